@@ -1,0 +1,33 @@
+# make run: installs what is missing, builds, writes the demo game and plays it.
+# make test: installs what is missing, builds with the sanitizers, runs every test headless.
+
+JOBS ?= $(shell nproc)
+BUILD := build
+TEST_BUILD := build-test
+DEMO := demo-game
+
+.PHONY: run test build build-test deps clean
+
+deps:
+	@bash scripts/install-deps.sh
+
+build: deps
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEFT_TESTS=OFF
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	$(BUILD)/tools/demo/zeft-demo $(DEMO)
+	cd $(DEMO) && ../$(BUILD)/src/zeft-game
+
+build-test: deps
+	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+		-DZEFT_SANITIZE=ON -DZEFT_FUZZ=ON -DZEFT_WERROR=ON
+	cmake --build $(TEST_BUILD) -j $(JOBS)
+
+test: build-test
+	cd $(TEST_BUILD) && xvfb-run -a -s "-screen 0 1280x1024x24" \
+		ctest --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD) $(TEST_BUILD) $(DEMO)

@@ -1,0 +1,30 @@
+#pragma once
+// The file layer through which every data file is opened: the kit's file operations on top of the
+// installed stream table, which by default serves files below a folder that has an archive beside
+// it from that archive (see stream_table.h and archive_switches.h). Handles are positive; 0 means
+// failure. Paths are full UTF-8 paths; letter case and "\" separators of game data are accepted.
+
+#include "data/archive/file_info.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Opens a file for reading; 0 when it is missing.
+int32_t OpenReadFile(const std::string& path);
+// The size in bytes of the file at the path, -1 when it is missing.
+int64_t ReadFileSize(const std::string& path);
+// Reads up to size bytes from the handle's position; returns the bytes read.
+size_t ReadFileData(void* buffer, size_t size, int32_t handle);
+// Closes the handle; a stale or unknown handle is harmless.
+void DeleteHandle(int32_t handle);
+
+// Searches: a search handle and the first match, or -1 when nothing matches; then 0 per further
+// match, -1 when none is left.
+int32_t StartFileSearch(const std::string& pattern, FileInfoRecord& info);
+int32_t ContinueFileSearch(int32_t handle, FileInfoRecord& info);
+void EndFileSearch(int32_t handle);
+
+// Back to the state before start-up: every file and search closed, every cached archive closed,
+// the switches at their defaults and the archive-aware table installed.
+void ResetFileLayer();

@@ -1,0 +1,295 @@
+#include "data/data_file_reader.h"
+
+#include "catalog/catalog.h"
+#include "data/archive/file_layer.h"
+#include "data/text_conversion.h"
+#include "platform/files.h"
+#include "shell/context.h"
+#include "shell/error_reporter.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+DataFileCursor& cursor() {
+    return ctx().dataFileCursor;
+}
+
+// The runtime library generator the editor scrambles with; its sequence must match exactly.
+class ScrambleGenerator {
+public:
+    explicit ScrambleGenerator(uint8_t seed) : state_(seed) {}
+
+    // Bits 16 to 30 of the next state, 0..32767.
+    uint32_t Next() {
+        state_ = state_ * 214013u + 2531011u;
+        return (state_ >> 16) & 0x7FFFu;
+    }
+
+private:
+    uint32_t state_;
+};
+
+uint8_t ByteSum(std::span<const uint8_t> buffer, int32_t start, int32_t end) {
+    uint32_t sum = 0;
+    for (int32_t i = start; i < end; ++i) {
+        sum += buffer[static_cast<size_t>(i)];
+    }
+    return static_cast<uint8_t>(sum);
+}
+
+void ScramblePass(std::span<uint8_t> buffer, int32_t start, int32_t end, int32_t stride,
+                  uint8_t seed) {
+    ScrambleGenerator generator(seed);
+    for (int64_t i = start; i < end; i += stride) {
+        buffer[static_cast<size_t>(i)] ^= static_cast<uint8_t>(generator.Next() >> 12);
+    }
+}
+
+std::string FormatWithText(const char* format, const std::string& text) {
+    const int length = std::snprintf(nullptr, 0, format, text.c_str());
+    if (length < 0) {
+        return format;
+    }
+    std::string result(static_cast<size_t>(length) + 1, '\0');
+    std::snprintf(result.data(), result.size(), format, text.c_str());
+    result.resize(static_cast<size_t>(length));
+    return result;
+}
+
+// Moves the damaged file aside without ever overwriting: name.broken, name.brokenx, ... A file
+// that is not on disk (read from an archive) cannot be moved, so the retries stop there; so they
+// do when the rename fails for another reason than a taken name.
+void MoveDamagedFileAside(const std::string& fileName) {
+    const auto onDisk = platform::FindPath(fileName);
+    if (!onDisk) {
+        return;
+    }
+    std::string brokenName = *onDisk + ".broken";
+    while (!platform::RenameNoReplace(*onDisk, brokenName)) {
+        if (!platform::FileExists(*onDisk) || !platform::FileExists(brokenName)) {
+            return;
+        }
+        brokenName += "x";
+    }
+}
+
+[[noreturn]] void EndRunForDamagedFile(const std::string& fileName) {
+    MoveDamagedFileAside(fileName);
+    const char* format =
+        GetCatalogText(u"ファイル %s が改竄されたか、破損している可能性があります。\n"
+                       u"ファイル名を変更しました。");
+    ReportError(true, FormatWithText(format, fileName), "", "");
+    std::exit(1);
+}
+
+// Throws unless count bytes remain at the position.
+void RequireBytes(int64_t count) {
+    if (count < 0 || count > RemainingDataFileBytes()) {
+        throw DataFileError("read past the end of the data file");
+    }
+}
+
+// The longest prefix of at most limit bytes that does not end inside a UTF-8 character.
+void CutAtCharacterBoundary(std::string& text, size_t limit) {
+    if (text.size() <= limit) {
+        return;
+    }
+    size_t cut = limit;
+    while (cut > 0 && (static_cast<uint8_t>(text[cut]) & 0xC0) == 0x80) {
+        --cut;
+    }
+    text.resize(cut);
+}
+
+const std::array<ScrambledBody, 5> kLayouts = {{
+    // Game.dat: byte 8 is the kind letter of a plain file and a seed of a scrambled one.
+    {10, {0, 8, 6}, -1, {{{1, 'Z'}, {4, 'E'}, {5, 'F'}, {7, 'T'}, {8, 'M'}}}, 9},
+    // BasicData/CommonEvent.dat
+    {10, {0, 3, 9}, 2, {{{1, 'Z'}, {4, 'E'}, {5, 'F'}, {7, 'T'}, {8, 'C'}}}, 6},
+    // BasicData/TileSetData.dat
+    {10, {0, 3, 9}, 2, {{{1, 'Z'}, {4, 'E'}, {5, 'F'}, {7, 'T'}, {8, 'M'}}}, 6},
+    // database .dat files
+    {10, {0, 3, 9}, 2, {{{1, 'Z'}, {4, 'E'}, {5, 'F'}, {7, 'T'}, {8, 'M'}}}, 6},
+    // map files
+    {20, {0, 3, 9}, 2, {{{10, 'Z'}, {11, 'E'}, {12, 'F'}, {13, 'T'}, {14, 'M'}}}, 16},
+}};
+
+} // namespace
+
+void ScrambleData(std::span<uint8_t> buffer, int32_t start, int32_t end, int32_t seedCount,
+                  const uint8_t* seeds, int32_t checkMode, uint8_t* checkByte,
+                  std::string fileName) {
+    if (seedCount >= 1) {
+        bool allZero = true;
+        for (int32_t i = 0; i < seedCount; ++i) {
+            allZero = allZero && seeds[i] == 0;
+        }
+        if (allZero) {
+            return;
+        }
+    }
+    if (checkMode < 0) {
+        *checkByte = ByteSum(buffer, start, end);
+    }
+    constexpr std::array<int32_t, 3> kStrides = {1, 2, 5};
+    for (int32_t pass = 0; pass < seedCount && pass < 3; ++pass) {
+        ScramblePass(buffer, start, end, kStrides[static_cast<size_t>(pass)], seeds[pass]);
+    }
+    if (checkMode > 0 && ByteSum(buffer, start, end) != *checkByte) {
+        EndRunForDamagedFile(fileName);
+    }
+}
+
+const ScrambledBody& ScrambledBodyLayout(ScrambledHeaderKind kind) {
+    return kLayouts[static_cast<size_t>(kind)];
+}
+
+bool ReadDataFile(const std::string& path) {
+    const int32_t handle = OpenReadFile(path);
+    if (handle == 0) {
+        return false;
+    }
+    const int64_t size = ReadFileSize(path);
+    if (size < 0 || size > std::numeric_limits<int32_t>::max()) {
+        DeleteHandle(handle);
+        throw DataFileError("data file size out of range");
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(size), 0);
+    ReadFileData(bytes.data(), bytes.size(), handle);
+    DeleteHandle(handle);
+    SetDataFileBytes(std::move(bytes));
+    return true;
+}
+
+void SetDataFileBytes(std::vector<uint8_t> bytes) {
+    if (bytes.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
+        throw DataFileError("data file size out of range");
+    }
+    cursor().buffer = std::move(bytes);
+    cursor().position = 0;
+}
+
+void FreeDataFile() {
+    cursor().buffer = std::vector<uint8_t>();
+    cursor().position = 0;
+}
+
+ScrambledHeader BeginScrambledBody(ScrambledHeaderKind kind, const std::string& path) {
+    const ScrambledBody& layout = ScrambledBodyLayout(kind);
+    std::vector<uint8_t>& buffer = cursor().buffer;
+    if (static_cast<int64_t>(buffer.size()) < layout.headerLength) {
+        throw DataFileError("data file shorter than its header");
+    }
+    ScrambledHeader header{};
+    header.kind = kind;
+    for (size_t i = 0; i < 3; ++i) {
+        header.seeds[i] = buffer[static_cast<size_t>(layout.seedOffsets[i])];
+    }
+    if (layout.checkOffset >= 0) {
+        header.checkByte = buffer[static_cast<size_t>(layout.checkOffset)];
+    }
+    header.plain = true;
+    for (const HeaderLetter& letter : layout.plainLetters) {
+        header.plain = header.plain && buffer[static_cast<size_t>(letter.offset)] ==
+                                           static_cast<uint8_t>(letter.letter);
+    }
+    header.utf8 = buffer[static_cast<size_t>(layout.utf8LetterOffset)] == 'U';
+
+    cursor().textsAreUtf8 = header.utf8 ? 1 : 0;
+    if (!header.plain) {
+        ScrambleData(buffer, layout.headerLength, static_cast<int32_t>(buffer.size()), 3,
+                     header.seeds.data(), 0, nullptr, path);
+    }
+    cursor().position = layout.headerLength;
+    return header;
+}
+
+void CheckScrambledBody(const ScrambledHeader& header, const std::string& path) {
+    const ScrambledBody& layout = ScrambledBodyLayout(header.kind);
+    const bool seeded = header.seeds[0] != 0 || header.seeds[1] != 0 || header.seeds[2] != 0;
+    if (layout.checkOffset < 0 || !seeded) {
+        return;
+    }
+    uint8_t checkByte = header.checkByte;
+    ScrambleData(cursor().buffer, layout.headerLength, cursor().position, 0, nullptr, 3, &checkByte,
+                 path);
+}
+
+int32_t RemainingDataFileBytes() {
+    return static_cast<int32_t>(cursor().buffer.size()) - cursor().position;
+}
+
+uint8_t ReadByte() {
+    RequireBytes(1);
+    return cursor().buffer[static_cast<size_t>(cursor().position++)];
+}
+
+int8_t ReadSignedByte() {
+    return static_cast<int8_t>(ReadByte());
+}
+
+uint16_t ReadUInt16() {
+    RequireBytes(2);
+    const uint8_t* at = cursor().buffer.data() + cursor().position;
+    cursor().position += 2;
+    return static_cast<uint16_t>(at[0] | (at[1] << 8));
+}
+
+int16_t ReadInt16() {
+    return static_cast<int16_t>(ReadUInt16());
+}
+
+int32_t ReadInt32() {
+    RequireBytes(4);
+    const uint8_t* at = cursor().buffer.data() + cursor().position;
+    cursor().position += 4;
+    const uint32_t value = static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
+                           (static_cast<uint32_t>(at[2]) << 16) |
+                           (static_cast<uint32_t>(at[3]) << 24);
+    return static_cast<int32_t>(value);
+}
+
+int32_t ReadCount(int32_t minElementBytes) {
+    const int32_t count = ReadInt32();
+    if (count < 0 || static_cast<int64_t>(count) * minElementBytes > RemainingDataFileBytes()) {
+        throw DataFileError("element count does not fit in the data file");
+    }
+    return count;
+}
+
+std::string ReadText(int32_t stagingSize) {
+    const int32_t length = ReadInt32();
+    if (length <= 0) {
+        throw DataFileError("text length of 0");
+    }
+    RequireBytes(length);
+    const char* at = reinterpret_cast<const char*>(cursor().buffer.data() + cursor().position);
+    cursor().position += length;
+
+    // The text ends at its first zero byte, as the staging copy does.
+    const void* zero = std::memchr(at, 0, static_cast<size_t>(length));
+    std::string text(at, zero != nullptr ? static_cast<const char*>(zero) - at : length);
+    if (cursor().textsAreUtf8 == 0) {
+        text = LocaleTextToUtf8(text, LocaleNameTable[static_cast<size_t>(ctx().TextCodeIndex)]);
+    }
+    CutAtCharacterBoundary(text, static_cast<size_t>(stagingSize - 1));
+    return text;
+}
+
+void SeekDataFile(int32_t offset) {
+    if (offset < 0 || offset > static_cast<int32_t>(cursor().buffer.size())) {
+        throw DataFileError("offset outside the data file");
+    }
+    cursor().position = offset;
+}
+
+uint8_t DataFileByteAt(int64_t offset) {
+    if (offset < 0 || offset >= static_cast<int64_t>(cursor().buffer.size())) {
+        throw DataFileError("offset outside the data file");
+    }
+    return cursor().buffer[static_cast<size_t>(offset)];
+}

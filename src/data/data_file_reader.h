@@ -1,0 +1,95 @@
+#pragma once
+// Reading the editor's data files: the scrambler with its check, the header layouts, the field
+// readers at the one cursor (ctx().dataFileCursor) and the whole-file read sequence.
+//
+// Every reader checks the bytes that remain. A read past the end, a text length of 0 or a count
+// that cannot fit throws DataFileError; only the loader of the file catches it and reports the
+// file as damaged. Loaders run on the main thread, one at a time.
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+struct DataFileError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Scrambles or descrambles [start, end) of the buffer in place with up to three seed bytes (the
+// passes are self-inverse). checkMode < 0 stores the byte sum of the plain range into *checkByte
+// first; checkMode > 0 compares the sum after descrambling with *checkByte and, on a difference,
+// moves the file aside under a ".broken" name, reports it and ends the process with status 1.
+// When seedCount >= 1 and every seed is 0, nothing happens at all. start and end lie inside the
+// buffer.
+void ScrambleData(std::span<uint8_t> buffer, int32_t start, int32_t end, int32_t seedCount,
+                  const uint8_t* seeds, int32_t checkMode, uint8_t* checkByte,
+                  std::string fileName);
+
+// The files that carry a scrambler header.
+enum class ScrambledHeaderKind { GameDat, CommonEvents, TileSets, Database, Map };
+
+struct HeaderLetter {
+    int32_t offset;
+    char letter;
+};
+
+// Where a header keeps its seeds, check byte and letters. The plain letters include the kind
+// letter; a file is plain when all of them are present.
+struct ScrambledBody {
+    int32_t headerLength;
+    std::array<int32_t, 3> seedOffsets;
+    int32_t checkOffset; // -1: the file has no check byte
+    std::array<HeaderLetter, 5> plainLetters;
+    int32_t utf8LetterOffset;
+};
+
+const ScrambledBody& ScrambledBodyLayout(ScrambledHeaderKind kind);
+
+// What a loader keeps of the header between reading it and making the check.
+struct ScrambledHeader {
+    ScrambledHeaderKind kind;
+    std::array<uint8_t, 3> seeds;
+    uint8_t checkByte;
+    bool plain;
+    bool utf8;
+};
+
+// Staging area of most text fields: such a text holds at most 511 bytes after conversion.
+constexpr int32_t TextStagingSize = 512;
+
+// Reads the whole file at the path into the cursor's buffer and sets the position to 0; false
+// when the file cannot be opened (the loader reports that in its own words).
+bool ReadDataFile(const std::string& path);
+// Puts the bytes of a file into the cursor as ReadDataFile would.
+void SetDataFileBytes(std::vector<uint8_t> bytes);
+// Frees the cursor's buffer.
+void FreeDataFile();
+
+// Reads the header at offset 0, sets the texts-are-UTF-8 flag, descrambles the body unless the
+// file is plain and leaves the position at the header length. Throws DataFileError when the file
+// is shorter than its header.
+ScrambledHeader BeginScrambledBody(ScrambledHeaderKind kind, const std::string& path);
+// The check after the end byte has been read: the sum of the body up to the position. Made only
+// when a seed byte is non-zero and the kind has a check byte; a failure does not return.
+void CheckScrambledBody(const ScrambledHeader& header, const std::string& path);
+
+// Field readers at the cursor, little-endian, advancing the position.
+int32_t ReadInt32();
+int16_t ReadInt16();
+uint16_t ReadUInt16();
+uint8_t ReadByte();
+int8_t ReadSignedByte();
+// A text: int32 length counting the terminating zero, then the bytes. Converted to UTF-8 from the
+// game's legacy code page when the texts are not UTF-8; cut to stagingSize - 1 bytes (at a
+// character boundary) after conversion.
+std::string ReadText(int32_t stagingSize = TextStagingSize);
+// An element count: a negative value, or one whose elements (each at least minElementBytes long)
+// cannot fit in the bytes that remain, throws DataFileError.
+int32_t ReadCount(int32_t minElementBytes);
+// Moves the position to an offset inside the file (the end of the file included).
+void SeekDataFile(int32_t offset);
+// The byte at an offset inside the file, without moving the position.
+uint8_t DataFileByteAt(int64_t offset);
+int32_t RemainingDataFileBytes();

@@ -1,0 +1,58 @@
+#pragma once
+// Small helpers shared by several subsystems: the game folder, folder chains for files that events
+// write, the path-safety test, a text-file writer, replace-all, integer text, Base64 and URL
+// encoding, the clipboard, movie names and editor chip numbers.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+// The game folder (the shell's ExecutableFolder), with its trailing '/'.
+std::u16string GetExecutableFolder();
+std::string GetExecutableFolderUtf8();
+
+// Creates every folder that the relative path names below baseFolder (which ends with '/') and
+// returns the path's last component, the file name. "\" counts as "/", ".." is cut out and "//"
+// folded before the folders are made; failures to create a folder are left to the caller's write.
+// A path holding ":\" or one that IsSafeRelativePath refuses gives an empty text and creates
+// nothing. The current folder is never changed.
+std::string CreateFoldersForPath(std::string path, const std::string& baseFolder);
+
+// False for a path that could leave the game folder or name something unexpected: a leading "/" or
+// "\", ".." at any position from the second character, a ".." component, ":" (drive letters), "%",
+// "./" or ".\". checkParentReferences also refuses "../" and "..\" anywhere; every caller sets it.
+bool IsSafeRelativePath(std::string_view path, bool checkParentReferences);
+
+// Writes the text (up to its first zero byte) to the file, created or truncated, every line feed
+// stored as CR LF. The file name is opened as given, so callers pass a full path. When the file
+// cannot be written, shows the write-error message box and returns false.
+bool WriteTextFile(std::string_view text, const std::string& fileName);
+
+// Replaces every occurrence of from, left to right; inserted text is not searched again. An empty
+// from leaves the text as it is.
+std::string ReplaceAll(std::string text, std::string_view from, std::string_view to);
+
+// The value in decimal, in a ring of ten 256-byte buffers of the calling thread: the text stays
+// valid for the next nine calls on that thread.
+const char* IntToText(int32_t value);
+
+// Standard Base64 (RFC 4648) on one line.
+std::string EncodeBase64(std::span<const uint8_t> bytes);
+
+// Letters, digits and & * - . = _ pass; a space becomes '+'; every other byte becomes %XX.
+std::string UrlEncode(std::string_view text);
+
+// Puts the UTF-8 text (up to its first zero byte) on the clipboard. False when the text is empty or
+// the clipboard cannot be used.
+bool CopyTextToClipboard(std::string_view text);
+// The clipboard's text up to its first zero; empty when it holds none or cannot be used.
+std::u16string GetClipboardText();
+
+// True for a name ending in ".avi", ".mpg", ".mp4" or ".ogv", letter case ignored.
+bool IsMovieFileName(std::string_view name);
+
+// The runtime's chip number of an editor chip number: 0 to 7 unchanged, 8 and up + 24, -34 to -11
+// become 8 to 31. Any other number is reported and gives 0.
+int32_t ConvertChipNumber(int32_t chip);

@@ -1,0 +1,3 @@
+// Entry of the runtime.
+
+int main() { return 0; }

@@ -1,0 +1,84 @@
+#pragma once
+// Plain files on disk. Game data names files as the Windows editor wrote them: any letter case,
+// "\" as separator. These functions find them case-insensitively and read "\" as "/".
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// The path with every "\" turned into "/".
+std::string NormaliseSeparators(const std::string& path);
+
+// The real path of an existing file or folder whose components match the given ones letter case
+// ignored (an exact match wins). Empty when nothing matches.
+std::optional<std::string> FindPath(const std::string& path);
+
+// Reads a whole file found by FindPath. Empty optional when it cannot be opened or read.
+std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path);
+
+bool FileExists(const std::string& path);
+
+struct FolderEntry {
+    std::string name;
+    bool isFolder = false;
+    uint64_t size = 0;
+};
+// The entries of a folder (without "." and ".."), sorted case-insensitively by name as the Windows
+// file system lists them. Empty when the folder cannot be read.
+std::vector<FolderEntry> ListFolder(const std::string& folder);
+
+// Renames without ever replacing an existing file; false when the target exists or renaming fails.
+bool RenameNoReplace(const std::string& from, const std::string& to);
+
+// Creates one folder; an existing folder is no failure.
+bool CreateFolder(const std::string& path);
+
+// The folder holding the running program, with a trailing '/'.
+std::string ProgramFolder();
+
+// True when the path (found as FindPath finds it) is a folder.
+bool IsFolder(const std::string& path);
+
+// The process's current folder, with a trailing '/'; empty when it cannot be read.
+std::string CurrentFolder();
+// Makes the folder current; false when it cannot be entered.
+bool ChangeCurrentFolder(const std::string& folder);
+
+// Copies a file, replacing a file of the target's name; false on any failure.
+bool CopyFileReplacing(const std::string& from, const std::string& to);
+// Deletes a file; false when it cannot.
+bool DeleteFile(const std::string& path);
+// Removes an empty folder; false when it is not empty or cannot be removed.
+bool RemoveFolder(const std::string& path);
+
+// One regular file opened for reading; folders and missing files do not open.
+class DiskFile {
+public:
+    // The file found as FindPath finds it; null when it cannot be opened.
+    static std::unique_ptr<DiskFile> Open(const std::string& path);
+    ~DiskFile();
+    DiskFile(const DiskFile&) = delete;
+    DiskFile& operator=(const DiskFile&) = delete;
+
+    // Reads up to size bytes at the position; returns the bytes read.
+    size_t Read(void* buffer, size_t size);
+    // Origin 0 = from the start, 1 = from the position, 2 = from the end; false when the result
+    // would lie before the start.
+    bool Seek(int64_t offset, int origin);
+    int64_t Tell() const { return position_; }
+    int64_t Size() const { return size_; }
+    bool AtEnd() const { return position_ >= size_; }
+
+private:
+    DiskFile(std::FILE* file, int64_t size) : file_(file), size_(size) {}
+    std::FILE* file_;
+    int64_t size_;
+    int64_t position_ = 0;
+};
+
+} // namespace platform

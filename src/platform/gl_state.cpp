@@ -1,0 +1,88 @@
+#include "platform/gl_state.h"
+
+#include <epoxy/gl.h>
+
+namespace platform {
+
+namespace {
+
+// True, and the cache updated, when the wanted value differs from what GL holds.
+template <typename T> bool Changes(std::optional<T>& cached, const T& wanted) {
+    if (cached && *cached == wanted) {
+        return false;
+    }
+    cached = wanted;
+    return true;
+}
+
+BlendState SameForColourAndAlpha(GLenum source, GLenum destination, GLenum equation) {
+    return {true, source, destination, equation, source, destination, equation};
+}
+
+} // namespace
+
+BlendRow BlendRowFor(BlendMode mode) {
+    switch (mode) {
+    case BlendMode::None:
+        return {BlendState{}, false};
+    case BlendMode::Alpha:
+        return {SameForColourAndAlpha(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_FUNC_ADD), true};
+    }
+    return {BlendState{}, false};
+}
+
+void GlStateCache::UseProgram(uint32_t program) {
+    if (Changes(program_, program)) {
+        glUseProgram(program);
+    }
+}
+
+void GlStateCache::BindFramebuffer(uint32_t framebuffer) {
+    if (Changes(framebuffer_, framebuffer)) {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    }
+}
+
+void GlStateCache::BindVertexArray(uint32_t vertexArray) {
+    if (Changes(vertexArray_, vertexArray)) {
+        glBindVertexArray(vertexArray);
+    }
+}
+
+void GlStateCache::BindTexture2D(uint32_t texture) {
+    if (Changes(texture_, texture)) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture);
+    }
+}
+
+void GlStateCache::SetViewport(const Viewport& viewport) {
+    if (Changes(viewport_, viewport)) {
+        glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+    }
+}
+
+void GlStateCache::SetBlend(const BlendState& blend) {
+    const std::optional<BlendState> before = blend_;
+    if (!Changes(blend_, blend)) {
+        return;
+    }
+    if (!blend.enabled) {
+        glDisable(GL_BLEND);
+        return;
+    }
+    if (!before || !before->enabled) {
+        glEnable(GL_BLEND);
+    }
+    glBlendFuncSeparate(blend.sourceColour, blend.destinationColour, blend.sourceAlpha,
+                        blend.destinationAlpha);
+    glBlendEquationSeparate(blend.colourEquation, blend.alphaEquation);
+}
+
+void GlStateCache::SetAlphaWrite(bool write) {
+    if (Changes(alphaWrite_, write)) {
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, write ? GL_TRUE : GL_FALSE);
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,20 @@
+#pragma once
+// Message boxes without owner window. Without a display they are written to standard error.
+
+#include <functional>
+#include <string>
+
+namespace platform {
+
+// Shows a modal box with an OK button and returns when it is closed. Texts are UTF-8; "\r\n" and
+// "\n" both end a line. Without a display, or when no box can be shown, the caption and the text
+// go to standard error instead.
+void ShowMessageBox(const std::string& caption, const std::string& text);
+
+using MessageBoxRecorder = std::function<void(const std::string& caption, const std::string& text)>;
+
+// For tests: while a recorder is set, ShowMessageBox hands each box to it and shows nothing.
+// An empty recorder shows boxes again.
+void SetMessageBoxRecorder(MessageBoxRecorder recorder);
+
+} // namespace platform

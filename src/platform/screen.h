@@ -1,0 +1,74 @@
+#pragma once
+// The game screen: an off-screen image of the game's size into which every draw goes. Presenting
+// scales it into the window, keeping its aspect, with black bars where the window is wider or
+// taller. It has no alpha channel of its own: its pixels read back with alpha 255.
+
+#include "platform/blend_mode.h"
+#include "platform/color.h"
+#include "platform/rgba_image.h"
+#include "platform/window.h"
+
+#include <memory>
+#include <string>
+
+namespace platform {
+
+// The GPU objects behind a GameScreen.
+struct GameScreenGpu;
+
+enum class ScalingFilter {
+    Nearest, // each screen pixel becomes a block of window pixels
+    Smooth,  // bilinear
+};
+
+class GameScreen {
+public:
+    // Uses the window's context, which must be current (it is after Window::Open), and must be
+    // destroyed before the window. Null when the GPU cannot provide it; error then says why, and
+    // the log receives the same line.
+    static std::unique_ptr<GameScreen> Create(Window& window, int width, int height,
+                                              std::string& error);
+    ~GameScreen();
+    GameScreen(const GameScreen&) = delete;
+    GameScreen& operator=(const GameScreen&) = delete;
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+
+    // How the following draws blend; the parameter (0..255, clamped) is the opacity of modes that
+    // use one. The screen starts with BlendMode::None and 255.
+    void SetBlendMode(BlendMode mode, int parameter);
+    // Multiplies the colour of the following draws; each 0..255, clamped. Starts at 255.
+    void SetDrawBrightness(int red, int green, int blue);
+
+    // Fills the whole screen with the colour, regardless of blend mode and brightness.
+    void ClearDrawTarget(Color colour = {});
+    // The area from (x1, y1) to (x2, y2), the second corner outside it: filled, or only its
+    // outline one pixel wide. Corners given the other way round are swapped.
+    void DrawShapeBox(int x1, int y1, int x2, int y2, Color colour, bool filled);
+
+    // The whole screen, for tests and screen captures.
+    RgbaImage ReadPixels();
+
+    // The filter that presenting scales with. Starts as Nearest.
+    void SetScalingFilter(ScalingFilter filter);
+    // Scales the screen into the window's back buffer without showing it.
+    void ScaleIntoWindow();
+    // ScaleIntoWindow, then shows the window's back buffer.
+    void PresentScreen();
+
+private:
+    GameScreen(Window& window, int width, int height, std::unique_ptr<GameScreenGpu> gpu);
+    void FillRect(int x1, int y1, int x2, int y2, Color colour);
+    void BindAsTarget();
+
+    Window& window_;
+    int width_;
+    int height_;
+    std::unique_ptr<GameScreenGpu> gpu_;
+    BlendMode blendMode_ = BlendMode::None;
+    int blendParameter_ = 255;
+    int brightness_[3] = {255, 255, 255};
+};
+
+} // namespace platform

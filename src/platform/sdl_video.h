@@ -1,0 +1,14 @@
+#pragma once
+// SDL's video subsystem for the users that need it before or without the main window.
+
+namespace platform {
+
+// Initialises SDL's video subsystem once for the rest of the process (clipboard, displays and
+// message boxes need it; the clipboard's contents would be lost if it were shut down again).
+// False when it cannot be initialised, for instance without a display. Main thread only.
+bool EnsureVideoSubsystem();
+
+// True when an X11 or Wayland display is named in the environment.
+bool DisplayNamedInEnvironment();
+
+} // namespace platform

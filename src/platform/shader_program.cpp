@@ -1,0 +1,74 @@
+#include "platform/shader_program.h"
+
+#include "platform/shader_sources.h"
+
+#include <epoxy/gl.h>
+
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+std::string ShaderLog(GLuint shader) {
+    GLint length = 0;
+    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> log(static_cast<size_t>(length > 0 ? length : 1), '\0');
+    glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
+    return log.data();
+}
+
+std::string ProgramLog(GLuint program) {
+    GLint length = 0;
+    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> log(static_cast<size_t>(length > 0 ? length : 1), '\0');
+    glGetProgramInfoLog(program, static_cast<GLsizei>(log.size()), nullptr, log.data());
+    return log.data();
+}
+
+std::optional<GlShader> Compile(GLenum type, const char* source, std::string& error) {
+    GlShader shader = GlShader::Create(type);
+    const char* parts[] = {shader_source::PreludeGlsl, source};
+    glShaderSource(shader.Id(), 2, parts, nullptr);
+    glCompileShader(shader.Id());
+    GLint compiled = GL_FALSE;
+    glGetShaderiv(shader.Id(), GL_COMPILE_STATUS, &compiled);
+    if (compiled != GL_TRUE) {
+        error = "shader compilation failed: " + ShaderLog(shader.Id());
+        return std::nullopt;
+    }
+    return shader;
+}
+
+} // namespace
+
+std::optional<ShaderProgram> ShaderProgram::Build(const char* vertexSource,
+                                                  const char* fragmentSource, std::string& error) {
+    auto vertex = Compile(GL_VERTEX_SHADER, vertexSource, error);
+    if (!vertex) {
+        return std::nullopt;
+    }
+    auto fragment = Compile(GL_FRAGMENT_SHADER, fragmentSource, error);
+    if (!fragment) {
+        return std::nullopt;
+    }
+    GlProgram program = GlProgram::Create();
+    glAttachShader(program.Id(), vertex->Id());
+    glAttachShader(program.Id(), fragment->Id());
+    glLinkProgram(program.Id());
+    glDetachShader(program.Id(), vertex->Id());
+    glDetachShader(program.Id(), fragment->Id());
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program.Id(), GL_LINK_STATUS, &linked);
+    if (linked != GL_TRUE) {
+        error = "shader linking failed: " + ProgramLog(program.Id());
+        return std::nullopt;
+    }
+    return ShaderProgram(std::move(program));
+}
+
+int ShaderProgram::UniformLocation(const char* name) const {
+    return glGetUniformLocation(program_.Id(), name);
+}
+
+} // namespace platform

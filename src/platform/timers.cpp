@@ -1,0 +1,42 @@
+#include "platform/timers.h"
+
+#include <chrono>
+#include <thread>
+
+namespace platform {
+
+namespace {
+
+std::chrono::steady_clock::time_point Origin() {
+    static const auto origin = std::chrono::steady_clock::now();
+    return origin;
+}
+
+} // namespace
+
+int64_t GetMicrosecondCount() {
+    const auto origin = Origin();
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                                 origin)
+        .count();
+}
+
+int64_t GetMillisecondCount() { return GetMicrosecondCount() / 1000; }
+
+void WaitMilliseconds(int milliseconds) {
+    if (milliseconds > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    }
+}
+
+int64_t SystemClock::NowMicroseconds() { return GetMicrosecondCount(); }
+
+void SystemClock::SleepMilliseconds(int milliseconds) { WaitMilliseconds(milliseconds); }
+
+void ManualClock::SleepMilliseconds(int milliseconds) {
+    if (milliseconds > 0) {
+        now_ += int64_t{milliseconds} * 1000;
+    }
+}
+
+} // namespace platform

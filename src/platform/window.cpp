@@ -1,0 +1,194 @@
+#include "platform/window.h"
+
+#include "platform/gl_read_pixels.h"
+#include "platform/log.h"
+#include "platform/sdl_video.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+
+namespace platform {
+
+struct Window::Native {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    // Restored on leaving full screen: without a window manager nothing else restores it.
+    int windowedWidth = 0;
+    int windowedHeight = 0;
+    bool closing = false;
+
+    void HandleWindowEvent(const SDL_WindowEvent& event) {
+        if (event.event == SDL_WINDOWEVENT_CLOSE) {
+            closing = true;
+        } else if (event.event == SDL_WINDOWEVENT_RESIZED &&
+                   (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) == 0) {
+            // The player resized the window: that size comes back after full screen.
+            windowedWidth = event.data1;
+            windowedHeight = event.data2;
+        }
+    }
+
+    ~Native() {
+        if (context != nullptr) {
+            SDL_GL_DeleteContext(context);
+        }
+        if (window != nullptr) {
+            SDL_DestroyWindow(window);
+        }
+    }
+};
+
+namespace {
+
+void RequestCoreContext() {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    // Every draw goes into the game screen's own framebuffer; the window needs no depth.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+}
+
+Uint32 WindowFlags(const WindowSettings& settings) {
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    if (settings.resizable) {
+        flags |= SDL_WINDOW_RESIZABLE;
+    }
+    if (!settings.windowed) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    return flags;
+}
+
+int ChosenDisplay(int display) {
+    return display >= 0 && display < SDL_GetNumVideoDisplays() ? display : 0;
+}
+
+bool Fail(const std::string& what, std::string& error) {
+    error = what + ": " + SDL_GetError();
+    LogWrite("Window: " + error + "\n");
+    return false;
+}
+
+} // namespace
+
+std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string& error) {
+    auto native = std::make_unique<Native>();
+    if (!EnsureVideoSubsystem()) {
+        Fail("SDL video could not be initialised", error);
+        return nullptr;
+    }
+
+    RequestCoreContext();
+    const int display = ChosenDisplay(settings.display);
+    native->window = SDL_CreateWindow(
+        settings.title.c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+        SDL_WINDOWPOS_CENTERED_DISPLAY(display), std::max(settings.width, 1),
+        std::max(settings.height, 1), WindowFlags(settings));
+    if (native->window == nullptr) {
+        Fail("the window could not be created", error);
+        return nullptr;
+    }
+    native->context = SDL_GL_CreateContext(native->window);
+    if (native->context == nullptr) {
+        Fail("no OpenGL 3.3 core context", error);
+        return nullptr;
+    }
+    if (epoxy_gl_version() < 33) {
+        error = "OpenGL 3.3 is not available";
+        LogWrite("Window: " + error + "\n");
+        return nullptr;
+    }
+    native->windowedWidth = std::max(settings.width, 1);
+    native->windowedHeight = std::max(settings.height, 1);
+    // Frame pacing is the game loop's job; presenting must not wait for the display as well.
+    SDL_GL_SetSwapInterval(0);
+    return std::unique_ptr<Window>(new Window(std::move(native)));
+}
+
+Window::Window(std::unique_ptr<Native> native) : native_(std::move(native)) {}
+
+Window::~Window() = default;
+
+void Window::SetWindowTitle(const std::string& title) {
+    SDL_SetWindowTitle(native_->window, title.c_str());
+}
+
+std::string Window::WindowTitle() const { return SDL_GetWindowTitle(native_->window); }
+
+bool Window::ChangeWindowMode(bool windowed) {
+    if (SDL_SetWindowFullscreen(native_->window, windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        return false;
+    }
+    if (windowed) {
+        SDL_SetWindowSize(native_->window, native_->windowedWidth, native_->windowedHeight);
+    }
+    return true;
+}
+
+bool Window::IsWindowed() const {
+    return (SDL_GetWindowFlags(native_->window) & SDL_WINDOW_FULLSCREEN) == 0;
+}
+
+void Window::SetWindowSize(int width, int height) {
+    native_->windowedWidth = std::max(width, 1);
+    native_->windowedHeight = std::max(height, 1);
+    SDL_SetWindowSize(native_->window, native_->windowedWidth, native_->windowedHeight);
+}
+
+PixelSize Window::DrawableSize() const {
+    PixelSize size;
+    SDL_GL_GetDrawableSize(native_->window, &size.width, &size.height);
+    return size;
+}
+
+bool Window::ProcessWindowMessages() {
+    const Uint32 ownId = SDL_GetWindowID(native_->window);
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        if (event.type == SDL_QUIT) {
+            native_->closing = true;
+        } else if (event.type == SDL_WINDOWEVENT && event.window.windowID == ownId) {
+            native_->HandleWindowEvent(event.window);
+        }
+    }
+    return native_->closing;
+}
+
+bool Window::IsWindowClosing() const { return native_->closing; }
+
+void Window::PostCloseRequest() {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = SDL_GetWindowID(native_->window);
+    event.window.event = SDL_WINDOWEVENT_CLOSE;
+    SDL_PushEvent(&event);
+}
+
+void Window::SwapBuffers() { SDL_GL_SwapWindow(native_->window); }
+
+RgbaImage Window::ReadBackBuffer() const {
+    // The game screen's framebuffer may be bound; the cache that bound it must find it so again.
+    GLint drawFramebuffer = 0;
+    GLint readFramebuffer = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // Reads what draws went to: the back buffer, or the only buffer of a single-buffered surface.
+    GLint drawBuffer = GL_BACK;
+    glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
+    glReadBuffer(static_cast<GLenum>(drawBuffer));
+    const PixelSize size = DrawableSize();
+    RgbaImage image = ReadBoundFramebuffer(size.width, size.height);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawFramebuffer));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFramebuffer));
+    return image;
+}
+
+} // namespace platform

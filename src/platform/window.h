@@ -1,0 +1,71 @@
+#pragma once
+// The main window and its OpenGL 3.3 core context. Without a desktop, SDL's "offscreen" video
+// driver (SDL_VIDEODRIVER=offscreen) gives the same window with nothing shown.
+
+#include "platform/rgba_image.h"
+
+#include <memory>
+#include <string>
+
+namespace platform {
+
+struct WindowSettings {
+    std::string title; // UTF-8
+    // Size of the client area in pixels while windowed.
+    int width = 640;
+    int height = 480;
+    // False opens it full screen on its display (the desktop's size; the game screen is
+    // letterboxed into it).
+    bool windowed = true;
+    bool resizable = false;
+    // The display it opens on, centred; out of range means the primary display.
+    int display = 0;
+};
+
+struct PixelSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const PixelSize&) const = default;
+};
+
+class Window {
+public:
+    // Opens the window with its context made current. Null when it cannot be opened; error then
+    // says why, and the log receives the same line.
+    static std::unique_ptr<Window> Open(const WindowSettings& settings, std::string& error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    void SetWindowTitle(const std::string& title);
+    std::string WindowTitle() const;
+
+    // Switches between windowed and full screen; false when the switch failed.
+    bool ChangeWindowMode(bool windowed);
+    bool IsWindowed() const;
+
+    // The client area while windowed.
+    void SetWindowSize(int width, int height);
+    // The pixels of the back buffer that presenting fills.
+    PixelSize DrawableSize() const;
+
+    // Handles every pending window and system event. Returns true when the application is to
+    // quit: the window was asked to close (its close button, the session ending, a termination
+    // signal). Once set, that stays set.
+    bool ProcessWindowMessages();
+    bool IsWindowClosing() const;
+    // Queues a close request as the window's close button would, for tests and scripted runs.
+    void PostCloseRequest();
+
+    // Shows the back buffer; its contents are undefined afterwards.
+    void SwapBuffers();
+    // The back buffer as drawn so far, for tests and screen captures.
+    RgbaImage ReadBackBuffer() const;
+
+private:
+    struct Native;
+    explicit Window(std::unique_ptr<Native> native);
+    std::unique_ptr<Native> native_;
+};
+
+} // namespace platform

@@ -1,0 +1,23 @@
+#pragma once
+// Process-wide values set by start-up and read by every subsystem.
+
+#include <string>
+
+// Version of this runtime, major * 100 + minor; compared with the editor version in Game.dat.
+constexpr int RuntimeVersion = ZEFT_RUNTIME_VERSION;
+
+struct ShellGlobals {
+    bool TestPlayMode = false;
+    std::string CommandLine;
+    // The game folder, with a trailing '/'. Every file is opened by a full path below it.
+    std::string ExecutableFolder;
+    std::string DataFolder = "Data/";
+    std::string DataRoot;
+    std::string ArchiveExtension = ".zeft";
+    std::string SystemLanguageName;
+    int TileSize = 32;
+    int ScreenWidth = 640;
+    int ScreenHeight = 480;
+    int WindowScale = 1;
+    int FrameStep = 1;
+};
