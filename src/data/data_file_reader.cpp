@@ -2,6 +2,7 @@
 
 #include "catalog/catalog.h"
 #include "data/archive/file_layer.h"
+#include "data/format_text.h"
 #include "data/text_conversion.h"
 #include "platform/files.h"
 #include "shell/context.h"
@@ -49,17 +50,6 @@ void ScramblePass(std::span<uint8_t> buffer, int32_t start, int32_t end, int32_t
     }
 }
 
-std::string FormatWithText(const char* format, const std::string& text) {
-    const int length = std::snprintf(nullptr, 0, format, text.c_str());
-    if (length < 0) {
-        return format;
-    }
-    std::string result(static_cast<size_t>(length) + 1, '\0');
-    std::snprintf(result.data(), result.size(), format, text.c_str());
-    result.resize(static_cast<size_t>(length));
-    return result;
-}
-
 // Moves the damaged file aside without ever overwriting: name.broken, name.brokenx, ... A file
 // that is not on disk (read from an archive) cannot be moved, so the retries stop there; so they
 // do when the rename fails for another reason than a taken name.
@@ -82,7 +72,7 @@ void MoveDamagedFileAside(const std::string& fileName) {
     const char* format =
         GetCatalogText(u"ファイル %s が改竄されたか、破損している可能性があります。\n"
                        u"ファイル名を変更しました。");
-    ReportError(true, FormatWithText(format, fileName), "", "");
+    ReportError(true, FormatText(format, fileName.c_str()), "", "");
     std::exit(1);
 }
 

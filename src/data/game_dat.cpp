@@ -2,6 +2,7 @@
 
 #include "catalog/catalog.h"
 #include "data/data_file_reader.h"
+#include "data/format_text.h"
 #include "data/game_basic_settings.h"
 #include "data/text_conversion.h"
 #include "platform/message_box.h"
@@ -22,26 +23,15 @@ constexpr size_t kMessageLanguageByte = 20;
 constexpr size_t kScatteredTextIndex = 2;
 constexpr size_t kEditorVersionShort = 18;
 
-template <typename... Args> std::string Format(const char* format, Args... args) {
-    const int length = std::snprintf(nullptr, 0, format, args...);
-    if (length < 0) {
-        return format;
-    }
-    std::string result(static_cast<size_t>(length) + 1, '\0');
-    std::snprintf(result.data(), result.size(), format, args...);
-    result.resize(static_cast<size_t>(length));
-    return result;
-}
-
 std::string VersionText(int version) {
-    return Format("%d.%02d", version / 100, version % 100);
+    return FormatText("%d.%02d", version / 100, version % 100);
 }
 
 void ShowMissingFileBox(const std::string& path) {
     const char* format = GetCatalogText(
         u"基本情報データ %s が見つかりません。\r\n\r\n以下のどちらかの理由が考えられます。\r\n\r\n"
         u"・ファイルが存在しない。\r\n・暗号化ファイルとGame.exeのバージョンが異なる。");
-    const std::string text = Format(format, path.c_str());
+    const std::string text = FormatText(format, path.c_str());
     platform::ShowMessageBox(GetCatalogText(u"読み込みエラー"), text);
 }
 
@@ -52,8 +42,8 @@ void ShowNewerEditorWarning(int dataVersion) {
                         u"その場合は新しいGame.exeを使用してください。\r\n\r\n"
                         u"ゲームデータのバージョン:%s\r\nGame.exeのバージョン:%s"));
     const std::string caption = WideToUtf8(GetCatalogTextW(u"エラー"));
-    const std::string text = Format(format.c_str(), VersionText(dataVersion).c_str(),
-                                    VersionText(RuntimeVersion).c_str());
+    const std::string text = FormatText(format.c_str(), VersionText(dataVersion).c_str(),
+                                        VersionText(RuntimeVersion).c_str());
     platform::ShowMessageBox(caption, text);
 }
 

@@ -1,6 +1,7 @@
 #include "data/helpers.h"
 
 #include "catalog/catalog.h"
+#include "data/format_text.h"
 #include "platform/clipboard.h"
 #include "platform/code_page.h"
 #include "platform/files.h"
@@ -39,21 +40,10 @@ bool HasParentComponent(std::string_view path) {
     }
 }
 
-// A catalog format with one conversion, filled in.
-template <typename Value> std::string FormatCatalogText(std::u16string key, Value value) {
-    const std::string format = GetCatalogText(std::move(key));
-    const int length = std::snprintf(nullptr, 0, format.c_str(), value);
-    if (length < 0) {
-        return format;
-    }
-    std::vector<char> buffer(static_cast<size_t>(length) + 1);
-    std::snprintf(buffer.data(), buffer.size(), format.c_str(), value);
-    return std::string(buffer.data(), static_cast<size_t>(length));
-}
-
 void ShowWriteError(const std::string& fileName) {
-    const std::string text = FormatCatalogText(
-        u"%sに書き込めませんでした。\r\nアクセス権限などをご確認下さい。", fileName.c_str());
+    const std::string text = FormatText(
+        GetCatalogText(u"%sに書き込めませんでした。\r\nアクセス権限などをご確認下さい。"),
+        fileName.c_str());
     platform::ShowMessageBox(GetCatalogText(u"書き込みエラー"), text);
 }
 
@@ -240,7 +230,7 @@ int32_t ConvertChipNumber(int32_t chip) {
     }
     const std::string message =
         GetCatalogText(u"チップ番号変換に失敗しました、開発者に連絡してください");
-    ReportError(true, message, FormatCatalogText(u"変換しようとしたチップ番号 [%d]", chip),
+    ReportError(true, message, FormatText(GetCatalogText(u"変換しようとしたチップ番号 [%d]"), chip),
                 FormatEventLocation());
     return 0;
 }

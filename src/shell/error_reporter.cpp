@@ -1,6 +1,7 @@
 #include "shell/error_reporter.h"
 
 #include "catalog/catalog.h"
+#include "data/format_text.h"
 #include "shell/context.h"
 
 #include <cstdio>
@@ -79,7 +80,5 @@ void ReportError(bool flushSaves, std::string message, std::string detail, std::
 
 std::string FormatEventLocation() {
     // No interpreter runs yet: the location names no event.
-    char line[256];
-    std::snprintf(line, sizeof line, GetCatalogText(u"行 %d 】"), 0);
-    return std::string(GetCatalogText(u"処理地点:【")) + line;
+    return std::string(GetCatalogText(u"処理地点:【")) + FormatText(GetCatalogText(u"行 %d 】"), 0);
 }
