@@ -3,7 +3,6 @@
 #include "platform/sdl_video.h"
 
 #include <SDL.h>
-
 #include <climits>
 
 namespace platform {
@@ -12,8 +11,10 @@ namespace {
 
 // Distance from a point to a rectangle, zero inside it.
 long long DistanceSquared(const SDL_Rect& rect, int x, int y) {
-    const long long dx = x < rect.x ? rect.x - x : (x >= rect.x + rect.w ? x - (rect.x + rect.w - 1) : 0);
-    const long long dy = y < rect.y ? rect.y - y : (y >= rect.y + rect.h ? y - (rect.y + rect.h - 1) : 0);
+    const long long dx =
+        x < rect.x ? rect.x - x : (x >= rect.x + rect.w ? x - (rect.x + rect.w - 1) : 0);
+    const long long dy =
+        y < rect.y ? rect.y - y : (y >= rect.y + rect.h ? y - (rect.y + rect.h - 1) : 0);
     return dx * dx + dy * dy;
 }
 

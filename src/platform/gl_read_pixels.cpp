@@ -1,8 +1,7 @@
 #include "platform/gl_read_pixels.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
+#include <epoxy/gl.h>
 
 namespace platform {
 

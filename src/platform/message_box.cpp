@@ -3,7 +3,6 @@
 #include "platform/sdl_video.h"
 
 #include <SDL.h>
-
 #include <cstdio>
 
 namespace platform {
@@ -54,6 +53,8 @@ void ShowMessageBox(const std::string& caption, const std::string& text) {
     }
 }
 
-void SetMessageBoxRecorder(MessageBoxRecorder recorder) { Recorder() = std::move(recorder); }
+void SetMessageBoxRecorder(MessageBoxRecorder recorder) {
+    Recorder() = std::move(recorder);
+}
 
 } // namespace platform

@@ -1,8 +1,7 @@
 #include "platform/quad_buffer.h"
 
-#include <epoxy/gl.h>
-
 #include <cstddef>
+#include <epoxy/gl.h>
 
 namespace platform {
 

@@ -9,9 +9,8 @@
 #include "platform/quad_buffer.h"
 #include "platform/shape_program.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
+#include <epoxy/gl.h>
 #include <optional>
 #include <utility>
 
@@ -78,7 +77,9 @@ bool CreatePrograms(GameScreenGpu& gpu, std::string& error) {
     return true;
 }
 
-float Unit(int component) { return static_cast<float>(component) / 255.0f; }
+float Unit(int component) {
+    return static_cast<float>(component) / 255.0f;
+}
 
 // A quad in pixels of the target, whose texture coordinates are not used.
 QuadVertices PixelQuad(int x1, int y1, int x2, int y2) {
@@ -90,7 +91,8 @@ QuadVertices PixelQuad(int x1, int y1, int x2, int y2) {
 }
 
 // The whole viewport in GL's units; the texture's last row holds the screen's top row.
-constexpr QuadVertices WholeViewport = {{{-1, 1, 0, 1}, {-1, -1, 0, 0}, {1, 1, 1, 1}, {1, -1, 1, 0}}};
+constexpr QuadVertices WholeViewport = {
+    {{-1, 1, 0, 1}, {-1, -1, 0, 0}, {1, 1, 1, 1}, {1, -1, 1, 0}}};
 
 } // namespace
 
@@ -201,8 +203,7 @@ void GameScreen::ScaleIntoWindow() {
         return;
     }
     // GL counts viewport rows from the bottom.
-    state.SetViewport(
-        {area.x, window.height - area.y - area.height, area.width, area.height});
+    state.SetViewport({area.x, window.height - area.y - area.height, area.width, area.height});
     state.SetBlend(BlendRowFor(BlendMode::None).state);
     gpu_->present->Use(state);
     state.BindTexture2D(gpu_->texture.Id());

@@ -24,8 +24,8 @@ enum class ScalingFilter {
 class GameScreen {
 public:
     // Uses the window's context, which must be current (it is after Window::Open), and must be
-    // destroyed before the window. Null when the GPU cannot provide it; error then says why, and
-    // the log receives the same line.
+    // destroyed before the window. One game screen per window: it caches the context's state. Null
+    // when the GPU cannot provide it; error then says why, and the log receives the same line.
     static std::unique_ptr<GameScreen> Create(Window& window, int width, int height,
                                               std::string& error);
     ~GameScreen();

@@ -1,7 +1,6 @@
 #include "platform/sdl_video.h"
 
 #include <SDL.h>
-
 #include <cstdlib>
 #include <initializer_list>
 
@@ -27,3 +26,9 @@ bool DisplayNamedInEnvironment() {
 }
 
 } // namespace platform
+
+// Sanitised builds only read this. Without a session bus (a headless X server, as tests use),
+// libdbus under SDL loses a buffer in its failed attempt to start one; nothing of ours leaks there.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}

@@ -3,7 +3,6 @@
 #include "platform/shader_sources.h"
 
 #include <epoxy/gl.h>
-
 #include <vector>
 
 namespace platform {

@@ -21,7 +21,9 @@ int64_t GetMicrosecondCount() {
         .count();
 }
 
-int64_t GetMillisecondCount() { return GetMicrosecondCount() / 1000; }
+int64_t GetMillisecondCount() {
+    return GetMicrosecondCount() / 1000;
+}
 
 void WaitMilliseconds(int milliseconds) {
     if (milliseconds > 0) {
@@ -29,9 +31,13 @@ void WaitMilliseconds(int milliseconds) {
     }
 }
 
-int64_t SystemClock::NowMicroseconds() { return GetMicrosecondCount(); }
+int64_t SystemClock::NowMicroseconds() {
+    return GetMicrosecondCount();
+}
 
-void SystemClock::SleepMilliseconds(int milliseconds) { WaitMilliseconds(milliseconds); }
+void SystemClock::SleepMilliseconds(int milliseconds) {
+    WaitMilliseconds(milliseconds);
+}
 
 void ManualClock::SleepMilliseconds(int milliseconds) {
     if (milliseconds > 0) {

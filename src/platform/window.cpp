@@ -5,9 +5,8 @@
 #include "platform/sdl_video.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
-
 #include <algorithm>
+#include <epoxy/gl.h>
 
 namespace platform {
 
@@ -70,6 +69,16 @@ int ChosenDisplay(int display) {
     return display >= 0 && display < SDL_GetNumVideoDisplays() ? display : 0;
 }
 
+// SDL unloads the OpenGL library with the last window that used it; keeping it loaded spares
+// reloading the driver for every window, and the driver's memory stays its own until exit.
+bool KeepOpenGlLoaded() {
+    static bool loaded = false;
+    if (!loaded) {
+        loaded = SDL_GL_LoadLibrary(nullptr) == 0;
+    }
+    return loaded;
+}
+
 bool Fail(const std::string& what, std::string& error) {
     error = what + ": " + SDL_GetError();
     LogWrite("Window: " + error + "\n");
@@ -84,13 +93,17 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
         Fail("SDL video could not be initialised", error);
         return nullptr;
     }
+    if (!KeepOpenGlLoaded()) {
+        Fail("the OpenGL library could not be loaded", error);
+        return nullptr;
+    }
 
     RequestCoreContext();
     const int display = ChosenDisplay(settings.display);
-    native->window = SDL_CreateWindow(
-        settings.title.c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(display),
-        SDL_WINDOWPOS_CENTERED_DISPLAY(display), std::max(settings.width, 1),
-        std::max(settings.height, 1), WindowFlags(settings));
+    native->window =
+        SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                         SDL_WINDOWPOS_CENTERED_DISPLAY(display), std::max(settings.width, 1),
+                         std::max(settings.height, 1), WindowFlags(settings));
     if (native->window == nullptr) {
         Fail("the window could not be created", error);
         return nullptr;
@@ -120,10 +133,13 @@ void Window::SetWindowTitle(const std::string& title) {
     SDL_SetWindowTitle(native_->window, title.c_str());
 }
 
-std::string Window::WindowTitle() const { return SDL_GetWindowTitle(native_->window); }
+std::string Window::WindowTitle() const {
+    return SDL_GetWindowTitle(native_->window);
+}
 
 bool Window::ChangeWindowMode(bool windowed) {
-    if (SDL_SetWindowFullscreen(native_->window, windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    if (SDL_SetWindowFullscreen(native_->window, windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) !=
+        0) {
         return false;
     }
     if (windowed) {
@@ -161,7 +177,9 @@ bool Window::ProcessWindowMessages() {
     return native_->closing;
 }
 
-bool Window::IsWindowClosing() const { return native_->closing; }
+bool Window::IsWindowClosing() const {
+    return native_->closing;
+}
 
 void Window::PostCloseRequest() {
     SDL_Event event{};
@@ -171,7 +189,9 @@ void Window::PostCloseRequest() {
     SDL_PushEvent(&event);
 }
 
-void Window::SwapBuffers() { SDL_GL_SwapWindow(native_->window); }
+void Window::SwapBuffers() {
+    SDL_GL_SwapWindow(native_->window);
+}
 
 RgbaImage Window::ReadBackBuffer() const {
     // The game screen's framebuffer may be bound; the cache that bound it must find it so again.

@@ -1,5 +1,4 @@
 #include "platform/clipboard.h"
-
 #include "video_environment.h"
 
 #include <gtest/gtest.h>

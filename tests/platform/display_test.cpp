@@ -1,5 +1,4 @@
 #include "platform/display.h"
-
 #include "video_environment.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +9,8 @@ TEST(DisplayTest, FourBytesPerPixelCountAs32Bit) {
     struct Case {
         int bits, bytes, counted;
     };
-    const Case cases[] = {{24, 4, 32}, {32, 4, 32}, {24, 3, 24}, {16, 2, 16}, {15, 2, 15}, {8, 1, 8}};
+    const Case cases[] = {{24, 4, 32}, {32, 4, 32}, {24, 3, 24},
+                          {16, 2, 16}, {15, 2, 15}, {8, 1, 8}};
     for (const Case& c : cases) {
         EXPECT_EQ(platform::CountedBitsPerPixel(c.bits, c.bytes), c.counted)
             << c.bits << " bits in " << c.bytes << " bytes";

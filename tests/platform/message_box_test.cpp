@@ -1,8 +1,7 @@
 #include "platform/message_box.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <optional>
 #include <string>
 #include <utility>
@@ -31,12 +30,14 @@ private:
 };
 
 const std::string Caption = "画面モード調整";
-const std::string Text = "24ビットカラーの画面モードでは、\r\nウィンドウモードでの起動ができません。";
+const std::string Text =
+    "24ビットカラーの画面モードでは、\r\nウィンドウモードでの起動ができません。";
 
 TEST(MessageBoxTest, RecorderReceivesBoxesUnchanged) {
     std::vector<std::pair<std::string, std::string>> boxes;
-    platform::SetMessageBoxRecorder(
-        [&](const std::string& caption, const std::string& text) { boxes.emplace_back(caption, text); });
+    platform::SetMessageBoxRecorder([&](const std::string& caption, const std::string& text) {
+        boxes.emplace_back(caption, text);
+    });
     testing::internal::CaptureStderr();
     platform::ShowMessageBox(Caption, Text);
     platform::ShowMessageBox("Error!", "");
@@ -55,7 +56,8 @@ TEST(MessageBoxTest, WithoutDisplayGoesToStandardError) {
     testing::internal::CaptureStderr();
     platform::ShowMessageBox(Caption, Text);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              Caption + "\n24ビットカラーの画面モードでは、\nウィンドウモードでの起動ができません。\n");
+              Caption +
+                  "\n24ビットカラーの画面モードでは、\nウィンドウモードでの起動ができません。\n");
 }
 
 } // namespace

@@ -1,16 +1,16 @@
 #include "platform/screen.h"
-
 #include "video_environment.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
+#include <gtest/gtest.h>
 
 namespace {
 
 using Pixel = std::array<uint8_t, 4>;
 
-constexpr Pixel Rgb(uint8_t r, uint8_t g, uint8_t b) { return {r, g, b, 255}; }
+constexpr Pixel Rgb(uint8_t r, uint8_t g, uint8_t b) {
+    return {r, g, b, 255};
+}
 
 // A 320 x 240 game screen, by default in a window twice its size.
 class ScreenTest : public ::testing::Test {
@@ -58,7 +58,7 @@ TEST_F(ScreenTest, FilledBoxCoversFromTheFirstCornerToBeforeTheSecond) {
 
     const Pixel box = Rgb(255, 0, 128);
     const Pixel background = Rgb(10, 20, 30);
-    EXPECT_EQ(pixels.At(10, 20), box);  // top row first, row 0 at the top
+    EXPECT_EQ(pixels.At(10, 20), box); // top row first, row 0 at the top
     EXPECT_EQ(pixels.At(49, 59), box);
     EXPECT_EQ(pixels.At(9, 20), background);
     EXPECT_EQ(pixels.At(10, 19), background);
@@ -109,8 +109,14 @@ TEST_F(ScreenTest, OutlineBoxIsOnePixelWideAndBlendsEachPixelOnce) {
     screen->DrawShapeBox(10, 10, 20, 16, {255, 255, 255}, false);
     const auto pixels = screen->ReadPixels();
     const Pixel edge = Rgb(128, 128, 128); // 255 × 128/255, drawn once even at the corners
-    for (auto [x, y] : {std::pair{10, 10}, {19, 10}, {10, 15}, {19, 15}, {15, 10}, {15, 15},
-                        {10, 13}, {19, 13}}) {
+    for (auto [x, y] : {std::pair{10, 10},
+                        {19, 10},
+                        {10, 15},
+                        {19, 15},
+                        {15, 10},
+                        {15, 15},
+                        {10, 13},
+                        {19, 13}}) {
         EXPECT_EQ(pixels.At(x, y), edge) << x << "," << y;
     }
     EXPECT_EQ(pixels.At(11, 11), Rgb(0, 0, 0));

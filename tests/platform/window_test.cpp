@@ -1,7 +1,6 @@
-#include "platform/window.h"
-
 #include "platform/display.h"
 #include "platform/timers.h"
+#include "platform/window.h"
 #include "video_environment.h"
 
 #include <gtest/gtest.h>
