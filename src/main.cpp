@@ -1,3 +1,12 @@
-// Entry of the runtime.
+// Entry of the runtime: zeft-game [Test_Of_Main] [-f DATAFOLDER] [Use_Debug_Window]
 
-int main() { return 0; }
+#include "shell/startup.h"
+
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    RunGame(arguments);
+    ShutdownGame();
+}

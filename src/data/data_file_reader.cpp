@@ -143,7 +143,7 @@ bool ReadDataFile(const std::string& path) {
     if (handle == 0) {
         return false;
     }
-    const int64_t size = ReadFileSize(path);
+    const int64_t size = ReadFileSizeByHandle(handle);
     if (size < 0 || size > std::numeric_limits<int32_t>::max()) {
         DeleteHandle(handle);
         throw DataFileError("data file size out of range");

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -34,6 +35,11 @@ std::vector<FolderEntry> ListFolder(const std::string& folder);
 
 // Renames without ever replacing an existing file; false when the target exists or renaming fails.
 bool RenameNoReplace(const std::string& from, const std::string& to);
+
+// Writes the bytes to path + ".tmp" and renames that over the file at the path, so that readers
+// see the old file or the new one, never half of one. False when any step fails; the old file then
+// stays as it was and the temporary file is removed.
+bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 // Creates one folder; an existing folder is no failure.
 bool CreateFolder(const std::string& path);

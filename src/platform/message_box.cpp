@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <cstdio>
+#include <cstdlib>
 
 namespace platform {
 
@@ -27,8 +28,15 @@ std::string WithoutCarriageReturns(const std::string& text) {
     return result;
 }
 
+// Headless runs (tests, scripted play) set ZEFT_MESSAGE_BOXES=stderr: a modal box on a virtual
+// display would wait for a click that never comes.
+bool BoxesGoToStandardError() {
+    const char* setting = std::getenv("ZEFT_MESSAGE_BOXES");
+    return setting != nullptr && std::string(setting) == "stderr";
+}
+
 bool ShowOnDisplay(const std::string& caption, const std::string& text) {
-    if (!DisplayNamedInEnvironment() || !EnsureVideoSubsystem()) {
+    if (BoxesGoToStandardError() || !DisplayNamedInEnvironment() || !EnsureVideoSubsystem()) {
         return false;
     }
     return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(),

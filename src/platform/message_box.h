@@ -1,5 +1,6 @@
 #pragma once
-// Message boxes without owner window. Without a display they are written to standard error.
+// Message boxes without owner window. Without a display, or with ZEFT_MESSAGE_BOXES=stderr in the
+// environment (headless runs), they are written to standard error.
 
 #include <functional>
 #include <string>

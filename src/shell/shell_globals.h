@@ -20,4 +20,6 @@ struct ShellGlobals {
     int ScreenHeight = 480;
     int WindowScale = 1;
     int FrameStep = 1;
+    // The program-wide frame-skip setting (0..2), read from and written to Game.ini.
+    int FrameSkip = 0;
 };

@@ -1,11 +1,17 @@
-// zeft-demo DIR: writes a small game, made entirely by our own code, into DIR.
+// zeft-demo DIR [--pack]: writes a small game, made entirely by our own code, into DIR; with
+// --pack its data folder is packed into DIR/Data.zeft.
 
+#include "databases.h"
+#include "maps_and_events.h"
+#include "packed_game.h"
 #include "shell/shell_globals.h"
 #include "writer/game_dat_writer.h"
 
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <optional>
+#include <string_view>
 
 namespace {
 
@@ -18,19 +24,32 @@ void WriteDemoGameDat(const std::filesystem::path& dataFolder) {
     contents.header.utf8 = true;
     // The runtime's own messages in English.
     contents.settingBytes[20] = 1;
+    // The demo's music is not MIDI, so the runtime looks for no MIDI player.
+    contents.settingBytes[3] = 0;
     writer::WriteFileBytes(dataFolder / "BasicData" / "Game.dat", writer::WriteGameDat(contents));
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: zeft-demo DIR\n");
+    const bool pack = argc == 3 && std::string_view(argv[2]) == "--pack";
+    if (argc != 2 && !pack) {
+        std::fprintf(stderr, "usage: zeft-demo DIR [--pack]\n");
         return 2;
     }
     try {
-        const std::filesystem::path gameFolder = argv[1];
+        // Packed, the whole game is written into a staging folder and packed from there.
+        std::optional<StagingFolder> staging;
+        if (pack) {
+            staging.emplace();
+        }
+        const std::filesystem::path gameFolder = pack ? staging->Path() : argv[1];
         WriteDemoGameDat(gameFolder / "Data");
+        WriteDemoMapsAndEvents(gameFolder / "Data");
+        WriteDemoDatabases(gameFolder / "Data");
+        if (pack) {
+            WritePackedGame(gameFolder, argv[1]);
+        }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "zeft-demo: %s\n", error.what());
         return 1;

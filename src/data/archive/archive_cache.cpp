@@ -1,6 +1,7 @@
 #include "data/archive/archive_cache.h"
 
 #include "data/archive/archive_switches.h"
+#include "data/archive/missing_archives.h"
 #include "platform/files.h"
 
 #include <array>
@@ -83,6 +84,20 @@ int32_t OpenRecord(ArchiveRecord& record, const ArchiveSource& source) {
     return OpenArchiveByPath(record, openPath, keyText);
 }
 
+// Opens the archive that may stand beside a folder of a looked-up path, in the folder that would
+// hold it; a name known to be missing there is not probed again.
+int32_t OpenArchiveCandidate(const ArchiveSource& source, const std::string& folder) {
+    if (IsArchiveKnownMissing(source.path)) {
+        return -1;
+    }
+    const FolderStamp stamp = StampFolder(folder);
+    const int32_t slot = OpenCachedArchive(source, -1);
+    if (slot < 0 && stamp.writeTime && !platform::FileExists(source.openPath)) {
+        RememberMissingArchive(source.path, stamp);
+    }
+    return slot;
+}
+
 } // namespace
 
 std::recursive_mutex& ArchiveLock() {
@@ -140,6 +155,7 @@ int32_t OpenCachedArchive(const ArchiveSource& source, int32_t slotHint) {
     const int32_t slot = FreeSlot();
     state.slots[static_cast<size_t>(slot)] = std::move(entry);
     ++state.used;
+    ForgetMissingArchives();
     return slot;
 }
 
@@ -184,12 +200,14 @@ int32_t InitArchiveLayer() {
     }
     CloseUnusedArchives(true);
     state.remembered = {};
+    ForgetMissingArchives();
     state.initialised = true;
     return 0;
 }
 
 int32_t TermArchiveLayer() {
     std::lock_guard lock(ArchiveLock());
+    ForgetMissingArchives();
     ArchiveCache& state = cache();
     if (!state.initialised) {
         return -1;
@@ -250,7 +268,7 @@ int32_t FindArchiveForPath(const std::string& path, int32_t& slot, std::string* 
             ArchiveSource source;
             source.path = upper.substr(0, end) + extension;
             source.openPath = absolute.substr(0, end) + extension;
-            found = OpenCachedArchive(source, -1);
+            found = OpenArchiveCandidate(source, absolute.substr(0, previous + 1));
             if (found >= 0) {
                 remembered = {source.path, source.openPath, upper.substr(0, end), found};
                 restStart = end + 1;

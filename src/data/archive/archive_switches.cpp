@@ -1,5 +1,6 @@
 #include "data/archive/archive_switches.h"
 
+#include "data/archive/missing_archives.h"
 #include "platform/code_page.h"
 
 namespace {
@@ -22,6 +23,7 @@ std::string ArchiveSearchExtension() {
 int32_t SetArchiveExtension(const std::string& text) {
     const size_t units = platform::MultiByteToWide(platform::CodePageUtf8, text).size();
     archiveSwitches().extension = units == 0 || units > MaxExtensionUnits ? "" : text;
+    ForgetMissingArchives();
     return 0;
 }
 
@@ -32,10 +34,12 @@ int32_t SetArchiveKeyText(const std::optional<std::string>& text) {
     } else {
         archiveSwitches().keyText.reset();
     }
+    ForgetMissingArchives();
     return 0;
 }
 
 int32_t SetArchiveLookupOrder(int32_t order) {
     archiveSwitches().lookupOrder = order;
+    ForgetMissingArchives();
     return 0;
 }

@@ -62,6 +62,19 @@ int64_t ReadFileSize(const std::string& path) {
     return size;
 }
 
+int64_t ReadFileSizeByHandle(int32_t handle) {
+    auto stream = StreamOf(handle);
+    if (!stream) {
+        return -1;
+    }
+    const StreamTable& table = InstalledStreamTable();
+    const int64_t position = table.tell(*stream);
+    table.seek(*stream, 0, 2);
+    const int64_t size = table.tell(*stream);
+    table.seek(*stream, position, 0);
+    return size;
+}
+
 size_t ReadFileData(void* buffer, size_t size, int32_t handle) {
     auto stream = StreamOf(handle);
     if (!stream) {

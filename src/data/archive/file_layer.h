@@ -12,8 +12,12 @@
 
 // Opens a file for reading; 0 when it is missing.
 int32_t OpenReadFile(const std::string& path);
-// The size in bytes of the file at the path, -1 when it is missing.
+// The size in bytes of the file at the path, -1 when it is missing. It opens the file again, so a
+// compressed archived file is decoded once more: a caller that holds a handle asks the handle.
 int64_t ReadFileSize(const std::string& path);
+// The size in bytes of the file open at the handle, -1 for an unknown handle. The position stays
+// where it was (an end flag set by a read is cleared, as by any seek).
+int64_t ReadFileSizeByHandle(int32_t handle);
 // Reads up to size bytes from the handle's position; returns the bytes read.
 size_t ReadFileData(void* buffer, size_t size, int32_t handle);
 // Closes the handle; a stale or unknown handle is harmless.

@@ -3,6 +3,7 @@
 #include "data/archive/archive_aware_file.h"
 #include "data/archive/archive_switches.h"
 #include "data/archive/disk_stream.h"
+#include "data/archive/missing_archives.h"
 
 namespace {
 
@@ -106,6 +107,7 @@ int32_t EnableArchiveLookup(bool on) {
         if (wasDefault) {
             installed() = DefaultForSetting(disabled);
         }
+        ForgetMissingArchives();
     }
     return 0;
 }

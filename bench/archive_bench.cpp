@@ -1,0 +1,272 @@
+// Archive read throughput: every file of a game of about 100 MB read through the file layer from
+// a DXA archive on disk, from the same archive pre-loaded into memory as start-up pre-loads it,
+// from plain files on disk, and, for scale, a plain memory copy of the same bytes. The game is
+// written once per run into a temporary folder; disk reads come from the page cache after the
+// first pass.
+
+#include "data/archive/archive_cache.h"
+#include "data/archive/archive_switches.h"
+#include "data/archive/file_layer.h"
+#include "data/archive/stream_table.h"
+#include "shell/locate_game_data.h"
+#include "writer/dxa_writer.h"
+#include "writer/scrambled_file_writer.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iterator>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using writer::DxaCoding;
+
+constexpr size_t GameBytes = size_t{100} << 20;
+constexpr size_t SmallestFile = size_t{1} << 10;
+constexpr size_t LargestFile = size_t{4} << 20;
+
+class Random {
+public:
+    uint32_t Next() {
+        state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<uint32_t>(state_ >> 33);
+    }
+    double Unit() { return Next() / 2147483648.0; }
+
+private:
+    uint64_t state_ = 0x2545F4914F6CDD1Dull;
+};
+
+// Text such as event scripts and CSV files: words of a small vocabulary with numbers between them.
+std::vector<uint8_t> TextBytes(size_t size, Random& random) {
+    static const char* const words[] = {
+        "Hero ",     "the ",        "map ",     "event ", "picture ", "sound ", "item, ", "switch ",
+        "variable ", "message\r\n", "monster ", "gold ",  "village ", "door ",  "chest "};
+    std::string text;
+    while (text.size() < size) {
+        text += words[random.Next() % std::size(words)];
+        if (random.Next() % 4 == 0) {
+            text += std::to_string(random.Next() % 10000) + ",";
+        }
+    }
+    return std::vector<uint8_t>(text.begin(), text.begin() + static_cast<ptrdiff_t>(size));
+}
+
+// Binary records such as map layers and databases: 16-byte records with small changing fields.
+std::vector<uint8_t> RecordBytes(size_t size, Random& random) {
+    std::vector<uint8_t> bytes(size);
+    uint32_t chip = 0;
+    for (size_t i = 0; i < size; i += 4) {
+        if (random.Next() % 8 == 0) {
+            chip = random.Next() % 96;
+        }
+        const uint32_t value = (i % 16 == 0) ? static_cast<uint32_t>(i / 16) : chip;
+        std::memcpy(bytes.data() + i, &value, std::min<size_t>(4, size - i));
+    }
+    return bytes;
+}
+
+// Already compressed media such as images and sounds.
+std::vector<uint8_t> NoiseBytes(size_t size, Random& random) {
+    std::vector<uint8_t> bytes(size);
+    for (uint8_t& byte : bytes) {
+        byte = static_cast<uint8_t>(random.Next() >> 7);
+    }
+    return bytes;
+}
+
+struct BenchFile {
+    std::string path;
+    std::vector<uint8_t> contents;
+    DxaCoding coding = DxaCoding::Stored;
+};
+
+// A file size between 1 KiB and 4 MiB, evenly spread over the orders of magnitude.
+size_t FileSize(Random& random) {
+    const double ratio = static_cast<double>(LargestFile) / SmallestFile;
+    return static_cast<size_t>(SmallestFile * std::pow(ratio, random.Unit()));
+}
+
+// Media are mostly stored as they are; the rest take the codings in turn.
+std::vector<BenchFile> MakeFiles() {
+    Random random;
+    std::vector<BenchFile> files;
+    size_t total = 0;
+    for (size_t n = 0; total < GameBytes; ++n) {
+        BenchFile file;
+        const size_t size = FileSize(random);
+        const std::string number = std::to_string(n);
+        switch (n % 4) {
+        case 0:
+            file.path = "Picture/Picture" + number + ".png";
+            file.contents = NoiseBytes(size, random);
+            file.coding = n % 16 == 0 ? DxaCoding::Huffman : DxaCoding::Stored;
+            break;
+        case 1:
+            file.path = "Sound/Sound" + number + ".ogg";
+            file.contents = NoiseBytes(size, random);
+            break;
+        case 2:
+            file.path = "MapData/Map" + number + ".mps";
+            file.contents = RecordBytes(size, random);
+            file.coding = n % 8 == 2 ? DxaCoding::Lz : DxaCoding::LzHuffman;
+            break;
+        default:
+            file.path = "Text/Text" + number + ".txt";
+            file.contents = TextBytes(size, random);
+            file.coding = n % 8 == 3 ? DxaCoding::Huffman : DxaCoding::Lz;
+            break;
+        }
+        total += file.contents.size();
+        files.push_back(std::move(file));
+    }
+    return files;
+}
+
+const char* CodingName(DxaCoding coding) {
+    switch (coding) {
+    case DxaCoding::Stored:
+        return "stored";
+    case DxaCoding::Lz:
+        return "LZ";
+    case DxaCoding::Huffman:
+        return "Huffman";
+    default:
+        return "LZ+Huffman";
+    }
+}
+
+// The game twice: packed into "archive/Data.zeft" and as plain files below "plain/Data/".
+struct BenchGame {
+    BenchGame() {
+        std::string pattern = (fs::temp_directory_path() / "zeft-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("cannot create a temporary folder");
+        }
+        root = pattern;
+        files = MakeFiles();
+        std::vector<writer::DxaEntry> entries;
+        std::map<std::string, size_t> bytesByCoding;
+        for (const BenchFile& file : files) {
+            totalBytes += file.contents.size();
+            bytesByCoding[CodingName(file.coding)] += file.contents.size();
+            writer::WriteFileBytes(root / "plain" / "Data" / file.path, file.contents);
+            entries.push_back({file.path, file.contents, file.coding});
+        }
+        writer::DxaOptions options;
+        options.keyText = ArchiveKeyTextClass10;
+        const std::vector<uint8_t> archive = writer::WriteDxaArchive(entries, options);
+        writer::WriteFileBytes(root / "archive" / "Data.zeft", archive);
+        std::fprintf(stderr, "archive bench: %zu files, %.1f MB, archive %.1f MB;", files.size(),
+                     totalBytes / 1e6, archive.size() / 1e6);
+        for (const auto& [coding, bytes] : bytesByCoding) {
+            std::fprintf(stderr, " %s %.1f MB", coding.c_str(), bytes / 1e6);
+        }
+        std::fprintf(stderr, "\n");
+    }
+    ~BenchGame() {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+    BenchGame(const BenchGame&) = delete;
+    BenchGame& operator=(const BenchGame&) = delete;
+
+    std::string ArchiveGame() const { return (root / "archive").string() + "/"; }
+    std::string PlainGame() const { return (root / "plain").string() + "/"; }
+
+    fs::path root;
+    std::vector<BenchFile> files;
+    size_t totalBytes = 0;
+};
+
+const BenchGame& Game() {
+    static const BenchGame game;
+    return game;
+}
+
+// The file layer as start-up leaves it for a game whose data is one archive of class 10.
+void SetUpFileLayerAsStartUp() {
+    ResetFileLayer();
+    EnableArchiveLookup(true);
+    SetArchiveExtension("zeft");
+    SetArchiveKeyText(ArchiveKeyTextClass10);
+    SetArchiveLookupOrder(0);
+}
+
+// Opens, sizes, reads and closes every file of the game as the data loaders do.
+size_t ReadEveryFile(const std::string& gameFolder, std::vector<uint8_t>& buffer) {
+    size_t read = 0;
+    for (const BenchFile& file : Game().files) {
+        const int32_t handle = OpenReadFile(gameFolder + "Data/" + file.path);
+        const int64_t size = ReadFileSizeByHandle(handle);
+        read +=
+            ReadFileData(buffer.data(), static_cast<size_t>(std::max<int64_t>(size, 0)), handle);
+        DeleteHandle(handle);
+    }
+    return read;
+}
+
+void MeasureFileLayer(benchmark::State& state, const std::string& gameFolder) {
+    const BenchGame& game = Game();
+    std::vector<uint8_t> buffer(LargestFile);
+    for (auto _ : state) {
+        const size_t read = ReadEveryFile(gameFolder, buffer);
+        if (read != game.totalBytes) {
+            state.SkipWithError("a file did not read whole");
+            break;
+        }
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * game.totalBytes));
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * game.files.size()));
+}
+
+void BM_ReadArchiveFromDisk(benchmark::State& state) {
+    SetUpFileLayerAsStartUp();
+    MeasureFileLayer(state, Game().ArchiveGame());
+    ResetFileLayer();
+}
+BENCHMARK(BM_ReadArchiveFromDisk)->Unit(benchmark::kMillisecond);
+
+void BM_ReadArchivePreloaded(benchmark::State& state) {
+    SetUpFileLayerAsStartUp();
+    if (PreloadArchive(Game().ArchiveGame() + "Data.zeft", false) != 0) {
+        state.SkipWithError("the archive did not pre-load");
+        return;
+    }
+    MeasureFileLayer(state, Game().ArchiveGame());
+    ResetFileLayer();
+}
+BENCHMARK(BM_ReadArchivePreloaded)->Unit(benchmark::kMillisecond);
+
+void BM_ReadPlainFiles(benchmark::State& state) {
+    SetUpFileLayerAsStartUp();
+    MeasureFileLayer(state, Game().PlainGame());
+    ResetFileLayer();
+}
+BENCHMARK(BM_ReadPlainFiles)->Unit(benchmark::kMillisecond);
+
+void BM_CopyInMemory(benchmark::State& state) {
+    const BenchGame& game = Game();
+    std::vector<uint8_t> buffer(LargestFile);
+    for (auto _ : state) {
+        for (const BenchFile& file : game.files) {
+            std::memcpy(buffer.data(), file.contents.data(), file.contents.size());
+            benchmark::ClobberMemory();
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * game.totalBytes));
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * game.files.size()));
+}
+BENCHMARK(BM_CopyInMemory)->Unit(benchmark::kMillisecond);
+
+} // namespace

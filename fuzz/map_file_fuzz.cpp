@@ -1,0 +1,26 @@
+// libFuzzer target: outside bytes through the map-file parse. The seed bytes are zeroed first, so
+// the byte-sum check that ends the run is never made.
+
+#include "data/map_file.h"
+#include "platform/message_box.h"
+#include "shell/context.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    ResetContext();
+    platform::SetMessageBoxRecorder([](const std::string&, const std::string&) {});
+    std::vector<uint8_t> bytes(data, data + size);
+    for (size_t seed : {0, 3, 9}) {
+        if (seed < bytes.size()) {
+            bytes[seed] = 0;
+        }
+    }
+    MapData map;
+    if (ParseMapFile(map, bytes, "fuzz.mps", "fuzz.mps") && !map.events.empty()) {
+        FindMapEventIndex(map, map.events.back().id);
+    }
+    return 0;
+}

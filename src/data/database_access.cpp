@@ -1,0 +1,513 @@
+#include "data/database_access.h"
+
+#include "catalog/catalog.h"
+#include "data/format_text.h"
+#include "shell/context.h"
+#include "shell/error_reporter.h"
+
+#include <algorithm>
+#include <type_traits>
+
+namespace {
+
+// Links deeper than this are taken as a loop of data-ID modes.
+constexpr int32_t kMaxNameDepth = 50;
+
+std::string NoDataText() {
+    return GetCatalogText(u"×NoData");
+}
+
+std::string DatabaseName(int32_t kind) {
+    switch (kind) {
+    case UserDatabaseKind:
+        return GetCatalogText(u"ユーザDB");
+    case VariableDatabaseKind:
+        return GetCatalogText(u"可変DB");
+    case SystemDatabaseKind:
+        return GetCatalogText(u"システムDB");
+    default:
+        return "Error DB";
+    }
+}
+
+bool IsVariableDatabaseWithoutTypes(const Database& database) {
+    return database.DatabaseKind == VariableDatabaseKind && database.types.empty();
+}
+
+// A report of a reader or writer, which the run loop turns into one naming the command.
+void ReportAccessError(std::string message, std::string detail, std::string location) {
+    ReportError(true, std::move(message), std::move(detail), std::move(location));
+    ctx().DatabaseReadErrorFlag = 1;
+}
+
+void ReportMissingVariableDatabase() {
+    ReportAccessError(
+        GetCatalogText(u"【DBアクセスエラー】 対象のセーブデータ内に可変DBが存在しません！"),
+        GetCatalogText(u"※Tips:「セーブデータへの書き込み」機能で無から作成したセーブデータには"
+                       u"可変DBが保存されません"),
+        FormatEventLocation());
+}
+
+void ReportBadType(const Database& database, int32_t type) {
+    const std::string name = DatabaseName(database.DatabaseKind);
+    ReportAccessError(
+        FormatText(GetCatalogText(u"【%s】エラー：存在しないタイプ番号 %d を読みに行っています"),
+                   name.c_str(), type),
+        FormatEventLocation(), "");
+}
+
+void ReportBadData(const Database& database, int32_t type, int32_t data) {
+    const std::string name = DatabaseName(database.DatabaseKind);
+    ReportAccessError(
+        FormatText(GetCatalogText(
+                       u"【%s】エラー：タイプ %d に存在しないデータ番号 %d を読みに行っています"),
+                   name.c_str(), type, data),
+        FormatEventLocation(), "");
+}
+
+void ReportBadItem(const Database& database, int32_t type, int32_t data, int32_t item) {
+    const std::string name = DatabaseName(database.DatabaseKind);
+    const std::string message = GetCatalogText(u"エラー：存在しない内容番号を読みに行っています");
+    ReportAccessError(message,
+                      FormatText(GetCatalogText(u"【%s】タイプ %d データ番号%d 項目%d(Max%d種)"),
+                                 name.c_str(), type, data, item, GetItemCount(database, type)),
+                      FormatEventLocation());
+}
+
+void ReportMissingType(int32_t type) {
+    ReportError(true,
+                FormatText(GetCatalogText(u"このDBにタイプ%dは存在しません、"
+                                          u"対象DBを間違えていないかご確認下さい"),
+                           type),
+                FormatEventLocation(), "");
+}
+
+void ReportResetError(const char16_t* key, int32_t value) {
+    ReportError(true, FormatText(GetCatalogText(key), value), FormatEventLocation(), "");
+}
+
+void ReportResetNegativeData(int32_t data) {
+    ReportResetError(u"DB初期化:初期化しようとしたデータ番号 %d はマイナスです", data);
+}
+
+template <typename List> bool InRange(const List& list, int32_t index) {
+    return index >= 0 && static_cast<size_t>(index) < list.size();
+}
+
+const DatabaseTypeDefinition* FindDefinition(const Database& database, int32_t type) {
+    return InRange(database.definitions, type) ? &database.definitions[static_cast<size_t>(type)]
+                                               : nullptr;
+}
+DatabaseTypeDefinition* FindDefinition(Database& database, int32_t type) {
+    return InRange(database.definitions, type) ? &database.definitions[static_cast<size_t>(type)]
+                                               : nullptr;
+}
+
+// The default value of a number item, 0 where the definition has none.
+int32_t ItemDefault(const Database& database, int32_t type, int32_t item) {
+    const DatabaseTypeDefinition* definition = FindDefinition(database, type);
+    if (definition == nullptr || !InRange(definition->itemDefaults, item)) {
+        return 0;
+    }
+    return definition->itemDefaults[static_cast<size_t>(item)];
+}
+
+// The mode of a type; a type without contents takes its own data names.
+int32_t DataIdModeOf(const Database& database, int32_t type) {
+    return InRange(database.types, type) ? database.types[static_cast<size_t>(type)].dataIdMode : 0;
+}
+
+int32_t ItemCodeAt(const DatabaseTypeData& typeData, int32_t item) {
+    return typeData.itemCodes[static_cast<size_t>(item)];
+}
+
+struct ItemCounts {
+    int32_t numbers = 0;
+    int32_t texts = 0;
+};
+
+ItemCounts CountItems(const DatabaseTypeData& typeData) {
+    ItemCounts counts;
+    for (int32_t code : typeData.itemCodes) {
+        counts.numbers += IsNumberItemCode(code) ? 1 : 0;
+        counts.texts += IsTextItemCode(code) ? 1 : 0;
+    }
+    return counts;
+}
+
+void ShapeRecord(DatabaseRecord& record, const ItemCounts& counts) {
+    record.numbers.resize(static_cast<size_t>(counts.numbers));
+    record.texts.resize(static_cast<size_t>(counts.texts));
+}
+
+// Every number item of a fresh record takes its default value.
+void SetDefaultNumbers(Database& database, int32_t type, int32_t data) {
+    const DatabaseTypeData& typeData = database.types[static_cast<size_t>(type)];
+    for (size_t item = 0; item < typeData.itemCodes.size(); ++item) {
+        if (IsNumberItemCode(typeData.itemCodes[item])) {
+            const auto index = static_cast<int32_t>(item);
+            SetDatabaseNumber(database, type, data, index, ItemDefault(database, type, index));
+        }
+    }
+}
+
+// The cell of an existing type, record and item of the given kind; null for anything else,
+// including a record whose lists are shorter than its type's codes ask for. DatabaseRef is
+// Database or const Database.
+template <typename DatabaseRef>
+auto* FindNumberCell(DatabaseRef& database, int32_t type, int32_t data, int32_t item) {
+    using Cell = std::conditional_t<std::is_const_v<DatabaseRef>, const int32_t, int32_t>;
+    if (!DatabaseTypeExists(database, type)) {
+        return static_cast<Cell*>(nullptr);
+    }
+    auto& typeData = database.types[static_cast<size_t>(type)];
+    if (!InRange(typeData.records, data) || !InRange(typeData.itemCodes, item)) {
+        return static_cast<Cell*>(nullptr);
+    }
+    const int32_t code = ItemCodeAt(typeData, item);
+    auto& record = typeData.records[static_cast<size_t>(data)];
+    if (!IsNumberItemCode(code) || !InRange(record.numbers, code - 1000)) {
+        return static_cast<Cell*>(nullptr);
+    }
+    return &record.numbers[static_cast<size_t>(code - 1000)];
+}
+
+template <typename DatabaseRef>
+auto* FindTextCell(DatabaseRef& database, int32_t type, int32_t data, int32_t item) {
+    using Cell = std::conditional_t<std::is_const_v<DatabaseRef>, const std::string, std::string>;
+    if (!DatabaseTypeExists(database, type)) {
+        return static_cast<Cell*>(nullptr);
+    }
+    auto& typeData = database.types[static_cast<size_t>(type)];
+    if (!InRange(typeData.records, data) || !InRange(typeData.itemCodes, item)) {
+        return static_cast<Cell*>(nullptr);
+    }
+    const int32_t code = ItemCodeAt(typeData, item);
+    auto& record = typeData.records[static_cast<size_t>(data)];
+    if (!IsTextItemCode(code) || !InRange(record.texts, code - 2000)) {
+        return static_cast<Cell*>(nullptr);
+    }
+    return &record.texts[static_cast<size_t>(code - 2000)];
+}
+
+std::string LinkedDataName(const Database& linked, int32_t mode, int32_t data, int32_t depth) {
+    const int32_t type = mode % 10000;
+    const DatabaseTypeDefinition* definition = FindDefinition(linked, type);
+    if (definition == nullptr || !InRange(definition->dataNames, data) ||
+        DataIdModeOf(linked, type) == mode) {
+        return NoDataText();
+    }
+    return GetDataName(linked, type, data, depth + 1);
+}
+
+std::string DataNameOfEarlierType(const Database& database, int32_t type, int32_t data,
+                                  int32_t depth) {
+    int32_t earlier = type - 1;
+    while (earlier >= 0 && DataIdModeOf(database, earlier) == 2) {
+        --earlier;
+    }
+    const DatabaseTypeDefinition* definition = FindDefinition(database, earlier);
+    if (definition == nullptr || !InRange(definition->dataNames, data)) {
+        return NoDataText();
+    }
+    return GetDataName(database, earlier, data, depth + 1);
+}
+
+std::string FirstTextOfRecord(const Database& database, int32_t type, int32_t data) {
+    // The name list bounds the data number; the record itself may not exist.
+    if (!InRange(database.types, type)) {
+        return "";
+    }
+    const DatabaseTypeData& typeData = database.types[static_cast<size_t>(type)];
+    if (!InRange(typeData.records, data)) {
+        return "";
+    }
+    const DatabaseRecord& record = typeData.records[static_cast<size_t>(data)];
+    return record.texts.empty() ? std::string() : record.texts.front();
+}
+
+} // namespace
+
+bool DatabaseTypeExists(const Database& database, int32_t type) {
+    return InRange(database.types, type);
+}
+
+int32_t GetDatabaseNumber(const Database& database, int32_t type, int32_t data, int32_t item) {
+    if (IsVariableDatabaseWithoutTypes(database)) {
+        ReportMissingVariableDatabase();
+        return 0;
+    }
+    if (!DatabaseTypeExists(database, type)) {
+        ReportBadType(database, type);
+        return 0;
+    }
+    const DatabaseTypeData& typeData = database.types[static_cast<size_t>(type)];
+    if (!InRange(typeData.records, data)) {
+        if (database.DatabaseKind != VariableDatabaseKind) {
+            ReportBadData(database, type, data);
+        }
+        return ItemDefault(database, type, item);
+    }
+    if (!InRange(typeData.itemCodes, item)) {
+        ReportBadItem(database, type, data, item);
+        return 0;
+    }
+    const int32_t* cell = FindNumberCell(database, type, data, item);
+    return cell != nullptr ? *cell : 0;
+}
+
+std::string GetDatabaseText(const Database& database, int32_t type, int32_t data, int32_t item,
+                            std::string* second) {
+    if (IsVariableDatabaseWithoutTypes(database)) {
+        ReportMissingVariableDatabase();
+        return DatabaseErrorText;
+    }
+    if (!DatabaseTypeExists(database, type)) {
+        ReportBadType(database, type);
+        return DatabaseErrorText;
+    }
+    const DatabaseTypeData& typeData = database.types[static_cast<size_t>(type)];
+    if (!InRange(typeData.records, data)) {
+        if (database.DatabaseKind != VariableDatabaseKind) {
+            ReportBadData(database, type, data);
+            return DatabaseErrorText;
+        }
+        const bool textItem =
+            InRange(typeData.itemCodes, item) && IsTextItemCode(ItemCodeAt(typeData, item));
+        return textItem ? std::string() : std::string(DatabaseErrorText);
+    }
+    if (!InRange(typeData.itemCodes, item)) {
+        ReportBadItem(database, type, data, item);
+        return DatabaseErrorText;
+    }
+    const std::string* cell = FindTextCell(database, type, data, item);
+    if (cell == nullptr) {
+        return DatabaseErrorText;
+    }
+    if (second != nullptr) {
+        *second = *cell;
+    }
+    return *cell;
+}
+
+bool SetDatabaseNumber(Database& database, int32_t type, int32_t data, int32_t item,
+                       int32_t value) {
+    if (IsVariableDatabaseWithoutTypes(database)) {
+        ReportMissingVariableDatabase();
+        return true;
+    }
+    int32_t* cell = GetNumberItemAddress(database, type, data, item);
+    if (cell == nullptr) {
+        return false;
+    }
+    *cell = value;
+    return true;
+}
+
+bool SetDatabaseText(Database& database, int32_t type, int32_t data, int32_t item,
+                     std::string value) {
+    if (IsVariableDatabaseWithoutTypes(database)) {
+        ReportMissingVariableDatabase();
+        return true;
+    }
+    std::string* cell = FindTextCell(database, type, data, item);
+    if (cell == nullptr) {
+        return false;
+    }
+    *cell = std::move(value);
+    return true;
+}
+
+void SetDataCount(Database& database, int32_t type, int32_t count) {
+    if (!DatabaseTypeExists(database, type)) {
+        ReportMissingType(type);
+        return;
+    }
+    if (count < 0) {
+        return;
+    }
+    DatabaseTypeData& typeData = database.types[static_cast<size_t>(type)];
+    DatabaseTypeDefinition* definition = FindDefinition(database, type);
+    const auto oldCount = static_cast<int32_t>(typeData.records.size());
+    const auto newCount = static_cast<size_t>(count);
+    if (count > oldCount) {
+        typeData.records.resize(newCount);
+        if (definition != nullptr) {
+            definition->dataNames.resize(definition->dataNames.size() + newCount -
+                                         static_cast<size_t>(oldCount));
+        }
+    } else {
+        typeData.records.resize(newCount);
+        if (definition != nullptr) {
+            definition->dataNames.resize(newCount);
+        }
+    }
+    const ItemCounts counts = CountItems(typeData);
+    for (DatabaseRecord& record : typeData.records) {
+        ShapeRecord(record, counts);
+    }
+    for (int32_t data = oldCount; data < count; ++data) {
+        SetDefaultNumbers(database, type, data);
+    }
+}
+
+int32_t GetDataCount(const Database& database, int32_t type) {
+    if (!DatabaseTypeExists(database, type)) {
+        return -1;
+    }
+    return static_cast<int32_t>(database.types[static_cast<size_t>(type)].records.size());
+}
+
+int32_t GetItemCount(const Database& database, int32_t type) {
+    if (!DatabaseTypeExists(database, type)) {
+        return 0;
+    }
+    return static_cast<int32_t>(database.types[static_cast<size_t>(type)].itemCodes.size());
+}
+
+int32_t* GetNumberItemAddress(Database& database, int32_t type, int32_t data, int32_t item) {
+    return FindNumberCell(database, type, data, item);
+}
+
+std::string GetTypeName(const Database& database, int32_t type) {
+    const DatabaseTypeDefinition* definition = FindDefinition(database, type);
+    return definition != nullptr ? definition->typeName : NoDataText();
+}
+
+std::string GetItemName(const Database& database, int32_t type, int32_t item) {
+    const DatabaseTypeDefinition* definition = FindDefinition(database, type);
+    if (definition == nullptr || !InRange(definition->itemNames, item)) {
+        return NoDataText();
+    }
+    return definition->itemNames[static_cast<size_t>(item)];
+}
+
+std::string GetDataName(const Database& database, int32_t type, int32_t data, int32_t depth) {
+    if (depth > kMaxNameDepth) {
+        return GetCatalogText(u"×LoopError");
+    }
+    const DatabaseTypeDefinition* definition = FindDefinition(database, type);
+    if (definition == nullptr || !InRange(definition->dataNames, data)) {
+        return NoDataText();
+    }
+    const int32_t mode = DataIdModeOf(database, type);
+    if (mode == 0) {
+        return definition->dataNames[static_cast<size_t>(data)];
+    }
+    if (mode == 1) {
+        return FirstTextOfRecord(database, type, data);
+    }
+    if (mode == 2) {
+        return DataNameOfEarlierType(database, type, data, depth);
+    }
+    if (mode >= 10000 && mode <= 19999 && database.systemDatabaseLink != nullptr) {
+        return LinkedDataName(*database.systemDatabaseLink, mode, data, depth);
+    }
+    if (mode >= 20000 && mode <= 29999 && database.userDatabaseLink != nullptr) {
+        return LinkedDataName(*database.userDatabaseLink, mode, data, depth);
+    }
+    if (mode >= 30000 && mode <= 39999 && database.variableDatabaseLink != nullptr) {
+        return LinkedDataName(*database.variableDatabaseLink, mode, data, depth);
+    }
+    return "";
+}
+
+void BuildItemCodes(Database& database, int32_t type, std::span<const int32_t> kinds,
+                    int32_t itemCount, std::span<const int32_t> defaults) {
+    if (!DatabaseTypeExists(database, type) || itemCount < 0) {
+        return;
+    }
+    DatabaseTypeData& typeData = database.types[static_cast<size_t>(type)];
+    const size_t oldCount = typeData.itemCodes.size();
+    const auto newCount = static_cast<size_t>(itemCount);
+    typeData.itemCodes.resize(newCount);
+    if (DatabaseTypeDefinition* definition = FindDefinition(database, type)) {
+        definition->itemNames.resize(newCount);
+        definition->itemTextLists.resize(newCount);
+        definition->itemNumberLists.resize(newCount);
+        definition->itemSettingTexts.resize(newCount);
+        definition->itemDefaults.resize(newCount);
+    }
+    auto kindOf = [&](size_t item) { return item < kinds.size() ? kinds[item] : 0; };
+    int32_t numberCode = 1000;
+    int32_t textCode = 2000;
+    for (size_t item = 0; item < newCount; ++item) {
+        if (kindOf(item) == 1) {
+            typeData.itemCodes[item] = numberCode++;
+        } else if (kindOf(item) == 2) {
+            typeData.itemCodes[item] = textCode++;
+        }
+    }
+    for (DatabaseRecord& record : typeData.records) {
+        for (size_t item = oldCount; item < newCount; ++item) {
+            if (kindOf(item) == 1) {
+                record.numbers.push_back(item < defaults.size() ? defaults[item] : 0);
+            } else if (kindOf(item) == 2) {
+                record.texts.emplace_back();
+            }
+        }
+    }
+}
+
+void ResetDatabaseRecord(int32_t type, int32_t data) {
+    Database& database = ctx().VariableDatabase;
+    if (type >= static_cast<int32_t>(database.types.size())) {
+        ReportResetError(u"DB初期化:初期化しようとしたタイプ番号%dがありません", type);
+        if (data < 0) {
+            ReportResetNegativeData(data);
+        }
+        return;
+    }
+    if (type < 0 || data >= GetDataCount(database, type)) {
+        if (data < 0) {
+            ReportResetNegativeData(data);
+        }
+        return;
+    }
+    if (data < 0) {
+        ReportResetNegativeData(data);
+        return;
+    }
+    DatabaseTypeData& typeData = database.types[static_cast<size_t>(type)];
+    DatabaseRecord& record = typeData.records[static_cast<size_t>(data)];
+    std::fill(record.numbers.begin(), record.numbers.end(), 0);
+    std::fill(record.texts.begin(), record.texts.end(), std::string());
+    const size_t cells =
+        std::min(record.numbers.size() + record.texts.size(), typeData.itemCodes.size());
+    const DatabaseTypeDefinition* definition = FindDefinition(database, type);
+    for (size_t item = 0; item < cells; ++item) {
+        const auto index = static_cast<int32_t>(item);
+        if (IsNumberItemCode(typeData.itemCodes[item]) && definition != nullptr &&
+            InRange(definition->itemDefaults, index)) {
+            SetDatabaseNumber(database, type, data, index, definition->itemDefaults[item]);
+        }
+    }
+}
+
+bool InsertDatabaseRecords(int32_t type, int32_t at, int32_t count) {
+    Database& database = ctx().VariableDatabase;
+    if (type < 0 || at < 0 || count < 0) {
+        return false;
+    }
+    if (!DatabaseTypeExists(database, type)) {
+        ReportMissingType(type);
+        return false;
+    }
+    const int64_t records = GetDataCount(database, type);
+    // Growing to the insertion point counts too: the type never passes the limit.
+    if (std::max<int64_t>(records, at) + count > MaxInsertedRecordCount) {
+        return false;
+    }
+    if (records <= at) {
+        SetDataCount(database, type, at);
+    }
+    DatabaseTypeData& typeData = database.types[static_cast<size_t>(type)];
+    const ItemCounts counts = CountItems(typeData);
+    DatabaseRecord fresh;
+    ShapeRecord(fresh, counts);
+    typeData.records.insert(typeData.records.begin() + at, static_cast<size_t>(count), fresh);
+    for (int32_t data = at; data < at + count; ++data) {
+        SetDefaultNumbers(database, type, data);
+    }
+    return true;
+}

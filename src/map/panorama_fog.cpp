@@ -1,0 +1,9 @@
+#include "map/panorama_fog.h"
+
+void PanoramaState::DrawPanorama() {}
+
+void PanoramaState::UpdatePanoramaScroll() {}
+
+void FogState::DrawFog() {}
+
+void FogState::UpdateFogScroll() {}

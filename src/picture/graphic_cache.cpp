@@ -1,0 +1,3 @@
+#include "picture/graphic_cache.h"
+
+void ClearGraphicCache() {}

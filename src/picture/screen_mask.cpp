@@ -1,0 +1,3 @@
+#include "picture/screen_mask.h"
+
+void ClearScreenMask() {}

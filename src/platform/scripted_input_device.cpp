@@ -1,0 +1,55 @@
+#include "platform/scripted_input_device.h"
+
+#include <cstddef>
+
+namespace platform {
+
+PadReading IdlePadReading() {
+    PadReading reading;
+    reading.direct.POV.fill(-1);
+    return reading;
+}
+
+ScriptedInputDevice::ScriptedInputDevice() : pad(IdlePadReading()) {}
+
+void ScriptedInputDevice::SetKey(int keyCode, bool down) {
+    if (keyCode >= 0 && keyCode < KeyCodeCount) {
+        keys[static_cast<std::size_t>(keyCode)] = down ? 1 : 0;
+    }
+}
+
+bool ScriptedInputDevice::IsWindowActive() {
+    return windowActive;
+}
+
+void ScriptedInputDevice::SetPadDeadZone(double share) {
+    deadZone = share;
+}
+
+PadReading ScriptedInputDevice::ReadPad() {
+    return pad;
+}
+
+void ScriptedInputDevice::ReadKeyboard(KeyTable& table) {
+    table = keys;
+}
+
+MouseReading ScriptedInputDevice::ReadMouse(int, int) {
+    return mouse;
+}
+
+int ScriptedInputDevice::TakeWheelRotation() {
+    const int rotation = wheel;
+    wheel = 0;
+    return rotation;
+}
+
+bool ScriptedInputDevice::IsCursorShown() {
+    return cursorShown;
+}
+
+void ScriptedInputDevice::ShowCursor(bool shown) {
+    cursorShown = shown;
+}
+
+} // namespace platform

@@ -1,0 +1,11 @@
+#pragma once
+// What the operating system reports of the machine's memory.
+
+#include <cstdint>
+
+namespace platform {
+
+// The physical memory that can be taken without swapping, in bytes; 0 when unknown.
+int64_t AvailablePhysicalMemory();
+
+} // namespace platform

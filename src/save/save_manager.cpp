@@ -1,0 +1,3 @@
+#include "save/save_manager.h"
+
+void FlushSaveWrites() {}

@@ -1,0 +1,48 @@
+#include "shell/game_folder.h"
+
+#include "platform/files.h"
+
+#include <cstdlib>
+
+namespace {
+
+std::string WithoutTrailingSlash(const std::string& folder) {
+    return !folder.empty() && folder.back() == '/' ? folder.substr(0, folder.size() - 1) : folder;
+}
+
+// A data folder counts only with its BasicData folder: a build tree has folders named "data"
+// too, and names are found regardless of letter case.
+bool HoldsGameData(const std::string& folder, const std::string& dataFolder,
+                   const std::string& archiveExtension) {
+    const std::string data = folder + WithoutTrailingSlash(dataFolder);
+    return platform::IsFolder(data + "/BasicData") || platform::FileExists(data + archiveExtension);
+}
+
+// The locale that decides the language of messages, as the C library chooses it.
+std::string MessagesLocale() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && value[0] != '\0') {
+            return value;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+std::string ChooseGameFolder(const std::string& programFolder, const std::string& currentFolder,
+                             const std::string& dataFolder, const std::string& archiveExtension) {
+    if (!programFolder.empty() && HoldsGameData(programFolder, dataFolder, archiveExtension)) {
+        return programFolder;
+    }
+    return currentFolder;
+}
+
+std::string SystemLanguageNameOfLocale(const std::string& locale) {
+    return locale.starts_with("ja") ? "Japanese" : "English";
+}
+
+std::string SystemLanguageName() {
+    return SystemLanguageNameOfLocale(MessagesLocale());
+}

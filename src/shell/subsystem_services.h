@@ -1,0 +1,104 @@
+#pragma once
+// The services of the other subsystems (and the few window operations) that the game-state loop,
+// the reset pass, the map scene and its frame call. Every call of theirs goes through one object
+// of this class: the base class calls the real services, and a test derives from it to watch the
+// order of the calls or to run without a window.
+
+#include "picture/screen_effects.h"
+
+#include <cstdint>
+#include <string>
+
+class CharacterSprite;
+class ChoiceWindow;
+struct Database;
+struct FogState;
+class Game_Character;
+class MessageWindow;
+struct PanoramaState;
+struct Picture;
+class TilemapDrawer;
+
+class SubsystemServices {
+public:
+    virtual ~SubsystemServices() = default;
+
+    // Window and screen.
+    // True when the application is to quit (the window was asked to close).
+    virtual bool ProcessWindowMessages();
+    // Shows the game screen drawn last.
+    virtual void PresentScreen();
+    virtual void UpdateInput();
+    virtual void HandleHotkeys();
+    virtual void RefreshDebugWindow();
+    virtual void UpdateWindowTitle(int progress);
+    // Ends the process; a test's override may return, and the caller then stops what it did.
+    virtual void ShutdownGame();
+
+    // Game data.
+    virtual int32_t LoadGameDat(const std::string& path, bool warn);
+    virtual int32_t LoadCommonEvents(const std::string& fileName);
+    virtual void LoadDatabases(bool keepVariableDatabase);
+    virtual int32_t LoadDatabaseFiles(Database& database, const std::string& stem);
+    virtual void IndexDatabaseNames();
+    virtual int32_t LoadTilesets();
+
+    // Map and characters.
+    virtual void LoadMap(int32_t mapId);
+    virtual void LoadMapTiles(int32_t mapId);
+    virtual void UpdateGameMap();
+    virtual void PlayMapSound();
+    virtual void UpdatePlayer(bool input, bool movement);
+    virtual void PlaceCharacter(Game_Character& character, int32_t x, int32_t y, int32_t halfTiles);
+    virtual void SetCharacterGraphic(Game_Character& character, const std::string& fileName);
+    virtual void ApplyCharacterSettings(Game_Character& character);
+    virtual void GatherParty();
+    virtual void DrawCharacterSprite(CharacterSprite& sprite);
+    virtual void LoadCharacterSprite(CharacterSprite& sprite);
+    virtual TilemapDrawer ConstructTilemapDrawer();
+    virtual void DrawMapLayers(TilemapDrawer& drawer, int32_t pass, int32_t row);
+    virtual void ReloadTilesetGraphics(TilemapDrawer& drawer);
+    virtual void LoadTilesetGraphics(TilemapDrawer& drawer);
+    virtual void DrawPanorama(PanoramaState& panorama);
+    virtual void DrawFog(FogState& fog);
+    virtual void UpdatePanoramaScroll(PanoramaState& panorama);
+    virtual void UpdateFogScroll(FogState& fog);
+
+    // Text and message windows.
+    virtual void LoadMessageWindowGraphics(MessageWindow& window);
+    virtual void LoadChoiceWindowGraphics(ChoiceWindow& window);
+    virtual void FreeChoiceWindowGraphics(ChoiceWindow& window);
+    virtual void UpdateMessageWindow();
+    virtual void UpdateChoiceWindow();
+    virtual void DrawMessageWindow();
+    virtual void DrawChoiceWindow();
+    virtual void CloseMessageWindow();
+    virtual void CloseChoiceWindow();
+    virtual void ChooseDefaultFont();
+    virtual void LoadIcons();
+
+    // Pictures and screen effects.
+    virtual void UpdatePictures();
+    virtual void DrawPictureLayer(int32_t layer);
+    virtual void DrawPicture(const Picture& picture);
+    virtual void ClearPictureList(bool freeImages);
+    virtual void ReleasePictureImage(const std::string& imageName);
+    virtual void ClearGraphicCache();
+    virtual void ClearScreenMask();
+    virtual void UpdateScreenTone();
+    virtual void ApplyScreenTone(bool additive, bool reset, ToneBrightness& out);
+    virtual void ApplyScreenFilter(int32_t stage);
+    virtual int32_t CaptureScreen(int32_t kind);
+
+    // Sound and music.
+    virtual void PlayChannelSound(int32_t channel, int32_t entry, int32_t fadeFrames,
+                                  int32_t startPosition, int32_t seOption);
+    virtual void LoadSoundFile(int32_t channel, int32_t index, const std::string& fileName);
+    virtual void FreeIdleSounds(int32_t flag);
+    virtual void StopSoundEffects(int32_t seId);
+    virtual void UpdateSoundFades();
+    virtual void InitSoundTables();
+
+    // Save data.
+    virtual void FlushSaveWrites();
+};

@@ -1,0 +1,5 @@
+#include "text/fonts.h"
+
+void ChooseDefaultFont() {}
+
+void LoadIcons() {}

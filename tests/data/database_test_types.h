@@ -1,0 +1,145 @@
+#pragma once
+// Databases built in code for the database tests, a field-by-field comparison, and a fixture
+// whose reports land in the error log of a fresh game folder.
+
+#include "catalog/catalog.h"
+#include "data/database.h"
+#include "data/temp_folder.h"
+#include "platform/message_box.h"
+#include "shell/context.h"
+#include "shell/error_reporter.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+// Item codes from item kinds (1 number, 2 text; anything else gets the code 0).
+inline std::vector<int32_t> ItemCodesOf(const std::vector<int32_t>& kinds) {
+    std::vector<int32_t> codes;
+    int32_t number = 1000;
+    int32_t text = 2000;
+    for (int32_t kind : kinds) {
+        codes.push_back(kind == 1 ? number++ : kind == 2 ? text++ : 0);
+    }
+    return codes;
+}
+
+// Appends a type of the given item kinds with recordCount records (numbers 0, texts empty),
+// item names "item0", "item1", ... and data names "data0", "data1", ...
+inline void AddType(Database& database, const std::vector<int32_t>& kinds, int32_t recordCount,
+                    const std::vector<int32_t>& defaults = {}, int32_t dataIdMode = 0) {
+    DatabaseTypeData& typeData = database.types.emplace_back();
+    typeData.itemCodes = ItemCodesOf(kinds);
+    typeData.dataIdMode = dataIdMode;
+    DatabaseRecord record;
+    record.texts.clear();
+    for (int32_t code : typeData.itemCodes) {
+        if (IsNumberItemCode(code)) {
+            record.numbers.push_back(0);
+        } else if (IsTextItemCode(code)) {
+            record.texts.emplace_back();
+        }
+    }
+    typeData.records.assign(static_cast<size_t>(recordCount), record);
+
+    DatabaseTypeDefinition& definition = database.definitions.emplace_back();
+    definition.typeName = "type" + std::to_string(database.types.size() - 1);
+    definition.itemNames.clear();
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        definition.itemNames.push_back("item" + std::to_string(i));
+    }
+    definition.dataNames.clear();
+    for (int32_t d = 0; d < recordCount; ++d) {
+        definition.dataNames.push_back("data" + std::to_string(d));
+    }
+    definition.itemSettingTexts.assign(kinds.size(), std::string());
+    definition.itemTextLists.assign(kinds.size(), {});
+    definition.itemNumberLists.assign(kinds.size(), {});
+    definition.itemDefaults = defaults;
+    definition.itemDefaults.resize(kinds.size());
+}
+
+inline DatabaseRecord& RecordOf(Database& database, size_t type, size_t data) {
+    return database.types.at(type).records.at(data);
+}
+
+inline void ExpectSameDatabase(const Database& actual, const Database& expected) {
+    ASSERT_EQ(actual.types.size(), expected.types.size());
+    for (size_t t = 0; t < expected.types.size(); ++t) {
+        SCOPED_TRACE("type " + std::to_string(t));
+        const DatabaseTypeData& a = actual.types[t];
+        const DatabaseTypeData& e = expected.types[t];
+        EXPECT_EQ(a.itemCodes, e.itemCodes);
+        EXPECT_EQ(a.formatCode, e.formatCode);
+        EXPECT_EQ(a.dataIdMode, e.dataIdMode);
+        ASSERT_EQ(a.records.size(), e.records.size());
+        for (size_t d = 0; d < e.records.size(); ++d) {
+            EXPECT_EQ(a.records[d].numbers, e.records[d].numbers) << "data " << d;
+            EXPECT_EQ(a.records[d].texts, e.records[d].texts) << "data " << d;
+        }
+    }
+    ASSERT_EQ(actual.definitions.size(), expected.definitions.size());
+    for (size_t t = 0; t < expected.definitions.size(); ++t) {
+        SCOPED_TRACE("definition " + std::to_string(t));
+        const DatabaseTypeDefinition& a = actual.definitions[t];
+        const DatabaseTypeDefinition& e = expected.definitions[t];
+        EXPECT_EQ(a.typeName, e.typeName);
+        EXPECT_EQ(a.memo, e.memo);
+        EXPECT_EQ(a.dataNames, e.dataNames);
+        EXPECT_EQ(a.itemNames, e.itemNames);
+        EXPECT_EQ(a.itemSettingBytes, e.itemSettingBytes);
+        EXPECT_EQ(a.itemSettingTexts, e.itemSettingTexts);
+        EXPECT_EQ(a.itemTextLists, e.itemTextLists);
+        EXPECT_EQ(a.itemNumberLists, e.itemNumberLists);
+        EXPECT_EQ(a.itemDefaults, e.itemDefaults);
+    }
+}
+
+struct RecordedBox {
+    std::string caption;
+    std::string text;
+};
+
+// A fresh context playing in a fresh game folder, message boxes recorded, every report confirmed
+// at once, English messages.
+class DatabaseTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ResetContext();
+        savedUiLanguage_ = UiLanguage;
+        UiLanguage = 1;
+        ctx().shell.ExecutableFolder = folder_.WithSlash();
+        ctx().appState.GameState = 1;
+        SetErrorWaitHooks(
+            {.updateInput = [] { ctx().input.decideNew = 1; }, .handleHotkeys = [] {}});
+        platform::SetMessageBoxRecorder(
+            [this](const std::string& caption, const std::string& text) {
+                boxes_.push_back({caption, text});
+            });
+    }
+    void TearDown() override {
+        platform::SetMessageBoxRecorder({});
+        SetErrorWaitHooks({});
+        UiLanguage = savedUiLanguage_;
+        ResetContext();
+    }
+
+    std::string ErrorLog() const { return ReadTextFile(folder_.Path() / "Game_ErrorLog.txt"); }
+    bool LogHolds(const std::string& text) const {
+        return ErrorLog().find(text) != std::string::npos;
+    }
+    // Reports so far: each ends with the separator entry.
+    size_t Reports() const {
+        const std::string log = ErrorLog();
+        size_t count = 0;
+        for (size_t at = log.find("--------------------"); at != std::string::npos;
+             at = log.find("--------------------", at + 1)) {
+            ++count;
+        }
+        return count;
+    }
+
+    TempFolder folder_;
+    std::vector<RecordedBox> boxes_;
+    int32_t savedUiLanguage_ = 1;
+};

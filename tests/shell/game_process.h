@@ -1,0 +1,131 @@
+#pragma once
+// zeft-game as a child process in a game folder, with its own environment and its standard error
+// kept in a file. Without a display (DISPLAY and WAYLAND_DISPLAY unset, SDL's off-screen driver)
+// its message boxes go to standard error.
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+struct GameExit {
+    bool exited = false; // ended by itself (else killed, or still running at the deadline)
+    int status = -1;     // exit status when exited
+    int signal = 0;      // the signal that ended it otherwise
+    std::string standardError;
+};
+
+class GameProcess {
+public:
+    // Environment changes: a value sets the variable, nullopt removes it.
+    using Environment = std::map<std::string, std::optional<std::string>>;
+
+    GameProcess(const std::filesystem::path& gameFolder, const std::filesystem::path& errorFile,
+                Environment changes, const std::vector<std::string>& arguments = {})
+        : errorFile_(errorFile) {
+        changes.try_emplace("DISPLAY", std::nullopt);
+        changes.try_emplace("WAYLAND_DISPLAY", std::nullopt);
+        changes.try_emplace("SDL_VIDEODRIVER", "offscreen");
+        std::vector<std::string> environment = ChangedEnvironment(changes);
+        std::vector<std::string> argv = {ZEFT_GAME_BINARY};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            RunChild(gameFolder, argv, environment);
+        }
+    }
+    ~GameProcess() {
+        if (pid_ > 0 && !reaped_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    GameProcess(const GameProcess&) = delete;
+    GameProcess& operator=(const GameProcess&) = delete;
+
+    bool Started() const { return pid_ > 0; }
+    void Signal(int signal) const { ::kill(pid_, signal); }
+
+    // Waits for the end; a child still running at the deadline is killed.
+    GameExit Wait(std::chrono::seconds timeout = std::chrono::seconds(120)) {
+        GameExit result;
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        int status = 0;
+        while (::waitpid(pid_, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ::kill(pid_, SIGKILL);
+                ::waitpid(pid_, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        reaped_ = true;
+        result.exited = WIFEXITED(status);
+        result.status = result.exited ? WEXITSTATUS(status) : -1;
+        result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+        std::ifstream in(errorFile_, std::ios::binary);
+        result.standardError.assign(std::istreambuf_iterator<char>(in),
+                                    std::istreambuf_iterator<char>());
+        return result;
+    }
+
+private:
+    static std::vector<std::string> ChangedEnvironment(const Environment& changes) {
+        std::vector<std::string> environment;
+        for (char** entry = environ; *entry != nullptr; ++entry) {
+            const std::string text = *entry;
+            const std::string name = text.substr(0, text.find('='));
+            if (changes.count(name) == 0) {
+                environment.push_back(text);
+            }
+        }
+        for (const auto& [name, value] : changes) {
+            if (value) {
+                environment.push_back(name + "=" + *value);
+            }
+        }
+        return environment;
+    }
+
+    [[noreturn]] void RunChild(const std::filesystem::path& gameFolder,
+                               std::vector<std::string>& argv,
+                               std::vector<std::string>& environment) const {
+        if (::chdir(gameFolder.c_str()) != 0) {
+            ::_exit(126);
+        }
+        const int error = ::open(errorFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (error >= 0) {
+            ::dup2(error, STDERR_FILENO);
+            ::close(error);
+        }
+        std::vector<char*> argPointers;
+        for (std::string& word : argv) {
+            argPointers.push_back(word.data());
+        }
+        argPointers.push_back(nullptr);
+        std::vector<char*> environmentPointers;
+        for (std::string& entry : environment) {
+            environmentPointers.push_back(entry.data());
+        }
+        environmentPointers.push_back(nullptr);
+        ::execve(argPointers[0], argPointers.data(), environmentPointers.data());
+        ::_exit(127);
+    }
+
+    std::filesystem::path errorFile_;
+    pid_t pid_ = -1;
+    bool reaped_ = false;
+};

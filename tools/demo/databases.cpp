@@ -1,0 +1,101 @@
+#include "databases.h"
+
+#include "data/database_files.h"
+#include "writer/database_writer.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kNumber = 1;
+constexpr int32_t kText = 2;
+
+struct DemoItem {
+    std::string name;
+    int32_t kind;
+    int32_t defaultValue = 0;
+};
+
+// Appends a type without records.
+void AddType(Database& database, const std::string& name, const std::vector<DemoItem>& items) {
+    DatabaseTypeData& typeData = database.types.emplace_back();
+    DatabaseTypeDefinition& definition = database.definitions.emplace_back();
+    typeData.itemCodes.clear();
+    typeData.records.clear();
+    definition.typeName = name;
+    definition.dataNames.clear();
+    definition.itemNames.clear();
+    definition.itemDefaults.clear();
+    int32_t numberCode = 1000;
+    int32_t textCode = 2000;
+    for (const DemoItem& item : items) {
+        typeData.itemCodes.push_back(item.kind == kNumber ? numberCode++ : textCode++);
+        definition.itemNames.push_back(item.name);
+        definition.itemDefaults.push_back(item.defaultValue);
+    }
+    definition.itemSettingTexts.assign(items.size(), std::string());
+    definition.itemTextLists.assign(items.size(), {});
+    definition.itemNumberLists.assign(items.size(), {});
+}
+
+// Appends a record to the last type: its numbers and texts in item order of each kind.
+void AddRecord(Database& database, const std::string& name, std::vector<int32_t> numbers,
+               std::vector<std::string> texts) {
+    database.types.back().records.push_back({std::move(numbers), std::move(texts)});
+    database.definitions.back().dataNames.push_back(name);
+}
+
+Database DemoSystemDatabase() {
+    Database database;
+    AddType(database, "Maps",
+            {{"Map file", kText},
+             {"Music", kNumber, -1},
+             {"Background sound", kNumber, -1},
+             {"Loop", kNumber},
+             {"Panorama", kNumber, -1},
+             {"Music file", kText},
+             {"Background sound file", kText},
+             {"Panorama file", kText}});
+    AddRecord(database, "Demo Field", {-1, -1, 0, -1}, {"MapData/Map001.mps", "", "", ""});
+    for (const char* list : {"Music", "Background sounds", "Sound effects"}) {
+        AddType(database, list,
+                {{"File", kText},
+                 {"Volume", kNumber, 100},
+                 {"Speed", kNumber, 100},
+                 {"Loop start", kNumber}});
+    }
+    for (int type = 4; type <= 6; ++type) {
+        AddType(database, "Unused " + std::to_string(type), {{"Name", kText}});
+    }
+    AddType(database, "Places", {{"Map", kNumber}, {"X", kNumber}, {"Y", kNumber}});
+    // Below the sign in the middle of the demo field.
+    AddRecord(database, "Start", {0, 10, 8}, {});
+    return database;
+}
+
+Database DemoUserDatabase() {
+    Database database;
+    AddType(database, "Items", {{"Name", kText}, {"Price", kNumber}, {"Description", kText}});
+    AddRecord(database, "Potion", {50}, {"Potion", "Restores 50 HP."});
+    AddRecord(database, "Ether", {120}, {"Ether", "Restores 20 MP."});
+    return database;
+}
+
+Database DemoVariableDatabase() {
+    Database database;
+    AddType(database, "Party", {{"Name", kText}, {"Level", kNumber, 1}, {"HP", kNumber, 100}});
+    AddRecord(database, "Hero", {1, 100}, {"Hero"});
+    return database;
+}
+
+} // namespace
+
+void WriteDemoDatabases(const std::filesystem::path& dataFolder) {
+    writer::WriteDatabaseFiles(dataFolder, SystemDatabaseStem, DemoSystemDatabase());
+    // The editor scrambles its files; one database shows that path too.
+    writer::DatabaseFileOptions scrambled;
+    scrambled.header = {{0x3A, 0x11, 0x5C}, false, true, -1};
+    writer::WriteDatabaseFiles(dataFolder, UserDatabaseStem, DemoUserDatabase(), scrambled);
+    writer::WriteDatabaseFiles(dataFolder, VariableDatabaseStem, DemoVariableDatabase());
+}

@@ -1,0 +1,9 @@
+#pragma once
+// The demo game's three databases.
+
+#include <filesystem>
+
+// Writes BasicData/SysDataBase, BasicData/DataBase and BasicData/CDataBase (each .dat and
+// .project) into the data folder. The System database's map list names MapData/Map001.mps, and
+// its place 0 (type 7, data 0) is the start: map 0 at tile (10, 8).
+void WriteDemoDatabases(const std::filesystem::path& dataFolder);
