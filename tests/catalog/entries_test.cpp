@@ -201,7 +201,7 @@ TEST(CatalogRowsList, SettingsTemplateDiffersOnlyInTheSoundComment) {
     EXPECT_EQ(std::u16string(Row(451).english), expected);
 }
 
-// Texts that the specification of the catalog quotes word for word.
+// Texts whose English wording is fixed word for word.
 TEST_F(CatalogEntriesTest, QuotedRowsHaveTheirTexts) {
     struct Case {
         size_t row;
