@@ -26,7 +26,7 @@ bool IsOneOf(char16_t c, std::u16string_view set) {
     return set.find(c) != std::u16string_view::npos;
 }
 
-// What printf reads at each "%", in order: a whole conversion specification (flags, width,
+// What printf reads at each "%", in order: a whole conversion (flags, width,
 // precision, length including I64, conversion), "%%", or, where no valid conversion follows, the
 // "%" with the character after it.
 std::vector<std::u16string> PrintfSequence(std::u16string_view text) {
