@@ -258,6 +258,8 @@ BENCHMARK(BM_ReadPlainFiles)->Unit(benchmark::kMillisecond);
 void BM_CopyInMemory(benchmark::State& state) {
     const BenchGame& game = Game();
     std::vector<uint8_t> buffer(LargestFile);
+    // The buffer escapes, so that the copies into it cannot be left out.
+    benchmark::DoNotOptimize(buffer.data());
     for (auto _ : state) {
         for (const BenchFile& file : game.files) {
             std::memcpy(buffer.data(), file.contents.data(), file.contents.size());

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 // DatabaseItemCode: 1000 + k names the k-th number item of a type, 2000 + k the k-th text item.

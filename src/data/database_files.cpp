@@ -6,7 +6,6 @@
 #include "platform/message_box.h"
 #include "shell/context.h"
 
-#include <array>
 #include <cstdlib>
 #include <limits>
 

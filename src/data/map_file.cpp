@@ -3,6 +3,7 @@
 #include "catalog/catalog.h"
 #include "data/data_file_reader.h"
 #include "data/format_text.h"
+#include "data/helpers.h"
 #include "platform/message_box.h"
 #include "shell/context.h"
 
@@ -14,6 +15,10 @@ constexpr int32_t kNoTileData = -1;
 
 void ShowReadErrorBox(const std::string& text) {
     platform::ShowMessageBox(GetCatalogText(u"読み込みエラー"), text);
+}
+
+void ShowMissingFileBox(const std::string& path) {
+    ShowReadErrorBox(FormatText(GetCatalogText(u"マップファイル %s がありません"), path.c_str()));
 }
 
 void ShowDamagedMapBox(const std::string& name) {
@@ -177,6 +182,11 @@ bool LoadMapFile(MapData& map, const std::string& name) {
         return false;
     }
     const std::string path = ctx().shell.DataRoot + name;
+    // A name that leads out of the game folder is treated as a file that is not there.
+    if (!IsSafeRelativePath(name, true)) {
+        ShowMissingFileBox(path);
+        return false;
+    }
     bool opened = false;
     try {
         opened = ReadDataFile(path);
@@ -186,8 +196,7 @@ bool LoadMapFile(MapData& map, const std::string& name) {
         return false;
     }
     if (!opened) {
-        ShowReadErrorBox(
-            FormatText(GetCatalogText(u"マップファイル %s がありません"), path.c_str()));
+        ShowMissingFileBox(path);
         return false;
     }
     return ParseMapFileInCursor(map, name, path);

@@ -54,8 +54,9 @@ void AllocateMapLayers(MapData& map);
 int32_t FindMapEventIndex(const MapData& map, int32_t id);
 
 // Reads DataRoot + name, a path relative to the data folder, into the map. False after a message
-// box when the name is empty, the file is missing, or the file is damaged or not a map file. A
-// failed byte-sum check moves the file aside and ends the run.
+// box when the name is empty, the file is missing (a name that leads out of the game folder counts
+// as missing), or the file is damaged or not a map file. A failed byte-sum check moves the file
+// aside and ends the run.
 bool LoadMapFile(MapData& map, const std::string& name);
 
 // The parse half of LoadMapFile on the bytes of a file already in memory; path is the file that

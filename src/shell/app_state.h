@@ -52,10 +52,10 @@ struct AppState {
     uint8_t CharacterGraphicsChanged = 0;
     // Text entry running; cleared by the scene refresh.
     int32_t TextEntryState = 0;
-    // BGM and BGS list sizes without their 10 spare records, and the entries appended to them for
-    // sounds named by file.
-    std::array<int32_t, 2> SoundListSizes{};
-    std::array<int32_t, 2> AddedSoundEntries{};
+    // BGM, BGS and SE list sizes without their 10 spare records, and the entries appended to them
+    // for sounds named by file.
+    std::array<int32_t, 3> SoundListSizes{};
+    std::array<int32_t, 3> AddedSoundEntries{};
     // Text compatibility of old data (format 202 or less): 1, -1; else 0, 0.
     std::array<int32_t, 2> TextCompatibility{};
     // After loading a save whose map needs its tiles reloaded.

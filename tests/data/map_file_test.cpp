@@ -454,13 +454,20 @@ TEST_F(MapFileTest, DefaultsOfTheRecords) {
 TEST_F(MapFileTest, EmptyNameAndMissingFileShowTheirBoxes) {
     EXPECT_FALSE(LoadMapFile(map_, ""));
     EXPECT_FALSE(LoadMapFile(map_, "MapData/Nowhere.mps"));
-    ASSERT_EQ(boxes_.size(), 2u);
+    // Names that lead out of the game folder are not opened, even when the file exists.
+    MapFileContents contents;
+    writer::WriteFileBytes(folder_.Path() / "outside.mps", writer::WriteMapFile(contents));
+    EXPECT_FALSE(LoadMapFile(map_, "../outside.mps"));
+    EXPECT_FALSE(LoadMapFile(map_, (folder_.Path() / "outside.mps").string()));
+    ASSERT_EQ(boxes_.size(), 4u);
     EXPECT_EQ(boxes_[0].caption, GetCatalogText(u"読み込みエラー"));
     EXPECT_EQ(boxes_[0].text,
               GetCatalogText(u"マップファイル名が設定されていないマップに移動しようとしました。"));
     EXPECT_EQ(boxes_[1].caption, GetCatalogText(u"読み込みエラー"));
     EXPECT_EQ(boxes_[1].text, FormatText(GetCatalogText(u"マップファイル %s がありません"),
                                          PathOf("MapData/Nowhere.mps").c_str()));
+    EXPECT_EQ(boxes_[2].text, FormatText(GetCatalogText(u"マップファイル %s がありません"),
+                                         PathOf("../outside.mps").c_str()));
 }
 
 // Damage of every kind the editor never writes gets the not-a-map-file box, never a crash or a
