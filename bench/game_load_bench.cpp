@@ -5,7 +5,8 @@
 //
 // Memory counters: rss_before_MB is the resident size when the measurement starts, peak_rss_MB
 // the highest resident size while it runs (the kernel's high-water mark, reset just before the
-// first timed load), peak_growth_MB the difference.
+// first timed load), peak_growth_MB the difference. Where the mark cannot be reset,
+// peak_growth_MB is left out and peak_rss_MB is the peak of the whole run.
 
 #include "data/database_files.h"
 #include "data/map_file.h"

@@ -129,7 +129,7 @@ TEST(WindowPointToScreenTest, MapsThroughTheLetterbox) {
 class SystemInputDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ChooseVideoDriverForTests();
+        ChooseOffscreenVideoDriverForTests();
         std::string error;
         window = platform::Window::Open({.title = "input", .width = 640, .height = 480}, error);
         ASSERT_TRUE(window) << error;

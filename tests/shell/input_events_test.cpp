@@ -17,7 +17,7 @@ protected:
     void SetUp() override {
         ResetContext();
         ResetInputPermissions();
-        ChooseVideoDriverForTests();
+        ChooseOffscreenVideoDriverForTests();
         std::string error;
         // A 640 x 480 screen in an 800 x 480 window: bars of 80 pixels left and right.
         window = platform::Window::Open({.title = "input", .width = 800, .height = 480}, error);
