@@ -44,6 +44,11 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 // Creates one folder; an existing folder is no failure.
 bool CreateFolder(const std::string& path);
 
+// The last write time of a file or folder in nanoseconds since 1970; empty when it cannot be
+// read. FileSystemNow gives the same clock's present time.
+std::optional<int64_t> LastWriteTime(const std::string& path);
+int64_t FileSystemNow();
+
 // The folder holding the running program, with a trailing '/'.
 std::string ProgramFolder();
 

@@ -1,34 +1,19 @@
 #include "data/archive/missing_archives.h"
 
 #include "data/archive/archive_cache.h"
+#include "platform/files.h"
 
-#include <chrono>
-#include <filesystem>
 #include <mutex>
-#include <system_error>
 #include <unordered_map>
 
 namespace {
 
-// The coarsest tick with which file systems stamp write times.
-constexpr std::chrono::seconds TimestampTick{2};
+// The coarsest tick with which file systems stamp write times, in nanoseconds.
+constexpr int64_t TimestampTick = 2'000'000'000;
 
 std::unordered_map<std::string, FolderStamp>& missingArchives() {
     static std::unordered_map<std::string, FolderStamp> names;
     return names;
-}
-
-std::optional<std::filesystem::file_time_type> WriteTimeOf(const std::string& folder) {
-    std::error_code error;
-    const auto time = std::filesystem::last_write_time(folder, error);
-    if (error) {
-        return std::nullopt;
-    }
-    return time;
-}
-
-int64_t Nanoseconds(std::filesystem::file_time_type time) {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
 }
 
 } // namespace
@@ -39,8 +24,8 @@ bool IsArchiveKnownMissing(const std::string& archiveKey) {
     if (it == names.end()) {
         return false;
     }
-    const auto now = WriteTimeOf(it->second.folder);
-    if (!now || Nanoseconds(*now) != it->second.writeTime) {
+    const auto now = platform::LastWriteTime(it->second.folder);
+    if (!now || *now != it->second.writeTime) {
         names.erase(it);
         return false;
     }
@@ -50,9 +35,9 @@ bool IsArchiveKnownMissing(const std::string& archiveKey) {
 FolderStamp StampFolder(const std::string& folder) {
     FolderStamp stamp;
     stamp.folder = folder;
-    const auto time = WriteTimeOf(folder);
-    if (time && *time < std::filesystem::file_time_type::clock::now() - TimestampTick) {
-        stamp.writeTime = Nanoseconds(*time);
+    const auto time = platform::LastWriteTime(folder);
+    if (time && *time < platform::FileSystemNow() - TimestampTick) {
+        stamp.writeTime = *time;
     }
     return stamp;
 }
