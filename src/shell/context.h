@@ -8,6 +8,7 @@
 #include "data/game_basic_settings.h"
 #include "data/tilesets.h"
 #include "interpreter/event_interpreter.h"
+#include "interpreter/variable_store.h"
 #include "map/game_map.h"
 #include "picture/active_game_state.h"
 #include "picture/picture_list.h"
@@ -63,6 +64,9 @@ struct Context {
     // The tilesets of BasicData/TileSetData.dat, indexed by tileset number; one default tileset
     // until the file has been read.
     TilesetList tilesetList = TilesetList(1);
+
+    // The variables of the running game.
+    VariableStore variableStore;
 
     // Where the interpreter's run loop stands (map event, common event, line).
     RunLoopLocation currentLocation;
