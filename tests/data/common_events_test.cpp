@@ -1,7 +1,7 @@
 #include "catalog/catalog.h"
 #include "data/common_events.h"
 #include "data/format_text.h"
-#include "data/temp_folder.h"
+#include "data/game_folder_test.h"
 #include "data/text_conversion.h"
 #include "platform/message_box.h"
 #include "shell/context.h"
@@ -20,27 +20,8 @@ using writer::CommonEventFileContents;
 
 constexpr char kFileName[] = "BasicData/CommonEvent.dat";
 
-struct Box {
-    std::string caption;
-    std::string text;
-};
-
-class CommonEventsTest : public testing::Test {
+class CommonEventsTest : public GameFolderTest {
 protected:
-    void SetUp() override {
-        ResetContext();
-        ctx().shell.ExecutableFolder = folder_.WithSlash();
-        ctx().shell.DataRoot = folder_.WithSlash() + "Data/";
-        platform::SetMessageBoxRecorder(
-            [this](const std::string& caption, const std::string& text) {
-                boxes_.push_back({caption, text});
-            });
-    }
-    void TearDown() override {
-        platform::SetMessageBoxRecorder({});
-        ResetContext();
-    }
-
     int32_t LoadBytes(const Bytes& file) {
         writer::WriteFileBytes(folder_.Path() / "Data" / kFileName, file);
         return LoadCommonEvents(kFileName);
@@ -71,9 +52,6 @@ protected:
     }
 
     static CommonEventList& list() { return ctx().commonEventList; }
-
-    TempFolder folder_;
-    std::vector<Box> boxes_;
 };
 
 EventCommand Command(std::vector<int32_t> arguments, std::vector<std::string> texts = {}) {

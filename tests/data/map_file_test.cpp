@@ -1,8 +1,8 @@
 #include "catalog/catalog.h"
 #include "data/data_file_reader.h"
 #include "data/format_text.h"
+#include "data/game_folder_test.h"
 #include "data/map_file.h"
-#include "data/temp_folder.h"
 #include "data/text_conversion.h"
 #include "platform/message_box.h"
 #include "shell/context.h"
@@ -21,27 +21,8 @@ using writer::MapFileContents;
 
 constexpr char kMapName[] = "MapData/Map001.mps";
 
-struct Box {
-    std::string caption;
-    std::string text;
-};
-
-class MapFileTest : public testing::Test {
+class MapFileTest : public GameFolderTest {
 protected:
-    void SetUp() override {
-        ResetContext();
-        ctx().shell.ExecutableFolder = folder_.WithSlash();
-        ctx().shell.DataRoot = folder_.WithSlash() + "Data/";
-        platform::SetMessageBoxRecorder(
-            [this](const std::string& caption, const std::string& text) {
-                boxes_.push_back({caption, text});
-            });
-    }
-    void TearDown() override {
-        platform::SetMessageBoxRecorder({});
-        ResetContext();
-    }
-
     std::string PathOf(const std::string& name) const { return ctx().shell.DataRoot + name; }
 
     bool LoadBytes(const Bytes& file, const std::string& name = kMapName) {
@@ -59,9 +40,7 @@ protected:
                boxes_[0].text == text;
     }
 
-    TempFolder folder_;
     MapData map_;
-    std::vector<Box> boxes_;
 };
 
 EventCommand Command(std::vector<int32_t> arguments, int8_t indent = 0,

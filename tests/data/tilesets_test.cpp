@@ -1,5 +1,5 @@
 #include "catalog/catalog.h"
-#include "data/temp_folder.h"
+#include "data/game_folder_test.h"
 #include "data/tilesets.h"
 #include "platform/message_box.h"
 #include "shell/context.h"
@@ -16,27 +16,8 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using writer::TilesetFileContents;
 
-struct Box {
-    std::string caption;
-    std::string text;
-};
-
-class TilesetsTest : public testing::Test {
+class TilesetsTest : public GameFolderTest {
 protected:
-    void SetUp() override {
-        ResetContext();
-        ctx().shell.ExecutableFolder = folder_.WithSlash();
-        ctx().shell.DataRoot = folder_.WithSlash() + "Data/";
-        platform::SetMessageBoxRecorder(
-            [this](const std::string& caption, const std::string& text) {
-                boxes_.push_back({caption, text});
-            });
-    }
-    void TearDown() override {
-        platform::SetMessageBoxRecorder({});
-        ResetContext();
-    }
-
     std::string Path() const { return ctx().shell.DataRoot + "BasicData/TileSetData.dat"; }
     int32_t LoadBytes(const Bytes& file) {
         writer::WriteFileBytes(Path(), file);
@@ -53,9 +34,6 @@ protected:
     }
 
     static TilesetList& list() { return ctx().tilesetList; }
-
-    TempFolder folder_;
-    std::vector<Box> boxes_;
 };
 
 // A tileset with every image slot named and tables of the given length; tag k is 100 + k and
