@@ -71,11 +71,24 @@ struct Database {
     std::vector<DatabaseTypeDefinition> definitions;
 };
 
+inline Database DatabaseOfKind(int32_t kind) {
+    Database database;
+    database.DatabaseKind = kind;
+    return database;
+}
+
+// Bumped whenever database cells may have moved or gone: records removed or inserted, a record's
+// items resized, item defaults resized, a database loaded or replaced. Starts at 1.
+uint32_t DatabaseCellGeneration();
+void InvalidateDatabaseCells();
+
 inline void MoveAssignDatabase(Database& target, Database& source) {
+    InvalidateDatabaseCells();
     target = std::move(source);
 }
 
 inline void AssignDatabaseRecord(DatabaseRecord& target, const DatabaseRecord& source) {
+    InvalidateDatabaseCells();
     target = source;
 }
 

@@ -136,6 +136,7 @@ ItemCounts CountItems(const DatabaseTypeData& typeData) {
 }
 
 void ShapeRecord(DatabaseRecord& record, const ItemCounts& counts) {
+    InvalidateDatabaseCells();
     record.numbers.resize(static_cast<size_t>(counts.numbers));
     record.texts.resize(static_cast<size_t>(counts.texts));
 }
@@ -330,6 +331,7 @@ void SetDataCount(Database& database, int32_t type, int32_t count) {
     DatabaseTypeDefinition* definition = FindDefinition(database, type);
     const auto oldCount = static_cast<int32_t>(typeData.records.size());
     const auto newCount = static_cast<size_t>(count);
+    InvalidateDatabaseCells();
     if (count > oldCount) {
         typeData.records.resize(newCount);
         if (definition != nullptr) {
@@ -420,6 +422,7 @@ void BuildItemCodes(Database& database, int32_t type, std::span<const int32_t> k
     DatabaseTypeData& typeData = database.types[static_cast<size_t>(type)];
     const size_t oldCount = typeData.itemCodes.size();
     const auto newCount = static_cast<size_t>(itemCount);
+    InvalidateDatabaseCells();
     typeData.itemCodes.resize(newCount);
     if (DatabaseTypeDefinition* definition = FindDefinition(database, type)) {
         definition->itemNames.resize(newCount);
@@ -505,9 +508,23 @@ bool InsertDatabaseRecords(int32_t type, int32_t at, int32_t count) {
     const ItemCounts counts = CountItems(typeData);
     DatabaseRecord fresh;
     ShapeRecord(fresh, counts);
+    InvalidateDatabaseCells();
     typeData.records.insert(typeData.records.begin() + at, static_cast<size_t>(count), fresh);
     for (int32_t data = at; data < at + count; ++data) {
         SetDefaultNumbers(database, type, data);
     }
     return true;
+}
+
+namespace {
+uint32_t databaseCellGeneration = 1;
+}
+
+uint32_t DatabaseCellGeneration() {
+    return databaseCellGeneration;
+}
+
+void InvalidateDatabaseCells() {
+    // Never 0: that marks commands with no database-bound operand.
+    databaseCellGeneration = databaseCellGeneration == UINT32_MAX ? 1 : databaseCellGeneration + 1;
 }

@@ -260,6 +260,7 @@ bool ParseDatabaseDefinitions(Database& database) {
 }
 
 int32_t LoadDatabaseFiles(Database& database, const std::string& stem) {
+    InvalidateDatabaseCells();
     const std::string datPath =
         ctx().shell.ExecutableFolder + ctx().shell.DataFolder + stem + ".dat";
     if (!ReadDatabaseFileOrEnd(stem, ".dat")) {

@@ -32,6 +32,8 @@ struct MoveRoute {
     friend bool operator==(const MoveRoute&, const MoveRoute&) = default;
 };
 
+struct Database;
+
 // One event command. Argument 0 is the command code; the last command of every list read from a
 // file has the code -1, the end of the list. The event compiler rewrites commands in place and
 // fills the compiled fields; the loaders leave them empty.
@@ -44,6 +46,11 @@ struct EventCommand {
     std::vector<int32_t> compiledNumbers;
     // The cells that the compiler bound the operands to.
     std::vector<int32_t*> compiledOperands;
+    // The database of the compiled database forms.
+    Database* compiledDatabase = nullptr;
+    // Not 0 when an operand is bound to a database cell: the DatabaseCellGeneration() of the
+    // binding. Cells of an older generation may have moved and are bound again before use.
+    uint32_t compiledCellGeneration = 0;
 
     friend bool operator==(const EventCommand&, const EventCommand&) = default;
 };

@@ -8,6 +8,8 @@ void Game_Character::SetCharacterGraphic(const std::string& fileName) {
 
 void Game_Character::ApplyCharacterSettings() {}
 
+void Game_Character::TurnTowardPlayer() {}
+
 void Game_Character::PlaceCharacter(int32_t x, int32_t y, int32_t halfTiles) {
     const int32_t perTile = halfTiles == 1 ? 1 : 2;
     halfTileX = x * perTile;

@@ -3,9 +3,12 @@
 // Movement, routes, animation and collision are not built yet; a character is its position, its
 // graphic name and the draw-layer flags that the frame's draw order reads.
 
+#include "data/event_records.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class Game_Character {
 public:
@@ -33,6 +36,16 @@ public:
     bool abovePlayer = false;
     // Height of the character's chip in pixels.
     int32_t chipHeight = 0;
+    // Direction code (2 down, 4 left, 6 right, 8 up; diagonals 1, 3, 7, 9) and its lock.
+    int32_t direction = 2;
+    bool directionFixed = false;
+    // -2 the player, -3 to -7 party members, the event number for map events.
+    int32_t referenceNumber = 0;
+    // Set while the character moves along a move route (the interpreter's route waits).
+    bool movingAlongRoute = false;
+
+    // Turns the character to face the player. Movement is not built yet: no change.
+    void TurnTowardPlayer();
 };
 
 class Game_Player : public Game_Character {
@@ -58,6 +71,17 @@ class Game_Event : public Game_Character {
 public:
     int32_t id = 0;
     std::string name;
+    // The command list of the active page; empty when no page applies. Pages are not chosen yet.
+    std::vector<EventCommand> activeCommands;
+    // Set when the event is to start; the interpreter takes it.
+    bool startRequest = false;
+    // Trigger kind of the running page (1 autorun).
+    int32_t runningTrigger = 0;
+    // Set when the event turned toward the player at its start, with the direction it had.
+    bool turnedToPlayer = false;
+    int32_t directionBeforeTurn = 0;
+    // Set while a parallel page context runs the event.
+    bool runByParallelPage = false;
 };
 
 // The per-frame player update: with movement the player moves by the input direction, with input

@@ -14,3 +14,17 @@ void GameMap::UpdateGameMap() {
 }
 
 void GameMap::PlayMapSound() {}
+
+void GameMap::RefreshMapEvents() {
+    for (ParallelCommonEntry& entry : parallelCommonEvents) {
+        RefreshParallelCommonEvent(entry);
+    }
+    ctx().interpreter.MapEventRefreshRequest = false;
+}
+
+Game_Event* GameMap::FindEvent(int32_t eventId) {
+    const int32_t index = FindMapEventIndex(data, eventId);
+    return index >= 0 && index < static_cast<int32_t>(events.size())
+               ? &events[static_cast<size_t>(index)]
+               : nullptr;
+}

@@ -4,8 +4,10 @@
 // list of map events that the frame and its draw order read.
 
 #include "data/map_file.h"
+#include "interpreter/event_interpreter.h"
 #include "map/character.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -18,6 +20,11 @@ public:
     void LoadMapTiles(int32_t mapId);
     // Once per frame: starts the frame's command count at 0 and takes the event-refresh request.
     void UpdateGameMap();
+    // Re-chooses the pages of the map events (not built yet) and starts or stops the parallel
+    // common events; clears the interpreter's refresh request.
+    void RefreshMapEvents();
+    // The map event with that number, null when the map has none.
+    Game_Event* FindEvent(int32_t eventId);
     // Starts the BGM and BGS of the map's settings; there is no sound yet.
     void PlayMapSound();
 
@@ -32,8 +39,22 @@ public:
     // The camera in quarter pixels.
     int32_t CameraX = 0;
     int32_t CameraY = 0;
+    // Screen shake per direction (0 horizontal, 1 vertical): amplitude and speed in pixels,
+    // frames left, and whether it runs.
+    struct Shake {
+        int32_t amplitude = 0;
+        int32_t speed = 0;
+        int32_t framesLeft = 0;
+        bool active = false;
+    };
+    std::array<Shake, 2> shakes{};
+    // The scroll distance still to go (the interpreter's scroll wait).
+    int32_t ScrollRemainingX = 0;
+    int32_t ScrollRemainingY = 0;
     // Set by a transfer, taken by the next UpdateGameMap.
     bool EventRefreshRequest = false;
     // In the order of the map's event list.
     std::vector<Game_Event> events;
+    // The parallel common events of this map, in common-event order.
+    std::vector<ParallelCommonEntry> parallelCommonEvents;
 };

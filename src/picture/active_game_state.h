@@ -3,6 +3,8 @@
 // time, the screen tone and flash, map display and zoom, the saved music. Only the fields that the
 // shell reads and writes are here yet.
 
+#include "interpreter/event_interpreter.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -48,6 +50,16 @@ struct ActiveGameState {
 
     // Text entry: the handle of the running entry box, -1 none.
     int32_t TextEntryHandle = -1;
+    // Characters: the player's movement flag (commands 230 and 231).
+    int32_t MovementAllowed = 1;
+    // The live scene is shown (1) or the freeze image (0; commands 177, 178).
+    int32_t LiveScene = 1;
+    // The values of the transition-setting command: image, duration, wait flag.
+    int32_t TransitionImage = 0;
+    int32_t TransitionTime = 0;
+    int32_t TransitionFlag = 0;
+    // The main interpreter context.
+    EventInterpreter MainInterpreter;
 };
 
 // The defaults of the live state that depend on settings: the game-speed factor and speed index

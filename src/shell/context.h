@@ -8,6 +8,7 @@
 #include "data/game_basic_settings.h"
 #include "data/tilesets.h"
 #include "interpreter/event_interpreter.h"
+#include "interpreter/interpreter_globals.h"
 #include "interpreter/variable_store.h"
 #include "map/game_map.h"
 #include "picture/active_game_state.h"
@@ -48,9 +49,9 @@ struct Context {
     // Index into LocaleNameTable of the legacy code page of the game's texts; set by LoadGameDat.
     int32_t TextCodeIndex = 1;
 
-    Database SystemDatabase;
-    Database UserDatabase;
-    Database VariableDatabase;
+    Database SystemDatabase = DatabaseOfKind(SystemDatabaseKind);
+    Database UserDatabase = DatabaseOfKind(UserDatabaseKind);
+    Database VariableDatabase = DatabaseOfKind(VariableDatabaseKind);
     // Indexed by VariableNameIndex, SystemNameIndex and UserNameIndex.
     std::array<DatabaseNameIndex, 3> databaseNameIndex;
     VariableDatabaseLayout variableDatabaseLayout;
@@ -70,6 +71,7 @@ struct Context {
 
     // Where the interpreter's run loop stands (map event, common event, line).
     RunLoopLocation currentLocation;
+    InterpreterGlobals interpreter;
     ScreenMask screenMask;
 
     // The state records that every reset pass replaces by fresh ones.
@@ -91,6 +93,8 @@ struct Context {
     // and sets DebugLogChanged, and refreshing the debug window clears it.
     std::string DebugLogText;
     bool DebugLogChanged = false;
+    // Set while the test-play debug window is open; lines are logged only then.
+    bool DebugWindowOpen = false;
 };
 
 Context& ctx();

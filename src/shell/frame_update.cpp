@@ -83,9 +83,11 @@ void RefreshScene(MapScene& scene) {
         InitCommonEventList();
     }
     services.LoadCommonEvents(kCommonEventFile);
+    services.AccelerateCommonEvents();
     if (context.appState.MapTilesReloadRequest != 0) {
         services.LoadMapTiles(context.gameMap.CurrentMapId);
     }
+    services.SetupEventInterpreter(context.activeGameState.MainInterpreter, true);
     services.UpdateGameMap();
     if (context.appState.ClearScreenAfterRefresh != 0) {
         if (platform::GameScreen* screen = MainScreen(); screen != nullptr) {
@@ -110,8 +112,16 @@ void UpdateWindowsPicturesAndSound(SubsystemServices& services) {
     services.UpdateSoundFades();
 }
 
-// The main interpreter context and the parallel common events run between the map's update and the
-// end check of each order, once the interpreter exists.
+// The main interpreter context, then the parallel common events in the map's order. The index
+// loop reads the list anew each time, since a command may change the map's list.
+void RunInterpreters(SubsystemServices& services) {
+    Context& context = ctx();
+    services.RunEventInterpreter(context.activeGameState.MainInterpreter);
+    auto& entries = context.gameMap.parallelCommonEvents;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        services.RunParallelCommonEvent(entries[i]);
+    }
+}
 
 // Format 231 and later: the player moves before the interpreters; false when the frame ends early.
 bool UpdatePlayerFirst(MapScene& scene) {
@@ -120,6 +130,7 @@ bool UpdatePlayerFirst(MapScene& scene) {
     services.UpdatePlayer(false, true);
     services.UpdatePanoramaScroll(scene.panorama);
     services.UpdateFogScroll(scene.fog);
+    RunInterpreters(services);
     if (FrameMustStop()) {
         return false;
     }
@@ -137,6 +148,7 @@ bool UpdatePlayerFirst(MapScene& scene) {
 bool UpdateInterpretersFirst(MapScene& scene) {
     SubsystemServices& services = scene.services;
     services.UpdateGameMap();
+    RunInterpreters(services);
     if (FrameMustStop()) {
         return false;
     }

@@ -167,6 +167,7 @@ bool ResetPass(MapScene& scene, bool& databasesLoaded) {
     ReloadVariableDatabase(services);
     ReplaceStateRecords(services);
     ResetInputPermissions();
+    services.ConstructVariableStore();
     services.ApplyCharacterSettings(context.player);
     SetFrameSkip(shell.FrameSkip);
     context.saveManager = SaveManager();
@@ -180,7 +181,9 @@ bool ResetPass(MapScene& scene, bool& databasesLoaded) {
         context.appState.InfoDisplayMode = -10;
     }
     services.UpdateWindowTitle(3);
+    services.AccelerateCommonEvents();
     services.UpdateWindowTitle(4);
+    services.SetupEventInterpreter(context.activeGameState.MainInterpreter, true);
     LinkDatabases();
     return true;
 }

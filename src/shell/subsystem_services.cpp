@@ -4,6 +4,9 @@
 #include "data/database_files.h"
 #include "data/game_dat.h"
 #include "data/tilesets.h"
+#include "interpreter/event_compiler.h"
+#include "interpreter/event_interpreter.h"
+#include "interpreter/variable_store.h"
 #include "map/character_sprite.h"
 #include "map/game_map.h"
 #include "map/panorama_fog.h"
@@ -82,6 +85,22 @@ void SubsystemServices::LoadMap(int32_t mapId) {
 void SubsystemServices::LoadMapTiles(int32_t mapId) {
     ctx().gameMap.LoadMapTiles(mapId);
 }
+void SubsystemServices::ConstructVariableStore() {
+    ::ConstructVariableStore(ctx().variableStore, &ctx().activeGameState);
+}
+void SubsystemServices::AccelerateCommonEvents() {
+    ::AccelerateCommonEvents(ctx().variableStore);
+}
+void SubsystemServices::SetupEventInterpreter(EventInterpreter& context, bool isMain) {
+    ::SetupEventInterpreter(0, isMain, context);
+}
+void SubsystemServices::RunEventInterpreter(EventInterpreter& context) {
+    ::RunEventInterpreter(context);
+}
+void SubsystemServices::RunParallelCommonEvent(ParallelCommonEntry& entry) {
+    ::RunParallelCommonEvent(entry);
+}
+
 void SubsystemServices::UpdateGameMap() {
     ctx().gameMap.UpdateGameMap();
 }

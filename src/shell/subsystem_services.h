@@ -10,6 +10,8 @@
 #include <string>
 
 class CharacterSprite;
+struct EventInterpreter;
+struct ParallelCommonEntry;
 class ChoiceWindow;
 struct Database;
 struct FogState;
@@ -42,6 +44,14 @@ public:
     virtual int32_t LoadDatabaseFiles(Database& database, const std::string& stem);
     virtual void IndexDatabaseNames();
     virtual int32_t LoadTilesets();
+
+    // Variables and the event interpreter.
+    // A fresh variable store bound to the live ActiveGameState.
+    virtual void ConstructVariableStore();
+    virtual void AccelerateCommonEvents();
+    virtual void SetupEventInterpreter(EventInterpreter& context, bool isMain);
+    virtual void RunEventInterpreter(EventInterpreter& context);
+    virtual void RunParallelCommonEvent(ParallelCommonEntry& entry);
 
     // Map and characters.
     virtual void LoadMap(int32_t mapId);

@@ -1,0 +1,25 @@
+#include "interpreter/debug_log.h"
+
+#include "catalog/catalog.h"
+#include "data/format_text.h"
+#include "data/text_conversion.h"
+#include "shell/context.h"
+
+void AppendToDebugLog(const std::string& utf8Text) {
+    Context& context = ctx();
+    const std::string_view localeName = LocaleNameTable[static_cast<size_t>(context.TextCodeIndex)];
+    context.DebugLogText += Utf8ToLocaleText(utf8Text, localeName);
+}
+
+std::string DebugLocationSuffix() {
+    const RunLoopLocation& where = ctx().currentLocation;
+    std::string text = " -->[";
+    if (where.MapEventId != -1) {
+        text += FormatText("MapEv%d/", where.MapEventId);
+    }
+    if (where.CommonEventId != -1) {
+        text += FormatText(GetCatalogText(u"ｺﾓﾝ%d/"), where.CommonEventId);
+    }
+    text += FormatText(GetCatalogText(u"%d行]"), where.Line);
+    return text;
+}

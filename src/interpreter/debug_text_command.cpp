@@ -1,0 +1,146 @@
+#include "catalog/catalog.h"
+#include "data/format_text.h"
+#include "interpreter/command_handlers.h"
+#include "interpreter/debug_log.h"
+#include "interpreter/operands.h"
+#include "platform/message_box.h"
+#include "shell/context.h"
+#include "shell/error_reporter.h"
+#include "text/compiled_text.h"
+
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view MessageBoxPrefix = "MessageBox:";
+constexpr std::string_view PictureWatchPrefix = "PictureWatch:";
+constexpr std::string_view ValWatchPrefix = "ValWatch:";
+
+bool StartsWith(const std::string& text, std::string_view prefix) {
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The text compiled fully for the running event.
+std::string CompileForContext(const EventInterpreter& context, const std::string& source) {
+    CompileTextOptions options;
+    options.mapEventId = context.MapEventId;
+    options.commonEventId = context.CommonEventId;
+    options.mapId = context.MapId;
+    std::string compiled;
+    CompileText(compiled, options, source);
+    return compiled;
+}
+
+struct WatchDirective {
+    bool on = false;
+    int32_t number = 0;
+};
+
+// "ON=n" turns watching on; "OFF=n", and anything else, turns it off.
+WatchDirective ReadWatchDirective(const EventInterpreter& context, std::string rest) {
+    WatchDirective directive;
+    if (StartsWith(rest, "ON=")) {
+        directive.on = true;
+        rest.erase(0, 3);
+    } else if (StartsWith(rest, "OFF=")) {
+        rest.erase(0, 4);
+    }
+    directive.number = LeadingNumber(CompileForContext(context, rest));
+    return directive;
+}
+
+void Watch(std::set<int32_t>& watched, const WatchDirective& directive) {
+    if (directive.on) {
+        watched.insert(directive.number);
+    } else {
+        watched.erase(directive.number);
+    }
+}
+
+// Watch lines are logged only while the debug window is open; the changed flag is set either way.
+void LogWatchLine(const std::string& line) {
+    Context& c = ctx();
+    if (c.DebugWindowOpen) {
+        AppendToDebugLog(line);
+        c.DebugLogText += "\r\n";
+    }
+    c.DebugLogChanged = true;
+}
+
+void ShowMessageBoxText(const EventInterpreter& context, const std::string& text) {
+    platform::ShowMessageBox("Message",
+                             CompileForContext(context, text.substr(MessageBoxPrefix.size())));
+}
+
+void PictureWatch(const EventInterpreter& context, const std::string& text) {
+    const WatchDirective directive =
+        ReadWatchDirective(context, text.substr(PictureWatchPrefix.size()));
+    Watch(ctx().interpreter.PictureWatchSet, directive);
+    const char* format = directive.on ? GetCatalogText(u"# 開始 ﾋﾟｸﾁｬ番号監視 %d")
+                                      : GetCatalogText(u"# 終了 ﾋﾟｸﾁｬ番号監視 %d");
+    LogWatchLine(FormatText(format, directive.number));
+}
+
+bool IsThisEventSelfVariable(int32_t id) {
+    return id >= 1100000 && id <= 1199999;
+}
+
+void ValWatch(const EventInterpreter& context, const std::string& text) {
+    WatchDirective directive = ReadWatchDirective(context, text.substr(ValWatchPrefix.size()));
+    if (IsThisEventSelfVariable(directive.number) && context.MapEventId == -1) {
+        ReportError(true,
+                    FormatText(GetCatalogText(u"マップEvのセルフ変数に格納しようとしましたが、呼出"
+                                              u"元マップEvがありませんでした => %d"),
+                               directive.number),
+                    FormatEventLocation(), "");
+        return;
+    }
+    directive.number = MakeAbsoluteForContext(context, directive.number);
+    Watch(ctx().interpreter.VariableWatchSet, directive);
+    const char* format = directive.on ? GetCatalogText(u"# 開始 変数監視=> %d")
+                                      : GetCatalogText(u"# 停止 変数監視=> %d");
+    LogWatchLine(FormatText(format, directive.number));
+}
+
+// The debug log ends its lines with CR LF.
+std::string WithCrLf(const std::string& text) {
+    std::string result;
+    for (char c : text) {
+        if (c == '\n') {
+            result += '\r';
+        }
+        result += c;
+    }
+    return result;
+}
+
+void LogDebugText(const EventInterpreter& context, const std::string& text) {
+    std::string plain;
+    CompiledTextToPlainText(plain, WithCrLf(CompileForContext(context, text)));
+    AppendToDebugLog(plain);
+    AppendToDebugLog(DebugLocationSuffix());
+    ctx().DebugLogText += "\r\n";
+    ctx().DebugLogChanged = true;
+}
+
+} // namespace
+
+bool DebugTextCommand(EventInterpreter& context) {
+    const EventCommand& command = *context.CurrentCommand;
+    const std::string text = command.texts.empty() ? std::string() : command.texts[0];
+    if (StartsWith(text, MessageBoxPrefix)) {
+        ShowMessageBoxText(context, text);
+    } else if (StartsWith(text, PictureWatchPrefix)) {
+        PictureWatch(context, text);
+        return true;
+    } else if (StartsWith(text, ValWatchPrefix)) {
+        ValWatch(context, text);
+        return true;
+    }
+    if (ctx().DebugWindowOpen) {
+        LogDebugText(context, text);
+    }
+    return true;
+}

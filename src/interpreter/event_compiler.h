@@ -1,0 +1,58 @@
+#pragma once
+// The event compiler: rewrites the command lists of all common events so that the dispatcher runs
+// the frequent commands without decoding their operands each time. Loops and comment runs get
+// their jump targets, case headers their branch ends, label jumps their target and loop-stack
+// changes, and arithmetic, comparisons and database reads and writes get their operands bound to
+// the cells they use. Rewritten commands carry codes from 103000 up that only the dispatcher
+// knows. Map events are never compiled.
+
+#include "data/event_records.h"
+#include "interpreter/event_interpreter.h"
+#include "interpreter/variable_store.h"
+
+#include <cstdint>
+
+// The compiled forms.
+enum class CompiledCode : int32_t {
+    FastSkipComments = 103000,
+    FastIfGreater = 111000,
+    FastIfGreaterOrEqual = 111001,
+    FastIfEqual = 111002,
+    FastIfLessOrEqual = 111003,
+    FastIfLess = 111004,
+    FastIfNotEqual = 111005,
+    FastIfBitsSet = 111006,
+    FastLoopBreak = 171000,
+    FastLoopContinue = 176000,
+    FastSkipEmptyLoop = 179000,
+    FastSetSum = 210000,
+    FastSetDifference = 210001,
+    FastSetProduct = 210002,
+    FastAddSum = 210010,
+    FastAddDifference = 210011,
+    FastAddProduct = 210012,
+    FastSubtractSum = 210020,
+    FastSubtractDifference = 210021,
+    FastSubtractProduct = 210022,
+    FastMultiplySum = 210030,
+    FastMultiplyDifference = 210031,
+    FastMultiplyProduct = 210032,
+    FastDivideSum = 210040,
+    FastDivideDifference = 210041,
+    FastDatabaseWrite = 250100,
+    FastDatabaseRead = 250101,
+    FastElseCase = 420000,
+    FastEndlessLoopEnd = 498000,
+    FastCountedLoopEnd = 498001,
+};
+
+// Compiles every common event of ctx().commonEventList, binding cells of the store.
+void AccelerateCommonEvents(VariableStore& store);
+
+// Runs a command whose code is 103000 or more; codes that are no compiled form do nothing.
+void RunCompiledCommand(EventInterpreter& context, EventCommand& command);
+
+// True when the command's bound cells may be used: it has none in a database, or they are of the
+// current generation, or binding them again (for the context's common event) succeeded. False:
+// the caller works from the command's source operands instead.
+bool CompiledOperandsValid(EventInterpreter& context, EventCommand& command);

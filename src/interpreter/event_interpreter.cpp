@@ -1,0 +1,415 @@
+#include "interpreter/event_interpreter.h"
+
+#include "catalog/catalog.h"
+#include "data/format_text.h"
+#include "interpreter/command_dispatcher.h"
+#include "interpreter/command_handlers.h"
+#include "interpreter/operands.h"
+#include "platform/timers.h"
+#include "shell/context.h"
+#include "shell/error_reporter.h"
+
+namespace {
+
+constexpr int32_t AutorunTrigger = 1;
+constexpr int32_t ParallelWhileTrigger = 2;
+constexpr int32_t ParallelAlwaysTrigger = 3;
+constexpr int32_t OverrunWaitTicks = 3;
+
+int32_t TriggerKind(uint8_t trigger) {
+    return trigger & 0x0F;
+}
+
+int32_t TriggerOperator(uint8_t trigger) {
+    return trigger >> 4;
+}
+
+void CopyLocation(const EventInterpreter& context) {
+    RunLoopLocation& where = ctx().currentLocation;
+    where.MapEventId = context.MapEventId;
+    where.CommonEventId = context.CommonEventId;
+    where.Line = context.Line;
+}
+
+bool StopsTheRun() {
+    const Context& c = ctx();
+    return c.run.GameLoadedThisFrame || c.appState.GameState <= 0;
+}
+
+// More than the frame's share of commands: most likely an endless loop without a wait.
+void ReportOverrun(EventInterpreter& context) {
+    Context& c = ctx();
+    const int32_t step = c.shell.FrameStep;
+    const int64_t elapsedMs =
+        (platform::GetMicrosecondCount() - c.appState.FrameTimings.update[0]) / 1000;
+    std::string detail;
+    if (elapsedMs >= 17 * step) {
+        detail = FormatText(GetCatalogText(u"1フレームの処理時間が %d msになっています、1フレームの"
+                                           u"処理はなるべく%dms以下にしてください"),
+                            static_cast<int32_t>(elapsedMs), 16 * step);
+    }
+    ReportError(
+        true,
+        GetCatalogText(
+            u"1フレームあたりの処理が500万回を越えました！ 無限ループに入った疑いがあります"),
+        detail, FormatEventLocation());
+    context.WaitCounter = OverrunWaitTicks;
+    c.appState.CommandCount = 0;
+}
+
+// The callee has ended: its return value goes to the caller's target.
+void TakeReturnValue(EventInterpreter& context) {
+    if (context.ReturnTarget != 0) {
+        const int32_t source = context.ReturnSource;
+        const int32_t slot = source % 100;
+        if (slot >= 5 && slot <= 9) {
+            StoreStringVariable(context, context.ReturnTarget,
+                                ResolveStringOperand(context, source));
+        } else {
+            StoreVariable(context, context.ReturnTarget, ResolveOperand(context, source));
+        }
+    }
+    context.ReturnTarget = 0;
+    context.ReturnSource = 0;
+}
+
+// Runs the child; false when the context must not go on in this frame.
+bool RunChild(EventInterpreter& context) {
+    EventInterpreter& child = context.Children.front();
+    RunEventInterpreter(child);
+    if (StopsTheRun()) {
+        return false;
+    }
+    if (child.CommandList == nullptr) {
+        TakeReturnValue(context);
+        DestroyEventInterpreter(child);
+        context.Children.clear();
+    }
+    return context.Children.empty();
+}
+
+bool AnyCharacterOnRoute() {
+    const Context& c = ctx();
+    if (c.player.movingAlongRoute) {
+        return true;
+    }
+    for (const Game_Character& member : c.player.partyMembers) {
+        if (member.movingAlongRoute) {
+            return true;
+        }
+    }
+    for (const Game_Event& event : c.gameMap.events) {
+        if (event.movingAlongRoute) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// True when one of the waits holds: the context's frame ends here.
+bool Waits(EventInterpreter& context) {
+    Context& c = ctx();
+    if (context.TransferWait != 0 || context.WindowWait) {
+        return true;
+    }
+    if (!context.Ready) {
+        ++context.Line;
+        context.Ready = true;
+        return true;
+    }
+    if (context.AwaitedCharacter != NoAwaitedCharacter) {
+        const EventCommand* command = context.CurrentCommand;
+        const Game_Character* character = command != nullptr && command->arguments.size() > 1
+                                              ? GetCharacterByRef(context, command->arguments[1])
+                                              : nullptr;
+        if (character != nullptr && character->movingAlongRoute) {
+            return true;
+        }
+        context.AwaitedCharacter = NoAwaitedCharacter;
+    }
+    if (context.RouteWait) {
+        if (AnyCharacterOnRoute()) {
+            return true;
+        }
+        context.RouteWait = false;
+    }
+    if (context.ScrollWait) {
+        if (c.gameMap.ScrollRemainingX != 0 || c.gameMap.ScrollRemainingY != 0) {
+            return true;
+        }
+        context.ScrollWait = false;
+    }
+    if (context.KeyWait) {
+        WaitForKeyInput(context);
+        return true;
+    }
+    if (context.WaitCounter > 0) {
+        context.WaitCounter -= c.shell.FrameStep;
+        return true;
+    }
+    const AppState& app = c.appState;
+    if (app.TransferPending != 0 && app.TransferMapId != c.gameMap.CurrentMapId) {
+        return true;
+    }
+    return app.GameState == 0;
+}
+
+void ReportDatabaseReadError(const EventInterpreter& context) {
+    ReportError(true,
+                FormatText(GetCatalogText(u"Ev%d Common%d Line%d DBの存在しない部分を読みに行こう"
+                                          u"としました"),
+                           context.MapEventId, context.CommonEventId, context.Line),
+                "", FormatEventLocation());
+}
+
+// The event starts from its first command on the main context's own copy of its list.
+void StartOwnList(EventInterpreter& context, std::vector<EventCommand> commands, int32_t mapEvent,
+                  int32_t commonEvent) {
+    // A list always ends with its end command; an empty page has only that.
+    if (commands.empty() || commands.back().arguments.front() != EndOfCommands) {
+        commands.emplace_back().arguments = {EndOfCommands};
+    }
+    context.OwnCommandList = std::move(commands);
+    ResetEventInterpreter(context);
+    context.MapId = ctx().gameMap.CurrentMapId;
+    context.MapEventId = mapEvent;
+    context.CommonEventId = commonEvent;
+    context.CommandList = &context.OwnCommandList;
+    context.Line = 0;
+    context.BranchStates.fill(0);
+}
+
+bool StartReservedCommonEvent(EventInterpreter& context) {
+    Context& c = ctx();
+    const int32_t reserved = c.interpreter.ReservedCommonEvent;
+    if (reserved < 0) {
+        return false;
+    }
+    c.interpreter.ReservedCommonEvent = -1;
+    // A reservation by number beyond the list names nothing to run.
+    if (reserved >= static_cast<int32_t>(c.commonEventList.size())) {
+        return false;
+    }
+    StartOwnList(context, c.commonEventList[static_cast<size_t>(reserved)].commands,
+                 context.MapEventId, reserved);
+    return true;
+}
+
+bool StartRequestedMapEvent(EventInterpreter& context) {
+    for (Game_Event& event : ctx().gameMap.events) {
+        if (!event.startRequest || event.runByParallelPage) {
+            continue;
+        }
+        if (event.runningTrigger != AutorunTrigger) {
+            event.startRequest = false;
+            if (!event.turnedToPlayer) {
+                event.directionBeforeTurn = event.direction;
+                event.TurnTowardPlayer();
+                event.turnedToPlayer = true;
+            }
+        }
+        StartOwnList(context, event.activeCommands, event.id, -1);
+        return true;
+    }
+    return false;
+}
+
+bool StartAutorunCommonEvent(EventInterpreter& context) {
+    for (const CommonEvent& candidate : context.AutorunCandidates) {
+        if (CompareNumbers(TriggerOperator(candidate.trigger), ReadStartVariable(candidate),
+                           candidate.conditionValue)) {
+            StartOwnList(context, candidate.commands, -1, candidate.id);
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+int32_t& BranchStateAt(EventInterpreter& context, int32_t indent) {
+    static int32_t scratch = 0;
+    if (indent < 0 || indent >= static_cast<int32_t>(BranchStateLevels)) {
+        scratch = 0;
+        return scratch;
+    }
+    return context.BranchStates[static_cast<size_t>(indent)];
+}
+
+int32_t ReadStartVariable(const CommonEvent& event) {
+    int32_t id = event.conditionVariable;
+    if (id >= 1600000 && id <= 1699999) {
+        id = 15000000 + 100 * event.id + id % 100;
+    }
+    return GetVariable(ctx().variableStore, id);
+}
+
+void DestroyEventInterpreter(EventInterpreter& context) {
+    // Text-entry fields are not built: no context holds one open.
+    for (EventInterpreter& child : context.Children) {
+        DestroyEventInterpreter(child);
+    }
+    context.Children.clear();
+    context.OwnCommandList.clear();
+    context.AutorunCandidates.clear();
+    context.LoopIndents.clear();
+    context.LoopCounts.clear();
+    context.CommandList = nullptr;
+}
+
+void SetupEventInterpreter(int32_t /*ignored*/, bool isMain, EventInterpreter& context) {
+    context.TextEntry = 0;
+    context.Depth = 0;
+    context.IsMain = isMain;
+    if (isMain) {
+        context.AutorunCandidates.clear();
+        for (const CommonEvent& event : ctx().commonEventList) {
+            if (TriggerKind(event.trigger) == AutorunTrigger) {
+                context.AutorunCandidates.push_back(event);
+            }
+        }
+    }
+    ResetEventInterpreter(context);
+}
+
+// Both loop stacks are emptied: they are pushed and popped in pairs.
+void ResetEventInterpreter(EventInterpreter& context) {
+    context.MapId = 0;
+    context.MapEventId = -1;
+    context.CommonEventId = -1;
+    context.WindowWait = false;
+    context.RouteWait = false;
+    context.KeyWait = false;
+    context.WaitCounter = 0;
+    for (EventInterpreter& child : context.Children) {
+        DestroyEventInterpreter(child);
+    }
+    context.Children.clear();
+    context.BranchStates.fill(0);
+    context.CommandList = nullptr;
+    context.LoopIndents.clear();
+    context.LoopCounts.clear();
+    context.ReturnTarget = 0;
+    context.ReturnSource = 0;
+}
+
+void RunEventInterpreter(EventInterpreter& context) {
+    Context& c = ctx();
+    if (c.run.GameLoadedThisFrame) {
+        return;
+    }
+    CopyLocation(context);
+    for (;;) {
+        if (++c.appState.CommandCount > CommandsPerFrameLimit) {
+            ReportOverrun(context);
+        }
+        if (!context.Children.empty() && !RunChild(context)) {
+            return;
+        }
+        // Text-entry fields are not built: TextEntry stays 0 and nothing waits for one.
+        if (Waits(context)) {
+            return;
+        }
+        if (context.CommandList == nullptr) {
+            if (context.IsMain && context.Depth == 0) {
+                StartNextEvent(context);
+            }
+            if (context.CommandList == nullptr) {
+                return;
+            }
+        }
+        CopyLocation(context);
+        c.interpreter.MapEventRefreshRequest = true;
+        c.appState.CurrentInterpreter = &context;
+        if (!ExecuteEventCommands(context) || c.appState.GameState <= 0) {
+            return;
+        }
+        if (c.DatabaseReadErrorFlag != 0) {
+            ReportDatabaseReadError(context);
+            c.DatabaseReadErrorFlag = 0;
+        }
+        if (c.run.GameLoadedThisFrame) {
+            return;
+        }
+        ++context.Line;
+    }
+}
+
+void StartNextEvent(EventInterpreter& context) {
+    Context& c = ctx();
+    if (c.interpreter.MapEventRefreshRequest) {
+        c.gameMap.RefreshMapEvents();
+    }
+    if (StartReservedCommonEvent(context) || StartRequestedMapEvent(context)) {
+        return;
+    }
+    StartAutorunCommonEvent(context);
+}
+
+void RefreshParallelCommonEvent(ParallelCommonEntry& entry) {
+    const CommonEventList& events = ctx().commonEventList;
+    bool run = false;
+    if (entry.commonEventId >= 0 && entry.commonEventId < static_cast<int32_t>(events.size())) {
+        const CommonEvent& event = events[static_cast<size_t>(entry.commonEventId)];
+        const int32_t kind = TriggerKind(event.trigger);
+        run = kind == ParallelAlwaysTrigger ||
+              (kind == ParallelWhileTrigger &&
+               CompareNumbers(TriggerOperator(event.trigger), ReadStartVariable(event),
+                              event.conditionValue));
+    }
+    if (!run) {
+        for (EventInterpreter& context : entry.contexts) {
+            DestroyEventInterpreter(context);
+        }
+        entry.contexts.clear();
+        return;
+    }
+    if (entry.contexts.empty()) {
+        EventInterpreter& context = entry.contexts.emplace_back();
+        context.TextEntry = 0;
+        context.Depth = 0;
+        context.IsMain = false;
+        ResetEventInterpreter(context);
+        context.IsParallel = 1;
+    }
+}
+
+void RunParallelCommonEvent(ParallelCommonEntry& entry) {
+    CommonEventList& events = ctx().commonEventList;
+    if (entry.contexts.empty() || entry.commonEventId < 0 ||
+        entry.commonEventId >= static_cast<int32_t>(events.size())) {
+        return;
+    }
+    EventInterpreter& context = entry.contexts.front();
+    if (context.CommandList == nullptr) {
+        ResetEventInterpreter(context);
+        context.MapId = ctx().gameMap.CurrentMapId;
+        context.CommandList = &events[static_cast<size_t>(entry.commonEventId)].commands;
+        context.MapEventId = -1;
+        context.CommonEventId = entry.commonEventId;
+        context.Line = 0;
+        context.BranchStates.fill(0);
+    }
+    RunEventInterpreter(context);
+}
+
+bool CompareNumbers(int32_t op, int32_t left, int32_t right) {
+    switch (op) {
+    case 0:
+        return left > right;
+    case 1:
+        return left >= right;
+    case 2:
+        return left == right;
+    case 3:
+        return left <= right;
+    case 4:
+        return left < right;
+    case 5:
+        return left != right;
+    case 6:
+        return (left & right) == right;
+    default:
+        return false;
+    }
+}

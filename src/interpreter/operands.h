@@ -1,0 +1,29 @@
+#pragma once
+// Reading and storing operands for the running event: the relative identifier forms (this
+// event's and this common event's self variables, this event's properties) become absolute ones,
+// self variables of map events use the context's map, and watched stores write watch lines.
+
+#include "data/event_records.h"
+#include "interpreter/event_interpreter.h"
+#include "interpreter/variable_store.h"
+
+#include <string>
+
+class Game_Character;
+
+// The identifier with its relative forms made absolute for the context (numbers: withSelfEvent).
+VariableId MakeAbsoluteForContext(const EventInterpreter& context, VariableId id);
+
+void StoreVariable(EventInterpreter& context, VariableId id, int32_t value);
+void StoreStringVariable(EventInterpreter& context, VariableId id, const std::string& value);
+int32_t ResolveOperand(EventInterpreter& context, int32_t operand);
+std::string ResolveStringOperand(EventInterpreter& context, int32_t operand);
+// A copy of the route with its operands resolved for the character of the current command's
+// argument 1.
+MoveRoute ResolveRouteOperands(EventInterpreter& context, const MoveRoute& route);
+// -1 the running map event, -2 the player, -3..-7 party members, 0 and up a map event; null for
+// anything else and for characters that do not exist.
+Game_Character* GetCharacterByRef(EventInterpreter& context, int32_t operand);
+
+// The leading decimal number of a text (blanks skipped, optional sign), 0 when it has none.
+int32_t LeadingNumber(const std::string& text);

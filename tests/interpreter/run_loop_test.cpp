@@ -1,0 +1,444 @@
+#include "interpreter/command_dispatcher.h"
+#include "interpreter/event_interpreter.h"
+#include "interpreter/interpreter_test.h"
+
+namespace {
+
+constexpr int32_t V0 = 2000000;
+constexpr int32_t V1 = 2000001;
+constexpr int32_t V2 = 2000002;
+
+// variable = variable + amount
+EventCommand Add(VariableId target, int32_t amount, int8_t indent = 0) {
+    return Command(121, {target, target, amount, 0}, indent);
+}
+
+// variable = value
+EventCommand Assign(VariableId target, int32_t value, int8_t indent = 0) {
+    return Command(121, {target, value, 0, 0}, indent);
+}
+
+CommonEvent& SetCommonEvent(int32_t number, std::vector<EventCommand> commands, uint8_t trigger,
+                            int32_t conditionVariable = V2, int32_t conditionValue = 0) {
+    CommonEvent& event = ctx().commonEventList[static_cast<size_t>(number)];
+    event.commands = std::move(commands);
+    event.trigger = trigger;
+    event.conditionVariable = conditionVariable;
+    event.conditionValue = conditionValue;
+    return event;
+}
+
+class RunLoopTest : public InterpreterTest {
+protected:
+    void SetUp() override {
+        InterpreterTest::SetUp();
+        // Tests hold references to map events while adding more.
+        ctx().gameMap.events.reserve(16);
+    }
+
+    EventInterpreter& Main() { return ctx().activeGameState.MainInterpreter; }
+
+    void SetUpMain() { SetupEventInterpreter(0, true, Main()); }
+
+    // One frame of the interpreters, as the frame update runs them.
+    void RunFrame() {
+        ctx().appState.CommandCount = 0;
+        RunEventInterpreter(Main());
+        for (ParallelCommonEntry& entry : ctx().gameMap.parallelCommonEvents) {
+            RunParallelCommonEvent(entry);
+        }
+    }
+
+    // Common event 0 autoruns while V2 == 0 and runs `commands`; the main context is set up.
+    void Autorun(std::vector<EventCommand> commands) {
+        SetCommonEvent(0, std::move(commands), 0x21);
+        SetUpMain();
+    }
+
+    Game_Event& AddMapEvent(int32_t id, std::vector<EventCommand> commands) {
+        MapEventData data;
+        data.id = id;
+        ctx().gameMap.data.events.push_back(data);
+        Game_Event& event = ctx().gameMap.events.emplace_back();
+        event.id = id;
+        event.referenceNumber = id;
+        event.activeCommands = std::move(commands);
+        return event;
+    }
+};
+
+TEST_F(RunLoopTest, LoopsRunTheirPassesAndLeaveByBreakContinueAndTheirEnd) {
+    struct Case {
+        const char* name;
+        std::vector<EventCommand> body;
+        int32_t v0;
+        int32_t v1;
+    };
+    const Case cases[] = {
+        {"counted 3",
+         CommandList({Command(179, {3}), Add(V0, 1, 1), Command(0, {}, 1), Command(498)}), 3, 0},
+        {"counted 0",
+         CommandList({Command(179, {0}), Add(V0, 1, 1), Command(0, {}, 1), Command(498)}), 0, 0},
+        {"counted -2",
+         CommandList({Command(179, {-2}), Add(V0, 1, 1), Command(0, {}, 1), Command(498)}), 0, 0},
+        {"count from a variable",
+         CommandList(
+             {Assign(V1, 4), Command(179, {V1}), Add(V0, 1, 1), Command(0, {}, 1), Command(498)}),
+         4, 4},
+        // Endless loop left by a branch on the counter.
+        {"endless with break",
+         CommandList({Command(170), Add(V0, 1, 1), Command(111, {1, V0, 5, 0x12}, 1),
+                      Command(401, {1}, 1), Command(171, {}, 2), Command(0, {}, 2),
+                      Command(499, {}, 1), Command(0, {}, 1), Command(498)}),
+         5, 0},
+        // Continue skips the rest of the body; in the last pass it leaves the loop.
+        {"continue",
+         CommandList({Command(179, {3}), Add(V0, 1, 1), Command(176, {}, 1), Add(V1, 1, 1),
+                      Command(0, {}, 1), Command(498)}),
+         3, 0},
+        // Nested counted loops: 2 x 3 passes.
+        {"nested",
+         CommandList({Command(179, {2}), Command(179, {3}, 1), Add(V0, 1, 2), Command(0, {}, 2),
+                      Command(498, {}, 1), Command(0, {}, 1), Command(498)}),
+         6, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetVar(V0, 0);
+        SetVar(V1, 0);
+        std::vector<EventCommand> body = c.body;
+        body.insert(body.end() - 1, Command(121, {V2, 1, 0, 0}));
+        Autorun(body);
+        RunFrame();
+        EXPECT_EQ(Var(V0), c.v0);
+        EXPECT_EQ(Var(V1), c.v1);
+        EXPECT_TRUE(Main().LoopIndents.empty());
+        EXPECT_TRUE(Main().LoopCounts.empty());
+        SetVar(V2, 0);
+    }
+}
+
+TEST_F(RunLoopTest, EndlessLoopEndsAfterItsPassCountAtTheLatest) {
+    EventInterpreter context;
+    std::vector<EventCommand> list = CommandList({Command(170), Command(498)});
+    context.CommandList = &list;
+    context.LoopIndents = {0};
+    context.LoopCounts = {1};
+    context.Line = 1;
+    ctx().appState.CommandCount = 0;
+    // The loop end with one pass left goes back; with none left it falls through to the end.
+    EXPECT_TRUE(ExecuteEventCommands(context));
+    EXPECT_EQ(context.Line, -1);
+    EXPECT_EQ(context.CommandList, nullptr);
+}
+
+TEST_F(RunLoopTest, WaitsCountDownByTheFrameStep) {
+    Autorun(CommandList({Command(180, {30}), Add(V0, 1), Command(180, {-5}), Add(V1, 1),
+                         Command(121, {V2, 1, 0, 0})}));
+    RunFrame();
+    EXPECT_EQ(Var(V0), 0);
+    for (int frame = 1; frame < 30; ++frame) {
+        RunFrame();
+    }
+    EXPECT_EQ(Var(V0), 0) << "30 ticks take 30 frames";
+    RunFrame();
+    // A negative wait waits no tick: the rest runs in the same frame.
+    EXPECT_EQ(Var(V0), 1);
+    EXPECT_EQ(Var(V1), 1);
+
+    SetVar(V0, 0);
+    SetVar(V2, 0);
+    ctx().shell.FrameStep = 2;
+    Autorun(CommandList({Command(180, {30}), Add(V0, 1), Command(121, {V2, 1, 0, 0})}));
+    for (int frame = 0; frame < 15; ++frame) {
+        RunFrame();
+    }
+    EXPECT_EQ(Var(V0), 0);
+    RunFrame();
+    EXPECT_EQ(Var(V0), 1) << "at frame step 2 the 30 ticks pass in 15 frames";
+}
+
+TEST_F(RunLoopTest, CommentsRunInTheSameCallAndRecheckEndsIt) {
+    EventInterpreter context;
+    std::vector<EventCommand> list;
+    for (int i = 0; i < 10; ++i) {
+        list.push_back(Command(103, {}, 0, {"note"}));
+    }
+    list.push_back(Command(101, {}, 0, {"hello"}));
+    list.push_back(Add(V0, 1));
+    list.push_back(Command(1002));
+    list.push_back(Add(V0, 1));
+    list.push_back(Command(EndOfCommands));
+    context.CommandList = &list;
+    context.MapId = 3;
+    context.MapEventId = -1;
+    context.CommonEventId = 0;
+    ctx().appState.CommandCount = 0;
+
+    EXPECT_TRUE(ExecuteEventCommands(context));
+    EXPECT_EQ(context.Line, 10) << "the ten comments and then the message, in one call";
+    EXPECT_EQ(ctx().appState.CommandCount, 10);
+    ++context.Line;
+    EXPECT_TRUE(ExecuteEventCommands(context));
+    EXPECT_EQ(context.Line, 12) << "stopped at the recheck";
+    EXPECT_EQ(Var(V0), 1);
+}
+
+TEST_F(RunLoopTest, CaseHeadersRunOnlyTheFirstMatchingCase) {
+    // Branch on V0 == 2: case 1; V0 == 7: case 2; else.
+    auto list = [](int32_t value) {
+        return CommandList({Assign(V0, value), Command(111, {2, V0, 2, 0x12, V0, 7, 0x12}),
+                            Command(401, {1}), Assign(V1, 10, 1), Command(0, {}, 1),
+                            Command(401, {2}), Assign(V1, 20, 1), Command(0, {}, 1),
+                            Command(420, {0}), Assign(V1, 30, 1), Command(0, {}, 1), Command(499),
+                            Command(121, {V2, 1, 0, 0})});
+    };
+    for (auto [value, expected] : {std::pair{2, 10}, {7, 20}, {5, 30}}) {
+        SetVar(V1, 0);
+        SetVar(V2, 0);
+        Autorun(list(value));
+        RunFrame();
+        EXPECT_EQ(Var(V1), expected) << "V0 = " << value;
+    }
+}
+
+TEST_F(RunLoopTest, OverrunIsReportedOnceThenTheEventWaitsAndGoesOn) {
+    // An endless loop without a wait.
+    Autorun(CommandList({Command(170), Add(V0, 1, 1), Command(0, {}, 1), Command(498)}));
+    RunFrame();
+    EXPECT_EQ(Reports(), 1u);
+    EXPECT_TRUE(LogHolds("5 million")) << ErrorLog();
+    // Three ticks, the first of them counted in the frame of the report.
+    EXPECT_EQ(Main().WaitCounter, 2);
+    const int32_t afterFirstFrame = Var(V0);
+    EXPECT_GT(afterFirstFrame, 1000000);
+    EXPECT_LT(afterFirstFrame, 5000000);
+    // The frame of the report was the first of the three ticks.
+    for (int frame = 0; frame < 2; ++frame) {
+        RunFrame();
+    }
+    EXPECT_EQ(Var(V0), afterFirstFrame) << "three ticks of waiting";
+    RunFrame();
+    EXPECT_GT(Var(V0), afterFirstFrame) << "the loop goes on where it stopped";
+    EXPECT_EQ(Reports(), 2u);
+}
+
+TEST_F(RunLoopTest, ChildRunsAloneAndItsReturnValueArrivesInTheFrameItEnds) {
+    // The caller waits for the child; the child waits one frame, then sets its self variable 3.
+    std::vector<EventCommand> callee =
+        CommandList({Command(180, {1}), Command(121, {1600003, 77, 0, 0})});
+    std::vector<EventCommand> caller = CommandList({Add(V0, 1), Add(V0, 1)});
+    EventInterpreter context;
+    context.CommandList = &caller;
+    context.MapId = 3;
+    context.MapEventId = -1;
+    context.CommonEventId = 0;
+    context.Line = 1;
+    context.ReturnTarget = V1;
+    context.ReturnSource = 15000000 + 100 * 2 + 3;
+    EventInterpreter& child = context.Children.emplace_back();
+    child.CommandList = &callee;
+    child.MapId = 3;
+    child.MapEventId = -1;
+    child.CommonEventId = 2;
+    child.Parent = &context;
+    child.Depth = 1;
+
+    ctx().appState.CommandCount = 0;
+    RunEventInterpreter(context);
+    EXPECT_EQ(context.Children.size(), 1u);
+    EXPECT_EQ(Var(V0), 0) << "the caller does nothing while its child runs";
+    ctx().appState.CommandCount = 0;
+    RunEventInterpreter(context);
+    EXPECT_TRUE(context.Children.empty());
+    EXPECT_EQ(Var(V1), 77);
+    EXPECT_EQ(Var(V0), 1) << "the caller goes on with its next command in the same frame";
+    EXPECT_EQ(context.ReturnTarget, 0);
+}
+
+TEST_F(RunLoopTest, ReservedCommonEventRunsBeforeAStartedMapEvent) {
+    SetCommonEvent(1, CommandList({Assign(V0, 1), Command(180, {1})}), 0);
+    SetCommonEvent(2, CommandList({Command(211, {500001})}), 0);
+    Game_Event& event = AddMapEvent(4, CommandList({Assign(V1, 2)}));
+    SetUpMain();
+    event.startRequest = true;
+    ctx().interpreter.ReservedCommonEvent = 1;
+    RunFrame();
+    EXPECT_EQ(Var(V0), 1);
+    EXPECT_EQ(Var(V1), 0);
+    EXPECT_EQ(Main().CommonEventId, 1);
+    RunFrame();
+    RunFrame();
+    EXPECT_EQ(Var(V1), 2) << "the map event runs after the reserved common event";
+    EXPECT_FALSE(event.startRequest);
+}
+
+TEST_F(RunLoopTest, MapEventsStartInListOrderAndAutorunOnesKeepTheirRequest) {
+    Game_Event& first = AddMapEvent(7, CommandList({Assign(V0, 7), Command(180, {5})}));
+    Game_Event& second = AddMapEvent(3, CommandList({Assign(V1, 3)}));
+    SetUpMain();
+    first.startRequest = true;
+    second.startRequest = true;
+    first.direction = 4;
+    RunFrame();
+    EXPECT_EQ(Var(V0), 7);
+    EXPECT_EQ(Var(V1), 0);
+    EXPECT_FALSE(first.startRequest);
+    EXPECT_TRUE(second.startRequest) << "the later event keeps its request";
+    EXPECT_TRUE(first.turnedToPlayer);
+    EXPECT_EQ(first.directionBeforeTurn, 4);
+
+    // An autorun event keeps its start request and does not turn.
+    Game_Event& autorun = AddMapEvent(9, CommandList({Add(V2, 1), Command(180, {1})}));
+    autorun.runningTrigger = 1;
+    autorun.startRequest = true;
+    second.startRequest = false;
+    Main() = EventInterpreter();
+    SetUpMain();
+    RunFrame();
+    EXPECT_EQ(Var(V2), 1);
+    EXPECT_TRUE(autorun.startRequest);
+    EXPECT_FALSE(autorun.turnedToPlayer);
+}
+
+TEST_F(RunLoopTest, EndOfAStartedMapEventTurnsItBack) {
+    Game_Event& event = AddMapEvent(4, CommandList({Assign(V0, 1)}));
+    SetUpMain();
+    event.startRequest = true;
+    event.direction = 8;
+    RunFrame();
+    EXPECT_EQ(Var(V0), 1);
+    EXPECT_FALSE(event.turnedToPlayer);
+    EXPECT_EQ(event.direction, 8);
+    EXPECT_EQ(Main().MapEventId, -1);
+    EXPECT_EQ(Main().CommandList, nullptr);
+}
+
+TEST_F(RunLoopTest, AutorunCommonEventsStartByTheirOperator) {
+    struct Case {
+        uint8_t op;
+        int32_t value;
+        bool starts;
+    };
+    // The start variable V1 holds 6; the trigger value is 4 (0b100).
+    const Case cases[] = {{0, 4, true},  {0, 6, false}, {1, 6, true},  {2, 6, true},
+                          {2, 4, false}, {3, 6, true},  {3, 5, false}, {4, 7, true},
+                          {4, 6, false}, {5, 4, true},  {5, 6, false}, {6, 4, true},
+                          {6, 1, false}, {7, 4, false}, {15, 4, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "operator " << int{c.op} << " value " << c.value);
+        SetVar(V0, 0);
+        SetVar(V1, 6);
+        SetCommonEvent(0, CommandList({Assign(V0, 1), Command(180, {1})}),
+                       static_cast<uint8_t>(c.op << 4 | 1), V1, c.value);
+        Main() = EventInterpreter();
+        SetUpMain();
+        RunFrame();
+        EXPECT_EQ(Var(V0), c.starts ? 1 : 0);
+    }
+}
+
+TEST_F(RunLoopTest, StartVariableOfThisCommonEventIsItsOwnSelfVariable) {
+    SetCommonEvent(2, CommandList({Assign(V0, 1), Command(180, {1})}), 0x21, 1600004, 9);
+    SetVar(15000000 + 200 + 4, 9);
+    SetUpMain();
+    RunFrame();
+    EXPECT_EQ(Var(V0), 1);
+}
+
+TEST_F(RunLoopTest, ParallelCommonEventsRestartAndStopByTheirCondition) {
+    // Kind 2: runs while V1 == 1; each run adds 1 to V0 and waits a frame.
+    SetCommonEvent(1, CommandList({Add(V0, 1), Command(180, {1}), Add(V0, 100)}), 0x22, V1, 1);
+    SetUpMain();
+    ParallelCommonEntry& entry = ctx().gameMap.parallelCommonEvents.emplace_back();
+    entry.commonEventId = 1;
+    RefreshParallelCommonEvent(entry);
+    EXPECT_TRUE(entry.contexts.empty());
+
+    SetVar(V1, 1);
+    RefreshParallelCommonEvent(entry);
+    ASSERT_EQ(entry.contexts.size(), 1u);
+    EXPECT_EQ(entry.contexts[0].IsParallel, 1);
+    RunFrame();
+    EXPECT_EQ(Var(V0), 1);
+    RunFrame();
+    EXPECT_EQ(Var(V0), 101) << "the event ended after its wait";
+    RunFrame();
+    EXPECT_EQ(Var(V0), 102) << "and started again from its first command";
+
+    // The condition stops holding in the middle of the event: the context goes at once.
+    SetVar(V1, 0);
+    RefreshParallelCommonEvent(entry);
+    EXPECT_TRUE(entry.contexts.empty());
+    RunFrame();
+    EXPECT_EQ(Var(V0), 102);
+
+    // Kind 3 always runs; other kinds never.
+    SetCommonEvent(1, CommandList({Add(V0, 1), Command(180, {1})}), 0x03);
+    RefreshParallelCommonEvent(entry);
+    EXPECT_EQ(entry.contexts.size(), 1u);
+    SetCommonEvent(1, CommandList({Add(V0, 1)}), 0x01);
+    RefreshParallelCommonEvent(entry);
+    EXPECT_TRUE(entry.contexts.empty());
+}
+
+TEST_F(RunLoopTest, ReserveEventCommandForms) {
+    struct Case {
+        int32_t operand;
+        int32_t running;
+        int32_t reserved;
+    };
+    const Case cases[] = {
+        {600100, 1, 1}, {600099, 1, 0}, {600098, 1, 0}, {600101, 1, 2},
+        {600200, 1, 2}, {500002, 0, 2}, {500000, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.operand);
+        EventCommand command = Command(211, {c.operand});
+        EventInterpreter context = ContextFor(command, c.running);
+        std::vector<EventCommand> list{command, Command(EndOfCommands)};
+        context.CommandList = &list;
+        context.Line = 0;
+        ctx().interpreter.ReservedCommonEvent = -1;
+        ctx().appState.CommandCount = 0;
+        EXPECT_TRUE(ExecuteEventCommands(context));
+        EXPECT_EQ(ctx().interpreter.ReservedCommonEvent, c.reserved);
+    }
+    // A map event with commands gets its start request; one without commands does not.
+    Game_Event& withCommands = AddMapEvent(5, CommandList({}));
+    AddMapEvent(6, {});
+    for (int32_t id : {5, 6, 8}) {
+        EventCommand command = Command(211, {id});
+        std::vector<EventCommand> list{command, Command(EndOfCommands)};
+        EventInterpreter context = ContextFor(list[0]);
+        context.CommandList = &list;
+        ExecuteEventCommands(context);
+    }
+    EXPECT_TRUE(withCommands.startRequest);
+    EXPECT_FALSE(ctx().gameMap.events[1].startRequest);
+}
+
+TEST_F(RunLoopTest, WatchedStoresWriteOneLineWhileTheDebugWindowIsOpen) {
+    ctx().interpreter.VariableWatchSet.insert(V0);
+    Autorun(CommandList({Assign(V0, 5), Assign(V1, 6), Command(180, {1})}));
+    RunFrame();
+    EXPECT_EQ(ctx().DebugLogText, "") << "no line while the window is closed";
+
+    SetVar(V2, 0);
+    SetUpMain();
+    ctx().DebugWindowOpen = true;
+    RunFrame();
+    EXPECT_EQ(ctx().DebugLogText, "# ValWatch=>  2000000 = 5\r\n     -->[Common0/0line]\r\n");
+    EXPECT_TRUE(ctx().DebugLogChanged);
+}
+
+TEST_F(RunLoopTest, DatabaseReadOfAMissingPartIsReportedWithTheLocation) {
+    // User DB type 0 has two records: data 5 does not exist.
+    Autorun(CommandList({Command(121, {V0, 1000000000 + 5 * 100, 0, 0}), Command(180, {1})}));
+    RunFrame();
+    // The run loop reports after the call, at the line where the chained commands stopped.
+    EXPECT_TRUE(LogHolds("Ev-1 Common0 Line1 Attempted to read a part of the DB")) << ErrorLog();
+    EXPECT_EQ(ctx().DatabaseReadErrorFlag, 0);
+}
+
+} // namespace
