@@ -78,9 +78,15 @@ inline Database DatabaseOfKind(int32_t kind) {
 }
 
 // Bumped whenever database cells may have moved or gone: records removed or inserted, a record's
-// items resized, item defaults resized, a database loaded or replaced. Starts at 1.
-uint32_t DatabaseCellGeneration();
+// items resized, item defaults resized, a database loaded or replaced. Starts at 1; never 0 (the
+// mark of bindings without database cells) nor StaleCellGeneration.
+inline uint32_t databaseCellGeneration = 1;
+inline uint32_t DatabaseCellGeneration() {
+    return databaseCellGeneration;
+}
 void InvalidateDatabaseCells();
+// Never a live generation: cells bound under it must be bound again before use.
+constexpr uint32_t StaleCellGeneration = UINT32_MAX;
 
 inline void MoveAssignDatabase(Database& target, Database& source) {
     InvalidateDatabaseCells();

@@ -516,15 +516,9 @@ bool InsertDatabaseRecords(int32_t type, int32_t at, int32_t count) {
     return true;
 }
 
-namespace {
-uint32_t databaseCellGeneration = 1;
-}
-
-uint32_t DatabaseCellGeneration() {
-    return databaseCellGeneration;
-}
-
 void InvalidateDatabaseCells() {
-    // Never 0: that marks commands with no database-bound operand.
-    databaseCellGeneration = databaseCellGeneration == UINT32_MAX ? 1 : databaseCellGeneration + 1;
+    ++databaseCellGeneration;
+    if (databaseCellGeneration == StaleCellGeneration) {
+        databaseCellGeneration = 1;
+    }
 }

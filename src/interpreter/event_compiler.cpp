@@ -35,7 +35,6 @@ constexpr int32_t MaxCompiledConditions = 4;
 constexpr size_t MaxBranchHeaders = 6;
 constexpr size_t BranchDataSize = 12;
 constexpr size_t OperationDataSize = 8;
-constexpr size_t DatabaseDataSize = 5;
 constexpr int32_t BoundThreeOperands = 1;
 constexpr int32_t BoundTwoOperands = 2;
 // The database command's flags.
@@ -217,13 +216,6 @@ bool AllBound(const std::vector<int32_t*>& cells) {
     return std::find(cells.begin(), cells.end(), nullptr) == cells.end();
 }
 
-// A literal operand must still point into this very command: a copied command carries the cells
-// of the command it was copied from.
-bool BoundToOwnCell(const EventCommand& command, size_t operand, size_t argument) {
-    return argument < command.arguments.size() &&
-           command.compiledOperands[operand] == &command.arguments[argument];
-}
-
 // ---- Number branch.
 
 bool BranchRightIsLiteral(const EventCommand& command, size_t k) {
@@ -252,24 +244,6 @@ bool BindBranchConditions(Binding& binding, EventCommand& command, int32_t condi
         command.compiledOperands.push_back(rightCell);
     }
     command.compiledCellGeneration = GenerationOf(binding);
-    return true;
-}
-
-bool BranchDataIntact(const EventCommand& command) {
-    const std::vector<int32_t>& numbers = command.compiledNumbers;
-    if (numbers.size() != BranchDataSize || numbers[1] < 0 || numbers[1] > MaxCompiledConditions) {
-        return false;
-    }
-    const auto count = static_cast<size_t>(numbers[1]);
-    if (command.compiledOperands.size() != 2 * count || !AllBound(command.compiledOperands) ||
-        command.arguments.size() < 2 + 3 * count) {
-        return false;
-    }
-    for (size_t k = 0; k < count; ++k) {
-        if (BranchRightIsLiteral(command, k) && !BoundToOwnCell(command, 2 * k + 1, 3 + 3 * k)) {
-            return false;
-        }
-    }
     return true;
 }
 
@@ -421,23 +395,6 @@ void CompileVariableOperation(Binding& binding, EventCommand& command) {
     if (const int32_t code = FastOperationCode(command); code != 0) {
         SetCode(command, code);
     }
-}
-
-bool OperationDataIntact(const EventCommand& command) {
-    const std::vector<int32_t>& numbers = command.compiledNumbers;
-    const std::vector<int32_t*>& cells = command.compiledOperands;
-    if (numbers.size() != OperationDataSize ||
-        (numbers[0] != BoundThreeOperands && numbers[0] != BoundTwoOperands) || cells.size() != 3 ||
-        !AllBound(cells) || command.arguments.size() < 5) {
-        return false;
-    }
-    for (size_t operand = 1; operand <= 2; ++operand) {
-        const size_t argument = operand + 1;
-        if (IsLiteral(command.arguments[argument]) && !BoundToOwnCell(command, operand, argument)) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // t (assignment) (r1 (arithmetic) r2) of a fast code; empty when it changes nothing.
@@ -600,17 +557,6 @@ void CompileDatabaseCommand(Binding& binding, EventCommand& command) {
         return;
     }
     SetCode(command, Compiled(CompiledCode::FastDatabaseWrite) + command.compiledNumbers[3]);
-}
-
-bool DatabaseDataIntact(const EventCommand& command) {
-    const std::vector<int32_t>& numbers = command.compiledNumbers;
-    const std::vector<int32_t*>& cells = command.compiledOperands;
-    if (numbers.size() != DatabaseDataSize || numbers[0] != 1 || cells.size() != 3 ||
-        !AllBound(cells) || command.compiledDatabase == nullptr || command.arguments.size() < 6) {
-        return false;
-    }
-    return (!IsLiteral(command.arguments[2]) || BoundToOwnCell(command, 0, 2)) &&
-           (!IsLiteral(command.arguments[5]) || BoundToOwnCell(command, 1, 5));
 }
 
 // The assignment kinds of the database forms; empty when the kind changes nothing.
@@ -1206,20 +1152,6 @@ BoundForm BoundFormOf(const EventCommand& command) {
     return IsDatabaseFormCode(code) ? BoundForm::Database : BoundForm::None;
 }
 
-bool DataIntact(const EventCommand& command, BoundForm form) {
-    switch (form) {
-    case BoundForm::Branch:
-        return BranchDataIntact(command);
-    case BoundForm::Operation:
-        return OperationDataIntact(command);
-    case BoundForm::Database:
-        return DatabaseDataIntact(command);
-    case BoundForm::None:
-        break;
-    }
-    return true;
-}
-
 bool BindAgain(EventInterpreter& context, EventCommand& command, BoundForm form) {
     Binding binding{ctx().variableStore, context.CommonEventId, false};
     switch (form) {
@@ -1327,13 +1259,9 @@ void RunCompiledCommand(EventInterpreter& context, EventCommand& command) {
     // Codes from 103000 up that are no compiled form do nothing.
 }
 
-bool CompiledOperandsValid(EventInterpreter& context, EventCommand& command) {
+bool BindCompiledOperandsAgain(EventInterpreter& context, EventCommand& command) {
     const BoundForm form = BoundFormOf(command);
     if (form == BoundForm::None) {
-        return true;
-    }
-    const uint32_t generation = command.compiledCellGeneration;
-    if (DataIntact(command, form) && (generation == 0 || generation == DatabaseCellGeneration())) {
         return true;
     }
     if (BindAgain(context, command, form)) {
@@ -1341,6 +1269,23 @@ bool CompiledOperandsValid(EventInterpreter& context, EventCommand& command) {
     }
     // Without cells the next call tries again; the caller works from the source meanwhile.
     command.compiledOperands.clear();
-    command.compiledCellGeneration = 0;
+    command.compiledCellGeneration = StaleCellGeneration;
     return false;
+}
+
+std::vector<EventCommand> CopyCommandList(const std::vector<EventCommand>& source) {
+    std::vector<EventCommand> copy = source;
+    for (size_t i = 0; i < copy.size(); ++i) {
+        const std::vector<int32_t>& from = source[i].arguments;
+        std::vector<int32_t>& to = copy[i].arguments;
+        const auto first = reinterpret_cast<uintptr_t>(from.data());
+        const uintptr_t end = first + from.size() * sizeof(int32_t);
+        for (int32_t*& cell : copy[i].compiledOperands) {
+            const auto at = reinterpret_cast<uintptr_t>(cell);
+            if (at >= first && at < end) {
+                cell = to.data() + (at - first) / sizeof(int32_t);
+            }
+        }
+    }
+    return copy;
 }

@@ -6,11 +6,13 @@
 // the cells they use. Rewritten commands carry codes from 103000 up that only the dispatcher
 // knows. Map events are never compiled.
 
+#include "data/database.h"
 #include "data/event_records.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/variable_store.h"
 
 #include <cstdint>
+#include <vector>
 
 // The compiled forms.
 enum class CompiledCode : int32_t {
@@ -52,7 +54,19 @@ void AccelerateCommonEvents(VariableStore& store);
 // Runs a command whose code is 103000 or more; codes that are no compiled form do nothing.
 void RunCompiledCommand(EventInterpreter& context, EventCommand& command);
 
+// Binds the command's operands again from its source arguments, for the context's common event;
+// false when a cell no longer exists (the caller then works from the source operands).
+bool BindCompiledOperandsAgain(EventInterpreter& context, EventCommand& command);
+
 // True when the command's bound cells may be used: it has none in a database, or they are of the
-// current generation, or binding them again (for the context's common event) succeeded. False:
-// the caller works from the command's source operands instead.
-bool CompiledOperandsValid(EventInterpreter& context, EventCommand& command);
+// current generation, or binding them again succeeded. False: the caller works from the command's
+// source operands instead.
+inline bool CompiledOperandsValid(EventInterpreter& context, EventCommand& command) {
+    const uint32_t generation = command.compiledCellGeneration;
+    return generation == 0 || generation == DatabaseCellGeneration() ||
+           BindCompiledOperandsAgain(context, command);
+}
+
+// A copy of a command list in which the literal operands are bound to the copy's own arguments,
+// so that the copy does not depend on the list it was taken from.
+std::vector<EventCommand> CopyCommandList(const std::vector<EventCommand>& source);

@@ -4,6 +4,7 @@
 #include "data/format_text.h"
 #include "interpreter/command_dispatcher.h"
 #include "interpreter/command_handlers.h"
+#include "interpreter/event_compiler.h"
 #include "interpreter/operands.h"
 #include "platform/timers.h"
 #include "shell/context.h"
@@ -163,8 +164,9 @@ void ReportDatabaseReadError(const EventInterpreter& context) {
 }
 
 // The event starts from its first command on the main context's own copy of its list.
-void StartOwnList(EventInterpreter& context, std::vector<EventCommand> commands, int32_t mapEvent,
-                  int32_t commonEvent) {
+void StartOwnList(EventInterpreter& context, const std::vector<EventCommand>& source,
+                  int32_t mapEvent, int32_t commonEvent) {
+    std::vector<EventCommand> commands = CopyCommandList(source);
     // A list always ends with its end command; an empty page has only that.
     if (commands.empty() || commands.back().arguments.front() != EndOfCommands) {
         commands.emplace_back().arguments = {EndOfCommands};
@@ -265,7 +267,8 @@ void SetupEventInterpreter(int32_t /*ignored*/, bool isMain, EventInterpreter& c
         context.AutorunCandidates.clear();
         for (const CommonEvent& event : ctx().commonEventList) {
             if (TriggerKind(event.trigger) == AutorunTrigger) {
-                context.AutorunCandidates.push_back(event);
+                CommonEvent& candidate = context.AutorunCandidates.emplace_back(event);
+                candidate.commands = CopyCommandList(event.commands);
             }
         }
     }

@@ -3,18 +3,20 @@
 #include <memory>
 
 namespace {
-std::unique_ptr<Context>& currentContext() {
+std::unique_ptr<Context>& OwnedContext() {
     static std::unique_ptr<Context> context;
     return context;
 }
 } // namespace
 
-Context& ctx() {
-    auto& context = currentContext();
-    if (!context) {
-        context = std::make_unique<Context>();
-    }
-    return *context;
+Context& CreateContext() {
+    // The old context is destroyed with the fresh one already live, as for any other reset.
+    std::unique_ptr<Context> fresh = std::make_unique<Context>();
+    liveContext = fresh.get();
+    OwnedContext() = std::move(fresh);
+    return *liveContext;
 }
 
-void ResetContext() { currentContext() = std::make_unique<Context>(); }
+void ResetContext() {
+    CreateContext();
+}

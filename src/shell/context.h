@@ -97,5 +97,10 @@ struct Context {
     bool DebugWindowOpen = false;
 };
 
-Context& ctx();
+// The live context; created on first use.
+inline Context* liveContext = nullptr;
+Context& CreateContext();
+inline Context& ctx() {
+    return liveContext != nullptr ? *liveContext : CreateContext();
+}
 void ResetContext();

@@ -730,8 +730,8 @@ TEST_F(EventCompilerTest, AFastReadFollowsTheDefaultsWhenTheItemsGrow) {
 TEST_F(EventCompilerTest, ACopiedCommandReadsItsOwnLiteralCells) {
     std::vector<EventCommand>& list = Compiled({Command(121, {2000001, 3, 4, 0})});
     ASSERT_EQ(CodeAt(list, 0), 210000);
-    std::vector<EventCommand> copy = {list[0]};
-    // The common event is loaded again: the cells the copy was bound to are gone.
+    std::vector<EventCommand> copy = CopyCommandList(list);
+    // The common event is loaded again: the cells of the list the copy was taken from are gone.
     ctx().commonEventList[0].commands = CommandList({Command(101), Command(101)});
 
     RunAt(copy, 0);

@@ -258,7 +258,8 @@ int32_t FindArchiveForPath(const std::string& path, int32_t& slot, std::string* 
         restStart = prefixLength + 1;
     } else {
         // Every folder prefix from the outermost; the leading "/" never ends a component.
-        const std::string extension = "." + ArchiveSearchExtension();
+        std::string extension(1, '.');
+        extension += ArchiveSearchExtension();
         size_t previous = 0;
         for (size_t end = absolute.find('/', 1); end != std::string::npos;
              previous = end, end = absolute.find('/', end + 1)) {
