@@ -79,10 +79,22 @@ protected:
 };
 
 TEST_F(FrameUpdateTest, FormatsFrom231MoveThePlayerBeforeTheWindowsAndDrawInLayerOrder) {
-    const Calls update = {"UpdateGameMap",       "UpdatePlayer(0,1)", "UpdatePanoramaScroll",
-                          "UpdateFogScroll",     "UpdatePlayer(1,0)", "UpdateChoiceWindow",
-                          "UpdateMessageWindow", "UpdatePictures",    "UpdateSoundFades",
-                          "UpdateScreenTone",    "FlushSaveWrites"};
+    // Two running parallel common events, in the map's order.
+    ctx().gameMap.parallelCommonEvents = {{4, {}}, {2, {}}};
+    const Calls update = {"UpdateGameMap",
+                          "UpdatePlayer(0,1)",
+                          "UpdatePanoramaScroll",
+                          "UpdateFogScroll",
+                          "RunEventInterpreter",
+                          "RunParallelCommonEvent(4)",
+                          "RunParallelCommonEvent(2)",
+                          "UpdatePlayer(1,0)",
+                          "UpdateChoiceWindow",
+                          "UpdateMessageWindow",
+                          "UpdatePictures",
+                          "UpdateSoundFades",
+                          "UpdateScreenTone",
+                          "FlushSaveWrites"};
     EXPECT_THAT(Frame(), ElementsAreArray(Joined(update, kDrawing)));
     EXPECT_TRUE(scene->pacing.FlipPending);
     EXPECT_EQ(scene->pacing.DrawAccumulator, 0.0f);
@@ -90,10 +102,10 @@ TEST_F(FrameUpdateTest, FormatsFrom231MoveThePlayerBeforeTheWindowsAndDrawInLaye
 
 TEST_F(FrameUpdateTest, FormatsUpTo230ScrollPanoramaAndFogLast) {
     SetFormatVersion(230);
-    const Calls update = {"UpdateGameMap",       "UpdatePlayer(1,1)",    "UpdateChoiceWindow",
-                          "UpdateMessageWindow", "UpdatePictures",       "UpdateSoundFades",
-                          "UpdateScreenTone",    "UpdatePanoramaScroll", "UpdateFogScroll",
-                          "FlushSaveWrites"};
+    const Calls update = {"UpdateGameMap",      "RunEventInterpreter", "UpdatePlayer(1,1)",
+                          "UpdateChoiceWindow", "UpdateMessageWindow", "UpdatePictures",
+                          "UpdateSoundFades",   "UpdateScreenTone",    "UpdatePanoramaScroll",
+                          "UpdateFogScroll",    "FlushSaveWrites"};
     EXPECT_THAT(Frame(), ElementsAreArray(Joined(update, kDrawing)));
 }
 
@@ -117,8 +129,9 @@ TEST_F(FrameUpdateTest, ALoadDuringTheFrameEndsItBeforeThePlayerInputAndTheDrawi
             ctx().run.GameLoadedThisFrame = true;
         }
     };
+    // The interpreters run and stop at once; the frame ends after them.
     EXPECT_THAT(Frame(), ElementsAre("UpdateGameMap", "UpdatePlayer(0,1)", "UpdatePanoramaScroll",
-                                     "UpdateFogScroll"));
+                                     "UpdateFogScroll", "RunEventInterpreter"));
 
     // The end of the game stops the older order right after the map's update as well.
     SetFormatVersion(230);
@@ -128,7 +141,7 @@ TEST_F(FrameUpdateTest, ALoadDuringTheFrameEndsItBeforeThePlayerInputAndTheDrawi
             ctx().appState.GameState = -1;
         }
     };
-    EXPECT_THAT(Frame(), ElementsAre("UpdateGameMap"));
+    EXPECT_THAT(Frame(), ElementsAre("UpdateGameMap", "RunEventInterpreter"));
 }
 
 TEST_F(FrameUpdateTest, WithoutTheMapDisplayWindowsAndPicturesAreStillDrawn) {
@@ -253,8 +266,8 @@ TEST_F(FrameUpdateTest, TheSceneRefreshRebuildsWindowsSpritesSoundsAndCommonEven
                             "ConstructTilemapDrawer", "LoadChoiceWindowGraphics",
                             "CloseMessageWindow", "LoadMessageWindowGraphics",
                             "PlayChannelSound(0,2,20,0,-1)", "PlayChannelSound(1,1,20,0,-1)",
-                            "LoadCommonEvents(BasicData/CommonEvent.dat)", "UpdateGameMap",
-                            "UpdateGameMap"));
+                            "LoadCommonEvents(BasicData/CommonEvent.dat)", "AccelerateCommonEvents",
+                            "SetupEventInterpreter(1)", "UpdateGameMap", "UpdateGameMap"));
     EXPECT_FALSE(ctx().appState.SceneRefreshPending);
     EXPECT_FALSE(ctx().run.GameLoadedThisFrame);
     EXPECT_EQ(ctx().activeGameState.SavedBgmId, -100);

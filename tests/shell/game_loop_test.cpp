@@ -68,8 +68,9 @@ TEST_F(GameLoopTest, TheResetPassRebuildsEverythingInItsOrder) {
                             "LoadDatabases(0)", "ChooseDefaultFont", "LoadIcons",
                             "LoadDatabaseFiles(BasicData/CDataBase)",
                             "SetCharacterGraphic(" + ctx().basicSettings.StartPlayerGraphic() + ")",
-                            "ApplyCharacterSettings", "LoadTilesets", "UpdateWindowTitle(3)",
-                            "UpdateWindowTitle(4)"));
+                            "ConstructVariableStore", "ApplyCharacterSettings", "LoadTilesets",
+                            "UpdateWindowTitle(3)", "AccelerateCommonEvents",
+                            "UpdateWindowTitle(4)", "SetupEventInterpreter(1)"));
 }
 
 TEST_F(GameLoopTest, TheResetPassEndsInPlayWithAFreshStateAndTheStartTransfer) {

@@ -3,6 +3,7 @@
 // a test asks: the data loaders report success without reading files, and onCall lets a test act
 // in the middle of a frame (load a save, end the game, ...).
 
+#include "interpreter/event_interpreter.h"
 #include "map/character.h"
 #include "map/tilemap_drawer.h"
 #include "shell/subsystem_services.h"
@@ -50,6 +51,27 @@ public:
     int32_t LoadTilesets() override {
         Record("LoadTilesets");
         return 1;
+    }
+
+    void ConstructVariableStore() override {
+        Record("ConstructVariableStore");
+        SubsystemServices::ConstructVariableStore();
+    }
+    void AccelerateCommonEvents() override {
+        Record("AccelerateCommonEvents");
+        SubsystemServices::AccelerateCommonEvents();
+    }
+    void SetupEventInterpreter(EventInterpreter& context, bool isMain) override {
+        Record("SetupEventInterpreter", isMain);
+        SubsystemServices::SetupEventInterpreter(context, isMain);
+    }
+    void RunEventInterpreter(EventInterpreter& context) override {
+        Record("RunEventInterpreter");
+        SubsystemServices::RunEventInterpreter(context);
+    }
+    void RunParallelCommonEvent(ParallelCommonEntry& entry) override {
+        Record("RunParallelCommonEvent", entry.commonEventId);
+        SubsystemServices::RunParallelCommonEvent(entry);
     }
 
     void LoadMap(int32_t mapId) override {
