@@ -1,3 +1,4 @@
+#include "interpreter/command_dispatcher.h"
 #include "interpreter/command_handlers.h"
 #include "interpreter/event_compiler.h"
 #include "interpreter/operands.h"
@@ -20,16 +21,6 @@ constexpr size_t CompiledFirstCaseLine = 6;
 constexpr size_t CompiledNoCaseLine = 10;
 
 enum class TextOperator : uint32_t { Equal = 0, NotEqual = 1, Contains = 2, StartsWith = 3 };
-
-// Argument i of the command; arguments that a damaged list lacks read 0.
-int32_t ArgumentAt(const EventCommand& command, size_t i) {
-    return i < command.arguments.size() ? command.arguments[i] : 0;
-}
-
-const std::string& TextAt(const EventCommand& command, size_t i) {
-    static const std::string empty;
-    return i < command.texts.size() ? command.texts[i] : empty;
-}
 
 size_t ConditionCount(const EventCommand& command) {
     return static_cast<size_t>(ArgumentAt(command, 1) & ConditionCountMask);

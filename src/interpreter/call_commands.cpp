@@ -30,18 +30,6 @@ constexpr uint32_t CompileNameFlag = 1u << 8;
 constexpr uint32_t ReturnWantedFlag = 1u << 24;
 constexpr int32_t LiteralTextFlagCount = 8;
 
-constexpr int32_t ThisEventSelfFirst = 1100000;
-constexpr int32_t ThisEventSelfLast = 1199999;
-constexpr int32_t ThisCommonSelfFirst = 1600000;
-constexpr int32_t ThisCommonSelfLast = 1699999;
-constexpr int32_t ThisEventInfoFirst = 9190000;
-constexpr int32_t ThisEventInfoLast = 9199999;
-
-const std::string& TextAt(const EventCommand& command, size_t i) {
-    static const std::string empty;
-    return i < command.texts.size() ? command.texts[i] : empty;
-}
-
 // The CallFlags word of the common-event forms.
 struct CallFlags {
     uint32_t bits = 0;
@@ -109,31 +97,12 @@ EventInterpreter& MakeOnlyChild(EventInterpreter& caller) {
     return caller.Children.front();
 }
 
-bool InRange(int32_t id, int32_t low, int32_t high) {
-    return id >= low && id <= high;
-}
-
 // The return target made absolute for the caller; 0 when it names the caller's map-event self
 // variable and the caller has no map event.
 VariableId ReturnTargetFor(const EventInterpreter& caller, VariableId target) {
-    if (InRange(target, ThisCommonSelfFirst, ThisCommonSelfLast)) {
-        return CommonSelfBase + 100 * caller.CommonEventId + target % 100;
-    }
-    if (InRange(target, ThisEventSelfFirst, ThisEventSelfLast)) {
-        if (caller.MapEventId == -1) {
-            ReportError(true,
-                        FormatText(GetCatalogText(u"マップEvのセルフ変数に格納しようとしましたが、"
-                                                  u"呼出元マップEvがありませんでした => %d"),
-                                   target),
-                        FormatEventLocation(), "");
-            return 0;
-        }
-        return 1000000 + 10 * caller.MapEventId + target % 10;
-    }
-    if (InRange(target, ThisEventInfoFirst, ThisEventInfoLast)) {
-        return 9100000 + 10 * caller.MapEventId + target % 10;
-    }
-    return target;
+    return RefuseSelfVariableWithoutMapEvent(caller, target)
+               ? 0
+               : MakeAbsoluteForContext(caller, target);
 }
 
 void SetReturnValue(EventInterpreter& caller, const EventCommand& command, int32_t commonEvent) {

@@ -24,63 +24,12 @@ std::vector<EventCommand>& ListOf(EventInterpreter& context) {
     return *context.CommandList;
 }
 
-// Moves the line back to the nearest earlier command at `indent` (a loop's own command); the
-// line stays when there is none.
-void MoveBackToIndent(EventInterpreter& context, int32_t indent) {
-    const std::vector<EventCommand>& list = ListOf(context);
-    for (int32_t line = context.Line - 1; line >= 0; --line) {
-        if (IndentOf(list[static_cast<size_t>(line)]) == indent) {
-            context.Line = line;
-            return;
-        }
-    }
-}
-
-void PopLoop(EventInterpreter& context) {
-    if (!context.LoopIndents.empty()) {
-        context.LoopIndents.pop_back();
-    }
-    if (!context.LoopCounts.empty()) {
-        context.LoopCounts.pop_back();
-    }
-}
-
-void PushLoop(EventInterpreter& context, int32_t indent, int32_t passes) {
-    context.LoopIndents.push_back(indent);
-    context.LoopCounts.push_back(passes);
-}
-
 void RunCountedLoop(EventInterpreter& context, const EventCommand& command) {
     PushLoop(context, IndentOf(command), ResolveOperand(context, ArgumentAt(command, 1)) - 1);
     // The count is read a second time: a random-number operand draws again.
     if (ResolveOperand(context, ArgumentAt(command, 1)) <= 0) {
         LoopBreakCommand(context);
     }
-}
-
-void RunLoopContinue(EventInterpreter& context) {
-    if (!context.LoopCounts.empty() && context.LoopCounts.back() <= 0) {
-        LoopBreakCommand(context);
-        return;
-    }
-    if (!context.LoopIndents.empty()) {
-        if (!context.LoopCounts.empty()) {
-            --context.LoopCounts.back();
-        }
-        MoveBackToIndent(context, context.LoopIndents.back());
-    }
-}
-
-void RunLoopEnd(EventInterpreter& context, const EventCommand& command) {
-    if (context.LoopCounts.empty()) {
-        return;
-    }
-    if (context.LoopCounts.back() <= 0) {
-        PopLoop(context);
-        return;
-    }
-    --context.LoopCounts.back();
-    MoveBackToIndent(context, IndentOf(command));
 }
 
 void RunConditionCase(EventInterpreter& context, const EventCommand& command) {
@@ -269,7 +218,7 @@ Step RunCommand(EventInterpreter& context, EventCommand& command) {
         EndGameCommand(context);
         return Step::Return;
     case CommandCode::LoopContinueCommand:
-        RunLoopContinue(context);
+        LoopContinueCommand(context);
         return Step::Continue;
     case CommandCode::FreezeScreenCommand:
         c.activeGameState.LiveScene = 0;
@@ -346,7 +295,7 @@ Step RunCommand(EventInterpreter& context, EventCommand& command) {
         RunChoiceCase(context, command);
         return Step::Continue;
     case CommandCode::LoopEndCommand:
-        RunLoopEnd(context, command);
+        LoopEndCommand(context, command);
         return Step::Continue;
     case CommandCode::BranchEndCommand:
         BranchStateAt(context, IndentOf(command)) = CaseTaken;

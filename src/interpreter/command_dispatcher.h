@@ -5,6 +5,7 @@
 #include "interpreter/event_interpreter.h"
 
 #include <cstdint>
+#include <string>
 
 // The codes of the event commands (argument 0). The handlers carry the same names as functions.
 enum class CommandCode : int32_t {
@@ -94,6 +95,12 @@ void SkipToSameIndent(EventInterpreter& context);
 // Argument i of a command, 0 when the command has fewer (damaged lists only).
 inline int32_t ArgumentAt(const EventCommand& command, size_t i) {
     return i < command.arguments.size() ? command.arguments[i] : 0;
+}
+
+// Text i of a command, empty when the command has fewer.
+inline const std::string& TextAt(const EventCommand& command, size_t i) {
+    static const std::string empty;
+    return i < command.texts.size() ? command.texts[i] : empty;
 }
 
 inline int32_t Code(CommandCode code) {

@@ -12,8 +12,13 @@ void NumberBranchCommand(EventInterpreter& context);
 void StringBranchCommand(EventInterpreter& context);
 // variable_operation.cpp
 void VariableOperationCommand(EventInterpreter& context);
-// loop_commands.cpp
+// loop_commands.cpp: the loop commands and the loop stacks, which are pushed and popped in pairs
+// (the indent of each open loop and its passes left).
 void LoopBreakCommand(EventInterpreter& context);
+void LoopContinueCommand(EventInterpreter& context);
+void LoopEndCommand(EventInterpreter& context, const EventCommand& command);
+void PushLoop(EventInterpreter& context, int32_t indent, int32_t passes);
+void PopLoop(EventInterpreter& context);
 // call_commands.cpp
 bool CallEventCommand(EventInterpreter& context);
 bool JumpToLabelCommand(EventInterpreter& context);

@@ -83,18 +83,9 @@ void PictureWatch(const EventInterpreter& context, const std::string& text) {
     LogWatchLine(FormatText(format, directive.number));
 }
 
-bool IsThisEventSelfVariable(int32_t id) {
-    return id >= 1100000 && id <= 1199999;
-}
-
 void ValWatch(const EventInterpreter& context, const std::string& text) {
     WatchDirective directive = ReadWatchDirective(context, text.substr(ValWatchPrefix.size()));
-    if (IsThisEventSelfVariable(directive.number) && context.MapEventId == -1) {
-        ReportError(true,
-                    FormatText(GetCatalogText(u"マップEvのセルフ変数に格納しようとしましたが、呼出"
-                                              u"元マップEvがありませんでした => %d"),
-                               directive.number),
-                    FormatEventLocation(), "");
+    if (RefuseSelfVariableWithoutMapEvent(context, directive.number)) {
         return;
     }
     directive.number = MakeAbsoluteForContext(context, directive.number);

@@ -78,11 +78,6 @@ void ClearCompiledData(EventCommand& command) {
     command.compiledCellGeneration = 0;
 }
 
-const std::string& TextAt(const EventCommand& command, size_t i) {
-    static const std::string empty;
-    return i < command.texts.size() ? command.texts[i] : empty;
-}
-
 bool StartsWith(const std::string& text, std::string_view prefix) {
     return std::string_view(text).substr(0, prefix.size()) == prefix;
 }
@@ -879,61 +874,11 @@ void ShowValWatchTitle() {
 
 // ---- Running the compiled forms.
 
-void PopLoop(EventInterpreter& context) {
-    if (!context.LoopIndents.empty()) {
-        context.LoopIndents.pop_back();
-    }
-    if (!context.LoopCounts.empty()) {
-        context.LoopCounts.pop_back();
-    }
-}
-
 bool PassesLeft(const EventInterpreter& context) {
     return !context.LoopCounts.empty() && context.LoopCounts.back() > 0;
 }
 
-// A compiled form whose compiled data was lost (a copy made without it) runs as its source form;
-// these give the source forms of the loop commands.
-
-// Moves the line back to the nearest earlier command at the indent (the loop's own command).
-void MoveBackToIndent(EventInterpreter& context, int32_t indent) {
-    if (context.CommandList == nullptr) {
-        return;
-    }
-    const std::vector<EventCommand>& list = *context.CommandList;
-    for (int32_t line = std::min<int32_t>(context.Line, static_cast<int32_t>(list.size())) - 1;
-         line >= 0; --line) {
-        if (list[static_cast<size_t>(line)].indent == indent) {
-            context.Line = line;
-            return;
-        }
-    }
-}
-
-void RunSourceLoopEnd(EventInterpreter& context, const EventCommand& command) {
-    if (context.LoopCounts.empty()) {
-        return;
-    }
-    if (!PassesLeft(context)) {
-        PopLoop(context);
-        return;
-    }
-    --context.LoopCounts.back();
-    MoveBackToIndent(context, command.indent);
-}
-
-void RunSourceLoopContinue(EventInterpreter& context) {
-    if (!context.LoopCounts.empty() && context.LoopCounts.back() <= 0) {
-        LoopBreakCommand(context);
-        return;
-    }
-    if (!context.LoopIndents.empty()) {
-        if (!context.LoopCounts.empty()) {
-            --context.LoopCounts.back();
-        }
-        MoveBackToIndent(context, context.LoopIndents.back());
-    }
-}
+// A compiled form whose compiled data was lost (a copy made without it) runs as its source form.
 
 void RunLoopBreak(EventInterpreter& context, const EventCommand& command) {
     if (command.compiledNumbers.empty()) {
@@ -947,7 +892,7 @@ void RunLoopBreak(EventInterpreter& context, const EventCommand& command) {
 void RunLoopContinue(EventInterpreter& context, const EventCommand& command) {
     const std::vector<int32_t>& jumps = command.compiledNumbers;
     if (jumps.size() < 2) {
-        RunSourceLoopContinue(context);
+        LoopContinueCommand(context);
     } else if (PassesLeft(context)) {
         --context.LoopCounts.back();
         context.Line = jumps[0];
@@ -959,8 +904,7 @@ void RunLoopContinue(EventInterpreter& context, const EventCommand& command) {
 
 void RunSkipEmptyLoop(EventInterpreter& context, const EventCommand& command) {
     if (command.compiledNumbers.empty()) {
-        context.LoopIndents.push_back(command.indent);
-        context.LoopCounts.push_back(-1);
+        PushLoop(context, command.indent, -1);
         LoopBreakCommand(context);
         return;
     }
@@ -969,7 +913,7 @@ void RunSkipEmptyLoop(EventInterpreter& context, const EventCommand& command) {
 
 void RunEndlessLoopEnd(EventInterpreter& context, const EventCommand& command) {
     if (command.compiledNumbers.empty()) {
-        RunSourceLoopEnd(context, command);
+        LoopEndCommand(context, command);
         return;
     }
     context.Line = command.compiledNumbers[0];
@@ -977,7 +921,7 @@ void RunEndlessLoopEnd(EventInterpreter& context, const EventCommand& command) {
 
 void RunCountedLoopEnd(EventInterpreter& context, const EventCommand& command) {
     if (command.compiledNumbers.empty()) {
-        RunSourceLoopEnd(context, command);
+        LoopEndCommand(context, command);
     } else if (PassesLeft(context)) {
         --context.LoopCounts.back();
         context.Line = command.compiledNumbers[0];

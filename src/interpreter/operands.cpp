@@ -70,13 +70,20 @@ VariableId MakeAbsoluteForContext(const EventInterpreter& context, VariableId id
     return MakeAbsolute(context, id, true);
 }
 
+bool RefuseSelfVariableWithoutMapEvent(const EventInterpreter& context, VariableId id) {
+    if (!IsThisEventSelf(id) || context.MapEventId != -1) {
+        return false;
+    }
+    ReportError(true,
+                FormatText(GetCatalogText(u"マップEvのセルフ変数に格納しようとしましたが、呼出元マ"
+                                          u"ップEvがありませんでした => %d"),
+                           id),
+                FormatEventLocation(), "");
+    return true;
+}
+
 void StoreVariable(EventInterpreter& context, VariableId id, int32_t value) {
-    if (IsThisEventSelf(id) && context.MapEventId == -1) {
-        ReportError(true,
-                    FormatText(GetCatalogText(u"マップEvのセルフ変数に格納しようとしましたが、呼出"
-                                              u"元マップEvがありませんでした => %d"),
-                               id),
-                    FormatEventLocation(), "");
+    if (RefuseSelfVariableWithoutMapEvent(context, id)) {
         return;
     }
     const VariableId absolute = MakeAbsolute(context, id, true);

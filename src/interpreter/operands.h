@@ -14,6 +14,10 @@ class Game_Character;
 // The identifier with its relative forms made absolute for the context (numbers: withSelfEvent).
 VariableId MakeAbsoluteForContext(const EventInterpreter& context, VariableId id);
 
+// True, after reporting it, when id is this event's self variable and the context runs no map
+// event: such an identifier names nothing.
+bool RefuseSelfVariableWithoutMapEvent(const EventInterpreter& context, VariableId id);
+
 void StoreVariable(EventInterpreter& context, VariableId id, int32_t value);
 void StoreStringVariable(EventInterpreter& context, VariableId id, const std::string& value);
 int32_t ResolveOperand(EventInterpreter& context, int32_t operand);

@@ -1,5 +1,6 @@
 #include "catalog/catalog.h"
 #include "data/format_text.h"
+#include "interpreter/command_dispatcher.h"
 #include "interpreter/command_handlers.h"
 #include "interpreter/event_compiler.h"
 #include "interpreter/operands.h"
@@ -63,10 +64,6 @@ constexpr int32_t BoundTwoOperands = 2;
 // The general form limits sums, differences and products to the range limit; the bound form
 // wraps them as 32-bit integers.
 enum class Overflow { Clamp, Wrap };
-
-int32_t Argument(const EventCommand& command, size_t index) {
-    return index < command.arguments.size() ? command.arguments[index] : 0;
-}
 
 int32_t AssignmentKind(int32_t options) {
     return (options >> 8) & 0xF;
@@ -287,19 +284,21 @@ int32_t ReadRightOperand(EventInterpreter& context, int32_t operand, bool litera
 
 // The variable database cell that arguments 5 to 7 give.
 VariableId DatabaseTarget(EventInterpreter& context, const EventCommand& command) {
-    const int64_t type = ResolveOperand(context, Argument(command, 5));
-    const int64_t data = ResolveOperand(context, Argument(command, 6));
-    const int64_t item = ResolveOperand(context, Argument(command, 7));
+    const int64_t type = ResolveOperand(context, ArgumentAt(command, 5));
+    const int64_t data = ResolveOperand(context, ArgumentAt(command, 6));
+    const int64_t item = ResolveOperand(context, ArgumentAt(command, 7));
     // Out-of-range operands wrap like the identifier arithmetic they stand for.
     return static_cast<int32_t>(DatabaseTargetId + type * 1000000 + data * 100 + item);
 }
 
 // One number target; false when an error ended the command.
 bool OperateOnNumber(EventInterpreter& context, const EventCommand& command, VariableId target) {
-    const int32_t options = Argument(command, 4);
+    const int32_t options = ArgumentAt(command, 4);
     int32_t x = ResolveOperand(context, target);
-    int32_t a = ReadRightOperand(context, Argument(command, 2), (options & LiteralRight1Bit) != 0);
-    int32_t b = ReadRightOperand(context, Argument(command, 3), (options & LiteralRight2Bit) != 0);
+    int32_t a =
+        ReadRightOperand(context, ArgumentAt(command, 2), (options & LiteralRight1Bit) != 0);
+    int32_t b =
+        ReadRightOperand(context, ArgumentAt(command, 3), (options & LiteralRight2Bit) != 0);
     if ((options & IndirectRight1Bit) != 0) {
         if (a < LowestVariableId) {
             ReportFormatted(u"変数操作エラー：右辺１に999999以下の場所を読み込もうとしました > %d",
@@ -348,11 +347,11 @@ bool OperateOnNumber(EventInterpreter& context, const EventCommand& command, Var
 
 // A text target: assigns (or with assignment kind 1 appends) the operands' texts.
 void OperateOnText(EventInterpreter& context, const EventCommand& command, VariableId target) {
-    const int32_t options = Argument(command, 4);
+    const int32_t options = ArgumentAt(command, 4);
     const std::string kept =
         AssignmentKind(options) == AddTo ? ResolveStringOperand(context, target) : std::string();
-    int32_t p1 = Argument(command, 2);
-    int32_t p2 = Argument(command, 3);
+    int32_t p1 = ArgumentAt(command, 2);
+    int32_t p2 = ArgumentAt(command, 3);
     if ((options & IndirectRight1Bit) != 0) {
         p1 = ResolveOperand(context, p1);
     }
@@ -390,10 +389,10 @@ void OperateOnText(EventInterpreter& context, const EventCommand& command, Varia
 }
 
 void RunGeneralForm(EventInterpreter& context, const EventCommand& command) {
-    const int32_t options = Argument(command, 4);
-    const int32_t first = Argument(command, 1);
+    const int32_t options = ArgumentAt(command, 4);
+    const int32_t first = ArgumentAt(command, 1);
     const int64_t extraTargets =
-        (options & RangeTargetBit) != 0 ? std::max(Argument(command, 5), 0) : 0;
+        (options & RangeTargetBit) != 0 ? std::max(ArgumentAt(command, 5), 0) : 0;
     const bool databaseTarget = first == DatabaseTargetId;
     const VariableId databaseCell = databaseTarget ? DatabaseTarget(context, command) : 0;
     for (int64_t i = 0; i <= extraTargets; ++i) {
