@@ -172,11 +172,7 @@ protected:
         if (compiled) {
             AccelerateCommonEvents(store());
         }
-        EventInterpreter context;
-        context.MapId = 3;
-        context.MapEventId = -1;
-        context.CommonEventId = 0;
-        context.CommandList = &ctx().commonEventList[0].commands;
+        EventInterpreter context = ContextRunning(ctx().commonEventList[0].commands);
         RunResult result;
         for (int frame = 0; frame < MaxFrames && context.CommandList != nullptr; ++frame) {
             ctx().appState.CommandCount = 0;
@@ -244,11 +240,7 @@ TEST_F(CompiledDifferentialTest, OperandsBoundToDatabaseCellsFollowTheCellsWhenT
         if (compiled) {
             AccelerateCommonEvents(store());
         }
-        EventInterpreter context;
-        context.MapId = 3;
-        context.MapEventId = -1;
-        context.CommonEventId = 0;
-        context.CommandList = &ctx().commonEventList[0].commands;
+        EventInterpreter context = ContextRunning(ctx().commonEventList[0].commands);
         for (int frame = 0; frame < 5; ++frame) {
             ctx().appState.CommandCount = 0;
             RunEventInterpreter(context);

@@ -57,6 +57,17 @@ protected:
         SetVariable(ctx().variableStore, id, value);
     }
 
+    // A root context at line 0 of `list`, run as common event `commonEvent` on map 3.
+    static EventInterpreter ContextRunning(std::vector<EventCommand>& list,
+                                           int32_t commonEvent = 0) {
+        EventInterpreter context;
+        context.MapId = 3;
+        context.MapEventId = -1;
+        context.CommonEventId = commonEvent;
+        context.CommandList = &list;
+        return context;
+    }
+
     // A root context running common event `commonEvent` (or map event `mapEvent`) on map 3, with
     // `command` as its current command at line `line`.
     static EventInterpreter ContextFor(EventCommand& command, int32_t commonEvent = 0,

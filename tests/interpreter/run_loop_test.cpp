@@ -159,7 +159,6 @@ TEST_F(RunLoopTest, WaitsCountDownByTheFrameStep) {
 }
 
 TEST_F(RunLoopTest, CommentsRunInTheSameCallAndRecheckEndsIt) {
-    EventInterpreter context;
     std::vector<EventCommand> list;
     for (int i = 0; i < 10; ++i) {
         list.push_back(Command(103, {}, 0, {"note"}));
@@ -169,10 +168,7 @@ TEST_F(RunLoopTest, CommentsRunInTheSameCallAndRecheckEndsIt) {
     list.push_back(Command(1002));
     list.push_back(Add(V0, 1));
     list.push_back(Command(EndOfCommands));
-    context.CommandList = &list;
-    context.MapId = 3;
-    context.MapEventId = -1;
-    context.CommonEventId = 0;
+    EventInterpreter context = ContextRunning(list);
     ctx().appState.CommandCount = 0;
 
     EXPECT_TRUE(ExecuteEventCommands(context));
@@ -228,11 +224,7 @@ TEST_F(RunLoopTest, ChildRunsAloneAndItsReturnValueArrivesInTheFrameItEnds) {
     std::vector<EventCommand> callee =
         CommandList({Command(180, {1}), Command(121, {1600003, 77, 0, 0})});
     std::vector<EventCommand> caller = CommandList({Add(V0, 1), Add(V0, 1)});
-    EventInterpreter context;
-    context.CommandList = &caller;
-    context.MapId = 3;
-    context.MapEventId = -1;
-    context.CommonEventId = 0;
+    EventInterpreter context = ContextRunning(caller);
     context.Line = 1;
     context.ReturnTarget = V1;
     context.ReturnSource = 15000000 + 100 * 2 + 3;
