@@ -1,6 +1,8 @@
 #include "interpreter/command_dispatcher.h"
 #include "interpreter/event_interpreter.h"
+#include "interpreter/event_compiler.h"
 #include "interpreter/interpreter_test.h"
+#include "writer/common_event_writer.h"
 
 namespace {
 
@@ -431,6 +433,56 @@ TEST_F(RunLoopTest, DatabaseReadOfAMissingPartIsReportedWithTheLocation) {
     // The run loop reports after the call, at the line where the chained commands stopped.
     EXPECT_TRUE(LogHolds("Ev-1 Common0 Line1 Attempted to read a part of the DB")) << ErrorLog();
     EXPECT_EQ(ctx().DatabaseReadErrorFlag, 0);
+}
+
+TEST_F(RunLoopTest, WrittenCommonEventsLoadCompileAndRunFrameByFrame) {
+    constexpr int32_t V3 = 2000003;
+    constexpr int32_t V9 = 2000009;
+    writer::CommonEventFileContents file;
+    file.events.resize(3);
+    // 0, autorun while V9 == 0: V1 = 3; five passes of V0 += V1 with a wait each; then common
+    // event 1 doubles V0 and hands it back into V2; V9 = 1 ends the autorun.
+    file.events[0].trigger = 0x21;
+    file.events[0].conditionVariable = V9;
+    file.events[0].commands = CommandList(
+        {Assign(V1, 3), Command(179, {5}), Command(121, {V0, V0, V1, 0}, 1), Command(180, {1}, 1),
+         Command(0, {}, 1), Command(498), Command(210, {500001, 1 | 1 << 24, V0, V2}),
+         Assign(V9, 1)});
+    // 1: its self variable 0 (the number argument) doubled, and returned.
+    file.events[1].commands = CommandList({Command(121, {1600000, 1600000, 2, 2 << 12})});
+    file.events[1].returnVariable = 0;
+    // 2, parallel always: V3 += 1, then a wait.
+    file.events[2].trigger = 0x03;
+    file.events[2].commands = CommandList({Add(V3, 1), Command(180, {1})});
+    for (size_t i = 0; i < file.events.size(); ++i) {
+        file.events[i].id = static_cast<int32_t>(i);
+    }
+    ctx().shell.DataFolder = "Data/";
+    ctx().shell.DataRoot = folder_.WithSlash() + "Data/";
+    writer::WriteFileBytes(folder_.Path() / "Data/BasicData/CommonEvent.dat",
+                           writer::WriteCommonEventFile(file));
+    ASSERT_EQ(LoadCommonEvents("BasicData/CommonEvent.dat"), 1);
+    ConstructVariableStore(store(), &ctx().activeGameState);
+    AccelerateCommonEvents(store());
+    EXPECT_EQ(ctx().commonEventList[0].commands[2].arguments[0], 210000) << "compiled";
+    SetUpMain();
+    ParallelCommonEntry& entry = ctx().gameMap.parallelCommonEvents.emplace_back();
+    entry.commonEventId = 2;
+    RefreshParallelCommonEvent(entry);
+
+    for (int frame = 1; frame <= 10; ++frame) {
+        RunFrame();
+        if (frame == 5) {
+            EXPECT_EQ(Var(V0), 15) << "one pass a frame";
+            EXPECT_EQ(Var(V2), 0);
+        }
+    }
+    EXPECT_EQ(Var(V0), 15);
+    EXPECT_EQ(Var(V2), 30);
+    EXPECT_EQ(Var(V9), 1);
+    EXPECT_EQ(Main().CommandList, nullptr) << "the autorun no longer starts";
+    EXPECT_EQ(Var(V3), 5) << "the parallel event starts again in the frame after it ended";
+    EXPECT_EQ(Reports(), 0u) << ErrorLog();
 }
 
 } // namespace
