@@ -322,7 +322,7 @@ void RunEventInterpreter(EventInterpreter& context) {
             }
         }
         CopyLocation(context);
-        c.interpreter.MapEventRefreshRequest = true;
+        c.gameMap.EventRefreshRequest = true;
         c.appState.CurrentInterpreter = &context;
         if (!ExecuteEventCommands(context) || c.appState.GameState <= 0) {
             return;
@@ -340,7 +340,7 @@ void RunEventInterpreter(EventInterpreter& context) {
 
 void StartNextEvent(EventInterpreter& context) {
     Context& c = ctx();
-    if (c.interpreter.MapEventRefreshRequest) {
+    if (c.gameMap.EventRefreshRequest) {
         c.gameMap.RefreshMapEvents();
     }
     if (StartReservedCommonEvent(context) || StartRequestedMapEvent(context)) {

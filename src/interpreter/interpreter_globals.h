@@ -5,8 +5,6 @@
 #include <set>
 
 struct InterpreterGlobals {
-    // Set before every dispatch; the next event start and the map's update refresh the pages.
-    bool MapEventRefreshRequest = false;
     // The common event that ReserveEventCommand queued for the main context, -1 for none.
     int32_t ReservedCommonEvent = -1;
     // Set by CloseChoicesCommand and CloseMessageCommand; the windows take them.

@@ -324,7 +324,7 @@ bool OperateOnNumber(EventInterpreter& context, const EventCommand& command, Var
         storeId = x;
         x = ResolveOperand(context, x);
     }
-    ctx().interpreter.MapEventRefreshRequest = true;
+    ctx().gameMap.EventRefreshRequest = true;
 
     const int32_t assignment = AssignmentKind(options);
     std::optional<int32_t> value;

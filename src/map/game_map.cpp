@@ -4,22 +4,39 @@
 
 void GameMap::LoadMap(int32_t mapId) {
     CurrentMapId = mapId;
+    if (!parallelCommonEvents.empty()) {
+        return;
+    }
+    const CommonEventList& commonEvents = ctx().commonEventList;
+    for (size_t i = 0; i < commonEvents.size(); ++i) {
+        const int32_t kind = commonEvents[i].trigger & 0x0F;
+        if (kind == 2 || kind == 3) {
+            ParallelCommonEntry entry;
+            entry.commonEventId = static_cast<int32_t>(i);
+            RefreshParallelCommonEvent(entry);
+            parallelCommonEvents.push_back(std::move(entry));
+        }
+    }
 }
 
 void GameMap::LoadMapTiles(int32_t /*mapId*/) {}
 
 void GameMap::UpdateGameMap() {
     ctx().appState.CommandCount = 0;
-    EventRefreshRequest = false;
+    if (EventRefreshRequest) {
+        RefreshMapEvents();
+    }
 }
 
 void GameMap::PlayMapSound() {}
 
 void GameMap::RefreshMapEvents() {
-    for (ParallelCommonEntry& entry : parallelCommonEvents) {
-        RefreshParallelCommonEvent(entry);
+    if (CurrentMapId >= 0) {
+        for (ParallelCommonEntry& entry : parallelCommonEvents) {
+            RefreshParallelCommonEvent(entry);
+        }
     }
-    ctx().interpreter.MapEventRefreshRequest = false;
+    EventRefreshRequest = false;
 }
 
 Game_Event* GameMap::FindEvent(int32_t eventId) {

@@ -14,14 +14,15 @@
 class GameMap {
 public:
     // Makes mapId the current map. The map's file, tileset and events are not read yet, so the map
-    // keeps the size of an empty map.
+    // keeps the size of an empty map. The parallel common events get their entries on the first
+    // load and keep them from map to map.
     void LoadMap(int32_t mapId);
     // Replaces the tile layers from the map file; not read yet.
     void LoadMapTiles(int32_t mapId);
-    // Once per frame: starts the frame's command count at 0 and takes the event-refresh request.
+    // Once per frame: starts the frame's command count at 0 and serves the event-refresh request.
     void UpdateGameMap();
     // Re-chooses the pages of the map events (not built yet) and starts or stops the parallel
-    // common events; clears the interpreter's refresh request.
+    // common events; clears the refresh request.
     void RefreshMapEvents();
     // The map event with that number, null when the map has none.
     Game_Event* FindEvent(int32_t eventId);
@@ -51,7 +52,8 @@ public:
     // The scroll distance still to go (the interpreter's scroll wait).
     int32_t ScrollRemainingX = 0;
     int32_t ScrollRemainingY = 0;
-    // Set by a transfer, taken by the next UpdateGameMap.
+    // Set by a transfer and before every event command; served by the next UpdateGameMap and by
+    // the main interpreter before it picks an event.
     bool EventRefreshRequest = false;
     // In the order of the map's event list.
     std::vector<Game_Event> events;

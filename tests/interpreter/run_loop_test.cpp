@@ -1,6 +1,6 @@
 #include "interpreter/command_dispatcher.h"
-#include "interpreter/event_interpreter.h"
 #include "interpreter/event_compiler.h"
+#include "interpreter/event_interpreter.h"
 #include "interpreter/interpreter_test.h"
 #include "writer/common_event_writer.h"
 
@@ -376,6 +376,31 @@ TEST_F(RunLoopTest, ParallelCommonEventsRestartAndStopByTheirCondition) {
     EXPECT_TRUE(entry.contexts.empty());
 }
 
+TEST_F(RunLoopTest, TheMapKeepsAnEntryPerParallelCommonEventAndServesTheRefreshRequest) {
+    SetCommonEvent(0, CommandList({Add(V0, 1)}), 0x22, V1, 1);
+    SetCommonEvent(1, CommandList({Add(V0, 1)}), 0x01);
+    SetCommonEvent(2, CommandList({Add(V0, 1)}), 0x03);
+    GameMap& map = ctx().gameMap;
+    map.LoadMap(3);
+    ASSERT_EQ(map.parallelCommonEvents.size(), 2u);
+    EXPECT_EQ(map.parallelCommonEvents[0].commonEventId, 0);
+    EXPECT_TRUE(map.parallelCommonEvents[0].contexts.empty());
+    EXPECT_EQ(map.parallelCommonEvents[1].commonEventId, 2);
+    EXPECT_EQ(map.parallelCommonEvents[1].contexts.size(), 1u);
+
+    SetVar(V1, 1);
+    map.UpdateGameMap();
+    EXPECT_TRUE(map.parallelCommonEvents[0].contexts.empty()) << "nothing asked for a refresh";
+    map.EventRefreshRequest = true;
+    map.UpdateGameMap();
+    EXPECT_EQ(map.parallelCommonEvents[0].contexts.size(), 1u);
+    EXPECT_FALSE(map.EventRefreshRequest);
+
+    map.LoadMap(5);
+    EXPECT_EQ(map.parallelCommonEvents.size(), 2u) << "the entries stay from map to map";
+    EXPECT_EQ(map.parallelCommonEvents[0].contexts.size(), 1u);
+}
+
 TEST_F(RunLoopTest, ReserveEventCommandForms) {
     struct Case {
         int32_t operand;
@@ -444,10 +469,10 @@ TEST_F(RunLoopTest, WrittenCommonEventsLoadCompileAndRunFrameByFrame) {
     // event 1 doubles V0 and hands it back into V2; V9 = 1 ends the autorun.
     file.events[0].trigger = 0x21;
     file.events[0].conditionVariable = V9;
-    file.events[0].commands = CommandList(
-        {Assign(V1, 3), Command(179, {5}), Command(121, {V0, V0, V1, 0}, 1), Command(180, {1}, 1),
-         Command(0, {}, 1), Command(498), Command(210, {500001, 1 | 1 << 24, V0, V2}),
-         Assign(V9, 1)});
+    file.events[0].commands =
+        CommandList({Assign(V1, 3), Command(179, {5}), Command(121, {V0, V0, V1, 0}, 1),
+                     Command(180, {1}, 1), Command(0, {}, 1), Command(498),
+                     Command(210, {500001, 1 | 1 << 24, V0, V2}), Assign(V9, 1)});
     // 1: its self variable 0 (the number argument) doubled, and returned.
     file.events[1].commands = CommandList({Command(121, {1600000, 1600000, 2, 2 << 12})});
     file.events[1].returnVariable = 0;

@@ -162,7 +162,7 @@ TEST_F(VariableOperationTest, GeneralFormComputesEveryKind) {
         EXPECT_EQ(RunGeneral(c), c.expected);
     }
     EXPECT_EQ(Reports(), 0u);
-    EXPECT_TRUE(ctx().interpreter.MapEventRefreshRequest);
+    EXPECT_TRUE(ctx().gameMap.EventRefreshRequest);
 }
 
 TEST_F(VariableOperationTest, BoundFormAgreesWithTheGeneralFormExceptForWrapAround) {
