@@ -247,6 +247,11 @@ int32_t ReadStartVariable(const CommonEvent& event) {
 }
 
 void DestroyEventInterpreter(EventInterpreter& context) {
+    // Error locations read the current context; a removed one must not be read.
+    AppState& app = ctx().appState;
+    if (app.CurrentInterpreter == &context) {
+        app.CurrentInterpreter = nullptr;
+    }
     // Text-entry fields are not built: no context holds one open.
     for (EventInterpreter& child : context.Children) {
         DestroyEventInterpreter(child);

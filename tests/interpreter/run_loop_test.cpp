@@ -367,6 +367,10 @@ TEST_F(RunLoopTest, ParallelCommonEventsRestartAndStopByTheirCondition) {
     RunFrame();
     EXPECT_EQ(Var(V0), 102);
 
+    // The stopped context was the last to run: error locations no longer read it.
+    EXPECT_EQ(ctx().appState.CurrentInterpreter, nullptr);
+    EXPECT_NE(FormatEventLocation().find("Line 0"), std::string::npos) << "the run loop's place";
+
     // Kind 3 always runs; other kinds never.
     SetCommonEvent(1, CommandList({Add(V0, 1), Command(180, {1})}), 0x03);
     RefreshParallelCommonEvent(entry);
