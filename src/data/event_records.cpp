@@ -83,6 +83,10 @@ void ReadEventCommand(EventCommand& command) {
     for (int32_t& argument : command.arguments) {
         argument = ReadInt32();
     }
+    // Every command has its code; one stored without arguments does nothing.
+    if (command.arguments.empty()) {
+        command.arguments.push_back(0);
+    }
     command.indent = ReadSignedByte();
     command.texts.assign(static_cast<size_t>(ReadCommandElementCount()), std::string());
     for (std::string& text : command.texts) {
@@ -109,13 +113,7 @@ int32_t ReadCommandList(std::vector<EventCommand>& commands) {
         commands.emplace_back();
         ReadEventCommand(commands.back());
     }
-    // A last command without arguments still gets its code.
-    std::vector<int32_t>& last = commands.back().arguments;
-    if (last.empty()) {
-        last.push_back(EndOfCommands);
-    } else {
-        last.front() = EndOfCommands;
-    }
+    commands.back().arguments.front() = EndOfCommands;
     return count;
 }
 

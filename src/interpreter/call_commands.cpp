@@ -63,10 +63,14 @@ int32_t CommonEventCount() {
     return static_cast<int32_t>(ctx().commonEventList.size());
 }
 
-void ReportTestPlayError(const std::string& detail) {
-    if (ctx().shell.TestPlayMode) {
-        ReportError(true, GetCatalogText(u"【テストプレイ専用エラー】"), detail, "");
-    }
+// A call of a missing event is reported in test play only. The report resolves the event operand
+// again, so outside test play a random operand is drawn only once.
+bool ReportsMissingEvents() {
+    return ctx().shell.TestPlayMode;
+}
+
+void ReportMissingEvent(const std::string& detail) {
+    ReportError(true, GetCatalogText(u"【テストプレイ専用エラー】"), detail, "");
 }
 
 // Arguments go into the callee's self variables before the child exists, so a call of the running
@@ -181,10 +185,12 @@ void CallCommonEventByOperand(EventInterpreter& caller, const EventCommand& comm
                               int32_t operand) {
     const int32_t commonEvent = CommonEventOfOperand(caller, operand);
     if (commonEvent >= CommonEventCount()) {
-        const int32_t again = ResolveOperand(caller, ArgumentAt(command, 1));
-        ReportTestPlayError(
-            FormatText(GetCatalogText(u"存在しないコモンEv%dを呼び出そうとしました"),
-                       again % CommonEventOperandBase));
+        if (ReportsMissingEvents()) {
+            const int32_t again = ResolveOperand(caller, ArgumentAt(command, 1));
+            ReportMissingEvent(
+                FormatText(GetCatalogText(u"存在しないコモンEv%dを呼び出そうとしました"),
+                           again % CommonEventOperandBase));
+        }
         return;
     }
     CallCommonEvent(caller, command, commonEvent, CallRoad::Call);
@@ -222,9 +228,12 @@ void CallMapEvent(EventInterpreter& caller, const EventCommand& command, int32_t
     const int32_t page = PageIndexOf(caller, ArgumentAt(command, 2));
     const std::vector<EventPage>* pages = PagesOfMapEvent(eventId);
     if (pages == nullptr || page >= static_cast<int32_t>(pages->size())) {
-        const int32_t again = ResolveOperand(caller, ArgumentAt(command, 1));
-        ReportTestPlayError(FormatText(
-            GetCatalogText(u"存在しないマップEv%d,ページ%dを呼び出そうとしました"), again, page));
+        if (ReportsMissingEvents()) {
+            const int32_t again = ResolveOperand(caller, ArgumentAt(command, 1));
+            ReportMissingEvent(
+                FormatText(GetCatalogText(u"存在しないマップEv%d,ページ%dを呼び出そうとしました"),
+                           again, page));
+        }
         return;
     }
     EventInterpreter& child = MakeOnlyChild(caller);

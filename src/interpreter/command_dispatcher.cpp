@@ -24,8 +24,14 @@ std::vector<EventCommand>& ListOf(EventInterpreter& context) {
     return *context.CommandList;
 }
 
+// a + b with wrap-around, as the game's integers behave.
+int32_t AddWrapping(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
 void RunCountedLoop(EventInterpreter& context, const EventCommand& command) {
-    PushLoop(context, IndentOf(command), ResolveOperand(context, ArgumentAt(command, 1)) - 1);
+    PushLoop(context, IndentOf(command),
+             AddWrapping(ResolveOperand(context, ArgumentAt(command, 1)), -1));
     // The count is read a second time: a random-number operand draws again.
     if (ResolveOperand(context, ArgumentAt(command, 1)) <= 0) {
         LoopBreakCommand(context);
@@ -106,7 +112,7 @@ void ShakeScreen(EventInterpreter& context, const EventCommand& command) {
         GameMap::Shake& shake = shakes[static_cast<size_t>(kind)];
         shake.amplitude = 1 << (settings & 0xF);
         shake.speed = 1 << ((settings >> 4) & 0xF);
-        shake.framesLeft = ResolveOperand(context, ArgumentAt(command, 2)) + 1;
+        shake.framesLeft = AddWrapping(ResolveOperand(context, ArgumentAt(command, 2)), 1);
         shake.active = true;
     } else if (kind == 2) {
         shakes[0].framesLeft = 0;

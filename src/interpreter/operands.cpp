@@ -112,8 +112,9 @@ int32_t ResolveOperand(EventInterpreter& context, int32_t operand) {
     return GetVariable(ctx().variableStore, absolute);
 }
 
+// Map-event self variables hold numbers only, so the this-event form is not rewritten for texts.
 std::string ResolveStringOperand(EventInterpreter& context, int32_t operand) {
-    const VariableId absolute = MakeAbsolute(context, operand, true);
+    const VariableId absolute = MakeAbsolute(context, operand, false);
     SetMapOverride(context);
     return GetStringVariable(ctx().variableStore, absolute);
 }

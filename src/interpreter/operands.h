@@ -11,7 +11,8 @@
 
 class Game_Character;
 
-// The identifier with its relative forms made absolute for the context (numbers: withSelfEvent).
+// The identifier with its relative forms (this event's self variables, this common event's self
+// variables, this event's properties) made absolute for the context.
 VariableId MakeAbsoluteForContext(const EventInterpreter& context, VariableId id);
 
 // True, after reporting it, when id is this event's self variable and the context runs no map

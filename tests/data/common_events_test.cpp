@@ -224,6 +224,19 @@ Bytes HandMadeRecord() {
     return r.Take();
 }
 
+TEST_F(CommonEventsTest, ACommandStoredWithoutArgumentsGetsTheCodeOfNoOperation) {
+    CommonEventFileContents contents;
+    contents.events.resize(1);
+    EventCommand bare;
+    bare.arguments.clear();
+    contents.events[0].commands = {bare, bare};
+    ASSERT_EQ(Load(contents), 1);
+    const std::vector<EventCommand>& commands = ctx().commonEventList[0].commands;
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(commands[0].arguments, (std::vector<int32_t>{0}));
+    EXPECT_EQ(commands[1].arguments, (std::vector<int32_t>{EndOfCommands}));
+}
+
 TEST_F(CommonEventsTest, HandMadeFileLoadsEveryField) {
     // The second record has no arguments in its one command and ends at the first block tag.
     ASSERT_EQ(LoadBytes(FileOfRecords({HandMadeRecord(), Record("Short", {0x8E})})), 1);

@@ -4,10 +4,12 @@
 #include "interpreter/command_handlers.h"
 #include "interpreter/event_compiler.h"
 #include "interpreter/interpreter_test.h"
+#include "shell/random_generator.h"
 #include "writer/common_event_writer.h"
 #include "writer/scrambled_file_writer.h"
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -270,6 +272,27 @@ TEST_F(CallCommandsTest, MissingMapEventOrPageIsReportedInTestPlayOnly) {
     EXPECT_EQ(Reports(), 2u);
 }
 
+TEST_F(CallCommandsTest, OnlyTheReportOfAMissingEventResolvesTheEventOperandAgain) {
+    // A random event operand: seed 777 draws 59,039 (a map event), seed 30 draws 504,210 (common
+    // event 4,210); neither exists. The generator shows how often the operand was resolved.
+    constexpr int32_t RandomBelowOneMillion = 8999999;
+    for (const uint32_t seed : {777u, 30u}) {
+        for (const bool testPlay : {false, true}) {
+            ctx().shell.TestPlayMode = testPlay;
+            StepRandom(2, seed);
+            const uint32_t once = StepRandom(0, 0);
+            const uint32_t twice = StepRandom(0, 0);
+            StepRandom(2, seed);
+            Run(Command(Call, {RandomBelowOneMillion, 0}));
+            EXPECT_TRUE(caller_.Children.empty());
+            EXPECT_EQ(StepRandom(1, 0), testPlay ? twice : once) << seed << " " << testPlay;
+        }
+    }
+    EXPECT_EQ(Reports(), 2u);
+    EXPECT_TRUE(LogHolds("Attempted to call non-existant MapEv "));
+    EXPECT_TRUE(LogHolds("Aattempted to call non-existant commonEv "));
+}
+
 TEST_F(CallCommandsTest, InsertionByNameCallsLikeACall) {
     ctx().run.CommonEventNameIndex = {{"Helper", 1}};
     Run(Command(Insert, {0, 1, 31}, 0, {"Helper"}), 0, -1, 2);
@@ -453,6 +476,19 @@ TEST_F(CallCommandsTest, JumpToLabelRoadsAgree) {
             EXPECT_EQ(context.LoopIndents, c.expectedIndents);
             EXPECT_EQ(context.LoopCounts, c.expectedCounts);
         }
+    }
+}
+
+TEST_F(CallCommandsTest, JumpToLabelComparesCompiledNames) {
+    SetVar(2000001, 2);
+    const std::pair<const char*, const char*> cases[] = {{R"(L\v[1])", "L2"}, {"L2", R"(L\v[1])"}};
+    for (const auto& [label, wanted] : cases) {
+        std::vector<EventCommand> list =
+            CommandList({Command(Label, {}, 0, {label}), Command(Jump, {}, 0, {wanted})});
+        EventInterpreter context = ContextFor(list[1], 0, -1, 1);
+        context.CommandList = &list;
+        JumpToLabelCommand(context);
+        EXPECT_EQ(context.Line, 0) << label << " " << wanted;
     }
 }
 

@@ -514,4 +514,167 @@ TEST_F(RunLoopTest, WrittenCommonEventsLoadCompileAndRunFrameByFrame) {
     EXPECT_EQ(Reports(), 0u) << ErrorLog();
 }
 
+// ---- The dispatcher's own commands.
+
+// One call of the dispatcher over `list` from line 0, as common event 0 on map 3.
+EventInterpreter RunOneCall(std::vector<EventCommand>& list) {
+    EventInterpreter context;
+    context.MapId = 3;
+    context.MapEventId = -1;
+    context.CommandList = &list;
+    ctx().appState.CommandCount = 0;
+    EXPECT_TRUE(ExecuteEventCommands(context));
+    return context;
+}
+
+TEST_F(RunLoopTest, EachCodeEndsTheCallOrChainsTheNextCommandAsItsTableSays) {
+    const std::vector<int32_t> chaining = {
+        // Inline commands and commands that do nothing (no operands: the case headers find
+        // their state 0, the counted loop finds no loop end to leave by).
+        0, 103, 107, 141, 170, 171, 176, 179, 212, 401, 402, 420, 421, 498, 499, 1000, 1001,
+        // Handlers whose entry reads continue.
+        106, 124, 125, 126, 140, 150, 250, 251, 252,
+        // Codes without a meaning, and codes from 103000 up that are no compiled form.
+        -2, -100, 1, 100, 108, 110, 113, 120, 127, 129, 131, 139, 142, 149, 152, 159, 163, 169, 181,
+        200, 203, 209, 214, 219, 223, 229, 232, 239, 243, 249, 253, 259, 261, 269, 271, 279, 282,
+        289, 291, 299, 301, 400, 403, 419, 422, 497, 500, 999, 1003, 10000, 10002, 102999, 103001,
+        111007, 250102};
+    const std::vector<int32_t> ending = {104, 105, 160, 161, 172, 174, 177, 178,  180,
+                                         202, 211, 230, 231, 240, 241, 280, 1002, EndOfCommands};
+    for (const bool chains : {true, false}) {
+        for (const int32_t code : chains ? chaining : ending) {
+            SCOPED_TRACE(code);
+            SetVar(V0, 0);
+            ctx().appState.GameState = 1;
+            std::vector<EventCommand> list = CommandList({Command(code), Add(V0, 1)});
+            RunOneCall(list);
+            EXPECT_EQ(Var(V0), chains ? 1 : 0);
+            // Each chained command counts against the frame's limit; one that ends the call not.
+            EXPECT_EQ(ctx().appState.CommandCount, chains ? 2 : 0);
+        }
+    }
+}
+
+TEST_F(RunLoopTest, FlagCommandsSetTheirFlagsAndReturnToTitleEndsTheEvent) {
+    const auto run = [](EventCommand command) {
+        std::vector<EventCommand> list = CommandList({command});
+        return RunOneCall(list);
+    };
+    Context& c = ctx();
+    run(Command(104));
+    EXPECT_TRUE(c.interpreter.CloseChoices);
+    EXPECT_FALSE(c.interpreter.CloseMessage);
+    run(Command(105));
+    EXPECT_TRUE(c.interpreter.CloseMessage);
+    run(Command(177));
+    EXPECT_EQ(c.activeGameState.LiveScene, 0);
+    run(Command(178));
+    EXPECT_EQ(c.activeGameState.LiveScene, 1);
+    run(Command(231));
+    EXPECT_EQ(c.activeGameState.MovementAllowed, 0);
+    run(Command(230));
+    EXPECT_EQ(c.activeGameState.MovementAllowed, 1);
+    EXPECT_TRUE(run(Command(202)).RouteWait);
+
+    const EventInterpreter ended = run(Command(174));
+    EXPECT_EQ(c.appState.GameState, 0);
+    EXPECT_EQ(ended.CommandList, nullptr);
+    EXPECT_EQ(ended.Line, -1);
+}
+
+TEST_F(RunLoopTest, TransitionSettingKeepsImageTimeAndFlag) {
+    struct Case {
+        const char* name;
+        std::vector<int32_t> operands;
+        int32_t image;
+        int32_t time;
+        int32_t flag;
+    };
+    SetVar(V1, 90);
+    const Case cases[] = {
+        // The image is taken as it stands, even when it looks like a variable.
+        {"three arguments", {V0, 0x10000 | 45}, V0, 45, 1},
+        {"the time in the low 16 bits", {7, 0x2FFFF}, 7, 0xFFFF, 0},
+        {"four arguments: the time is the fourth, resolved", {7, 0x1002D, V1}, 7, 90, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<EventCommand> list = CommandList({Command(160, c.operands)});
+        RunOneCall(list);
+        const ActiveGameState& state = ctx().activeGameState;
+        EXPECT_EQ(state.TransitionImage, c.image);
+        EXPECT_EQ(state.TransitionTime, c.time);
+        EXPECT_EQ(state.TransitionFlag, c.flag);
+    }
+}
+
+TEST_F(RunLoopTest, ShakeScreenStartsOneDirectionOrStopsBoth) {
+    using Shake = GameMap::Shake;
+    const auto shake = [](int32_t settings, int32_t time) {
+        std::vector<EventCommand> list = CommandList({Command(280, {settings, time})});
+        RunOneCall(list);
+        return ctx().gameMap.shakes;
+    };
+    const auto expectShake = [](const Shake& s, int32_t amplitude, int32_t speed,
+                                int32_t framesLeft) {
+        EXPECT_EQ(s.amplitude, amplitude);
+        EXPECT_EQ(s.speed, speed);
+        EXPECT_EQ(s.framesLeft, framesLeft);
+        EXPECT_TRUE(s.active);
+    };
+    // Horizontal: amplitude 2^3, speed 2^2, 29 + 1 frames.
+    std::array<Shake, 2> shakes = shake(0x023, 29);
+    expectShake(shakes[0], 8, 4, 30);
+    EXPECT_FALSE(shakes[1].active);
+    // Vertical, the time from a variable.
+    SetVar(V1, 9);
+    shakes = shake(0x151, V1);
+    expectShake(shakes[1], 2, 32, 10);
+    expectShake(shakes[0], 8, 4, 30);
+    // Other kinds change nothing.
+    shakes = shake(0x300, 5);
+    EXPECT_EQ(shakes[0].framesLeft, 30);
+    EXPECT_EQ(shakes[1].framesLeft, 10);
+    // Kind 2 stops both.
+    shakes = shake(0x200, 5);
+    EXPECT_EQ(shakes[0].framesLeft, 0);
+    EXPECT_EQ(shakes[1].framesLeft, 0);
+    // The longest time wraps around like every integer of the game.
+    SetVar(V1, INT32_MAX);
+    EXPECT_EQ(shake(0x000, V1)[0].framesLeft, INT32_MIN);
+}
+
+TEST_F(RunLoopTest, ClearDebugTextWorksOnlyWhileTheWindowIsOpenAndSpeechIsReported) {
+    Context& c = ctx();
+    c.DebugLogText = "old lines";
+    std::vector<EventCommand> clear = CommandList({Command(107)});
+    RunOneCall(clear);
+    EXPECT_EQ(c.DebugLogText, "old lines");
+    EXPECT_FALSE(c.DebugLogChanged);
+    c.DebugWindowOpen = true;
+    RunOneCall(clear);
+    EXPECT_EQ(c.DebugLogText, "");
+    EXPECT_TRUE(c.DebugLogChanged);
+
+    std::vector<EventCommand> speech = CommandList({Command(141), Add(V0, 1)});
+    RunOneCall(speech);
+    EXPECT_EQ(Reports(), 1u);
+    EXPECT_TRUE(LogHolds("This process is not executed.")) << ErrorLog();
+    EXPECT_TRUE(LogHolds("[Speech Synthesis]<Error> Since ZEFT RPG Editor Ver2.00 the speech "
+                         "synthesis function can no longer be used."))
+        << ErrorLog();
+    EXPECT_TRUE(LogHolds("[Line 0]")) << "the location of the command: " << ErrorLog();
+    EXPECT_EQ(Var(V0), 1);
+}
+
+TEST_F(RunLoopTest, ACountedLoopOfTheSmallestCountRunsNoPass) {
+    SetVar(V1, INT32_MIN);
+    std::vector<EventCommand> list =
+        CommandList({Command(179, {V1}), Add(V0, 1, 1), Command(498), Add(V2, 1)});
+    const EventInterpreter context = RunOneCall(list);
+    EXPECT_EQ(Var(V0), 0);
+    EXPECT_EQ(Var(V2), 1);
+    EXPECT_EQ(context.Line, -1);
+}
+
 } // namespace
