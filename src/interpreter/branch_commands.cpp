@@ -65,12 +65,7 @@ bool TextConditionHolds(EventInterpreter& context, const EventCommand& command, 
     const std::string source =
         rightIsVariable ? ResolveStringOperand(context, ArgumentAt(command, 2 + count + k))
                         : TextAt(command, k);
-    CompileTextOptions options;
-    options.mapEventId = context.MapEventId;
-    options.commonEventId = context.CommonEventId;
-    options.mapId = context.MapId;
-    std::string right;
-    CompileText(right, options, source);
+    const std::string right = CompileForContext(context, source);
 
     switch (static_cast<TextOperator>(word >> 28)) {
     case TextOperator::Equal:

@@ -52,9 +52,7 @@ VariableId CommonSelfId(int32_t commonEvent, int32_t slot) {
 }
 
 CompileTextOptions OptionsFor(const EventInterpreter& context, int32_t mapId) {
-    CompileTextOptions options;
-    options.mapEventId = context.MapEventId;
-    options.commonEventId = context.CommonEventId;
+    CompileTextOptions options = CompileOptionsFor(context);
     options.mapId = mapId;
     return options;
 }

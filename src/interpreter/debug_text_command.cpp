@@ -22,17 +22,6 @@ bool StartsWith(const std::string& text, std::string_view prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
 }
 
-// The text compiled fully for the running event.
-std::string CompileForContext(const EventInterpreter& context, const std::string& source) {
-    CompileTextOptions options;
-    options.mapEventId = context.MapEventId;
-    options.commonEventId = context.CommonEventId;
-    options.mapId = context.MapId;
-    std::string compiled;
-    CompileText(compiled, options, source);
-    return compiled;
-}
-
 struct WatchDirective {
     bool on = false;
     int32_t number = 0;

@@ -182,3 +182,17 @@ int32_t LeadingNumber(const std::string& text) {
     value = negative ? -value : std::min<int64_t>(value, INT32_MAX);
     return static_cast<int32_t>(value);
 }
+
+CompileTextOptions CompileOptionsFor(const EventInterpreter& context) {
+    CompileTextOptions options;
+    options.mapEventId = context.MapEventId;
+    options.commonEventId = context.CommonEventId;
+    options.mapId = context.MapId;
+    return options;
+}
+
+std::string CompileForContext(const EventInterpreter& context, const std::string& source) {
+    std::string compiled;
+    CompileText(compiled, CompileOptionsFor(context), source);
+    return compiled;
+}

@@ -6,6 +6,7 @@
 #include "data/event_records.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/variable_store.h"
+#include "text/compiled_text.h"
 
 #include <string>
 
@@ -29,6 +30,12 @@ MoveRoute ResolveRouteOperands(EventInterpreter& context, const MoveRoute& route
 // -1 the running map event, -2 the player, -3..-7 party members, 0 and up a map event; null for
 // anything else and for characters that do not exist.
 Game_Character* GetCharacterByRef(EventInterpreter& context, int32_t operand);
+
+// CompileText options for the running event: its map event, common event and map; every other
+// option off.
+CompileTextOptions CompileOptionsFor(const EventInterpreter& context);
+// The text compiled fully for the running event.
+std::string CompileForContext(const EventInterpreter& context, const std::string& source);
 
 // The leading decimal number of a text (blanks skipped, optional sign), 0 when it has none.
 int32_t LeadingNumber(const std::string& text);

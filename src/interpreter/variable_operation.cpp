@@ -379,13 +379,7 @@ void OperateOnText(EventInterpreter& context, const EventCommand& command, Varia
     if (ArithmeticKind(options) == Add && p2 != 0) {
         append(p2);
     }
-    std::string compiled;
-    CompileText(compiled,
-                {.mapEventId = context.MapEventId,
-                 .commonEventId = context.CommonEventId,
-                 .mapId = context.MapId},
-                source);
-    StoreStringVariable(context, target, kept + compiled);
+    StoreStringVariable(context, target, kept + CompileForContext(context, source));
 }
 
 void RunGeneralForm(EventInterpreter& context, const EventCommand& command) {
