@@ -201,8 +201,10 @@ TEST_F(RunLoopTest, CaseHeadersRunOnlyTheFirstMatchingCase) {
 }
 
 TEST_F(RunLoopTest, OverrunIsReportedOnceThenTheEventWaitsAndGoesOn) {
-    // An endless loop without a wait.
+    // An endless loop without a wait, compiled so that five million commands pass quickly.
     Autorun(CommandList({Command(170), Add(V0, 1, 1), Command(0, {}, 1), Command(498)}));
+    AccelerateCommonEvents(store());
+    SetUpMain();
     RunFrame();
     EXPECT_EQ(Reports(), 1u);
     EXPECT_TRUE(LogHolds("5 million")) << ErrorLog();
