@@ -139,6 +139,7 @@ TEST(ArchiveLzTest, LiteralsEscapesAndShortMatches) {
     // byte v = (10 - 4) << 3 = 48, below the escape byte, so written as it is).
     const auto stream = LzStream(13, 0xF0, {'a', 0xF0, 0xF0, 'b', 0xF0, 48, 0x00});
     std::vector<uint8_t> expected = {'a', 0xF0};
+    expected.reserve(13);
     expected.insert(expected.end(), 11, 'b');
     EXPECT_EQ(DecodeLz(stream), expected);
 

@@ -187,6 +187,7 @@ std::vector<uint8_t> HandBuiltArchive() {
     put(archive, 40, 65001, 4);
     put(archive, 44, 0x2, 4);
     archive[48] = 255;
+    archive.reserve(archive.size() + contents.size() + block.size());
     archive.insert(archive.end(), contents.begin(), contents.end());
     archive.insert(archive.end(), block.begin(), block.end());
     return archive;

@@ -213,7 +213,7 @@ Bytes HandMadeRecord() {
     r.Byte(0x90);
     r.Int32(77);
     for (int i = 0; i < 100; ++i) {
-        r.Text(i % 33 == 0 ? "v" + std::to_string(i) : "");
+        r.Text(i % 33 == 0 ? std::string("v") + std::to_string(i) : "");
     }
     r.Byte(0x91);
     r.Text("e1");

@@ -19,7 +19,7 @@ int RunDemo(const std::string& arguments) {
 TEST(DemoGame, WritesAGameDatThatLoads) {
     TempFolder folder;
     const std::filesystem::path game = folder.Path() / "new folder" / "demo";
-    ASSERT_EQ(RunDemo("'" + game.string() + "'"), 0);
+    ASSERT_EQ(RunDemo("'" + game.native() + "'"), 0);
 
     ResetContext();
     const int32_t savedUiLanguage = UiLanguage;
@@ -40,7 +40,7 @@ TEST(DemoGame, FailsWithAMessageWhenItCannotWrite) {
     TempFolder folder;
     const std::filesystem::path file = folder.Path() / "a file";
     std::ofstream(file) << "not a folder";
-    EXPECT_NE(RunDemo("'" + file.string() + "'"), 0);
+    EXPECT_NE(RunDemo("'" + file.native() + "'"), 0);
     EXPECT_NE(RunDemo(""), 0);
 }
 

@@ -40,8 +40,8 @@ class PackedDemoTest : public ArchiveTest {
 protected:
     void SetUp() override {
         ArchiveTest::SetUp();
-        ASSERT_EQ(RunDemo("'" + Game() + "folder'"), 0);
-        ASSERT_EQ(RunDemo("'" + Game() + "packed' --pack"), 0);
+        ASSERT_EQ(RunDemo(std::string("'") + Game() + "folder'"), 0);
+        ASSERT_EQ(RunDemo(std::string("'") + Game() + "packed' --pack"), 0);
     }
 
     void TearDown() override {

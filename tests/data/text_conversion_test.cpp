@@ -166,7 +166,9 @@ TEST(TextConversionTest, EleventhCallReusesTheFirstSlot) {
     const char16_t* first = Utf8ToWide("t0");
     const char16_t* results[10] = {first};
     for (int i = 1; i < 10; ++i) {
-        results[i] = Utf8ToWide("t" + std::to_string(i));
+        std::string text = "t";
+        text += std::to_string(i);
+        results[i] = Utf8ToWide(text);
     }
     for (int i = 0; i < 10; ++i) {
         EXPECT_EQ(std::u16string(results[i]), u"t" + std::u16string(1, u'0' + i));
