@@ -71,14 +71,7 @@ std::string DialogueText(Random& random) {
     return text;
 }
 
-EventCommand Command(std::vector<int32_t> arguments, int8_t indent,
-                     std::vector<std::string> texts = {}) {
-    EventCommand command;
-    command.arguments = std::move(arguments);
-    command.indent = indent;
-    command.texts = std::move(texts);
-    return command;
-}
+using writer::Command;
 
 // A message, then a branch holding a few commands, each list closed by its end command.
 std::vector<EventCommand> PageCommands(Random& random) {

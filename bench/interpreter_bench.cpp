@@ -7,6 +7,7 @@
 #include "interpreter/event_compiler.h"
 #include "interpreter/event_interpreter.h"
 #include "shell/context.h"
+#include "writer/event_command_writer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,18 +20,7 @@ constexpr int32_t OperationsPerPass = 10;
 constexpr int32_t V = 2000000;
 
 EventCommand Operation(int32_t target, int32_t right1, int32_t right2, int32_t kinds) {
-    EventCommand command;
-    command.arguments = {121, target, right1, right2, kinds};
-    command.indent = 1;
-    return command;
-}
-
-EventCommand Plain(int32_t code, int8_t indent, std::vector<int32_t> operands = {}) {
-    EventCommand command;
-    command.arguments = {code};
-    command.arguments.insert(command.arguments.end(), operands.begin(), operands.end());
-    command.indent = indent;
-    return command;
+    return writer::Command({121, target, right1, right2, kinds}, 1);
 }
 
 // Assignment kind a and arithmetic kind b in the option word.
@@ -39,7 +29,7 @@ int32_t Kinds(int32_t a, int32_t b) {
 }
 
 std::vector<EventCommand> LoopOfOperations() {
-    std::vector<EventCommand> list{Plain(179, 0, {Passes})};
+    std::vector<EventCommand> list{writer::Command({179, Passes})};
     list.push_back(Operation(V + 0, V + 0, 1, Kinds(0, 0)));     // v0 = v0 + 1
     list.push_back(Operation(V + 1, V + 0, 3, Kinds(0, 2)));     // v1 = v0 * 3
     list.push_back(Operation(V + 2, V + 1, V + 0, Kinds(1, 1))); // v2 += v1 - v0
@@ -50,9 +40,9 @@ std::vector<EventCommand> LoopOfOperations() {
     list.push_back(Operation(V + 7, V + 6, V + 5, Kinds(0, 1))); // v7 = v6 - v5
     list.push_back(Operation(V + 8, 1, 1, Kinds(3, 0)));         // v8 *= 1 + 1
     list.push_back(Operation(V + 9, 5, 3, Kinds(4, 1)));         // v9 /= 5 - 3
-    list.push_back(Plain(0, 1));
-    list.push_back(Plain(498, 0));
-    list.push_back(Plain(EndOfCommands, 0));
+    list.push_back(writer::Command({0}, 1));
+    list.push_back(writer::Command({498}));
+    list.push_back(writer::Command({EndOfCommands}));
     return list;
 }
 

@@ -329,7 +329,7 @@ void RememberSoundListSizes() {
     }
 }
 
-void IndexDatabaseNames() {
+void LinkDatabases() {
     Context& context = ctx();
     for (Database* database :
          {&context.SystemDatabase, &context.UserDatabase, &context.VariableDatabase}) {
@@ -337,6 +337,11 @@ void IndexDatabaseNames() {
         database->userDatabaseLink = &context.UserDatabase;
         database->variableDatabaseLink = &context.VariableDatabase;
     }
+}
+
+void IndexDatabaseNames() {
+    Context& context = ctx();
+    LinkDatabases();
     IndexNames(context.VariableDatabase, context.databaseNameIndex[VariableNameIndex]);
     IndexNames(context.SystemDatabase, context.databaseNameIndex[SystemNameIndex]);
     IndexNames(context.UserDatabase, context.databaseNameIndex[UserNameIndex]);

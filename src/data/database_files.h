@@ -31,6 +31,9 @@ void LoadDatabases(bool keepVariableDatabase);
 // counts of entries added to them.
 void RememberSoundListSizes();
 
+// Links each of the three databases of ctx() to all three, the targets of cross-database name
+// references. The name indexes stay as they are.
+void LinkDatabases();
 // Links the three databases of ctx() to each other and rebuilds their name indexes.
 void IndexDatabaseNames();
 

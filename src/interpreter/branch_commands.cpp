@@ -26,16 +26,6 @@ size_t ConditionCount(const EventCommand& command) {
     return static_cast<size_t>(ArgumentAt(command, 1) & ConditionCountMask);
 }
 
-// Condition k of a number branch, evaluated from its source operands.
-bool NumberConditionHolds(EventInterpreter& context, const EventCommand& command, size_t k) {
-    const int32_t left = ResolveOperand(context, ArgumentAt(command, 2 + 3 * k));
-    const int32_t rightOperand = ArgumentAt(command, 3 + 3 * k);
-    const int32_t flags = ArgumentAt(command, 4 + 3 * k);
-    const int32_t right =
-        (flags & LiteralRightOperand) != 0 ? rightOperand : ResolveOperand(context, rightOperand);
-    return CompareNumbers(flags & OperatorMask, left, right);
-}
-
 // Condition k on the cells that the compiler bound.
 bool BoundConditionHolds(const EventCommand& command, size_t k) {
     return CompareNumbers(command.compiledNumbers[CompiledFirstOperator + k],
@@ -81,6 +71,15 @@ bool TextConditionHolds(EventInterpreter& context, const EventCommand& command, 
 }
 
 } // namespace
+
+bool NumberConditionHolds(EventInterpreter& context, const EventCommand& command, size_t k) {
+    const int32_t left = ResolveOperand(context, ArgumentAt(command, 2 + 3 * k));
+    const int32_t rightOperand = ArgumentAt(command, 3 + 3 * k);
+    const int32_t flags = ArgumentAt(command, 4 + 3 * k);
+    const int32_t right =
+        (flags & LiteralRightOperand) != 0 ? rightOperand : ResolveOperand(context, rightOperand);
+    return CompareNumbers(flags & OperatorMask, left, right);
+}
 
 void NumberBranchCommand(EventInterpreter& context) {
     const EventCommand& command = *context.CurrentCommand;

@@ -9,6 +9,8 @@
 bool DebugTextCommand(EventInterpreter& context);
 // branch_commands.cpp
 void NumberBranchCommand(EventInterpreter& context);
+// Condition k of a number branch, evaluated from its source operands.
+bool NumberConditionHolds(EventInterpreter& context, const EventCommand& command, size_t k);
 void StringBranchCommand(EventInterpreter& context);
 // variable_operation.cpp
 void VariableOperationCommand(EventInterpreter& context);

@@ -941,19 +941,10 @@ void RunElseCase(EventInterpreter& context, const EventCommand& command) {
     }
 }
 
-bool SourceConditionHolds(EventInterpreter& context, const EventCommand& command) {
-    const int32_t left = ResolveOperand(context, ArgumentAt(command, 2));
-    const int32_t flags = ArgumentAt(command, 4);
-    const int32_t right = (flags & LiteralRightFlag) != 0
-                              ? ArgumentAt(command, 3)
-                              : ResolveOperand(context, ArgumentAt(command, 3));
-    return CompareNumbers(flags & 0xF, left, right);
-}
-
 void RunFastBranch(EventInterpreter& context, EventCommand& command, int32_t op) {
     int32_t& state = BranchStateAt(context, command.indent);
     if (command.compiledNumbers.size() != BranchDataSize) {
-        state = SourceConditionHolds(context, command) ? 1 : 0;
+        state = NumberConditionHolds(context, command, 0) ? 1 : 0;
         return;
     }
     state = CaseTaken;
@@ -961,7 +952,7 @@ void RunFastBranch(EventInterpreter& context, EventCommand& command, int32_t op)
         CompiledOperandsValid(context, command) && command.compiledOperands.size() >= 2;
     const bool holds =
         bound ? CompareNumbers(op, *command.compiledOperands[0], *command.compiledOperands[1])
-              : SourceConditionHolds(context, command);
+              : NumberConditionHolds(context, command, 0);
     context.Line = holds ? command.compiledNumbers[6] : command.compiledNumbers[10];
 }
 

@@ -2,9 +2,9 @@
 
 #include "data/common_events.h"
 #include "data/database_access.h"
+#include "data/database_files.h"
 #include "platform/screen.h"
 #include "shell/context.h"
-#include "shell/database_links.h"
 #include "shell/frame_drawing.h"
 #include "shell/main_window.h"
 #include "shell/map_scene.h"

@@ -5,7 +5,6 @@
 #include "data/database_access.h"
 #include "data/database_files.h"
 #include "shell/context.h"
-#include "shell/database_links.h"
 #include "shell/input_replay.h"
 #include "shell/input_state.h"
 #include "shell/map_scene.h"

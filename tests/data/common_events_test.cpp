@@ -54,12 +54,7 @@ protected:
     static CommonEventList& list() { return ctx().commonEventList; }
 };
 
-EventCommand Command(std::vector<int32_t> arguments, std::vector<std::string> texts = {}) {
-    EventCommand command;
-    command.arguments = std::move(arguments);
-    command.texts = std::move(texts);
-    return command;
-}
+using writer::Command;
 
 // A common event with every field set away from its default.
 CommonEvent SampleEvent(int32_t number) {
@@ -71,7 +66,7 @@ CommonEvent SampleEvent(int32_t number) {
     event.conditionValue = -number;
     event.numberArgumentCount = 3;
     event.textArgumentCount = 1;
-    event.commands = {Command({101, 2}, {"メッセージ"}), Command({121, 1, 2, 3}), Command({0})};
+    event.commands = {Command({101, 2}, 0, {"メッセージ"}), Command({121, 1, 2, 3}), Command({0})};
     event.commands[1].indent = 2;
     event.commands[1].route = {MoveRoute{{1, 2, 3, 4, 5, 6}, {{9, {1}, "x"}}}};
     event.settingBytes = {5, 6, 7};

@@ -43,14 +43,7 @@ protected:
     MapData map_;
 };
 
-EventCommand Command(std::vector<int32_t> arguments, int8_t indent = 0,
-                     std::vector<std::string> texts = {}) {
-    EventCommand command;
-    command.arguments = std::move(arguments);
-    command.indent = indent;
-    command.texts = std::move(texts);
-    return command;
-}
+using writer::Command;
 
 // A small map with every kind of field: three events stored with ids 4, 1, 4, pages with move
 // routes, a command that carries a route, texts in two scripts.

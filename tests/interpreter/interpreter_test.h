@@ -7,6 +7,7 @@
 #include "data/database_test_types.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/variable_store.h"
+#include "writer/event_command_writer.h"
 
 #include <initializer_list>
 #include <string>
@@ -15,12 +16,8 @@
 // One event command: code and operands, indent, texts.
 inline EventCommand Command(int32_t code, std::vector<int32_t> operands = {}, int8_t indent = 0,
                             std::vector<std::string> texts = {}) {
-    EventCommand command;
-    command.arguments = {code};
-    command.arguments.insert(command.arguments.end(), operands.begin(), operands.end());
-    command.indent = indent;
-    command.texts = std::move(texts);
-    return command;
+    operands.insert(operands.begin(), code);
+    return writer::Command(std::move(operands), indent, std::move(texts));
 }
 
 // A list as the loaders leave it: the given commands, then the end of the list at indent 0.

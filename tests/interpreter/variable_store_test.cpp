@@ -1,5 +1,5 @@
 #include "data/database_access.h"
-#include "data/database_test_types.h"
+#include "interpreter/interpreter_test.h"
 #include "interpreter/variable_store.h"
 #include "shell/random_generator.h"
 
@@ -8,28 +8,16 @@
 
 namespace {
 
-// Common events 0-2; normal variables 100 cells, spare group 1 five cells, the others empty;
-// User, Variable and System DB type 0 each hold a number item and a text item; current map 3.
-class VariableStoreTest : public DatabaseTest {
+// The interpreter fixture's game: common events 0-2, normal variables 100 cells, spare group 1
+// five cells, the others empty; User, Variable and System DB type 0 each hold a number item and a
+// text item; current map 3.
+class VariableStoreTest : public InterpreterTest {
 protected:
-    void SetUp() override {
-        DatabaseTest::SetUp();
-        ctx().commonEventList = CommonEventList(3);
-        AddType(ctx().UserDatabase, {1, 2}, 2);
-        AddType(ctx().VariableDatabase, {1, 2}, 10);
-        AddType(ctx().SystemDatabase, {1, 2}, 2);
-        for (int32_t type = 1; type < 24; ++type) {
-            AddType(ctx().SystemDatabase, {1}, type == 14 ? 100 : type == 15 ? 5 : 0);
-        }
-        ctx().gameMap.CurrentMapId = 3;
-        ConstructVariableStore(store(), &ctx().activeGameState);
-    }
     void TearDown() override {
         SetSystemValueAccess({});
-        DatabaseTest::TearDown();
+        InterpreterTest::TearDown();
     }
 
-    static VariableStore& store() { return ctx().variableStore; }
     void ClearLog() { std::filesystem::remove(folder_.Path() / "Game_ErrorLog.txt"); }
 };
 

@@ -14,12 +14,7 @@ constexpr int32_t kCommentCommand = 103;
 // A base sheet of 8 x 8 chips after the 32 autotile entries.
 constexpr size_t kTileCount = 32 + 64;
 
-EventCommand Command(std::vector<int32_t> arguments, std::vector<std::string> texts = {}) {
-    EventCommand command;
-    command.arguments = std::move(arguments);
-    command.texts = std::move(texts);
-    return command;
-}
+using writer::Command;
 
 void WriteTilesets(const std::filesystem::path& dataFolder) {
     Tileset tileset;
@@ -48,7 +43,7 @@ void WriteMap(const std::filesystem::path& dataFolder) {
     sign.name = "Sign";
     sign.x = 10;
     sign.y = 7;
-    sign.pages[0].commands = {Command({kMessageCommand}, {"Welcome to the Zeft demo."}),
+    sign.pages[0].commands = {Command({kMessageCommand}, 0, {"Welcome to the Zeft demo."}),
                               Command({0})};
     map.events = {sign};
     writer::WriteFileBytes(dataFolder / "MapData" / "Map001.mps", writer::WriteMapFile(contents));
@@ -58,10 +53,10 @@ void WriteCommonEvents(const std::filesystem::path& dataFolder) {
     writer::CommonEventFileContents contents;
     contents.events.resize(3);
     contents.events[0].name = "Greeting";
-    contents.events[0].commands = {Command({kMessageCommand}, {"Hello from a common event."}),
+    contents.events[0].commands = {Command({kMessageCommand}, 0, {"Hello from a common event."}),
                                    Command({0})};
     contents.events[1].name = "Notes";
-    contents.events[1].commands = {Command({kCommentCommand}, {"A comment."}), Command({0})};
+    contents.events[1].commands = {Command({kCommentCommand}, 0, {"A comment."}), Command({0})};
     contents.events[2].name = "Empty";
     for (size_t i = 0; i < contents.events.size(); ++i) {
         contents.events[i].id = static_cast<int32_t>(i);

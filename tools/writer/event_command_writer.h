@@ -7,9 +7,20 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace writer {
+
+// One event command: its arguments (argument 0 the code), indent and texts.
+inline EventCommand Command(std::vector<int32_t> arguments, int8_t indent = 0,
+                            std::vector<std::string> texts = {}) {
+    EventCommand command;
+    command.arguments = std::move(arguments);
+    command.indent = indent;
+    command.texts = std::move(texts);
+    return command;
+}
 
 // How a file stores its texts: UTF-8, or the legacy code page of a LocaleNameTable entry.
 struct TextEncoding {
