@@ -59,7 +59,7 @@ int32_t Compiled(CompiledCode code) {
 }
 
 int32_t CodeOf(const EventCommand& command) {
-    return command.arguments.empty() ? 0 : command.arguments.front();
+    return ArgumentAt(command, 0);
 }
 
 void SetCode(EventCommand& command, int32_t code) {

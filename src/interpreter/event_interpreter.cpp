@@ -12,14 +12,7 @@
 
 namespace {
 
-constexpr int32_t AutorunTrigger = 1;
-constexpr int32_t ParallelWhileTrigger = 2;
-constexpr int32_t ParallelAlwaysTrigger = 3;
 constexpr int32_t OverrunWaitTicks = 3;
-
-int32_t TriggerKind(uint8_t trigger) {
-    return trigger & 0x0F;
-}
 
 int32_t TriggerOperator(uint8_t trigger) {
     return trigger >> 4;
@@ -166,12 +159,8 @@ void ReportDatabaseReadError(const EventInterpreter& context) {
 // The event starts from its first command on the main context's own copy of its list.
 void StartOwnList(EventInterpreter& context, const std::vector<EventCommand>& source,
                   int32_t mapEvent, int32_t commonEvent) {
-    std::vector<EventCommand> commands = CopyCommandList(source);
-    // A list always ends with its end command; an empty page has only that.
-    if (commands.empty() || commands.back().arguments.front() != EndOfCommands) {
-        commands.emplace_back().arguments = {EndOfCommands};
-    }
-    context.OwnCommandList = std::move(commands);
+    // An empty page ends at once: the dispatcher ends a list that runs out.
+    context.OwnCommandList = CopyCommandList(source);
     ResetEventInterpreter(context);
     context.MapId = ctx().gameMap.CurrentMapId;
     context.MapEventId = mapEvent;

@@ -13,6 +13,14 @@
 #include <string>
 #include <vector>
 
+// Start kinds of common events and map-event pages (the low four bits of a trigger byte).
+constexpr int32_t AutorunTrigger = 1;
+constexpr int32_t ParallelWhileTrigger = 2;
+constexpr int32_t ParallelAlwaysTrigger = 3;
+inline int32_t TriggerKind(uint8_t trigger) {
+    return trigger & 0x0F;
+}
+
 // A branch or choice result per indent level; -100 once a case of that block has been entered.
 constexpr size_t BranchStateLevels = 50;
 constexpr int32_t CaseTaken = -100;

@@ -9,8 +9,8 @@ void GameMap::LoadMap(int32_t mapId) {
     }
     const CommonEventList& commonEvents = ctx().commonEventList;
     for (size_t i = 0; i < commonEvents.size(); ++i) {
-        const int32_t kind = commonEvents[i].trigger & 0x0F;
-        if (kind == 2 || kind == 3) {
+        const int32_t kind = TriggerKind(commonEvents[i].trigger);
+        if (kind == ParallelWhileTrigger || kind == ParallelAlwaysTrigger) {
             ParallelCommonEntry entry;
             entry.commonEventId = static_cast<int32_t>(i);
             RefreshParallelCommonEvent(entry);
