@@ -4,11 +4,11 @@
 // written once per run into a temporary folder; disk reads come from the page cache after the
 // first pass.
 
+#include "app/locate_game_data.h"
 #include "data/archive/archive_cache.h"
 #include "data/archive/archive_switches.h"
 #include "data/archive/file_layer.h"
 #include "data/archive/stream_table.h"
-#include "shell/locate_game_data.h"
 #include "writer/dxa_writer.h"
 #include "writer/scrambled_file_writer.h"
 

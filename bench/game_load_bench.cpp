@@ -8,11 +8,11 @@
 // first timed load), peak_growth_MB the difference. Where the mark cannot be reset,
 // peak_growth_MB is left out and peak_rss_MB is the peak of the whole run.
 
+#include "app/context.h"
+#include "app/locate_game_data.h"
 #include "data/database_files.h"
 #include "data/map_file.h"
 #include "platform/message_box.h"
-#include "shell/context.h"
-#include "shell/locate_game_data.h"
 #include "writer/database_writer.h"
 #include "writer/map_file_writer.h"
 

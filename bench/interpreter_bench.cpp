@@ -3,10 +3,10 @@
 // one frame of the run loop. items_per_second counts variable operations; commands_per_s counts
 // every dispatched command (the ten operations, the loop end and the blank line of the body).
 
+#include "app/context.h"
 #include "data/database_builders.h"
 #include "interpreter/event_compiler.h"
 #include "interpreter/event_interpreter.h"
-#include "shell/context.h"
 #include "writer/event_command_writer.h"
 
 #include <benchmark/benchmark.h>

@@ -3,15 +3,17 @@
 // the list that the first parse left.
 
 #include "data/common_events.h"
+#include "data/game_data.h"
 #include "platform/message_box.h"
-#include "shell/context.h"
+#include "shell/shell_state.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    ResetContext();
+    liveShellState.Reset();
+    liveGameData.Reset();
     platform::SetMessageBoxRecorder([](const std::string&, const std::string&) {});
     const std::vector<uint8_t> bytes(data, data + size);
 
@@ -24,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ParseCommonEvents(unchecked, "BasicData/CommonEvent.dat");
 
     // Inserted over the list, at its end and a little beyond it.
-    const auto at = static_cast<int32_t>(ctx().commonEventList.size() + size % 3);
+    const auto at = static_cast<int32_t>(gameData().commonEventList.size() + size % 3);
     ParseCommonEventSet(bytes, "fuzz.common", at);
     return 0;
 }

@@ -3,7 +3,8 @@
 
 #include "data/data_file_reader.h"
 #include "data/game_dat.h"
-#include "shell/context.h"
+#include "data/game_data.h"
+#include "shell/shell_state.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,7 +23,7 @@ void WalkFields(const std::vector<uint8_t>& bytes) {
     try {
         SetDataFileBytes(bytes);
         BeginScrambledBody(kKinds[bytes[0] % 5], "fuzz.dat");
-        ctx().TextCodeIndex = ReadByte() % 10;
+        shellState().TextCodeIndex = ReadByte() % 10;
         // Seeks may go back, so the script runs a bounded number of steps.
         for (size_t step = 0; step < bytes.size() && RemainingDataFileBytes() > 0; ++step) {
             switch (ReadByte() % 7) {
@@ -58,7 +59,8 @@ void WalkFields(const std::vector<uint8_t>& bytes) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    ResetContext();
+    liveShellState.Reset();
+    liveGameData.Reset();
     const std::vector<uint8_t> bytes(data, data + size);
     ParseGameDat(bytes, false);
     WalkFields(bytes);

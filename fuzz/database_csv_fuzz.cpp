@@ -4,7 +4,8 @@
 
 #include "data/database_access.h"
 #include "data/database_csv.h"
-#include "shell/context.h"
+#include "data/game_data.h"
+#include "shell/shell_state.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -43,8 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) {
         return 0;
     }
-    ResetContext();
-    Database& database = ctx().VariableDatabase;
+    liveShellState.Reset();
+    liveGameData.Reset();
+    Database& database = gameData().VariableDatabase;
     AddType(database);
     const int32_t first = data[0] % 8 - 2;
     const int32_t count = data[1] % 16 - 2;

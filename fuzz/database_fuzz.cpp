@@ -6,8 +6,9 @@
 #include "data/database_access.h"
 #include "data/database_csv.h"
 #include "data/database_files.h"
+#include "data/game_data.h"
 #include "platform/message_box.h"
-#include "shell/context.h"
+#include "shell/shell_state.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,19 +20,19 @@ namespace {
 constexpr int32_t kCsvRows = 12;
 
 void ParseAsDefinitions(const std::vector<uint8_t>& bytes, Database& database, int32_t version) {
-    ctx().DatabaseFileVersion = version;
+    gameData().DatabaseFileVersion = version;
     try {
         SetDataFileBytes(bytes);
     } catch (const DataFileError&) {
         return;
     }
-    ctx().dataFileCursor.textsAreUtf8 = bytes.empty() || bytes[0] % 2 == 0 ? 1 : 0;
+    gameData().dataFileCursor.textsAreUtf8 = bytes.empty() || bytes[0] % 2 == 0 ? 1 : 0;
     ParseDatabaseDefinitions(database);
     FreeDataFile();
 }
 
 void UseLoadedDatabase() {
-    Database& user = ctx().UserDatabase;
+    Database& user = gameData().UserDatabase;
     user.DatabaseKind = UserDatabaseKind;
     IndexDatabaseNames();
     for (int32_t type = 0; type < static_cast<int32_t>(user.types.size()); ++type) {
@@ -43,11 +44,12 @@ void UseLoadedDatabase() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    ResetContext();
+    liveShellState.Reset();
+    liveGameData.Reset();
     platform::SetMessageBoxRecorder([](const std::string&, const std::string&) {});
     const std::vector<uint8_t> bytes(data, data + size);
 
-    Database& contents = ctx().UserDatabase;
+    Database& contents = gameData().UserDatabase;
     try {
         SetDataFileBytes(bytes);
         ParseDatabaseContents(contents, "fuzz.dat");

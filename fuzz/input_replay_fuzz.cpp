@@ -2,8 +2,8 @@
 // replay that was read played back. Nothing may read past the bytes, allocate by an unchecked
 // count, or leave the two lists of different lengths.
 
-#include "shell/context.h"
 #include "shell/input_replay.h"
+#include "shell/shell_state.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,8 +16,8 @@ namespace {
 constexpr int kMostFramesPlayed = 20000;
 
 void PlayToTheEnd(InputReplay& replay) {
-    ctx().ReplayEnded = false;
-    for (int frame = 0; frame < kMostFramesPlayed && !ctx().ReplayEnded; ++frame) {
+    shellState().ReplayEnded = false;
+    for (int frame = 0; frame < kMostFramesPlayed && !shellState().ReplayEnded; ++frame) {
         uint8_t flags[8] = {};
         PlayInputReplayStep(replay, flags[0], flags[1], flags[2], flags[3], flags[4], flags[5],
                             flags[6], flags[7]);

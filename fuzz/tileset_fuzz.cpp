@@ -1,16 +1,18 @@
 // libFuzzer target: outside bytes through the TileSetData.dat parse. The seed bytes are zeroed
 // first, so the byte-sum check that ends the run is never made.
 
+#include "data/game_data.h"
 #include "data/tilesets.h"
 #include "platform/message_box.h"
-#include "shell/context.h"
+#include "shell/shell_state.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    ResetContext();
+    liveShellState.Reset();
+    liveGameData.Reset();
     platform::SetMessageBoxRecorder([](const std::string&, const std::string&) {});
     std::vector<uint8_t> bytes(data, data + size);
     for (size_t seed : {0, 3, 9}) {
@@ -18,6 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             bytes[seed] = 0;
         }
     }
-    ParseTilesets(ctx().tilesetList, bytes, "TileSetData.dat");
+    ParseTilesets(gameData().tilesetList, bytes, "TileSetData.dat");
     return 0;
 }

@@ -1,11 +1,12 @@
 #include "data/common_events.h"
 
 #include "catalog/catalog.h"
+#include "catalog/format_text.h"
 #include "data/data_file_reader.h"
-#include "data/format_text.h"
+#include "data/game_data.h"
 #include "data/helpers.h"
 #include "platform/message_box.h"
-#include "shell/context.h"
+#include "shell/shell_state.h"
 
 #include <algorithm>
 #include <limits>
@@ -26,7 +27,7 @@ constexpr int32_t kSelfVariableNameStaging = 256;
 constexpr int32_t kExtraTextStaging = 2048;
 
 CommonEventList& list() {
-    return ctx().commonEventList;
+    return gameData().commonEventList;
 }
 
 void ShowVersionBox() {
@@ -211,7 +212,7 @@ int32_t ParseCommonEventsInCursor(const std::string& fileName, const std::string
     }
     FreeDataFile();
     if (result < 0) {
-        ShowDamagedFileBox(ctx().shell.DataFolder + fileName);
+        ShowDamagedFileBox(shellState().shell.DataFolder + fileName);
         return 0;
     }
     return result;
@@ -223,7 +224,7 @@ int32_t ReadCommonEventSet(const std::string& path, int32_t at) {
     if (magic != kSetMagicLegacy && magic != kSetMagicUtf8) {
         return -1;
     }
-    ctx().dataFileCursor.textsAreUtf8 = magic == kSetMagicUtf8 ? 1 : 0;
+    gameData().dataFileCursor.textsAreUtf8 = magic == kSetMagicUtf8 ? 1 : 0;
     const int32_t count = ReadCount(kMinRecordBytes);
     const int64_t end = static_cast<int64_t>(at) + count;
     if (end > std::numeric_limits<int32_t>::max()) {
@@ -282,19 +283,19 @@ bool ReadCommonEvent(CommonEvent& event) {
 }
 
 int32_t ParseCommonEvents(std::vector<uint8_t> fileBytes, const std::string& fileName) {
-    const std::string shownPath = ctx().shell.DataFolder + fileName;
+    const std::string shownPath = shellState().shell.DataFolder + fileName;
     try {
         SetDataFileBytes(std::move(fileBytes));
     } catch (const DataFileError&) {
         ShowDamagedFileBox(shownPath);
         return 0;
     }
-    return ParseCommonEventsInCursor(fileName, ctx().shell.ExecutableFolder + shownPath);
+    return ParseCommonEventsInCursor(fileName, shellState().shell.ExecutableFolder + shownPath);
 }
 
 int32_t LoadCommonEvents(const std::string& fileName) {
-    const std::string shownPath = ctx().shell.DataFolder + fileName;
-    const std::string path = ctx().shell.ExecutableFolder + shownPath;
+    const std::string shownPath = shellState().shell.DataFolder + fileName;
+    const std::string path = shellState().shell.ExecutableFolder + shownPath;
     bool opened = false;
     try {
         opened = ReadDataFile(path);
@@ -329,7 +330,7 @@ int32_t InsertCommonEventsFromFile(const std::string& path, int32_t at) {
     }
     bool opened = false;
     try {
-        opened = ReadDataFile(ctx().shell.ExecutableFolder + path);
+        opened = ReadDataFile(shellState().shell.ExecutableFolder + path);
     } catch (const DataFileError&) {
         opened = false;
     }

@@ -1,12 +1,13 @@
 #include "data/data_file_reader.h"
 
 #include "catalog/catalog.h"
+#include "catalog/format_text.h"
 #include "data/archive/file_layer.h"
-#include "data/format_text.h"
-#include "data/text_conversion.h"
+#include "data/game_data.h"
 #include "platform/files.h"
-#include "shell/context.h"
 #include "shell/error_reporter.h"
+#include "shell/shell_state.h"
+#include "shell/text_conversion.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +17,7 @@
 namespace {
 
 DataFileCursor& cursor() {
-    return ctx().dataFileCursor;
+    return gameData().dataFileCursor;
 }
 
 // The runtime library generator the editor scrambles with; its sequence must match exactly.
@@ -264,7 +265,8 @@ std::string ReadText(int32_t stagingSize) {
     const void* zero = std::memchr(at, 0, static_cast<size_t>(length));
     std::string text(at, zero != nullptr ? static_cast<const char*>(zero) - at : length);
     if (cursor().textsAreUtf8 == 0) {
-        text = LocaleTextToUtf8(text, LocaleNameTable[static_cast<size_t>(ctx().TextCodeIndex)]);
+        text = LocaleTextToUtf8(text,
+                                LocaleNameTable[static_cast<size_t>(shellState().TextCodeIndex)]);
     }
     CutAtCharacterBoundary(text, static_cast<size_t>(stagingSize - 1));
     return text;

@@ -2,7 +2,7 @@
 
 #include "data/helpers.h"
 #include "platform/files.h"
-#include "shell/context.h"
+#include "shell/shell_state.h"
 
 #include <span>
 #include <vector>
@@ -46,7 +46,7 @@ std::string WithoutTrailingSlash(const std::string& folder) {
 }
 
 std::string CandidateFolder(int32_t mode) {
-    const ShellGlobals& shell = ctx().shell;
+    const ShellGlobals& shell = shellState().shell;
     if (mode == -1) {
         return shell.ExecutableFolder;
     }
@@ -129,7 +129,7 @@ std::string ReadDataFolderName(int32_t mode, std::string& archiveExtension) {
 }
 
 std::string AccessNameStore() {
-    auto bytes = platform::ReadWholeFile(ctx().shell.ExecutableFolder + "GameFile.data");
+    auto bytes = platform::ReadWholeFile(shellState().shell.ExecutableFolder + "GameFile.data");
     if (!bytes || bytes->size() <= NameStoreCheckOffset) {
         return "";
     }
@@ -172,7 +172,7 @@ int32_t ProbeArchiveFile(const std::string& path) {
 }
 
 void MergeDownloadedData() {
-    const std::string& root = ctx().shell.DataRoot;
+    const std::string& root = shellState().shell.DataRoot;
     const std::string source = root + "_NetDownloadData";
     if (!platform::IsFolder(source + "/")) {
         return;

@@ -1,8 +1,8 @@
 #include "data/database_access.h"
 
 #include "catalog/catalog.h"
-#include "data/format_text.h"
-#include "shell/context.h"
+#include "catalog/format_text.h"
+#include "data/game_data.h"
 #include "shell/error_reporter.h"
 
 #include <algorithm>
@@ -37,7 +37,7 @@ bool IsVariableDatabaseWithoutTypes(const Database& database) {
 // A report of a reader or writer, which the run loop turns into one naming the command.
 void ReportAccessError(std::string message, std::string detail, std::string location) {
     ReportError(true, std::move(message), std::move(detail), std::move(location));
-    ctx().DatabaseReadErrorFlag = 1;
+    gameData().DatabaseReadErrorFlag = 1;
 }
 
 void ReportMissingVariableDatabase() {
@@ -453,7 +453,7 @@ void BuildItemCodes(Database& database, int32_t type, std::span<const int32_t> k
 }
 
 void ResetDatabaseRecord(int32_t type, int32_t data) {
-    Database& database = ctx().VariableDatabase;
+    Database& database = gameData().VariableDatabase;
     if (type >= static_cast<int32_t>(database.types.size())) {
         ReportResetError(u"DB初期化:初期化しようとしたタイプ番号%dがありません", type);
         if (data < 0) {
@@ -488,7 +488,7 @@ void ResetDatabaseRecord(int32_t type, int32_t data) {
 }
 
 bool InsertDatabaseRecords(int32_t type, int32_t at, int32_t count) {
-    Database& database = ctx().VariableDatabase;
+    Database& database = gameData().VariableDatabase;
     if (type < 0 || at < 0 || count < 0) {
         return false;
     }

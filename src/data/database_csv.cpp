@@ -1,14 +1,15 @@
 #include "data/database_csv.h"
 
 #include "catalog/catalog.h"
+#include "catalog/format_text.h"
 #include "data/data_file_reader.h"
 #include "data/database_access.h"
-#include "data/format_text.h"
+#include "data/game_data.h"
 #include "data/helpers.h"
-#include "data/text_conversion.h"
 #include "platform/files.h"
-#include "shell/context.h"
 #include "shell/error_reporter.h"
+#include "shell/shell_state.h"
+#include "shell/text_conversion.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -64,7 +65,8 @@ void ReportUnsafeFileName(const std::string& fileName) {
 // The full path of a file below the game folder; an existing file or folder is found whatever
 // its letter case.
 std::string PathInGameFolder(const std::string& fileName) {
-    const std::string path = platform::NormaliseSeparators(ctx().shell.ExecutableFolder + fileName);
+    const std::string path =
+        platform::NormaliseSeparators(shellState().shell.ExecutableFolder + fileName);
     if (const auto existing = platform::FindPath(path)) {
         return *existing;
     }
@@ -226,7 +228,8 @@ private:
         if (utf8_) {
             return field_;
         }
-        return LocaleTextToUtf8(field_, LocaleNameTable[static_cast<size_t>(ctx().TextCodeIndex)]);
+        return LocaleTextToUtf8(field_,
+                                LocaleNameTable[static_cast<size_t>(shellState().TextCodeIndex)]);
     }
 
     Database& database_;
@@ -294,7 +297,7 @@ int32_t ImportDatabaseCsv(Database& database, const std::string& fileName, int32
     }
     bool opened = false;
     try {
-        opened = ReadDataFile(ctx().shell.ExecutableFolder + fileName);
+        opened = ReadDataFile(shellState().shell.ExecutableFolder + fileName);
     } catch (const DataFileError&) {
         // Too large to read whole: handled as missing.
     }
@@ -305,7 +308,7 @@ int32_t ImportDatabaseCsv(Database& database, const std::string& fileName, int32
                     FormatEventLocation());
         return 0;
     }
-    std::vector<uint8_t>& buffer = ctx().dataFileCursor.buffer;
+    std::vector<uint8_t>& buffer = gameData().dataFileCursor.buffer;
     buffer.push_back(0);
     const std::string_view text(reinterpret_cast<const char*>(buffer.data()), buffer.size());
     const int32_t rows = ParseDatabaseCsv(database, text, type, first, count, write);

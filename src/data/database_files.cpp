@@ -1,10 +1,11 @@
 #include "data/database_files.h"
 
 #include "catalog/catalog.h"
+#include "catalog/format_text.h"
 #include "data/database_access.h"
-#include "data/format_text.h"
+#include "data/game_data.h"
 #include "platform/message_box.h"
-#include "shell/context.h"
+#include "shell/shell_state.h"
 
 #include <cstdlib>
 #include <limits>
@@ -72,9 +73,9 @@ void ShowDamagedFileBox(const std::string& stem) {
 // Reads the file into the cursor; a file that cannot be opened ends the run. False when the file
 // is too large to be a data file.
 bool ReadDatabaseFileOrEnd(const std::string& stem, const char* extension) {
-    const std::string shownPath = ctx().shell.DataFolder + stem + extension;
+    const std::string shownPath = shellState().shell.DataFolder + stem + extension;
     try {
-        if (!ReadDataFile(ctx().shell.ExecutableFolder + shownPath)) {
+        if (!ReadDataFile(shellState().shell.ExecutableFolder + shownPath)) {
             EndRunForMissingFile(shownPath);
         }
     } catch (const DataFileError&) {
@@ -85,8 +86,8 @@ bool ReadDatabaseFileOrEnd(const std::string& stem, const char* extension) {
 }
 
 void RebuildVariableDatabaseLayout() {
-    const Database& database = ctx().VariableDatabase;
-    VariableDatabaseLayout& layout = ctx().variableDatabaseLayout;
+    const Database& database = gameData().VariableDatabase;
+    VariableDatabaseLayout& layout = gameData().variableDatabaseLayout;
     layout.clear();
     for (size_t type = 0; type < database.types.size(); ++type) {
         const DatabaseTypeData& typeData = database.types[type];
@@ -205,7 +206,7 @@ void ReadDatabaseTypeDefinition(DatabaseTypeDefinition& definition) {
     definition.itemNumberLists.assign(itemCount, {});
     definition.itemDefaults.assign(itemCount, 0);
     definition.memo = ReadDatabaseText();
-    if (ctx().DatabaseFileVersion == kOldestVersion) {
+    if (gameData().DatabaseFileVersion == kOldestVersion) {
         return;
     }
     const int32_t settingByteCount = ReadCount(1);
@@ -223,7 +224,7 @@ void ReadDatabaseTypeDefinition(DatabaseTypeDefinition& definition) {
 
 ParsedDatabaseContents ParseDatabaseContents(Database& database, const std::string& path) {
     ParsedDatabaseContents parsed;
-    ctx().DatabaseFileVersion = kOldestVersion;
+    gameData().DatabaseFileVersion = kOldestVersion;
     try {
         parsed.header = BeginScrambledBody(ScrambledHeaderKind::Database, path);
         const uint8_t version = ReadByte();
@@ -231,7 +232,7 @@ ParsedDatabaseContents ParseDatabaseContents(Database& database, const std::stri
             parsed.result = DatabaseParseResult::BadVersion;
             return parsed;
         }
-        ctx().DatabaseFileVersion = version;
+        gameData().DatabaseFileVersion = version;
         const int32_t typeCount = ReadCount(kMinTypeContentsBytes);
         database.types.resize(static_cast<size_t>(typeCount));
         int64_t fieldlessBudget = MaxFieldlessRecordsPerFile;
@@ -262,7 +263,7 @@ bool ParseDatabaseDefinitions(Database& database) {
 int32_t LoadDatabaseFiles(Database& database, const std::string& stem) {
     InvalidateDatabaseCells();
     const std::string datPath =
-        ctx().shell.ExecutableFolder + ctx().shell.DataFolder + stem + ".dat";
+        shellState().shell.ExecutableFolder + shellState().shell.DataFolder + stem + ".dat";
     if (!ReadDatabaseFileOrEnd(stem, ".dat")) {
         ShowDamagedFileBox(stem);
         return 0;
@@ -285,7 +286,7 @@ int32_t LoadDatabaseFiles(Database& database, const std::string& stem) {
         return 0;
     }
     // The definitions are in the same encoding as the contents.
-    ctx().dataFileCursor.textsAreUtf8 = parsed.header.utf8 ? 1 : 0;
+    gameData().dataFileCursor.textsAreUtf8 = parsed.header.utf8 ? 1 : 0;
     const bool definitionsRead = ParseDatabaseDefinitions(database);
     FreeDataFile();
     if (!definitionsRead) {
@@ -296,7 +297,7 @@ int32_t LoadDatabaseFiles(Database& database, const std::string& stem) {
 }
 
 void LoadDatabases(bool keepVariableDatabase) {
-    Context& context = ctx();
+    GameData& context = gameData();
     Database freshSystem;
     MoveAssignDatabase(context.SystemDatabase, freshSystem);
     Database freshUser;
@@ -321,16 +322,16 @@ void LoadDatabases(bool keepVariableDatabase) {
 }
 
 void RememberSoundListSizes() {
-    AppState& app = ctx().appState;
+    AppState& app = shellState().appState;
     for (size_t list = 0; list < app.SoundListSizes.size(); ++list) {
         const auto type = static_cast<int32_t>(list) + 1;
-        app.SoundListSizes[list] = GetDataCount(ctx().SystemDatabase, type) - 10;
+        app.SoundListSizes[list] = GetDataCount(gameData().SystemDatabase, type) - 10;
         app.AddedSoundEntries[list] = 0;
     }
 }
 
 void LinkDatabases() {
-    Context& context = ctx();
+    GameData& context = gameData();
     for (Database* database :
          {&context.SystemDatabase, &context.UserDatabase, &context.VariableDatabase}) {
         database->systemDatabaseLink = &context.SystemDatabase;
@@ -340,7 +341,7 @@ void LinkDatabases() {
 }
 
 void IndexDatabaseNames() {
-    Context& context = ctx();
+    GameData& context = gameData();
     LinkDatabases();
     IndexNames(context.VariableDatabase, context.databaseNameIndex[VariableNameIndex]);
     IndexNames(context.SystemDatabase, context.databaseNameIndex[SystemNameIndex]);
@@ -348,7 +349,7 @@ void IndexDatabaseNames() {
 }
 
 void ShiftDatabaseNameIndex(int32_t databaseIndex, int32_t type, int32_t at, int32_t delta) {
-    auto& indexes = ctx().databaseNameIndex;
+    auto& indexes = gameData().databaseNameIndex;
     if (databaseIndex < 0 || static_cast<size_t>(databaseIndex) >= indexes.size() || delta == 0) {
         return;
     }

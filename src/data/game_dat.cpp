@@ -1,14 +1,15 @@
 #include "data/game_dat.h"
 
 #include "catalog/catalog.h"
+#include "catalog/format_text.h"
 #include "data/data_file_reader.h"
-#include "data/format_text.h"
 #include "data/game_basic_settings.h"
-#include "data/text_conversion.h"
+#include "data/game_data.h"
 #include "platform/message_box.h"
-#include "shell/context.h"
 #include "shell/error_reporter.h"
 #include "shell/shell_globals.h"
+#include "shell/shell_state.h"
+#include "shell/text_conversion.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -67,7 +68,7 @@ int32_t TextCodeIndexFor(int code) {
 
 void SetTextCodeAndLanguage(const GameBasicSettings& settings) {
     const int code = settings.settingBytes[kTextCodeByte];
-    ctx().TextCodeIndex = TextCodeIndexFor(code);
+    shellState().TextCodeIndex = TextCodeIndexFor(code);
     UiLanguage = settings.settingBytes[kMessageLanguageByte];
     if (code >= 2) {
         UiLanguage = 1;
@@ -126,7 +127,7 @@ bool ReadGameDatBody(GameBasicSettings& settings, bool warn) {
     const int32_t endByteOffset = ReadInt32();
     const int32_t scatteredLength = ReadInt32();
     // Both tables of the scattered text lie inside the file.
-    const auto fileSize = static_cast<int64_t>(ctx().dataFileCursor.buffer.size());
+    const auto fileSize = static_cast<int64_t>(gameData().dataFileCursor.buffer.size());
     if (scatteredLength < 0 || static_cast<int64_t>(scatteredLength) * 2 > fileSize) {
         throw DataFileError("scattered text longer than the file");
     }
@@ -172,7 +173,7 @@ void AdjustLoadedSettings(GameBasicSettings& settings) {
 
 // Parses the file in the cursor's buffer and frees it.
 int32_t ParseGameDatInCursor(bool warn) {
-    GameBasicSettings& settings = ctx().basicSettings;
+    GameBasicSettings& settings = gameData().basicSettings;
     bool endByteAccepted = false;
     try {
         endByteAccepted = ReadGameDatBody(settings, warn);

@@ -1,13 +1,13 @@
 #include "data/helpers.h"
 
 #include "catalog/catalog.h"
-#include "data/format_text.h"
+#include "catalog/format_text.h"
 #include "platform/clipboard.h"
 #include "platform/code_page.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
-#include "shell/context.h"
 #include "shell/error_reporter.h"
+#include "shell/shell_state.h"
 
 #include <algorithm>
 #include <array>
@@ -59,11 +59,7 @@ bool PassesUrlEncoding(char c) {
 } // namespace
 
 std::u16string GetExecutableFolder() {
-    return platform::MultiByteToWide(platform::CodePageUtf8, ctx().shell.ExecutableFolder);
-}
-
-std::string GetExecutableFolderUtf8() {
-    return ctx().shell.ExecutableFolder;
+    return platform::MultiByteToWide(platform::CodePageUtf8, shellState().shell.ExecutableFolder);
 }
 
 std::string CreateFoldersForPath(std::string path, const std::string& baseFolder) {
@@ -125,26 +121,6 @@ bool WriteTextFile(std::string_view text, const std::string& fileName) {
         ShowWriteError(fileName);
     }
     return written;
-}
-
-std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
-    if (from.empty()) {
-        return text;
-    }
-    size_t position = text.find(from);
-    while (position != std::string::npos) {
-        text.replace(position, from.size(), to);
-        position = text.find(from, position + to.size());
-    }
-    return text;
-}
-
-const char* IntToText(int32_t value) {
-    thread_local std::array<std::array<char, 256>, 10> buffers;
-    thread_local size_t index = 0;
-    index = (index + 1) % buffers.size();
-    std::snprintf(buffers[index].data(), buffers[index].size(), "%d", static_cast<int>(value));
-    return buffers[index].data();
 }
 
 std::string EncodeBase64(std::span<const uint8_t> bytes) {

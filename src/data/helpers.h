@@ -3,6 +3,9 @@
 // write, the path-safety test, a text-file writer, replace-all, integer text, Base64 and URL
 // encoding, the clipboard, movie names and editor chip numbers.
 
+#include "catalog/format_text.h"
+#include "shell/game_folder.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -11,7 +14,6 @@
 
 // The game folder (the shell's ExecutableFolder), with its trailing '/'.
 std::u16string GetExecutableFolder();
-std::string GetExecutableFolderUtf8();
 
 // Creates every folder that the relative path names below baseFolder (which ends with '/') and
 // returns the path's last component, the file name. "\" counts as "/", ".." is cut out and "//"
@@ -29,14 +31,6 @@ bool IsSafeRelativePath(std::string_view path, bool checkParentReferences);
 // stored as CR LF. The file name is opened as given, so callers pass a full path. When the file
 // cannot be written, shows the write-error message box and returns false.
 bool WriteTextFile(std::string_view text, const std::string& fileName);
-
-// Replaces every occurrence of from, left to right; inserted text is not searched again. An empty
-// from leaves the text as it is.
-std::string ReplaceAll(std::string text, std::string_view from, std::string_view to);
-
-// The value in decimal, in a ring of ten 256-byte buffers of the calling thread: the text stays
-// valid for the next nine calls on that thread.
-const char* IntToText(int32_t value);
 
 // Standard Base64 (RFC 4648) on one line.
 std::string EncodeBase64(std::span<const uint8_t> bytes);

@@ -1,11 +1,12 @@
 #include "data/map_file.h"
 
 #include "catalog/catalog.h"
+#include "catalog/format_text.h"
 #include "data/data_file_reader.h"
-#include "data/format_text.h"
+#include "data/game_data.h"
 #include "data/helpers.h"
 #include "platform/message_box.h"
-#include "shell/context.h"
+#include "shell/shell_state.h"
 
 #include <algorithm>
 
@@ -53,7 +54,7 @@ void RequireLayersFit(const MapHeader& header, bool hasTileData) {
 }
 
 void ReadTileLayers(MapData& map) {
-    const int32_t position = ctx().dataFileCursor.position;
+    const int32_t position = gameData().dataFileCursor.position;
     const bool hasTileData = ReadInt32() != kNoTileData;
     if (hasTileData) {
         SeekDataFile(position);
@@ -181,7 +182,7 @@ bool LoadMapFile(MapData& map, const std::string& name) {
             GetCatalogText(u"マップファイル名が設定されていないマップに移動しようとしました。"));
         return false;
     }
-    const std::string path = ctx().shell.DataRoot + name;
+    const std::string path = shellState().shell.DataRoot + name;
     // A name that leads out of the game folder is treated as a file that is not there.
     if (!IsSafeRelativePath(name, true)) {
         ShowMissingFileBox(path);

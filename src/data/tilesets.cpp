@@ -3,7 +3,7 @@
 #include "catalog/catalog.h"
 #include "data/data_file_reader.h"
 #include "platform/message_box.h"
-#include "shell/context.h"
+#include "shell/shell_state.h"
 
 #include <algorithm>
 
@@ -137,7 +137,7 @@ int32_t ParseTilesets(TilesetList& tilesets, std::vector<uint8_t> fileBytes,
 }
 
 int32_t LoadTilesets(TilesetList& tilesets) {
-    const std::string path = ctx().shell.DataRoot + "BasicData/TileSetData.dat";
+    const std::string path = shellState().shell.DataRoot + "BasicData/TileSetData.dat";
     bool opened = false;
     try {
         opened = ReadDataFile(path);

@@ -2,7 +2,7 @@
 #include "interpreter/command_handlers.h"
 #include "interpreter/event_compiler.h"
 #include "interpreter/operands.h"
-#include "text/compiled_text.h"
+#include "variables/compiled_text.h"
 
 #include <cstdint>
 #include <string>

@@ -1,12 +1,16 @@
 #include "catalog/catalog.h"
-#include "data/format_text.h"
+#include "catalog/format_text.h"
+#include "data/game_data.h"
 #include "interpreter/command_dispatcher.h"
 #include "interpreter/command_handlers.h"
 #include "interpreter/event_compiler.h"
+#include "interpreter/interpreter_state.h"
+#include "interpreter/map_link.h"
 #include "interpreter/operands.h"
-#include "shell/context.h"
 #include "shell/error_reporter.h"
-#include "text/compiled_text.h"
+#include "shell/shell_state.h"
+#include "variables/compiled_text.h"
+#include "variables/variables_state.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -58,13 +62,13 @@ CompileTextOptions OptionsFor(const EventInterpreter& context, int32_t mapId) {
 }
 
 int32_t CommonEventCount() {
-    return static_cast<int32_t>(ctx().commonEventList.size());
+    return static_cast<int32_t>(gameData().commonEventList.size());
 }
 
 // A call of a missing event is reported in test play only. The report resolves the event operand
 // again, so outside test play a random operand is drawn only once.
 bool ReportsMissingEvents() {
-    return ctx().shell.TestPlayMode;
+    return shellState().shell.TestPlayMode;
 }
 
 void ReportMissingEvent(const std::string& detail) {
@@ -76,7 +80,7 @@ void ReportMissingEvent(const std::string& detail) {
 void StoreArguments(EventInterpreter& caller, const EventCommand& command, int32_t commonEvent) {
     const CallFlags flags = FlagsOf(command);
     const int32_t n = flags.NumberCount();
-    VariableStore& store = ctx().variableStore;
+    VariableStore& store = variablesState().variableStore;
     for (int32_t i = 0; i < n; ++i) {
         const int32_t value =
             ResolveOperand(caller, ArgumentAt(command, static_cast<size_t>(3 + i)));
@@ -110,7 +114,7 @@ VariableId ReturnTargetFor(const EventInterpreter& caller, VariableId target) {
 void SetReturnValue(EventInterpreter& caller, const EventCommand& command, int32_t commonEvent) {
     const CallFlags flags = FlagsOf(command);
     const int32_t returnVariable =
-        ctx().commonEventList[static_cast<size_t>(commonEvent)].returnVariable;
+        gameData().commonEventList[static_cast<size_t>(commonEvent)].returnVariable;
     caller.ReturnTarget = 0;
     caller.ReturnSource = 0;
     if (!flags.WantsReturn() || returnVariable == -1) {
@@ -132,7 +136,7 @@ void CallCommonEvent(EventInterpreter& caller, const EventCommand& command, int3
     if (commonEvent < 0 || commonEvent >= CommonEventCount()) {
         return; // an insertion whose file held no common event
     }
-    const CommonEvent& callee = ctx().commonEventList[static_cast<size_t>(commonEvent)];
+    const CommonEvent& callee = gameData().commonEventList[static_cast<size_t>(commonEvent)];
     if (caller.Depth > MaxCallDepth) {
         if (road == CallRoad::Call) {
             ReportError(true,
@@ -152,11 +156,11 @@ void CallCommonEvent(EventInterpreter& caller, const EventCommand& command, int3
 
     EventInterpreter& child = MakeOnlyChild(caller);
     ResetEventInterpreter(child);
-    child.MapId = ctx().gameMap.CurrentMapId;
+    child.MapId = CurrentMapId();
     child.CommonEventId = commonEvent;
     child.MapEventId = caller.MapEventId;
     // Shared, not copied: the common-event list never moves its records.
-    child.CommandList = &ctx().commonEventList[static_cast<size_t>(commonEvent)].commands;
+    child.CommandList = &gameData().commonEventList[static_cast<size_t>(commonEvent)].commands;
     child.BranchStates.fill(0);
     child.Line = 0;
     child.Depth = caller.Depth + 1;
@@ -195,7 +199,7 @@ void CallCommonEventByOperand(EventInterpreter& caller, const EventCommand& comm
 }
 
 int32_t PageIndexOf(EventInterpreter& caller, int32_t pageOperand) {
-    if (ctx().basicSettings.DataFormatVersion() < PageIndexFormatVersion) {
+    if (gameData().basicSettings.DataFormatVersion() < PageIndexFormatVersion) {
         return ResolveOperand(caller, pageOperand);
     }
     if (pageOperand < PageOperandVariableFrom) {
@@ -209,12 +213,7 @@ int32_t PageIndexOf(EventInterpreter& caller, int32_t pageOperand) {
 // The pages of a map event of the current map, as its map file holds them; null when the map has
 // no such event.
 const std::vector<EventPage>* PagesOfMapEvent(int32_t eventId) {
-    GameMap& map = ctx().gameMap;
-    if (map.FindEvent(eventId) == nullptr) {
-        return nullptr;
-    }
-    const int32_t index = FindMapEventIndex(map.data, eventId);
-    return &map.data.events[static_cast<size_t>(index)].pages;
+    return mapLink().PagesOf(eventId);
 }
 
 // A map event's page runs as a child of its own copy. No arguments and no return value pass;
@@ -237,7 +236,7 @@ void CallMapEvent(EventInterpreter& caller, const EventCommand& command, int32_t
     EventInterpreter& child = MakeOnlyChild(caller);
     if (page < 0) {
         // The running page. Pages are not chosen again here: Game_Event has no RefreshPage yet.
-        child.OwnCommandList = ctx().gameMap.FindEvent(eventId)->activeCommands;
+        child.OwnCommandList = *mapLink().ActiveCommandsOf(eventId);
         if (child.OwnCommandList.empty()) {
             EventCommand end;
             end.arguments = {EndOfCommands};
@@ -247,7 +246,7 @@ void CallMapEvent(EventInterpreter& caller, const EventCommand& command, int32_t
         child.OwnCommandList = (*pages)[static_cast<size_t>(page)].commands;
     }
     ResetEventInterpreter(child);
-    child.MapId = ctx().gameMap.CurrentMapId;
+    child.MapId = CurrentMapId();
     child.MapEventId = eventId;
     child.CommonEventId = -1;
     child.CommandList = &child.OwnCommandList;
@@ -260,9 +259,9 @@ void CallMapEvent(EventInterpreter& caller, const EventCommand& command, int32_t
 // Adds the common events of a ".common" file once per file name and returns the number of the
 // first of them, -1 when the file cannot be read.
 int32_t InsertCommonEventFile(const std::string& name) {
-    RunState& run = ctx().run;
-    const auto inserted = run.InsertedCommonFiles.find(name);
-    if (inserted != run.InsertedCommonFiles.end()) {
+    InterpreterGlobals& interpreter = interpreterState().interpreter;
+    const auto inserted = interpreter.InsertedCommonFiles.find(name);
+    if (inserted != interpreter.InsertedCommonFiles.end()) {
         return inserted->second;
     }
     const int32_t first = CommonEventCount();
@@ -270,15 +269,16 @@ int32_t InsertCommonEventFile(const std::string& name) {
     if (count < 0) {
         return -1;
     }
-    VariableStore& store = ctx().variableStore;
+    VariableStore& store = variablesState().variableStore;
     const auto end = static_cast<size_t>(first + count);
     if (store.commonSelfNumbers.size() < end) {
         store.commonSelfNumbers.resize(end, std::vector<int32_t>(100, 0));
         store.commonSelfTexts.resize(end, std::vector<std::string>(5));
     }
-    run.InsertedCommonFiles[name] = first;
+    interpreter.InsertedCommonFiles[name] = first;
     for (int32_t c = first; c < first + count; ++c) {
-        run.CommonEventNameIndex[ctx().commonEventList[static_cast<size_t>(c)].name] = c;
+        interpreter.CommonEventNameIndex[gameData().commonEventList[static_cast<size_t>(c)].name] =
+            c;
     }
     return first;
 }
@@ -293,7 +293,7 @@ void InsertAndCallCommonFile(EventInterpreter& context, const std::string& name)
             FormatEventLocation(), "");
         return;
     }
-    if (ctx().shell.TestPlayMode) {
+    if (shellState().shell.TestPlayMode) {
         ReportError(true,
                     GetCatalogText(u"【テストプレイ専用メッセージ】.commonファイル読み込み機能は2."
                                    u"00でサポート対象外になりました。"),
@@ -308,9 +308,9 @@ void InsertAndCallCommonFile(EventInterpreter& context, const std::string& name)
     }
     if (context.CommonEventId >= 0 && context.CommonEventId < CommonEventCount()) {
         context.CommandList =
-            &ctx().commonEventList[static_cast<size_t>(context.CommonEventId)].commands;
+            &gameData().commonEventList[static_cast<size_t>(context.CommonEventId)].commands;
     }
-    AccelerateCommonEvents(ctx().variableStore);
+    AccelerateCommonEvents(variablesState().variableStore);
     CallCommonEvent(context, command, first, CallRoad::Insertion);
 }
 
@@ -459,7 +459,7 @@ bool InsertCommonEventCommand(EventInterpreter& context) {
     const EventCommand& command = *context.CurrentCommand;
     std::string name = TextAt(command, 0);
     if ((FlagsOf(command).bits & CompileNameFlag) != 0) {
-        CompileTextOptions options = OptionsFor(context, ctx().gameMap.CurrentMapId);
+        CompileTextOptions options = OptionsFor(context, CurrentMapId());
         options.variablesOnly = true;
         std::string compiled;
         CompileText(compiled, options, name);
@@ -469,7 +469,8 @@ bool InsertCommonEventCommand(EventInterpreter& context) {
         InsertAndCallCommonFile(context, name);
         return true;
     }
-    const std::map<std::string, int32_t>& index = ctx().run.CommonEventNameIndex;
+    const std::map<std::string, int32_t>& index =
+        interpreterState().interpreter.CommonEventNameIndex;
     const auto found = index.find(name);
     if (found != index.end()) {
         CallCommonEvent(context, command, found->second, CallRoad::Insertion);

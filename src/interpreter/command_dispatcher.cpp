@@ -1,11 +1,15 @@
 #include "interpreter/command_dispatcher.h"
 
 #include "catalog/catalog.h"
+#include "data/game_data.h"
 #include "interpreter/command_handlers.h"
+#include "interpreter/command_table.h"
 #include "interpreter/event_compiler.h"
+#include "interpreter/interpreter_state.h"
+#include "interpreter/map_link.h"
 #include "interpreter/operands.h"
-#include "shell/context.h"
 #include "shell/error_reporter.h"
+#include "shell/shell_state.h"
 
 #include <algorithm>
 
@@ -72,19 +76,16 @@ void RunWait(EventInterpreter& context, const EventCommand& command) {
 }
 
 void ReserveEvent(EventInterpreter& context, const EventCommand& command) {
-    Context& c = ctx();
     const int32_t m = ResolveOperand(context, ArgumentAt(command, 1));
     if (m >= CommonEventOffsetBase) {
-        const auto last = static_cast<int32_t>(c.commonEventList.size()) - 1;
+        const auto last = static_cast<int32_t>(gameData().commonEventList.size()) - 1;
         const int64_t wanted = int64_t{context.CommonEventId} + (m - CommonEventOffsetOrigin);
-        c.interpreter.ReservedCommonEvent =
+        interpreterState().interpreter.ReservedCommonEvent =
             static_cast<int32_t>(std::clamp<int64_t>(wanted, 0, std::max(last, 0)));
     } else if (m >= CommonEventNumberBase) {
-        c.interpreter.ReservedCommonEvent = m - CommonEventNumberBase;
-    } else if (Game_Event* event = c.gameMap.FindEvent(m)) {
-        if (!event->activeCommands.empty() && !event->runByParallelPage) {
-            event->startRequest = true;
-        }
+        interpreterState().interpreter.ReservedCommonEvent = m - CommonEventNumberBase;
+    } else {
+        mapLink().RequestEventStart(m);
     }
 }
 
@@ -95,243 +96,163 @@ void ReportSynthesizedSpeech() {
                 FormatEventLocation());
 }
 
-void SetTransition(EventInterpreter& context, const EventCommand& command) {
-    ActiveGameState& state = ctx().activeGameState;
-    state.TransitionImage = ArgumentAt(command, 1);
-    state.TransitionTime = command.arguments.size() >= 4
-                               ? ResolveOperand(context, ArgumentAt(command, 3))
-                               : ArgumentAt(command, 2) & 0xFFFF;
-    state.TransitionFlag = (ArgumentAt(command, 2) >> 16) & 1;
-}
-
-void ShakeScreen(EventInterpreter& context, const EventCommand& command) {
-    const int32_t settings = ArgumentAt(command, 1);
-    const int32_t kind = (settings >> 8) & 0xF;
-    auto& shakes = ctx().gameMap.shakes;
-    if (kind == 0 || kind == 1) {
-        GameMap::Shake& shake = shakes[static_cast<size_t>(kind)];
-        shake.amplitude = 1 << (settings & 0xF);
-        shake.speed = 1 << ((settings >> 4) & 0xF);
-        shake.framesLeft = AddWrapping(ResolveOperand(context, ArgumentAt(command, 2)), 1);
-        shake.active = true;
-    } else if (kind == 2) {
-        shakes[0].framesLeft = 0;
-        shakes[1].framesLeft = 0;
-    }
-}
-
 void ClearDebugText() {
-    Context& c = ctx();
+    ShellState& c = shellState();
     if (c.DebugWindowOpen) {
         c.DebugLogText.clear();
         c.DebugLogChanged = true;
     }
 }
 
-enum class Step { Continue, Return, ReturnFalse };
+using Result = CommandResult;
 
-Step FromHandler(bool finished) {
-    return finished ? Step::Return : Step::ReturnFalse;
+// The flow-control, variable and debug commands that the interpreter core runs itself.
+void RegisterCoreCommands() {
+    RegisterCommand(CommandCode::DebugTextCommand, [](EventInterpreter& context, EventCommand&) {
+        DebugTextCommand(context);
+        return Result::Next;
+    });
+    RegisterCommand(CommandCode::ClearDebugTextCommand, [](EventInterpreter&, EventCommand&) {
+        ClearDebugText();
+        return Result::Next;
+    });
+    RegisterCommand(CommandCode::NumberBranchCommand, [](EventInterpreter& context, EventCommand&) {
+        NumberBranchCommand(context);
+        return Result::Next;
+    });
+    RegisterCommand(CommandCode::StringBranchCommand, [](EventInterpreter& context, EventCommand&) {
+        StringBranchCommand(context);
+        return Result::Next;
+    });
+    RegisterCommand(CommandCode::VariableOperationCommand,
+                    [](EventInterpreter& context, EventCommand&) {
+                        VariableOperationCommand(context);
+                        return Result::Next;
+                    });
+    RegisterCommand(CommandCode::SynthesizedSpeechCommand, [](EventInterpreter&, EventCommand&) {
+        ReportSynthesizedSpeech();
+        return Result::Next;
+    });
+    RegisterCommand(CommandCode::LoopCommand, [](EventInterpreter& context, EventCommand& command) {
+        PushLoop(context, IndentOf(command), EndlessLoopPasses);
+        return Result::Next;
+    });
+    RegisterCommand(CommandCode::LoopBreakCommand, [](EventInterpreter& context, EventCommand&) {
+        LoopBreakCommand(context);
+        return Result::Next;
+    });
+    RegisterCommand(CommandCode::StopEventCommand, [](EventInterpreter& context, EventCommand&) {
+        EndEvent(context);
+        return Result::Finished;
+    });
+    RegisterCommand(CommandCode::ReturnToTitleCommand,
+                    [](EventInterpreter& context, EventCommand&) {
+                        shellState().appState.GameState = 0;
+                        EndEvent(context);
+                        return Result::Finished;
+                    });
+    RegisterCommand(CommandCode::LoopContinueCommand, [](EventInterpreter& context, EventCommand&) {
+        LoopContinueCommand(context);
+        return Result::Next;
+    });
+    RegisterCommand(
+        CommandCode::CountedLoopCommand,
+        [](EventInterpreter& context, EventCommand& command) {
+            RunCountedLoop(context, command);
+            return Result::Next;
+        },
+        2);
+    RegisterCommand(
+        CommandCode::WaitCommand,
+        [](EventInterpreter& context, EventCommand& command) {
+            RunWait(context, command);
+            return Result::Finished;
+        },
+        2);
+    RegisterCommand(CommandCode::WaitForMoveRoutesCommand,
+                    [](EventInterpreter& context, EventCommand&) {
+                        context.RouteWait = true;
+                        return Result::Finished;
+                    });
+    RegisterCommand(CommandCode::CallEventCommand, [](EventInterpreter& context, EventCommand&) {
+        return FinishedOrAgain(CallEventCommand(context));
+    });
+    RegisterCommand(
+        CommandCode::ReserveEventCommand,
+        [](EventInterpreter& context, EventCommand& command) {
+            ReserveEvent(context, command);
+            return Result::Finished;
+        },
+        2);
+    RegisterCommand(CommandCode::JumpToLabelCommand, [](EventInterpreter& context, EventCommand&) {
+        JumpToLabelCommand(context);
+        return Result::Next;
+    });
+    RegisterCommand(CommandCode::InsertCommonEventCommand,
+                    [](EventInterpreter& context, EventCommand&) {
+                        return FinishedOrAgain(InsertCommonEventCommand(context));
+                    });
+    const CommandHandler conditionCase = [](EventInterpreter& context, EventCommand& command) {
+        RunConditionCase(context, command);
+        return Result::Next;
+    };
+    RegisterCommand(CommandCode::ConditionCaseCommand, conditionCase, 2);
+    RegisterCommand(CommandCode::ElseCaseCommand, conditionCase, 2);
+    const CommandHandler choiceCase = [](EventInterpreter& context, EventCommand& command) {
+        RunChoiceCase(context, command);
+        return Result::Next;
+    };
+    RegisterCommand(CommandCode::ChoiceCaseCommand, choiceCase, 2);
+    RegisterCommand(CommandCode::ChoiceExtraCaseCommand, choiceCase, 2);
+    RegisterCommand(CommandCode::LoopEndCommand,
+                    [](EventInterpreter& context, EventCommand& command) {
+                        LoopEndCommand(context, command);
+                        return Result::Next;
+                    });
+    RegisterCommand(CommandCode::BranchEndCommand,
+                    [](EventInterpreter& context, EventCommand& command) {
+                        BranchStateAt(context, IndentOf(command)) = CaseTaken;
+                        return Result::Next;
+                    });
+    RegisterCommand(CommandCode::RecheckWaitsCommand,
+                    [](EventInterpreter&, EventCommand&) { return Result::Finished; });
 }
 
-// One command of the dispatch loop.
-Step RunCommand(EventInterpreter& context, EventCommand& command) {
-    Context& c = ctx();
+// One command of the dispatch loop. Codes that nobody routes (comments, labels, codes without a
+// meaning) do nothing.
+CommandResult RunCommand(EventInterpreter& context, EventCommand& command) {
     const int32_t code = command.arguments.front();
     if (code >= FirstCompiledCode) {
         RunCompiledCommand(context, command);
-        return Step::Continue;
+        return Result::Next;
     }
-    switch (static_cast<CommandCode>(code)) {
-    case CommandCode::MessageCommand:
-        return FromHandler(MessageCommand(context));
-    case CommandCode::ChoicesCommand:
-        // Nothing is pending in the windows yet, so the choice starts at once.
-        c.interpreter.CloseChoices = true;
-        ChoicesCommand(context);
-        return Step::Return;
-    case CommandCode::CloseChoicesCommand:
-        c.interpreter.CloseChoices = true;
-        return Step::Return;
-    case CommandCode::CloseMessageCommand:
-        c.interpreter.CloseMessage = true;
-        return Step::Return;
-    case CommandCode::DebugTextCommand:
-        DebugTextCommand(context);
-        return Step::Continue;
-    case CommandCode::ClearDebugTextCommand:
-        ClearDebugText();
-        return Step::Continue;
-    case CommandCode::NumberBranchCommand:
-        NumberBranchCommand(context);
-        return Step::Continue;
-    case CommandCode::StringBranchCommand:
-        StringBranchCommand(context);
-        return Step::Continue;
-    case CommandCode::VariableOperationCommand:
-        VariableOperationCommand(context);
-        return Step::Continue;
-    case CommandCode::StringOperationCommand:
-        return FromHandler(StringOperationCommand(context));
-    case CommandCode::KeyInputCommand:
-        return FromHandler(KeyInputCommand(context));
-    case CommandCode::VariableOperationPlusCommand:
-        VariableOperationPlusCommand(context);
-        return Step::Continue;
-    case CommandCode::AutoInputCommand:
-        AutoInputCommand(context);
-        return Step::Continue;
-    case CommandCode::InputPermissionCommand:
-        InputPermissionCommand(context);
-        return Step::Continue;
-    case CommandCode::TransferCommand:
-        return FromHandler(TransferCommand(context));
-    case CommandCode::SoundCommand:
-        SoundCommand(context);
-        return Step::Continue;
-    case CommandCode::SynthesizedSpeechCommand:
-        ReportSynthesizedSpeech();
-        return Step::Continue;
-    case CommandCode::PictureCommand:
-        PictureCommand(context);
-        return Step::Continue;
-    case CommandCode::ScreenToneCommand:
-        return FromHandler(ScreenToneCommand(context));
-    case CommandCode::TransitionSettingCommand:
-        SetTransition(context, command);
-        return Step::Return;
-    // Screen captures are not built: the transition screen is taken as captured at once.
-    case CommandCode::TransitionPrepareCommand:
-        return Step::Return;
-    case CommandCode::TransitionExecuteCommand:
-        return FromHandler(TransitionExecuteCommand(context));
-    case CommandCode::LoopCommand:
-        PushLoop(context, IndentOf(command), EndlessLoopPasses);
-        return Step::Continue;
-    case CommandCode::LoopBreakCommand:
-        LoopBreakCommand(context);
-        return Step::Continue;
-    case CommandCode::StopEventCommand:
-        EndEvent(context);
-        return Step::Return;
-    case CommandCode::EraseEventCommand:
-        return FromHandler(EraseEventCommand(context));
-    case CommandCode::ReturnToTitleCommand:
-        c.appState.GameState = 0;
-        EndEvent(context);
-        return Step::Return;
-    case CommandCode::EndGameCommand:
-        EndGameCommand(context);
-        return Step::Return;
-    case CommandCode::LoopContinueCommand:
-        LoopContinueCommand(context);
-        return Step::Continue;
-    case CommandCode::FreezeScreenCommand:
-        c.activeGameState.LiveScene = 0;
-        return Step::Return;
-    case CommandCode::UnfreezeScreenCommand:
-        c.activeGameState.LiveScene = 1;
-        return Step::Return;
-    case CommandCode::CountedLoopCommand:
-        RunCountedLoop(context, command);
-        return Step::Continue;
-    case CommandCode::WaitCommand:
-        RunWait(context, command);
-        return Step::Return;
-    case CommandCode::SetMoveRouteCommand:
-        return FromHandler(SetMoveRouteCommand(context));
-    case CommandCode::WaitForMoveRoutesCommand:
-        context.RouteWait = true;
-        return Step::Return;
-    case CommandCode::CallEventCommand:
-        return FromHandler(CallEventCommand(context));
-    case CommandCode::ReserveEventCommand:
-        ReserveEvent(context, command);
-        return Step::Return;
-    case CommandCode::JumpToLabelCommand:
-        JumpToLabelCommand(context);
-        return Step::Continue;
-    case CommandCode::SaveLoadCommand:
-        return FromHandler(SaveLoadCommand(context));
-    case CommandCode::ReadSaveVariableCommand:
-        return FromHandler(ReadSaveVariableCommand(context));
-    case CommandCode::WriteSaveVariableCommand:
-        return FromHandler(WriteSaveVariableCommand(context));
-    case CommandCode::AllowMovementCommand:
-        c.activeGameState.MovementAllowed = 1;
-        return Step::Return;
-    case CommandCode::ForbidMovementCommand:
-        c.activeGameState.MovementAllowed = 0;
-        return Step::Return;
-    // The map's tile-attribute table and tileset switching are not built yet.
-    case CommandCode::TileAttributeCommand:
-        return Step::Return;
-    case CommandCode::ChangeTilesetCommand:
-        return Step::Return;
-    case CommandCode::SetMapChipsCommand:
-        return FromHandler(SetMapChipsCommand(context));
-    case CommandCode::DatabaseCommand:
-        DatabaseCommand(context);
-        return Step::Continue;
-    case CommandCode::DatabaseCsvCommand:
-        DatabaseCsvCommand(context);
-        return Step::Continue;
-    case CommandCode::DatabaseInsertRemoveCommand:
-        DatabaseInsertRemoveCommand(context);
-        return Step::Continue;
-    case CommandCode::FileAndNetworkCommand:
-        return FromHandler(FileAndNetworkCommand(context));
-    case CommandCode::PartyCommand:
-        return FromHandler(PartyCommand(context));
-    case CommandCode::ShakeScreenCommand:
-        ShakeScreen(context, command);
-        return Step::Return;
-    case CommandCode::ScrollScreenCommand:
-        return FromHandler(ScrollScreenCommand(context));
-    case CommandCode::EffectCommand:
-        return FromHandler(EffectCommand(context));
-    case CommandCode::InsertCommonEventCommand:
-        return FromHandler(InsertCommonEventCommand(context));
-    case CommandCode::ConditionCaseCommand:
-    case CommandCode::ElseCaseCommand:
-        RunConditionCase(context, command);
-        return Step::Continue;
-    case CommandCode::ChoiceCaseCommand:
-    case CommandCode::ChoiceExtraCaseCommand:
-        RunChoiceCase(context, command);
-        return Step::Continue;
-    case CommandCode::LoopEndCommand:
-        LoopEndCommand(context, command);
-        return Step::Continue;
-    case CommandCode::BranchEndCommand:
-        BranchStateAt(context, IndentOf(command)) = CaseTaken;
-        return Step::Continue;
-    case CommandCode::RecheckWaitsCommand:
-        return Step::Return;
-    case CommandCode::SystemCommand:
-        return FromHandler(SystemCommand(context));
-    default:
+    static const bool coreRegistered = (RegisterCoreCommands(), true);
+    (void)coreRegistered;
+    const CommandRoute& route = RouteOf(code);
+    if (route.handler == nullptr) {
         if (code == EndOfCommands) {
             EndEvent(context);
-            return Step::Return;
+            return Result::Finished;
         }
-        // Comments, labels and every code without a meaning do nothing.
-        return Step::Continue;
+        return Result::Next;
     }
+    if (command.arguments.size() < route.minArguments) {
+        command.arguments.resize(route.minArguments, 0);
+    }
+    return route.handler(context, command);
 }
 
 } // namespace
 
 bool ExecuteEventCommands(EventInterpreter& context) {
-    Context& c = ctx();
-    AppState& app = c.appState;
+    AppState& app = shellState().appState;
     --context.Line;
     for (;;) {
         if (app.CommandCount >= CommandsPerFrameLimit || app.SceneRefreshPending) {
             return true;
         }
         ++context.Line;
-        c.currentLocation.Line = context.Line;
+        interpreterState().currentLocation.Line = context.Line;
         std::vector<EventCommand>& list = ListOf(context);
         // A list that runs out without its end command (only a damaged one) ends the event.
         if (context.Line < 0 || context.Line >= static_cast<int32_t>(list.size())) {
@@ -341,12 +262,12 @@ bool ExecuteEventCommands(EventInterpreter& context) {
         EventCommand& command = list[static_cast<size_t>(context.Line)];
         context.CurrentCommand = &command;
         switch (RunCommand(context, command)) {
-        case Step::Continue:
+        case CommandResult::Next:
             ++app.CommandCount;
             break;
-        case Step::Return:
+        case CommandResult::Finished:
             return true;
-        case Step::ReturnFalse:
+        case CommandResult::Again:
             return false;
         }
     }
@@ -358,24 +279,15 @@ void EndEvent(EventInterpreter& context) {
     // Both loop stacks: a count left behind without its indent would pair with the next loop.
     context.LoopIndents.clear();
     context.LoopCounts.clear();
-    Context& c = ctx();
-    if (c.appState.SceneRefreshPending) {
+    if (shellState().appState.SceneRefreshPending) {
         return;
     }
     if (!context.IsMain || context.Depth != 0 || context.MapEventId == -1) {
         return;
     }
-    Game_Event* event = c.gameMap.FindEvent(context.MapEventId);
-    if (event == nullptr) {
-        return;
+    if (mapLink().TurnEventBack(context.MapEventId)) {
+        context.MapEventId = -1;
     }
-    if (event->turnedToPlayer) {
-        event->turnedToPlayer = false;
-        if (!event->directionFixed && event->directionBeforeTurn != 0) {
-            event->direction = event->directionBeforeTurn;
-        }
-    }
-    context.MapEventId = -1;
 }
 
 void SkipToSameIndent(EventInterpreter& context) {

@@ -1,7 +1,7 @@
 #pragma once
-// The handlers that the dispatcher hands commands to. Each takes the context whose current
-// command (context.CurrentCommand) is the one to run. A bool result: true when the command is
-// finished, false when it must run again in the next frame.
+// The interpreter core's own handlers (flow control, variables, calls, debug text). Each takes the
+// context whose current command (context.CurrentCommand) is the one to run. A bool result: true
+// when the command is finished, false when it must run again in the next frame.
 
 #include "interpreter/event_interpreter.h"
 
@@ -25,35 +25,3 @@ void PopLoop(EventInterpreter& context);
 bool CallEventCommand(EventInterpreter& context);
 bool JumpToLabelCommand(EventInterpreter& context);
 bool InsertCommonEventCommand(EventInterpreter& context);
-
-// pending_handlers.cpp: commands whose subsystems are not built yet. They take the command and
-// finish without a visible effect.
-bool MessageCommand(EventInterpreter& context);
-bool ChoicesCommand(EventInterpreter& context);
-bool StringOperationCommand(EventInterpreter& context);
-bool KeyInputCommand(EventInterpreter& context);
-// The run loop's key wait: ends it (no key input is asked for yet).
-void WaitForKeyInput(EventInterpreter& context);
-void VariableOperationPlusCommand(EventInterpreter& context);
-void AutoInputCommand(EventInterpreter& context);
-void InputPermissionCommand(EventInterpreter& context);
-bool TransferCommand(EventInterpreter& context);
-void SoundCommand(EventInterpreter& context);
-void PictureCommand(EventInterpreter& context);
-bool ScreenToneCommand(EventInterpreter& context);
-bool TransitionExecuteCommand(EventInterpreter& context);
-bool EraseEventCommand(EventInterpreter& context);
-void EndGameCommand(EventInterpreter& context);
-bool SetMoveRouteCommand(EventInterpreter& context);
-bool SaveLoadCommand(EventInterpreter& context);
-bool ReadSaveVariableCommand(EventInterpreter& context);
-bool WriteSaveVariableCommand(EventInterpreter& context);
-bool SetMapChipsCommand(EventInterpreter& context);
-void DatabaseCommand(EventInterpreter& context);
-void DatabaseCsvCommand(EventInterpreter& context);
-void DatabaseInsertRemoveCommand(EventInterpreter& context);
-bool FileAndNetworkCommand(EventInterpreter& context);
-bool PartyCommand(EventInterpreter& context);
-bool ScrollScreenCommand(EventInterpreter& context);
-bool EffectCommand(EventInterpreter& context);
-bool SystemCommand(EventInterpreter& context);

@@ -1,18 +1,19 @@
 #include "interpreter/debug_log.h"
 
 #include "catalog/catalog.h"
-#include "data/format_text.h"
-#include "data/text_conversion.h"
-#include "shell/context.h"
+#include "catalog/format_text.h"
+#include "interpreter/interpreter_state.h"
+#include "shell/shell_state.h"
+#include "shell/text_conversion.h"
 
 void AppendToDebugLog(const std::string& utf8Text) {
-    Context& context = ctx();
+    ShellState& context = shellState();
     const std::string_view localeName = LocaleNameTable[static_cast<size_t>(context.TextCodeIndex)];
     context.DebugLogText += Utf8ToLocaleText(utf8Text, localeName);
 }
 
 std::string DebugLocationSuffix() {
-    const RunLoopLocation& where = ctx().currentLocation;
+    const RunLoopLocation& where = interpreterState().currentLocation;
     std::string text = " -->[";
     if (where.MapEventId != -1) {
         text += FormatText("MapEv%d/", where.MapEventId);

@@ -1,12 +1,13 @@
 #include "catalog/catalog.h"
-#include "data/format_text.h"
+#include "catalog/format_text.h"
 #include "interpreter/command_handlers.h"
 #include "interpreter/debug_log.h"
+#include "interpreter/interpreter_state.h"
 #include "interpreter/operands.h"
 #include "platform/message_box.h"
-#include "shell/context.h"
 #include "shell/error_reporter.h"
-#include "text/compiled_text.h"
+#include "shell/shell_state.h"
+#include "variables/compiled_text.h"
 
 #include <set>
 #include <string>
@@ -50,7 +51,7 @@ void Watch(std::set<int32_t>& watched, const WatchDirective& directive) {
 
 // Watch lines are logged only while the debug window is open; the changed flag is set either way.
 void LogWatchLine(const std::string& line) {
-    Context& c = ctx();
+    ShellState& c = shellState();
     if (c.DebugWindowOpen) {
         AppendToDebugLog(line);
         c.DebugLogText += "\r\n";
@@ -66,7 +67,7 @@ void ShowMessageBoxText(const EventInterpreter& context, const std::string& text
 void PictureWatch(const EventInterpreter& context, const std::string& text) {
     const WatchDirective directive =
         ReadWatchDirective(context, text.substr(PictureWatchPrefix.size()));
-    Watch(ctx().interpreter.PictureWatchSet, directive);
+    Watch(interpreterState().interpreter.PictureWatchSet, directive);
     const char* format = directive.on ? GetCatalogText(u"# 開始 ﾋﾟｸﾁｬ番号監視 %d")
                                       : GetCatalogText(u"# 終了 ﾋﾟｸﾁｬ番号監視 %d");
     LogWatchLine(FormatText(format, directive.number));
@@ -78,7 +79,7 @@ void ValWatch(const EventInterpreter& context, const std::string& text) {
         return;
     }
     directive.number = MakeAbsoluteForContext(context, directive.number);
-    Watch(ctx().interpreter.VariableWatchSet, directive);
+    Watch(interpreterState().interpreter.VariableWatchSet, directive);
     const char* format = directive.on ? GetCatalogText(u"# 開始 変数監視=> %d")
                                       : GetCatalogText(u"# 停止 変数監視=> %d");
     LogWatchLine(FormatText(format, directive.number));
@@ -101,8 +102,8 @@ void LogDebugText(const EventInterpreter& context, const std::string& text) {
     CompiledTextToPlainText(plain, WithCrLf(CompileForContext(context, text)));
     AppendToDebugLog(plain);
     AppendToDebugLog(DebugLocationSuffix());
-    ctx().DebugLogText += "\r\n";
-    ctx().DebugLogChanged = true;
+    shellState().DebugLogText += "\r\n";
+    shellState().DebugLogChanged = true;
 }
 
 } // namespace
@@ -119,7 +120,7 @@ bool DebugTextCommand(EventInterpreter& context) {
         ValWatch(context, text);
         return true;
     }
-    if (ctx().DebugWindowOpen) {
+    if (shellState().DebugWindowOpen) {
         LogDebugText(context, text);
     }
     return true;

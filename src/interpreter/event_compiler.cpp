@@ -1,17 +1,19 @@
 #include "interpreter/event_compiler.h"
 
 #include "catalog/catalog.h"
+#include "catalog/format_text.h"
 #include "data/database.h"
 #include "data/database_access.h"
-#include "data/format_text.h"
+#include "data/game_data.h"
 #include "interpreter/command_dispatcher.h"
 #include "interpreter/command_handlers.h"
 #include "interpreter/operands.h"
 #include "platform/timers.h"
 #include "platform/window.h"
-#include "shell/context.h"
 #include "shell/error_reporter.h"
 #include "shell/main_window.h"
+#include "shell/shell_state.h"
+#include "variables/variables_state.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -421,7 +423,7 @@ std::optional<int32_t> FastOperationResult(int32_t code, int32_t target, int32_t
 // ---- Database command.
 
 Database& DatabaseOf(int32_t selector) {
-    Context& c = ctx();
+    GameData& c = gameData();
     switch (selector) {
     case SystemDatabaseSelector:
         return c.SystemDatabase;
@@ -461,7 +463,7 @@ void ResolveDatabaseNames(EventCommand& command) {
     if ((flags & AnyByName) == 0 || selector > UserDatabaseSelector) {
         return;
     }
-    const DatabaseNameIndex& names = ctx().databaseNameIndex[static_cast<size_t>(selector)];
+    const DatabaseNameIndex& names = gameData().databaseNameIndex[static_cast<size_t>(selector)];
     int32_t& type = command.arguments[1];
     int32_t& data = command.arguments[2];
     int32_t& item = command.arguments[3];
@@ -864,7 +866,7 @@ void ProcessWindowMessages() {
 void ShowValWatchTitle() {
     const std::string title = GetCatalogText(
         u"* ValWatch機能が使われているためコモンイベント高速化「オフ」で起動します。");
-    ctx().windowTitle = title;
+    shellState().windowTitle = title;
     if (platform::Window* window = MainWindow()) {
         window->SetWindowTitle(title);
     }
@@ -1088,7 +1090,7 @@ BoundForm BoundFormOf(const EventCommand& command) {
 }
 
 bool BindAgain(EventInterpreter& context, EventCommand& command, BoundForm form) {
-    Binding binding{ctx().variableStore, context.CommonEventId, false};
+    Binding binding{variablesState().variableStore, context.CommonEventId, false};
     switch (form) {
     case BoundForm::Branch:
         return command.compiledNumbers.size() == BranchDataSize &&
@@ -1108,9 +1110,8 @@ bool BindAgain(EventInterpreter& context, EventCommand& command, BoundForm form)
 } // namespace
 
 void AccelerateCommonEvents(VariableStore& store) {
-    Context& c = ctx();
-    CommonEventList& events = c.commonEventList;
-    const bool testPlay = c.shell.TestPlayMode;
+    CommonEventList& events = gameData().commonEventList;
+    const bool testPlay = shellState().shell.TestPlayMode;
     // Only the variable-watch rule of test play gives the source forms back.
     std::vector<std::vector<EventCommand>> sources;
     if (testPlay) {

@@ -9,7 +9,7 @@
 #include "data/database.h"
 #include "data/event_records.h"
 #include "interpreter/event_interpreter.h"
-#include "interpreter/variable_store.h"
+#include "variables/variable_store.h"
 
 #include <cstdint>
 #include <vector>

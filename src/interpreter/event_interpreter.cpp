@@ -1,14 +1,20 @@
 #include "interpreter/event_interpreter.h"
 
 #include "catalog/catalog.h"
-#include "data/format_text.h"
+#include "catalog/format_text.h"
+#include "data/game_data.h"
 #include "interpreter/command_dispatcher.h"
 #include "interpreter/command_handlers.h"
+#include "interpreter/command_table.h"
 #include "interpreter/event_compiler.h"
+#include "interpreter/interpreter_state.h"
+#include "interpreter/map_link.h"
 #include "interpreter/operands.h"
 #include "platform/timers.h"
-#include "shell/context.h"
 #include "shell/error_reporter.h"
+#include "shell/shell_state.h"
+#include "variables/variable_store.h"
+#include "variables/variables_state.h"
 
 namespace {
 
@@ -19,20 +25,20 @@ int32_t TriggerOperator(uint8_t trigger) {
 }
 
 void CopyLocation(const EventInterpreter& context) {
-    RunLoopLocation& where = ctx().currentLocation;
+    RunLoopLocation& where = interpreterState().currentLocation;
     where.MapEventId = context.MapEventId;
     where.CommonEventId = context.CommonEventId;
     where.Line = context.Line;
 }
 
 bool StopsTheRun() {
-    const Context& c = ctx();
-    return c.run.GameLoadedThisFrame || c.appState.GameState <= 0;
+    const ShellState& c = shellState();
+    return c.appState.GameLoadedThisFrame || c.appState.GameState <= 0;
 }
 
 // More than the frame's share of commands: most likely an endless loop without a wait.
 void ReportOverrun(EventInterpreter& context) {
-    Context& c = ctx();
+    ShellState& c = shellState();
     const int32_t step = c.shell.FrameStep;
     const int64_t elapsedMs =
         (platform::GetMicrosecondCount() - c.appState.FrameTimings.update[0]) / 1000;
@@ -82,27 +88,8 @@ bool RunChild(EventInterpreter& context) {
     return context.Children.empty();
 }
 
-bool AnyCharacterOnRoute() {
-    const Context& c = ctx();
-    if (c.player.movingAlongRoute) {
-        return true;
-    }
-    for (const Game_Character& member : c.player.partyMembers) {
-        if (member.movingAlongRoute) {
-            return true;
-        }
-    }
-    for (const Game_Event& event : c.gameMap.events) {
-        if (event.movingAlongRoute) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // True when one of the waits holds: the context's frame ends here.
 bool Waits(EventInterpreter& context) {
-    Context& c = ctx();
     if (context.TransferWait != 0 || context.WindowWait) {
         return true;
     }
@@ -113,36 +100,34 @@ bool Waits(EventInterpreter& context) {
     }
     if (context.AwaitedCharacter != NoAwaitedCharacter) {
         const EventCommand* command = context.CurrentCommand;
-        const Game_Character* character = command != nullptr && command->arguments.size() > 1
-                                              ? GetCharacterByRef(context, command->arguments[1])
-                                              : nullptr;
-        if (character != nullptr && character->movingAlongRoute) {
+        if (command != nullptr && command->arguments.size() > 1 &&
+            mapLink().CharacterOnRoute(context, ResolveOperand(context, command->arguments[1]))) {
             return true;
         }
         context.AwaitedCharacter = NoAwaitedCharacter;
     }
     if (context.RouteWait) {
-        if (AnyCharacterOnRoute()) {
+        if (mapLink().AnyCharacterOnRoute()) {
             return true;
         }
         context.RouteWait = false;
     }
     if (context.ScrollWait) {
-        if (c.gameMap.ScrollRemainingX != 0 || c.gameMap.ScrollRemainingY != 0) {
+        if (mapLink().IsScrolling()) {
             return true;
         }
         context.ScrollWait = false;
     }
     if (context.KeyWait) {
-        WaitForKeyInput(context);
+        RunKeyInputWait(context);
         return true;
     }
     if (context.WaitCounter > 0) {
-        context.WaitCounter -= c.shell.FrameStep;
+        context.WaitCounter -= shellState().shell.FrameStep;
         return true;
     }
-    const AppState& app = c.appState;
-    if (app.TransferPending != 0 && app.TransferMapId != c.gameMap.CurrentMapId) {
+    const AppState& app = shellState().appState;
+    if (app.TransferPending != 0 && app.TransferMapId != CurrentMapId()) {
         return true;
     }
     return app.GameState == 0;
@@ -162,7 +147,7 @@ void StartOwnList(EventInterpreter& context, const std::vector<EventCommand>& so
     // An empty page ends at once: the dispatcher ends a list that runs out.
     context.OwnCommandList = CopyCommandList(source);
     ResetEventInterpreter(context);
-    context.MapId = ctx().gameMap.CurrentMapId;
+    context.MapId = CurrentMapId();
     context.MapEventId = mapEvent;
     context.CommonEventId = commonEvent;
     context.CommandList = &context.OwnCommandList;
@@ -171,38 +156,28 @@ void StartOwnList(EventInterpreter& context, const std::vector<EventCommand>& so
 }
 
 bool StartReservedCommonEvent(EventInterpreter& context) {
-    Context& c = ctx();
-    const int32_t reserved = c.interpreter.ReservedCommonEvent;
+    const int32_t reserved = interpreterState().interpreter.ReservedCommonEvent;
     if (reserved < 0) {
         return false;
     }
-    c.interpreter.ReservedCommonEvent = -1;
+    interpreterState().interpreter.ReservedCommonEvent = -1;
     // A reservation by number beyond the list names nothing to run.
-    if (reserved >= static_cast<int32_t>(c.commonEventList.size())) {
+    if (reserved >= static_cast<int32_t>(gameData().commonEventList.size())) {
         return false;
     }
-    StartOwnList(context, c.commonEventList[static_cast<size_t>(reserved)].commands,
+    StartOwnList(context, gameData().commonEventList[static_cast<size_t>(reserved)].commands,
                  context.MapEventId, reserved);
     return true;
 }
 
 bool StartRequestedMapEvent(EventInterpreter& context) {
-    for (Game_Event& event : ctx().gameMap.events) {
-        if (!event.startRequest || event.runByParallelPage) {
-            continue;
-        }
-        if (event.runningTrigger != AutorunTrigger) {
-            event.startRequest = false;
-            if (!event.turnedToPlayer) {
-                event.directionBeforeTurn = event.direction;
-                event.TurnTowardPlayer();
-                event.turnedToPlayer = true;
-            }
-        }
-        StartOwnList(context, event.activeCommands, event.id, -1);
-        return true;
+    int32_t eventId = -1;
+    const std::vector<EventCommand>* commands = mapLink().TakeStartRequest(eventId);
+    if (commands == nullptr) {
+        return false;
     }
-    return false;
+    StartOwnList(context, *commands, eventId, -1);
+    return true;
 }
 
 bool StartAutorunCommonEvent(EventInterpreter& context) {
@@ -232,12 +207,12 @@ int32_t ReadStartVariable(const CommonEvent& event) {
     if (id >= 1600000 && id <= 1699999) {
         id = 15000000 + 100 * event.id + id % 100;
     }
-    return GetVariable(ctx().variableStore, id);
+    return GetVariable(variablesState().variableStore, id);
 }
 
 void DestroyEventInterpreter(EventInterpreter& context) {
     // Error locations read the current context; a removed one must not be read.
-    AppState& app = ctx().appState;
+    AppState& app = shellState().appState;
     if (app.CurrentInterpreter == &context) {
         app.CurrentInterpreter = nullptr;
     }
@@ -259,7 +234,7 @@ void SetupEventInterpreter(int32_t /*ignored*/, bool isMain, EventInterpreter& c
     context.IsMain = isMain;
     if (isMain) {
         context.AutorunCandidates.clear();
-        for (const CommonEvent& event : ctx().commonEventList) {
+        for (const CommonEvent& event : gameData().commonEventList) {
             if (TriggerKind(event.trigger) == AutorunTrigger) {
                 CommonEvent& candidate = context.AutorunCandidates.emplace_back(event);
                 candidate.commands = CopyCommandList(event.commands);
@@ -291,13 +266,12 @@ void ResetEventInterpreter(EventInterpreter& context) {
 }
 
 void RunEventInterpreter(EventInterpreter& context) {
-    Context& c = ctx();
-    if (c.run.GameLoadedThisFrame) {
+    if (shellState().appState.GameLoadedThisFrame) {
         return;
     }
     CopyLocation(context);
     for (;;) {
-        if (++c.appState.CommandCount > CommandsPerFrameLimit) {
+        if (++shellState().appState.CommandCount > CommandsPerFrameLimit) {
             ReportOverrun(context);
         }
         if (!context.Children.empty() && !RunChild(context)) {
@@ -316,16 +290,16 @@ void RunEventInterpreter(EventInterpreter& context) {
             }
         }
         CopyLocation(context);
-        c.gameMap.EventRefreshRequest = true;
-        c.appState.CurrentInterpreter = &context;
-        if (!ExecuteEventCommands(context) || c.appState.GameState <= 0) {
+        mapLink().RequestEventRefresh();
+        shellState().appState.CurrentInterpreter = &context;
+        if (!ExecuteEventCommands(context) || shellState().appState.GameState <= 0) {
             return;
         }
-        if (c.DatabaseReadErrorFlag != 0) {
+        if (gameData().DatabaseReadErrorFlag != 0) {
             ReportDatabaseReadError(context);
-            c.DatabaseReadErrorFlag = 0;
+            gameData().DatabaseReadErrorFlag = 0;
         }
-        if (c.run.GameLoadedThisFrame) {
+        if (shellState().appState.GameLoadedThisFrame) {
             return;
         }
         ++context.Line;
@@ -333,10 +307,7 @@ void RunEventInterpreter(EventInterpreter& context) {
 }
 
 void StartNextEvent(EventInterpreter& context) {
-    Context& c = ctx();
-    if (c.gameMap.EventRefreshRequest) {
-        c.gameMap.RefreshMapEvents();
-    }
+    mapLink().RefreshEventsIfRequested();
     if (StartReservedCommonEvent(context) || StartRequestedMapEvent(context)) {
         return;
     }
@@ -344,7 +315,7 @@ void StartNextEvent(EventInterpreter& context) {
 }
 
 void RefreshParallelCommonEvent(ParallelCommonEntry& entry) {
-    const CommonEventList& events = ctx().commonEventList;
+    const CommonEventList& events = gameData().commonEventList;
     bool run = false;
     if (entry.commonEventId >= 0 && entry.commonEventId < static_cast<int32_t>(events.size())) {
         const CommonEvent& event = events[static_cast<size_t>(entry.commonEventId)];
@@ -372,7 +343,7 @@ void RefreshParallelCommonEvent(ParallelCommonEntry& entry) {
 }
 
 void RunParallelCommonEvent(ParallelCommonEntry& entry) {
-    CommonEventList& events = ctx().commonEventList;
+    CommonEventList& events = gameData().commonEventList;
     if (entry.contexts.empty() || entry.commonEventId < 0 ||
         entry.commonEventId >= static_cast<int32_t>(events.size())) {
         return;
@@ -380,7 +351,7 @@ void RunParallelCommonEvent(ParallelCommonEntry& entry) {
     EventInterpreter& context = entry.contexts.front();
     if (context.CommandList == nullptr) {
         ResetEventInterpreter(context);
-        context.MapId = ctx().gameMap.CurrentMapId;
+        context.MapId = CurrentMapId();
         context.CommandList = &events[static_cast<size_t>(entry.commonEventId)].commands;
         context.MapEventId = -1;
         context.CommonEventId = entry.commonEventId;

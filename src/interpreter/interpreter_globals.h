@@ -2,7 +2,9 @@
 // The interpreter's state shared by every context (main thread only); lives in ctx().interpreter.
 
 #include <cstdint>
+#include <map>
 #include <set>
+#include <string>
 
 struct InterpreterGlobals {
     // The common event that ReserveEventCommand queued for the main context, -1 for none.
@@ -13,4 +15,8 @@ struct InterpreterGlobals {
     // Identifiers (in absolute form) whose stores write watch lines, and watched picture numbers.
     std::set<int32_t> VariableWatchSet;
     std::set<int32_t> PictureWatchSet;
+    // Common-event name -> index in the common-event list; rebuilt by every reset pass.
+    std::map<std::string, int32_t> CommonEventNameIndex;
+    // ".common" file name -> number of the first common event inserted from it.
+    std::map<std::string, int32_t> InsertedCommonFiles;
 };

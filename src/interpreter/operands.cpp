@@ -1,10 +1,14 @@
 #include "interpreter/operands.h"
 
 #include "catalog/catalog.h"
-#include "data/format_text.h"
+#include "catalog/format_text.h"
+#include "data/game_data.h"
 #include "interpreter/debug_log.h"
-#include "shell/context.h"
+#include "interpreter/interpreter_state.h"
+#include "interpreter/map_link.h"
 #include "shell/error_reporter.h"
+#include "shell/shell_state.h"
+#include "variables/variables_state.h"
 
 #include <cctype>
 #include <climits>
@@ -46,22 +50,21 @@ VariableId MakeAbsolute(const EventInterpreter& context, VariableId id, bool wit
 
 // Map events (and every event of old data) read self variables of the map they started on.
 void SetMapOverride(const EventInterpreter& context) {
-    Context& c = ctx();
     if (context.CommonEventId == -1 ||
-        c.basicSettings.DataFormatVersion() < MapOverrideFormatVersion) {
-        c.variableStore.MapOverride = context.MapId;
+        gameData().basicSettings.DataFormatVersion() < MapOverrideFormatVersion) {
+        variablesState().variableStore.MapOverride = context.MapId;
     }
 }
 
 bool WatchesStoresInto(VariableId id) {
-    const Context& c = ctx();
-    return c.DebugWindowOpen && c.interpreter.VariableWatchSet.count(id) != 0;
+    return shellState().DebugWindowOpen &&
+           interpreterState().interpreter.VariableWatchSet.count(id) != 0;
 }
 
 void AppendWatchLine(const std::string& head) {
     AppendToDebugLog(head + "\r\n    " + DebugLocationSuffix());
-    ctx().DebugLogText += "\r\n";
-    ctx().DebugLogChanged = true;
+    shellState().DebugLogText += "\r\n";
+    shellState().DebugLogChanged = true;
 }
 
 } // namespace
@@ -91,7 +94,7 @@ void StoreVariable(EventInterpreter& context, VariableId id, int32_t value) {
         AppendWatchLine(FormatText("# ValWatch=>  %d = %d", absolute, value));
     }
     SetMapOverride(context);
-    SetVariable(ctx().variableStore, absolute, value);
+    SetVariable(variablesState().variableStore, absolute, value);
 }
 
 void StoreStringVariable(EventInterpreter& context, VariableId id, const std::string& value) {
@@ -100,7 +103,7 @@ void StoreStringVariable(EventInterpreter& context, VariableId id, const std::st
         AppendWatchLine("# ValWatch=>  " + std::to_string(absolute) + " = " + value);
     }
     SetMapOverride(context);
-    SetStringVariable(ctx().variableStore, absolute, value);
+    SetStringVariable(variablesState().variableStore, absolute, value);
 }
 
 int32_t ResolveOperand(EventInterpreter& context, int32_t operand) {
@@ -109,41 +112,28 @@ int32_t ResolveOperand(EventInterpreter& context, int32_t operand) {
     }
     const VariableId absolute = MakeAbsolute(context, operand, true);
     SetMapOverride(context);
-    return GetVariable(ctx().variableStore, absolute);
+    return GetVariable(variablesState().variableStore, absolute);
 }
 
 // Map-event self variables hold numbers only, so the this-event form is not rewritten for texts.
 std::string ResolveStringOperand(EventInterpreter& context, int32_t operand) {
     const VariableId absolute = MakeAbsolute(context, operand, false);
     SetMapOverride(context);
-    return GetStringVariable(ctx().variableStore, absolute);
-}
-
-Game_Character* GetCharacterByRef(EventInterpreter& context, int32_t operand) {
-    const int32_t reference = ResolveOperand(context, operand);
-    Context& c = ctx();
-    if (reference == -1) {
-        return context.MapEventId == -1 ? nullptr : c.gameMap.FindEvent(context.MapEventId);
-    }
-    if (reference == -2) {
-        return &c.player;
-    }
-    if (reference >= -7 && reference <= -3) {
-        return &c.player.partyMembers[static_cast<size_t>(-3 - reference)];
-    }
-    return reference >= 0 ? c.gameMap.FindEvent(reference) : nullptr;
+    return GetStringVariable(variablesState().variableStore, absolute);
 }
 
 MoveRoute ResolveRouteOperands(EventInterpreter& context, const MoveRoute& route) {
     const EventCommand* command = context.CurrentCommand;
-    const Game_Character* character = command != nullptr && command->arguments.size() > 1
-                                          ? GetCharacterByRef(context, command->arguments[1])
-                                          : nullptr;
+    const int32_t reference = command != nullptr && command->arguments.size() > 1
+                                  ? ResolveOperand(context, command->arguments[1])
+                                  : 0;
     const int32_t savedMapEvent = context.MapEventId;
-    if (character != nullptr) {
-        context.MapEventId = character->referenceNumber;
+    if (command != nullptr && command->arguments.size() > 1 &&
+        mapLink().CharacterExists(context, reference)) {
+        context.MapEventId = mapLink().CharacterReferenceNumber(context, reference);
     }
-    const bool resolveAll = ctx().basicSettings.DataFormatVersion() < RouteOperandFormatVersion;
+    const bool resolveAll =
+        gameData().basicSettings.DataFormatVersion() < RouteOperandFormatVersion;
     MoveRoute resolved = route;
     for (MoveRouteCommand& step : resolved.commands) {
         const bool namesTarget =
@@ -162,25 +152,6 @@ MoveRoute ResolveRouteOperands(EventInterpreter& context, const MoveRoute& route
     }
     context.MapEventId = savedMapEvent;
     return resolved;
-}
-
-int32_t LeadingNumber(const std::string& text) {
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    int64_t value = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-        // Saturates instead of overflowing on a long digit run.
-        value = std::min<int64_t>(value * 10 + (text[i] - '0'), int64_t{INT32_MAX} + 1);
-    }
-    value = negative ? -value : std::min<int64_t>(value, INT32_MAX);
-    return static_cast<int32_t>(value);
 }
 
 CompileTextOptions CompileOptionsFor(const EventInterpreter& context) {

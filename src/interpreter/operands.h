@@ -5,12 +5,10 @@
 
 #include "data/event_records.h"
 #include "interpreter/event_interpreter.h"
-#include "interpreter/variable_store.h"
-#include "text/compiled_text.h"
+#include "variables/compiled_text.h"
+#include "variables/variable_store.h"
 
 #include <string>
-
-class Game_Character;
 
 // The identifier with its relative forms (this event's self variables, this common event's self
 // variables, this event's properties) made absolute for the context.
@@ -27,15 +25,9 @@ std::string ResolveStringOperand(EventInterpreter& context, int32_t operand);
 // A copy of the route with its operands resolved for the character of the current command's
 // argument 1.
 MoveRoute ResolveRouteOperands(EventInterpreter& context, const MoveRoute& route);
-// -1 the running map event, -2 the player, -3..-7 party members, 0 and up a map event; null for
-// anything else and for characters that do not exist.
-Game_Character* GetCharacterByRef(EventInterpreter& context, int32_t operand);
 
 // CompileText options for the running event: its map event, common event and map; every other
 // option off.
 CompileTextOptions CompileOptionsFor(const EventInterpreter& context);
 // The text compiled fully for the running event.
 std::string CompileForContext(const EventInterpreter& context, const std::string& source);
-
-// The leading decimal number of a text (blanks skipped, optional sign), 0 when it has none.
-int32_t LeadingNumber(const std::string& text);

@@ -1,14 +1,14 @@
 #include "catalog/catalog.h"
-#include "data/format_text.h"
+#include "catalog/format_text.h"
 #include "interpreter/command_dispatcher.h"
 #include "interpreter/command_handlers.h"
 #include "interpreter/event_compiler.h"
+#include "interpreter/map_link.h"
 #include "interpreter/operands.h"
-#include "interpreter/variable_store.h"
-#include "shell/context.h"
 #include "shell/error_reporter.h"
 #include "shell/random_generator.h"
-#include "text/compiled_text.h"
+#include "variables/compiled_text.h"
+#include "variables/variable_store.h"
 
 #include <algorithm>
 #include <climits>
@@ -324,7 +324,7 @@ bool OperateOnNumber(EventInterpreter& context, const EventCommand& command, Var
         storeId = x;
         x = ResolveOperand(context, x);
     }
-    ctx().gameMap.EventRefreshRequest = true;
+    mapLink().RequestEventRefresh();
 
     const int32_t assignment = AssignmentKind(options);
     std::optional<int32_t> value;

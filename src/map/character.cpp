@@ -1,6 +1,7 @@
 #include "map/character.h"
 
-#include "shell/context.h"
+#include "map/map_state.h"
+#include "shell/shell_state.h"
 
 void Game_Character::SetCharacterGraphic(const std::string& fileName) {
     graphicName = fileName;
@@ -15,14 +16,14 @@ void Game_Character::PlaceCharacter(int32_t x, int32_t y, int32_t halfTiles) {
     halfTileX = x * perTile;
     halfTileY = y * perTile;
     // A half tile is TileSize / 2 pixels, so TileSize * 2 quarter pixels.
-    const int64_t quarterPixelsPerHalfTile = static_cast<int64_t>(ctx().shell.TileSize) * 2;
+    const int64_t quarterPixelsPerHalfTile = static_cast<int64_t>(shellState().shell.TileSize) * 2;
     quarterPixelX = halfTileX * quarterPixelsPerHalfTile;
     quarterPixelY = halfTileY * quarterPixelsPerHalfTile;
 }
 
 int32_t Game_Character::GetCharacterBaseY() const {
-    const int64_t top = quarterPixelY / 4 - ctx().gameMap.CameraY / 4;
-    return static_cast<int32_t>(top + ctx().shell.TileSize / 2);
+    const int64_t top = quarterPixelY / 4 - mapState().gameMap.CameraY / 4;
+    return static_cast<int32_t>(top + shellState().shell.TileSize / 2);
 }
 
 void Game_Player::GatherParty() {

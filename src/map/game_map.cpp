@@ -1,13 +1,14 @@
 #include "map/game_map.h"
 
-#include "shell/context.h"
+#include "data/game_data.h"
+#include "shell/shell_state.h"
 
 void GameMap::LoadMap(int32_t mapId) {
     CurrentMapId = mapId;
     if (!parallelCommonEvents.empty()) {
         return;
     }
-    const CommonEventList& commonEvents = ctx().commonEventList;
+    const CommonEventList& commonEvents = gameData().commonEventList;
     for (size_t i = 0; i < commonEvents.size(); ++i) {
         const int32_t kind = TriggerKind(commonEvents[i].trigger);
         if (kind == ParallelWhileTrigger || kind == ParallelAlwaysTrigger) {
@@ -22,7 +23,7 @@ void GameMap::LoadMap(int32_t mapId) {
 void GameMap::LoadMapTiles(int32_t /*mapId*/) {}
 
 void GameMap::UpdateGameMap() {
-    ctx().appState.CommandCount = 0;
+    shellState().appState.CommandCount = 0;
     if (EventRefreshRequest) {
         RefreshMapEvents();
     }

@@ -1,6 +1,6 @@
 #include "picture/picture_list.h"
 
-#include "shell/context.h"
+#include "picture/picture_state.h"
 
 void UpdatePictures() {}
 
@@ -9,7 +9,7 @@ void DrawPictureLayer(int32_t /*layer*/) {}
 void DrawPicture(const Picture& /*picture*/) {}
 
 void ClearPictureList(bool /*freeImages*/) {
-    ctx().pictureList.pictures.clear();
+    pictureState().pictureList.pictures.clear();
 }
 
 void ReleasePictureImage(const std::string& /*imageName*/) {}

@@ -1,7 +1,7 @@
 #include "picture/screen_effects.h"
 
+#include "picture/picture_state.h"
 #include "platform/screen.h"
-#include "shell/context.h"
 #include "shell/main_window.h"
 
 void UpdateScreenTone() {}
@@ -15,7 +15,7 @@ void ApplyScreenTone(bool additive, bool reset, ToneBrightness& out) {
         // Brightening needs an additive blend, which the game screen does not offer yet.
         return;
     }
-    const auto& tone = ctx().activeGameState.ToneNow;
+    const auto& tone = pictureState().activeGameState.ToneNow;
     for (size_t i = 0; i < out.size(); ++i) {
         out[i] = tone[i] < 0 ? 255 + tone[i] : 255;
     }

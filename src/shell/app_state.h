@@ -13,6 +13,8 @@ struct AppState {
     // 1 plays, 0 returns to the title (reset pass), -1 quits.
     int32_t GameState = 0;
     bool SceneRefreshPending = false;
+    // Set by the load command after a save was loaded: the rest of the frame stops.
+    bool GameLoadedThisFrame = false;
     // Commands run in this frame over all contexts; 5,000,000 stops the interpreter.
     int32_t CommandCount = 0;
     // The context whose command runs; null when none does. Owned by the interpreter.

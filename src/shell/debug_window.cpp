@@ -1,8 +1,8 @@
 #include "shell/debug_window.h"
 
-#include "shell/context.h"
+#include "shell/shell_state.h"
 
 // No debug window can be open yet: the log is only marked as seen.
 void RefreshDebugWindow() {
-    ctx().DebugLogChanged = false;
+    shellState().DebugLogChanged = false;
 }

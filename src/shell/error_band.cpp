@@ -3,7 +3,7 @@
 #include "catalog/catalog.h"
 #include "platform/default_font.h"
 #include "platform/screen.h"
-#include "shell/context.h"
+#include "shell/shell_state.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ LayoutErrorBandTexts(const std::string& message, const std::string& detail,
 
 void DrawErrorBand(platform::GameScreen& screen, const std::string& message,
                    const std::string& detail, const std::string& location) {
-    const ShellGlobals& shell = ctx().shell;
+    const ShellGlobals& shell = shellState().shell;
     SetBandFont();
 
     screen.SetBlendMode(platform::BlendMode::Alpha, kBandOpacity);

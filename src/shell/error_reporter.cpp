@@ -1,19 +1,17 @@
 #include "shell/error_reporter.h"
 
 #include "catalog/catalog.h"
-#include "data/format_text.h"
-#include "data/helpers.h"
-#include "data/text_conversion.h"
-#include "interpreter/event_interpreter.h"
+#include "catalog/format_text.h"
 #include "platform/timers.h"
 #include "platform/window.h"
-#include "save/save_manager.h"
-#include "shell/context.h"
 #include "shell/debug_window.h"
 #include "shell/error_band.h"
+#include "shell/game_folder.h"
 #include "shell/hotkeys.h"
 #include "shell/input_state.h"
 #include "shell/main_window.h"
+#include "shell/shell_state.h"
+#include "shell/text_conversion.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -26,6 +24,11 @@ constexpr int32_t kStopCommandCount = 5000000;
 // The 11th poll in a row with the button held ends the wait.
 constexpr int kHeldPollsToDismiss = 10;
 constexpr int kPollMilliseconds = 16;
+
+ErrorReporterLinks& Links() {
+    static ErrorReporterLinks links;
+    return links;
+}
 
 ErrorWaitHooks& WaitHooks() {
     static ErrorWaitHooks hooks;
@@ -89,34 +92,34 @@ bool ProcessWindowMessagesTwice() {
 
 // The game is quitting: the interpreter stops at once and the game-state loop ends the run.
 void StopForQuit() {
-    AppState& app = ctx().appState;
+    AppState& app = shellState().appState;
     app.CommandCount = kStopCommandCount;
     app.GameState = -1;
 }
 
 void AppendToDebugLog(const std::string& message, const std::string& detail,
                       const std::string& location) {
-    Context& context = ctx();
-    const std::string_view localeName = LocaleNameTable[static_cast<size_t>(context.TextCodeIndex)];
+    const std::string_view localeName =
+        LocaleNameTable[static_cast<size_t>(shellState().TextCodeIndex)];
     auto append = [&](const std::string& piece) {
-        context.DebugLogText += Utf8ToLocaleText(piece, localeName);
+        shellState().DebugLogText += Utf8ToLocaleText(piece, localeName);
     };
-    const RunLoopLocation& where = context.currentLocation;
+    const RunLoopPlace where = Links().runLoopPlace ? Links().runLoopPlace() : RunLoopPlace{};
     append(message);
     append("\r\n");
     append(detail);
     append("\r\n");
     append(location);
     append(" -->[");
-    if (where.MapEventId != -1) {
-        append(FormatText("MapEv %d/", where.MapEventId));
+    if (where.mapEventId != -1) {
+        append(FormatText("MapEv %d/", where.mapEventId));
     }
-    if (where.CommonEventId != -1) {
-        append(FormatText(GetCatalogText(u"ｺﾓﾝ%d/"), where.CommonEventId));
+    if (where.commonEventId != -1) {
+        append(FormatText(GetCatalogText(u"ｺﾓﾝ%d/"), where.commonEventId));
     }
-    append(FormatText(GetCatalogText(u"%d行]"), where.Line));
+    append(FormatText(GetCatalogText(u"%d行]"), where.line));
     append("\r\n");
-    context.DebugLogChanged = true;
+    shellState().DebugLogChanged = true;
 }
 
 // Polls until the player acknowledges; false when the window was closed meanwhile.
@@ -125,7 +128,7 @@ bool WaitForPlayer() {
     int heldPolls = 0;
     while (true) {
         hooks.updateInput ? hooks.updateInput() : UpdateInput();
-        const InputState& input = ctx().input;
+        const InputState& input = shellState().input;
         if (input.f12Held || input.f11Held) {
             hooks.handleHotkeys ? hooks.handleHotkeys() : HandleHotkeys();
             return true;
@@ -148,34 +151,11 @@ bool WaitForPlayer() {
     }
 }
 
-void AppendLocationPieces(std::string& text, int32_t mapEventId, int32_t commonEventId,
-                          int32_t line) {
-    if (mapEventId != -1) {
-        text += FormatText(GetCatalogText(u"マップEv %d "), mapEventId);
-    }
-    if (commonEventId != -1) {
-        text += FormatText(GetCatalogText(u"コモンEv %d "), commonEventId);
-    }
-    text += FormatText(GetCatalogText(u"行 %d 】"), line);
-}
-
 // A context that has called another stands on the line after its call.
-std::string ChainEntry(const EventInterpreter& context) {
-    const bool hasMapEvent = context.MapEventId != -1;
-    const bool hasCommonEvent = context.CommonEventId != -1;
-    const int32_t line = context.Children.empty()
-                             ? context.Line
-                             : static_cast<int32_t>(static_cast<uint32_t>(context.Line) - 1u);
-    return FormatText("%s%s%s%s%s line%d", hasMapEvent ? "Ev" : "",
-                      hasMapEvent ? IntToText(context.MapEventId) : "", hasMapEvent ? " " : "",
-                      hasCommonEvent ? "Common" : "",
-                      hasCommonEvent ? IntToText(context.CommonEventId) : "", line);
-}
-
 } // namespace
 
 bool AppendErrorLog(const std::string& text) {
-    const std::string path = ctx().shell.ExecutableFolder + kErrorLogName;
+    const std::string path = shellState().shell.ExecutableFolder + kErrorLogName;
     const std::string entry = ToLogEntry(text);
     if (AppendTo(path, entry)) {
         return true;
@@ -187,13 +167,13 @@ bool AppendErrorLog(const std::string& text) {
 }
 
 void ReportError(bool flushSaves, std::string message, std::string detail, std::string location) {
-    Context& context = ctx();
+    ShellState& context = shellState();
     AppState& app = context.appState;
     if (app.SceneRefreshPending || app.GameState <= 0) {
         return;
     }
-    if (flushSaves) {
-        FlushSaveWrites();
+    if (flushSaves && Links().flushSaveWrites) {
+        Links().flushSaveWrites();
     }
 
     const std::string& folder = context.shell.ExecutableFolder;
@@ -229,45 +209,11 @@ void ReportError(bool flushSaves, std::string message, std::string detail, std::
 }
 
 std::string FormatEventLocation() {
-    const Context& context = ctx();
-    std::string text = GetCatalogText(u"処理地点:【");
-    const EventInterpreter* current = context.appState.CurrentInterpreter;
-    if (current == nullptr) {
-        const RunLoopLocation& where = context.currentLocation;
-        AppendLocationPieces(text, where.MapEventId, where.CommonEventId, where.Line);
-        return text;
-    }
-    AppendLocationPieces(text, current->MapEventId, current->CommonEventId, current->Line);
-    if (current->Parent != nullptr) {
-        text += "       <=[ ";
-        text += ReplaceAll(FormatCallChain(current->Parent, true), "\r\n", "");
-        text += " ]";
-    }
-    return text;
+    return Links().eventLocation ? Links().eventLocation() : std::string();
 }
 
-std::string FormatCallChain(const EventInterpreter* context, bool upward) {
-    if (context == nullptr) {
-        return {};
-    }
-    if (upward) {
-        std::string text = ChainEntry(*context);
-        for (const EventInterpreter* caller = context->Parent; caller != nullptr;
-             caller = caller->Parent) {
-            text += " <- \r\n" + ChainEntry(*caller);
-        }
-        return text;
-    }
-    const EventInterpreter* outermost = context;
-    while (outermost->Parent != nullptr) {
-        outermost = outermost->Parent;
-    }
-    std::string text = ChainEntry(*outermost);
-    for (const EventInterpreter* caller = outermost; !caller->Children.empty();
-         caller = &caller->Children.front()) {
-        text += " -> \r\n" + ChainEntry(caller->Children.front());
-    }
-    return text;
+void SetErrorReporterLinks(ErrorReporterLinks links) {
+    Links() = links;
 }
 
 void SetErrorWaitHooks(ErrorWaitHooks hooks) {

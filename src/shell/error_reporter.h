@@ -2,10 +2,9 @@
 // The one reporter of every problem that the game survives, and the texts that say where the
 // event interpreter stands.
 
+#include <cstdint>
 #include <functional>
 #include <string>
-
-struct EventInterpreter;
 
 // Reports a problem: appends message, detail and location to Game_ErrorLog.txt, paints them in a
 // band across the game screen, appends them to the debug log, keeps them in ErrorText and holds
@@ -21,13 +20,26 @@ void ReportError(bool flushSaves, std::string message, std::string detail, std::
 // the entry. True when the first attempt to open the file succeeded.
 bool AppendErrorLog(const std::string& text);
 
-// The location text of the command now running: from CurrentInterpreter with the chain of its
-// callers, or from the run loop's current location when no context is current.
-std::string FormatEventLocation();
+// What the reporter asks of the floors above it; the application installs the answers when it
+// makes its context. Unset entries: no save records to write, the run loop at no event.
+struct RunLoopPlace {
+    int32_t mapEventId = -1;
+    int32_t commonEventId = -1;
+    int32_t line = 0;
+};
+struct ErrorReporterLinks {
+    // Writes the cached save records (a report that asks for it comes first).
+    void (*flushSaveWrites)() = nullptr;
+    // Where the interpreter's run loop stands, for the debug log.
+    RunLoopPlace (*runLoopPlace)() = nullptr;
+    // The location text of the command now running.
+    std::string (*eventLocation)() = nullptr;
+};
+void SetErrorReporterLinks(ErrorReporterLinks links);
 
-// The chain of nested contexts as text, starting at the context: upward through its callers, or
-// downward from its outermost caller through the first callee of each. Null gives the empty text.
-std::string FormatCallChain(const EventInterpreter* context, bool upward);
+// The location text of the command now running, naming its map event or common event and line
+// and the chain of its callers; empty until the interpreter is linked.
+std::string FormatEventLocation();
 
 // What the reporter's wait for the player calls on each poll. Tests script input through them.
 struct ErrorWaitHooks {

@@ -1,6 +1,7 @@
 #include "shell/game_folder.h"
 
 #include "platform/files.h"
+#include "shell/shell_state.h"
 
 #include <cstdlib>
 
@@ -45,4 +46,8 @@ std::string SystemLanguageNameOfLocale(const std::string& locale) {
 
 std::string SystemLanguageName() {
     return SystemLanguageNameOfLocale(MessagesLocale());
+}
+
+std::string GetExecutableFolderUtf8() {
+    return shellState().shell.ExecutableFolder;
 }

@@ -15,3 +15,6 @@ std::string ChooseGameFolder(const std::string& programFolder, const std::string
 // Japanese test matters: every other language shows the runtime's messages in English.
 std::string SystemLanguageNameOfLocale(const std::string& locale);
 std::string SystemLanguageName();
+
+// The game folder (the shell's ExecutableFolder), with its trailing '/'.
+std::string GetExecutableFolderUtf8();

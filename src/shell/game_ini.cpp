@@ -1,15 +1,15 @@
 #include "shell/game_ini.h"
 
 #include "catalog/catalog.h"
-#include "data/archive/file_layer.h"
-#include "data/format_text.h"
-#include "data/helpers.h"
+#include "catalog/format_text.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
-#include "shell/context.h"
+#include "shell/game_folder.h"
+#include "shell/shell_state.h"
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -19,16 +19,14 @@ constexpr const char* kGameIniName = "Game.ini";
 // Every key the writer produces lies well inside this block.
 constexpr size_t kReadLimit = 5000;
 
+// Game.ini lies beside the data folder, never inside an archive, so it is read as a plain file.
 std::string ReadGameIniText(const std::string& path) {
-    const int32_t handle = OpenReadFile(path);
-    if (handle == 0) {
+    const auto bytes = platform::ReadWholeFile(path);
+    if (!bytes) {
         return {};
     }
-    const int64_t size = ReadFileSize(path);
-    std::string text(size > 0 ? std::min(static_cast<size_t>(size), kReadLimit) : 0, '\0');
-    text.resize(ReadFileData(text.data(), text.size(), handle));
-    DeleteHandle(handle);
-    return text;
+    return std::string(bytes->begin(), bytes->begin() + static_cast<std::ptrdiff_t>(
+                                                            std::min(bytes->size(), kReadLimit)));
 }
 
 std::string WithoutBlanks(const std::string& text) {
@@ -120,7 +118,7 @@ std::string WithCrLfLineEnds(const std::string& text) {
 }
 
 std::string FormatGameIni(int start, int frameSkip) {
-    const GameIniSettings& ini = ctx().gameIni;
+    const GameIniSettings& ini = shellState().gameIni;
     const std::string proxy = WithoutLineBreaks(ini.Proxy);
     const std::string proxyPort = WithoutLineBreaks(ini.ProxyPort);
     const std::string text = FormatText(
@@ -142,7 +140,7 @@ GameIniReadResult ReadGameIni() {
     const std::string text =
         WithoutBlanks(ReadGameIniText(GetExecutableFolderUtf8() + kGameIniName));
     const GameIniSettings defaults;
-    GameIniSettings& ini = ctx().gameIni;
+    GameIniSettings& ini = shellState().gameIni;
 
     GameIniReadResult result;
     result.start = ReadNumber(text, "Start", result.start);

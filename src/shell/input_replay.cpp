@@ -1,10 +1,10 @@
 #include "shell/input_replay.h"
 
 #include "catalog/catalog.h"
-#include "data/format_text.h"
-#include "shell/context.h"
+#include "catalog/format_text.h"
 #include "shell/error_reporter.h"
 #include "shell/random_generator.h"
+#include "shell/shell_state.h"
 
 namespace {
 
@@ -154,7 +154,7 @@ void PlayInputReplayStep(InputReplay& replay, uint8_t& up, uint8_t& down, uint8_
         }
     }
     // Ended before the report, so that the samples of the report's wait do not end it again.
-    ctx().ReplayEnded = true;
+    shellState().ReplayEnded = true;
     replay.framesPlayed += 1;
     ReportFromReplay(GetCatalogText(u"リプレイデータが終了しました"));
     SetFlagsFromCode(0, flags);

@@ -2,9 +2,9 @@
 // input, resolved into directions and buttons, recorded into or played back from the replay.
 
 #include "platform/input.h"
-#include "shell/context.h"
 #include "shell/input_replay.h"
 #include "shell/input_state.h"
+#include "shell/shell_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,7 +63,7 @@ struct Sample {
 };
 
 platform::InputDevice& Device() {
-    platform::InputDevice* device = ctx().inputDevice;
+    platform::InputDevice* device = shellState().inputDevice;
     return device != nullptr ? *device : platform::SystemInputDevice();
 }
 
@@ -182,7 +182,7 @@ void ReadSticksAndTriggers(InputState& input, const Sample& sample) {
     if (sample.xStateRead) {
         input.leftTrigger = input.padX.LeftTrigger * 1000 / 255;
         input.rightTrigger = input.padX.RightTrigger * 1000 / 255;
-    } else if (ctx().activeGameStateInput.TriggerSwitch == 0) {
+    } else if (shellState().activeGameStateInput.TriggerSwitch == 0) {
         input.leftTrigger = input.rightTrigger = -1;
     } else {
         ReadTriggersByPadType(input, sample);
@@ -254,7 +254,7 @@ constexpr DirectionRule kDirectionRules[] = {
 };
 
 uint8_t DirectionHeld(const InputState& input, const Sample& sample, const DirectionRule& rule) {
-    const ActiveGameStateInput& settings = ctx().activeGameStateInput;
+    const ActiveGameStateInput& settings = shellState().activeGameStateInput;
     if (input.autoButtons[rule.button] != 0) {
         return 1;
     }
@@ -281,7 +281,7 @@ void SampleDirections(InputState& input, const Sample& sample) {
 
 // The cursor disappears over the game screen and comes back above the client area.
 void UpdateCursor(const InputState& input, const Sample& sample) {
-    if (ctx().activeGameStateInput.MouseCursorSetting != 0) {
+    if (shellState().activeGameStateInput.MouseCursorSetting != 0) {
         return;
     }
     platform::InputDevice& device = Device();
@@ -297,7 +297,7 @@ void UpdateCursor(const InputState& input, const Sample& sample) {
 void SampleMouse(InputState& input, const Sample& sample) {
     input.mouseLeftHeld = input.mouseRightHeld = input.mouseMiddleHeld = 0;
     input.mouseLeftNew = input.mouseRightNew = input.mouseMiddleNew = 0;
-    const ShellGlobals& shell = ctx().shell;
+    const ShellGlobals& shell = shellState().shell;
     const bool read = sample.active && input.mousePermission != 0;
     int x = input.rawMouseX;
     int y = input.rawMouseY;
@@ -409,7 +409,7 @@ uint8_t EncodeInput(const InputState& input) {
 }
 
 void SamplePhysicalButtons(InputState& input, const Sample& sample) {
-    const ActiveGameStateInput& settings = ctx().activeGameStateInput;
+    const ActiveGameStateInput& settings = shellState().activeGameStateInput;
     const platform::KeyTable& keys = input.keyTable;
     const auto& allowed = input.buttonPermissions;
     const auto& automatic = input.autoButtons;
@@ -444,7 +444,7 @@ void SamplePhysicalButtons(InputState& input, const Sample& sample) {
 
 // During playback the devices alone steer it: no permissions, no automatic input.
 void SampleSteeringButtons(InputState& input, const Sample& sample) {
-    const ActiveGameStateInput& settings = ctx().activeGameStateInput;
+    const ActiveGameStateInput& settings = shellState().activeGameStateInput;
     const platform::KeyTable& keys = sample.deviceKeys;
     input.physicalDecideHeld = Flag(PadButtonHeld(input, settings.KeyConfigPad[0]) ||
                                     ConfiguredKeyDown(keys, settings.KeyConfigKeyboard[0]) ||
@@ -595,8 +595,8 @@ void ResolveDirections(InputState& input) {
 }
 
 void ApplyRepeat(InputState& input) {
-    const ActiveGameStateInput& settings = ctx().activeGameStateInput;
-    const int32_t step = std::max(1, ctx().shell.FrameStep);
+    const ActiveGameStateInput& settings = shellState().activeGameStateInput;
+    const int32_t step = std::max(1, shellState().shell.FrameStep);
     const int32_t delay = std::max(1, settings.KeyRepeatDelay / step);
     const int32_t interval = std::max(1, settings.KeyRepeatInterval / step);
     input.decideRepeat = Flag(RepeatPulses(input.decideHeldFrames, delay, interval));
@@ -654,7 +654,7 @@ void ConsumeAutomaticInput(InputState& input) {
 } // namespace
 
 void UpdateInput() {
-    Context& context = ctx();
+    ShellState& context = shellState();
     InputState& input = context.input;
     // The replay's own reports are answered from the devices.
     const bool answeringReplay = context.ReplayPlaying && InputReplayReportShowing();
@@ -707,7 +707,7 @@ void UpdateInput() {
 }
 
 void ResetInputPermissions() {
-    InputState& input = ctx().input;
+    InputState& input = shellState().input;
     input.keyTable.fill(0);
     input.previousKeyTable.fill(0);
     input.autoKeyTable.fill(0);

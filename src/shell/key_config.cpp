@@ -1,9 +1,9 @@
 #include "shell/key_config.h"
 
 #include "catalog/catalog.h"
-#include "shell/context.h"
 #include "shell/error_reporter.h"
 #include "shell/key_names.h"
+#include "shell/shell_state.h"
 
 #include <array>
 
@@ -29,7 +29,7 @@ constexpr const char16_t* kPadButtonNames[] = {
 };
 
 ActiveGameStateInput& Live() {
-    return ctx().activeGameStateInput;
+    return shellState().activeGameStateInput;
 }
 
 bool ValidSlot(int32_t slot) {
@@ -65,7 +65,7 @@ int32_t PadCodeOfBit(int32_t bit) {
 }
 
 void ReportOutOfRange(const char16_t* message) {
-    if (ctx().shell.TestPlayMode) {
+    if (shellState().shell.TestPlayMode) {
         ReportError(true, GetCatalogText(message), "", "");
     }
 }
@@ -143,7 +143,7 @@ std::string GetKeyConfigName(int32_t slot, bool keyboard) {
 }
 
 int32_t GetPressedKeyCode(bool remember, bool newOnly, int32_t& last, int32_t code) {
-    const InputState& input = ctx().input;
+    const InputState& input = shellState().input;
     if (remember) {
         last = 0;
     }
@@ -169,7 +169,7 @@ int32_t GetPressedKeyCode(bool remember, bool newOnly, int32_t& last, int32_t co
 }
 
 int32_t GetPressedPadCode(bool remember, bool newOnly, int32_t& last, int32_t code) {
-    const uint32_t bits = ctx().input.padBits;
+    const uint32_t bits = shellState().input.padBits;
     if (!remember && !newOnly) {
         last = 0;
     }

@@ -5,8 +5,12 @@ platform::Window* mainWindow = nullptr;
 platform::GameScreen* mainScreen = nullptr;
 } // namespace
 
-platform::Window* MainWindow() { return mainWindow; }
-platform::GameScreen* MainScreen() { return mainScreen; }
+platform::Window* MainWindow() {
+    return mainWindow;
+}
+platform::GameScreen* MainScreen() {
+    return mainScreen;
+}
 
 void SetMainWindow(platform::Window* window, platform::GameScreen* screen) {
     mainWindow = window;

@@ -1,6 +1,6 @@
 #include "shell/random_generator.h"
 
-#include "shell/context.h"
+#include "shell/shell_state.h"
 
 #include <chrono>
 
@@ -27,7 +27,7 @@ uint32_t NextState(uint32_t state) {
 } // namespace
 
 uint32_t StepRandom(int32_t mode, uint32_t seed) {
-    RandomGenerator& generator = ctx().randomGenerator;
+    RandomGenerator& generator = shellState().randomGenerator;
     if (!generator.seeded) {
         generator.state = generator.tickCount();
         generator.seeded = true;

@@ -1,12 +1,12 @@
 #include "sound/sound_manager.h"
 
 #include "data/database_access.h"
-#include "shell/context.h"
+#include "data/game_data.h"
 
 #include <algorithm>
 
 void SoundManager::InitSoundTables() {
-    const Database& system = ctx().SystemDatabase;
+    const Database& system = gameData().SystemDatabase;
     for (int32_t channel = ChannelBgm; channel <= ChannelSe; ++channel) {
         // The sound lists are System database types 1 to 3; a missing type counts as empty.
         const int32_t listLength = std::max(GetDataCount(system, channel + 1), 0);

@@ -2,11 +2,11 @@
 // taken from its handle; archive names found missing are not probed again, yet a new archive or
 // one replaced in place is found.
 
+#include "app/context.h"
 #include "archive_test_fixture.h"
 #include "data/archive/archive_switches.h"
 #include "data/archive/stream_table.h"
 #include "data/data_file_reader.h"
-#include "shell/context.h"
 #include "writer/dxa_writer.h"
 
 #include <chrono>

@@ -1,10 +1,10 @@
+#include "app/context.h"
 #include "catalog/catalog.h"
+#include "catalog/format_text.h"
 #include "data/common_events.h"
-#include "data/format_text.h"
 #include "data/game_folder_test.h"
-#include "data/text_conversion.h"
 #include "platform/message_box.h"
-#include "shell/context.h"
+#include "shell/text_conversion.h"
 #include "writer/byte_writer.h"
 #include "writer/common_event_writer.h"
 

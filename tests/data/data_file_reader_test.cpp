@@ -1,6 +1,6 @@
+#include "app/context.h"
 #include "data/data_file_reader.h"
 #include "data/temp_folder.h"
-#include "shell/context.h"
 #include "writer/byte_writer.h"
 #include "writer/scrambled_file_writer.h"
 

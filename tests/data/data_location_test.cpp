@@ -1,9 +1,9 @@
 // Finding the data: the archive probe, the data-name files and the name store, the merge of
 // downloaded data and the base folder of file commands.
 
+#include "app/context.h"
 #include "archive_test_fixture.h"
 #include "data/data_location.h"
-#include "shell/context.h"
 #include "writer/dxa_writer.h"
 #include "writer/name_files_writer.h"
 

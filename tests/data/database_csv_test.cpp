@@ -1,7 +1,7 @@
 #include "data/database_access.h"
 #include "data/database_csv.h"
 #include "data/database_test_types.h"
-#include "data/text_conversion.h"
+#include "shell/text_conversion.h"
 
 #include <gtest/gtest.h>
 

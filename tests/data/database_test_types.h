@@ -2,12 +2,12 @@
 // A field-by-field comparison of databases and a fixture whose reports land in the error log of
 // a fresh game folder; the databases themselves are built by database_builders.h.
 
+#include "app/context.h"
 #include "catalog/catalog.h"
 #include "data/database.h"
 #include "data/database_builders.h"
 #include "data/temp_folder.h"
 #include "platform/message_box.h"
-#include "shell/context.h"
 #include "shell/error_reporter.h"
 
 #include <gtest/gtest.h>

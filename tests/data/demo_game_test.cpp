@@ -1,7 +1,7 @@
+#include "app/context.h"
 #include "catalog/catalog.h"
 #include "data/game_dat.h"
 #include "data/temp_folder.h"
-#include "shell/context.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

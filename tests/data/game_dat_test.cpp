@@ -1,9 +1,9 @@
+#include "app/context.h"
 #include "catalog/catalog.h"
 #include "data/game_dat.h"
 #include "data/temp_folder.h"
-#include "data/text_conversion.h"
 #include "platform/message_box.h"
-#include "shell/context.h"
+#include "shell/text_conversion.h"
 #include "writer/byte_writer.h"
 #include "writer/game_dat_writer.h"
 

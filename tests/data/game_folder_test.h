@@ -2,9 +2,9 @@
 // A test set in a fresh game folder: the context points at it, and message boxes are recorded
 // instead of shown.
 
+#include "app/context.h"
 #include "data/temp_folder.h"
 #include "platform/message_box.h"
-#include "shell/context.h"
 
 #include <gtest/gtest.h>
 #include <string>

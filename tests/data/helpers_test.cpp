@@ -1,6 +1,6 @@
+#include "app/context.h"
 #include "data/helpers.h"
 #include "platform/message_box.h"
-#include "shell/context.h"
 
 #include <climits>
 #include <cstdlib>

@@ -2,15 +2,15 @@
 // file layer as start-up's own data location and pre-load leave it, file for file the same as the
 // demo's data folder.
 
+#include "app/archive_preload.h"
+#include "app/context.h"
+#include "app/locate_game_data.h"
 #include "archive_test_fixture.h"
 #include "data/archive/archive_cache.h"
 #include "data/archive/archive_switches.h"
 #include "data/archive/stream_table.h"
 #include "data/data_location.h"
 #include "platform/files.h"
-#include "shell/archive_preload.h"
-#include "shell/context.h"
-#include "shell/locate_game_data.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,8 +1,8 @@
+#include "app/context.h"
 #include "catalog/catalog.h"
 #include "data/game_folder_test.h"
 #include "data/tilesets.h"
 #include "platform/message_box.h"
-#include "shell/context.h"
 #include "writer/byte_writer.h"
 #include "writer/tileset_writer.h"
 

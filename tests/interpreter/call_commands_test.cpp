@@ -294,7 +294,7 @@ TEST_F(CallCommandsTest, OnlyTheReportOfAMissingEventResolvesTheEventOperandAgai
 }
 
 TEST_F(CallCommandsTest, InsertionByNameCallsLikeACall) {
-    ctx().run.CommonEventNameIndex = {{"Helper", 1}};
+    ctx().interpreter.CommonEventNameIndex = {{"Helper", 1}};
     Run(Command(Insert, {0, 1, 31}, 0, {"Helper"}), 0, -1, 2);
     EXPECT_EQ(OnlyChild().CommonEventId, 1);
     EXPECT_EQ(OnlyChild().Depth, 3);
@@ -306,7 +306,7 @@ TEST_F(CallCommandsTest, InsertionByNameCallsLikeACall) {
 }
 
 TEST_F(CallCommandsTest, InsertionBeyondTheDepthLimitWarnsAndCalls) {
-    ctx().run.CommonEventNameIndex = {{"Helper", 1}};
+    ctx().interpreter.CommonEventNameIndex = {{"Helper", 1}};
     Run(Command(Insert, {0, 0}, 0, {"Helper"}), 0, -1, 501);
     EXPECT_EQ(OnlyChild().Depth, 502);
     EXPECT_EQ(Reports(), 1u);
@@ -328,9 +328,10 @@ TEST_F(CallCommandsTest, CommonFileIsInsertedOnceAndItsFirstEventCalledEachTime)
     }
     EXPECT_EQ(ctx().commonEventList.size(), 5u);
     EXPECT_EQ(ctx().commonEventList[3].name, "First");
-    EXPECT_EQ(ctx().run.InsertedCommonFiles, (std::map<std::string, int32_t>{{"old.common", 3}}));
-    EXPECT_EQ(ctx().run.CommonEventNameIndex.at("First"), 3);
-    EXPECT_EQ(ctx().run.CommonEventNameIndex.at(""), 4);
+    EXPECT_EQ(ctx().interpreter.InsertedCommonFiles,
+              (std::map<std::string, int32_t>{{"old.common", 3}}));
+    EXPECT_EQ(ctx().interpreter.CommonEventNameIndex.at("First"), 3);
+    EXPECT_EQ(ctx().interpreter.CommonEventNameIndex.at(""), 4);
     ASSERT_EQ(store().commonSelfNumbers.size(), 5u);
     ASSERT_EQ(store().commonSelfTexts.size(), 5u);
     EXPECT_EQ(store().commonSelfTexts[4].size(), 5u);
@@ -351,7 +352,7 @@ TEST_F(CallCommandsTest, CommonFileIsRefusedInParallelContextsAndSilentWhenMissi
     Run(Command(Insert, {0, 0}, 0, {"missing.common"}));
     EXPECT_TRUE(caller_.Children.empty());
     EXPECT_EQ(ctx().commonEventList.size(), 3u);
-    EXPECT_TRUE(ctx().run.InsertedCommonFiles.empty());
+    EXPECT_TRUE(ctx().interpreter.InsertedCommonFiles.empty());
     EXPECT_EQ(Reports(), 1u);
 }
 

@@ -6,7 +6,7 @@
 
 #include "data/database_test_types.h"
 #include "interpreter/event_interpreter.h"
-#include "interpreter/variable_store.h"
+#include "variables/variable_store.h"
 #include "writer/event_command_writer.h"
 
 #include <initializer_list>

@@ -1,6 +1,6 @@
+#include "app/context.h"
 #include "interpreter/command_handlers.h"
 #include "interpreter/interpreter_test.h"
-#include "shell/context.h"
 #include "shell/random_generator.h"
 
 #include <climits>

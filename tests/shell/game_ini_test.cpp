@@ -1,8 +1,8 @@
+#include "app/context.h"
 #include "catalog/catalog.h"
 #include "data/archive/file_layer.h"
 #include "data/temp_folder.h"
 #include "platform/message_box.h"
-#include "shell/context.h"
 #include "shell/game_ini.h"
 
 #include <filesystem>

@@ -1,6 +1,6 @@
+#include "app/context.h"
 #include "catalog/catalog.h"
 #include "data/temp_folder.h"
-#include "shell/context.h"
 #include "shell/error_reporter.h"
 #include "shell/key_config.h"
 #include "shell/key_names.h"

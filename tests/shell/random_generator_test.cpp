@@ -1,4 +1,4 @@
-#include "shell/context.h"
+#include "app/context.h"
 #include "shell/random_generator.h"
 
 #include <array>

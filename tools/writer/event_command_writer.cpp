@@ -1,6 +1,6 @@
 #include "writer/event_command_writer.h"
 
-#include "data/text_conversion.h"
+#include "shell/text_conversion.h"
 
 namespace writer {
 

@@ -1,6 +1,6 @@
 #include "writer/game_dat_writer.h"
 
-#include "data/text_conversion.h"
+#include "shell/text_conversion.h"
 #include "writer/byte_writer.h"
 
 #include <stdexcept>

@@ -1,0 +1,52 @@
+#include "app/context.h"
+
+#include "commands/commands.h"
+#include "interpreter/event_location.h"
+#include "map/interpreter_links.h"
+#include "save/save_manager.h"
+#include "shell/error_reporter.h"
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<Context>& OwnedContext() {
+    static std::unique_ptr<Context> context;
+    return context;
+}
+
+void InstallFloorRecords(Context& context) {
+    liveShellState.Install(&context);
+    liveGameData.Install(&context);
+    liveVariablesState.Install(&context);
+    liveInterpreterState.Install(&context);
+    liveMapState.Install(&context);
+    liveTextState.Install(&context);
+    livePictureState.Install(&context);
+    liveSoundState.Install(&context);
+    liveSaveState.Install(&context);
+}
+
+// The answers that the lower floors ask of the higher ones, and the handlers of the commands that
+// act on the subsystems. They hold no state of their own, so installing them again is harmless.
+void InstallUpwardLinks() {
+    InstallMapLinks();
+    SetErrorReporterLinks({&FlushSaveWrites, &RunLoopPlaceNow, &DescribeEventLocation});
+    RegisterSubsystemCommands();
+}
+
+} // namespace
+
+Context& CreateContext() {
+    // The old context is destroyed with the fresh one already live, as for any other reset.
+    std::unique_ptr<Context> fresh = std::make_unique<Context>();
+    liveContext = fresh.get();
+    InstallFloorRecords(*fresh);
+    InstallUpwardLinks();
+    OwnedContext() = std::move(fresh);
+    return *liveContext;
+}
+
+void ResetContext() {
+    CreateContext();
+}

@@ -1,0 +1,189 @@
+#include "app/frame_drawing.h"
+
+#include "app/context.h"
+#include "app/map_scene.h"
+#include "platform/screen.h"
+#include "shell/main_window.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int32_t kPicturesBelowTiles = -99999;
+constexpr const char* kMapScreenshotImage = "<MAP_SCREENSHOT>";
+
+void SetDrawBrightness(int32_t red, int32_t green, int32_t blue) {
+    if (platform::GameScreen* screen = MainScreen(); screen != nullptr) {
+        screen->SetDrawBrightness(red, green, blue);
+    }
+}
+
+void SetFullBrightness() {
+    SetDrawBrightness(255, 255, 255);
+}
+
+// The negative tone components darken the following draws; unless all three are above 0, a
+// component above 0 keeps full brightness and any other lowers it to 255 + the component.
+void SetNegativeToneBrightness() {
+    const auto& tone = ctx().activeGameState.ToneNow;
+    if (tone[0] > 0 && tone[1] > 0 && tone[2] > 0) {
+        return;
+    }
+    const auto part = [](int16_t component) { return component > 0 ? 255 : 255 + component; };
+    SetDrawBrightness(part(tone[0]), part(tone[1]), part(tone[2]));
+}
+
+uint8_t ColourPart(int16_t value) {
+    return static_cast<uint8_t>(std::clamp<int>(value, 0, 255));
+}
+
+void DrawFlash() {
+    const ActiveGameState& state = ctx().activeGameState;
+    platform::GameScreen* screen = MainScreen();
+    if (state.FlashTimeLeft <= 0 || screen == nullptr) {
+        return;
+    }
+    // A flash without a length is drawn at full strength instead of dividing by zero.
+    const int32_t opacity = state.FlashTimeLeft * 255 / std::max<int32_t>(state.FlashDuration, 1);
+    const ShellGlobals& shell = ctx().shell;
+    const platform::Color colour{ColourPart(state.FlashColour[0]), ColourPart(state.FlashColour[1]),
+                                 ColourPart(state.FlashColour[2])};
+    screen->SetBlendMode(platform::BlendMode::Alpha, opacity);
+    SetFullBrightness();
+    screen->DrawShapeBox(0, 0, shell.ScreenWidth, shell.ScreenHeight, colour, true);
+    screen->SetBlendMode(platform::BlendMode::None, 255);
+}
+
+// The camera's y in pixels brought into the map: 0 .. map pixel height - 1, or in map-zoom mode B
+// lowered while it lies below the last screenful of the map.
+int32_t SpriteRowsStartY() {
+    const Context& context = ctx();
+    const GameMap& map = context.gameMap;
+    const int32_t tileSize = std::max(context.shell.TileSize, 1);
+    const int32_t mapPixelHeight = map.Height() * tileSize;
+    int32_t startY = map.CameraY / 4;
+    if (mapPixelHeight <= 0) {
+        return startY;
+    }
+    startY %= mapPixelHeight;
+    if (context.activeGameState.MapZoomModeB != 0) {
+        const int32_t lowest = (map.Height() - context.shell.ScreenHeight / tileSize) * tileSize;
+        while (startY > lowest) {
+            startY -= mapPixelHeight;
+        }
+    } else {
+        while (startY < 0) {
+            startY += mapPixelHeight;
+        }
+    }
+    return startY;
+}
+
+void DrawSpriteRowItem(MapScene& scene, int32_t code) {
+    SubsystemServices& services = scene.services;
+    if (code >= 0) {
+        if (static_cast<size_t>(code) < scene.EventSprites.size()) {
+            services.DrawCharacterSprite(scene.EventSprites[static_cast<size_t>(code)]);
+        }
+    } else if (code == PlayerDrawCode) {
+        services.DrawCharacterSprite(scene.PlayerSprite);
+    } else if (code <= PartyDrawCode && code > PartyDrawCode - 5) {
+        const auto member = static_cast<size_t>(PartyDrawCode - code);
+        if (member < scene.PartySprites.size()) {
+            services.DrawCharacterSprite(scene.PartySprites[member]);
+        }
+    } else if (code <= -20) {
+        services.DrawMapLayers(scene.tileDrawer, 1, MapRowDrawCode - code);
+    }
+}
+
+void DrawCharactersAndUpperRows(MapScene& scene, const ToneBrightness& brightness) {
+    const int32_t startY = SpriteRowsStartY();
+    while (true) {
+        SetDrawBrightness(brightness[0], brightness[1], brightness[2]);
+        const int32_t code = NextSpriteRowItem(scene.spriteRows, startY);
+        if (code == EndDrawCode) {
+            return;
+        }
+        DrawSpriteRowItem(scene, code);
+    }
+}
+
+void DrawFrozenScreen() {
+    platform::GameScreen* screen = MainScreen();
+    if (screen != nullptr) {
+        screen->SetBlendMode(platform::BlendMode::None, 255);
+    }
+    // The frozen image is drawn here once images exist; until then FrozenScreenImage stays 0.
+}
+
+} // namespace
+
+void DrawMapScene(MapScene& scene) {
+    Context& context = ctx();
+    SubsystemServices& services = scene.services;
+
+    SetNegativeToneBrightness();
+    services.DrawPanorama(scene.panorama);
+    for (const Picture& picture : context.pictureList.pictures) {
+        if (picture.number < kPicturesBelowTiles) {
+            services.DrawPicture(picture);
+        }
+    }
+
+    SetNegativeToneBrightness();
+    context.appState.MapDrawingCache[0] = -99999;
+    services.DrawMapLayers(scene.tileDrawer, 0, 0);
+    services.DrawPictureLayer(-1);
+
+    SetNegativeToneBrightness();
+    BuildSpriteRows(scene.spriteRows);
+    ToneBrightness brightness{255, 255, 255};
+    services.ApplyScreenTone(false, false, brightness);
+    DrawCharactersAndUpperRows(scene, brightness);
+
+    services.DrawMapLayers(scene.tileDrawer, 2, 0);
+    services.DrawFog(scene.fog);
+}
+
+void DrawFrame(MapScene& scene) {
+    Context& context = ctx();
+    AppState& app = context.appState;
+    SubsystemServices& services = scene.services;
+
+    scene.pacing.FlipPending = true;
+    const int64_t drawingStart = scene.clock.NowMicroseconds();
+    services.ApplyScreenFilter(0);
+    if (platform::GameScreen* screen = MainScreen(); screen != nullptr) {
+        screen->ClearDrawTarget();
+    }
+    scene.pacing.DrawAccumulator = 0.0f;
+
+    // While a transition waits for its capture, only the transition is drawn.
+    if (app.CaptureRequest == 0) {
+        SetNegativeToneBrightness();
+        if (context.activeGameState.MapDisplayOn == 1) {
+            DrawMapScene(scene);
+        } else {
+            DrawFrozenScreen();
+        }
+        ToneBrightness unused{255, 255, 255};
+        services.ApplyScreenTone(true, false, unused);
+        SetFullBrightness();
+
+        services.ApplyScreenFilter(1);
+        if (services.CaptureScreen(1) == 1) {
+            services.ReleasePictureImage(kMapScreenshotImage);
+        }
+        services.DrawPictureLayer(0);
+        SetFullBrightness();
+        services.DrawMessageWindow();
+        services.DrawChoiceWindow();
+        services.DrawPictureLayer(1);
+        DrawFlash();
+    }
+
+    services.ApplyScreenFilter(2);
+    app.CharacterGraphicsChanged = 0;
+    app.FrameTimings.drawing[0] = scene.clock.NowMicroseconds() - drawingStart;
+}

@@ -1,0 +1,301 @@
+#include "app/frame_update.h"
+
+#include "app/context.h"
+#include "app/frame_drawing.h"
+#include "app/map_scene.h"
+#include "data/common_events.h"
+#include "data/database_access.h"
+#include "data/database_files.h"
+#include "platform/screen.h"
+#include "shell/main_window.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int32_t kFrameCounterModulus = 10000000;
+constexpr int32_t kRefreshSoundFadeFrames = 20;
+constexpr const char* kCommonEventFile = "BasicData/CommonEvent.dat";
+
+bool FrameMustStop() {
+    const Context& context = ctx();
+    return context.appState.GameLoadedThisFrame || context.appState.SceneRefreshPending ||
+           context.appState.GameState == -1;
+}
+
+// A sound that the saved game played by file name gets a record of its own after the defined
+// entries of its list; the id that plays it again.
+int32_t RestoreSoundNamedByFile(MapScene& scene, int32_t channel, int32_t savedId,
+                                const std::string& fileName, const std::array<int32_t, 3>& values) {
+    AppState& app = ctx().appState;
+    const int32_t listSize = app.SoundListSizes[static_cast<size_t>(channel)];
+    if (savedId != -3 && savedId < listSize) {
+        return savedId;
+    }
+    if (fileName.empty()) {
+        return -1;
+    }
+    Database& system = ctx().SystemDatabase;
+    const int32_t type = channel + 1;
+    SetDatabaseText(system, type, listSize, 0, fileName);
+    for (int32_t item = 1; item <= 3; ++item) {
+        SetDatabaseNumber(system, type, listSize, item, values[static_cast<size_t>(item - 1)]);
+    }
+    scene.services.LoadSoundFile(channel, listSize, fileName);
+    ++app.AddedSoundEntries[static_cast<size_t>(channel)];
+    return listSize;
+}
+
+void RestoreSavedSounds(MapScene& scene) {
+    ActiveGameState& state = ctx().activeGameState;
+    const int32_t savedBgm = state.SavedBgmId;
+    const int32_t savedBgs = state.SavedBgsId;
+    state.SavedBgmId = -100;
+    state.SavedBgsId = -100;
+    const int32_t bgm =
+        RestoreSoundNamedByFile(scene, 0, savedBgm, state.SavedBgmFile, state.SavedBgmValues);
+    const int32_t bgs =
+        RestoreSoundNamedByFile(scene, 1, savedBgs, state.SavedBgsFile, state.SavedBgsValues);
+    scene.services.PlayChannelSound(0, bgm, kRefreshSoundFadeFrames, 0, -1);
+    scene.services.PlayChannelSound(1, bgs, kRefreshSoundFadeFrames, 0, -1);
+}
+
+// After loading a save, a test-play reload or a reset hotkey: windows, sprites, sounds and common
+// events are built again for the state that is now live.
+void RefreshScene(MapScene& scene) {
+    Context& context = ctx();
+    SubsystemServices& services = scene.services;
+    context.appState.TextEntryState = 0;
+    context.activeGameState.TextEntryHandle = -1;
+    services.CloseChoiceWindow();
+    services.ClearGraphicCache();
+    RebuildCharacterSprites(scene);
+    services.LoadChoiceWindowGraphics(scene.choiceWindow);
+    services.CloseMessageWindow();
+    services.LoadMessageWindowGraphics(scene.messageWindow);
+
+    context.appState.SceneRefreshPending = false;
+    context.appState.GameLoadedThisFrame = false;
+    RestoreSavedSounds(scene);
+
+    LinkDatabases();
+    if (context.commonEventList.empty()) {
+        InitCommonEventList();
+    }
+    services.LoadCommonEvents(kCommonEventFile);
+    services.AccelerateCommonEvents();
+    if (context.appState.MapTilesReloadRequest != 0) {
+        services.LoadMapTiles(context.gameMap.CurrentMapId);
+    }
+    services.SetupEventInterpreter(context.activeGameState.MainInterpreter, true);
+    services.UpdateGameMap();
+    if (context.appState.ClearScreenAfterRefresh != 0) {
+        if (platform::GameScreen* screen = MainScreen(); screen != nullptr) {
+            screen->ClearDrawTarget();
+        }
+        services.PresentScreen();
+        context.appState.ClearScreenAfterRefresh = 0;
+    }
+}
+
+void StepTransitionTimers() {
+    AppState& app = ctx().appState;
+    const int32_t step = ctx().shell.FrameStep;
+    app.TransitionTimer = std::max(-10, app.TransitionTimer - step);
+    app.TransitionRemaining = std::max(-10, app.TransitionTimer - step);
+}
+
+void UpdateWindowsPicturesAndSound(SubsystemServices& services) {
+    services.UpdateChoiceWindow();
+    services.UpdateMessageWindow();
+    services.UpdatePictures();
+    services.UpdateSoundFades();
+}
+
+// The main interpreter context, then the parallel common events in the map's order. The index
+// loop reads the list anew each time, since a command may change the map's list.
+void RunInterpreters(SubsystemServices& services) {
+    Context& context = ctx();
+    services.RunEventInterpreter(context.activeGameState.MainInterpreter);
+    auto& entries = context.gameMap.parallelCommonEvents;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        services.RunParallelCommonEvent(entries[i]);
+    }
+}
+
+// Format 231 and later: the player moves before the interpreters; false when the frame ends early.
+bool UpdatePlayerFirst(MapScene& scene) {
+    SubsystemServices& services = scene.services;
+    services.UpdateGameMap();
+    services.UpdatePlayer(false, true);
+    services.UpdatePanoramaScroll(scene.panorama);
+    services.UpdateFogScroll(scene.fog);
+    RunInterpreters(services);
+    if (FrameMustStop()) {
+        return false;
+    }
+    services.UpdatePlayer(true, false);
+    if (ctx().appState.TransferPending != 0) {
+        TransferMap(scene);
+    }
+    UpdateWindowsPicturesAndSound(services);
+    StepTransitionTimers();
+    services.UpdateScreenTone();
+    return true;
+}
+
+// Format 230 and earlier: the interpreters first, panorama and fog last.
+bool UpdateInterpretersFirst(MapScene& scene) {
+    SubsystemServices& services = scene.services;
+    services.UpdateGameMap();
+    RunInterpreters(services);
+    if (FrameMustStop()) {
+        return false;
+    }
+    services.UpdatePlayer(true, true);
+    if (ctx().appState.TransferPending != 0) {
+        TransferMap(scene);
+    }
+    UpdateWindowsPicturesAndSound(services);
+    StepTransitionTimers();
+    services.UpdateScreenTone();
+    services.UpdatePanoramaScroll(scene.panorama);
+    services.UpdateFogScroll(scene.fog);
+    return true;
+}
+
+} // namespace
+
+void UpdateMapSceneFrame(MapScene& scene) {
+    Context& context = ctx();
+    AppState& app = context.appState;
+    SubsystemServices& services = scene.services;
+
+    if (context.gameMap.CurrentMapId == -1) {
+        TransferMap(scene);
+        if (app.GameState == -1) {
+            return;
+        }
+    }
+    if (app.SceneRefreshPending) {
+        RefreshScene(scene);
+    }
+    ActiveGameState& state = context.activeGameState;
+    state.FrameCounter = (state.FrameCounter + 1) % kFrameCounterModulus;
+    if (app.TilesetGraphicsReload != 0) {
+        app.TilesetGraphicsReload = 0;
+        services.ReloadTilesetGraphics(scene.tileDrawer);
+        if (state.MapZoomModeB != 0) {
+            services.LoadTilesetGraphics(scene.tileDrawer);
+        }
+    }
+
+    const bool playerFirst = context.basicSettings.DataFormatVersion() >= PlayerFirstFormatVersion;
+    if (!(playerFirst ? UpdatePlayerFirst(scene) : UpdateInterpretersFirst(scene))) {
+        return;
+    }
+
+    services.FlushSaveWrites();
+    auto& update = app.FrameTimings.update;
+    update[0] = scene.clock.NowMicroseconds() - update[0];
+    scene.MapCameraX = context.gameMap.CameraX / 4;
+    scene.MapCameraY = context.gameMap.CameraY / 4;
+    if (app.CharacterGraphicsChanged != 0) {
+        for (CharacterSprite& sprite : scene.EventSprites) {
+            services.LoadCharacterSprite(sprite);
+        }
+    }
+
+    scene.pacing.FlipPending = false;
+    if (scene.pacing.DrawThisFrame && app.ScreenHold == 0) {
+        DrawFrame(scene);
+    }
+    if (context.DebugLogChanged) {
+        services.RefreshDebugWindow();
+    }
+}
+
+int32_t TransferCameraPosition(int32_t cell, int32_t tileSize, int32_t viewSize, int32_t offset,
+                               int32_t mapTiles, bool loops) {
+    const int32_t wanted = (2 * cell + 2) * tileSize - 2 * (viewSize + 2 * offset);
+    if (loops) {
+        return wanted;
+    }
+    const int32_t highest = 4 * (mapTiles * tileSize - viewSize);
+    if (highest < 0) {
+        return 0;
+    }
+    return std::clamp(wanted, 0, highest);
+}
+
+void TransferMap(MapScene& scene) {
+    Context& context = ctx();
+    AppState& app = context.appState;
+    GameMap& map = context.gameMap;
+    SubsystemServices& services = scene.services;
+
+    app.TransferPending = 0;
+    bool mapChanged = false;
+    if (map.CurrentMapId != app.TransferMapId) {
+        services.FreeIdleSounds(0);
+        services.LoadMap(app.TransferMapId);
+        if (app.GameState == -1) {
+            return;
+        }
+        services.PlayMapSound();
+        mapChanged = true;
+    }
+    Game_Player& player = context.player;
+    services.PlaceCharacter(player, app.TransferX, app.TransferY, 1);
+
+    const ShellGlobals& shell = context.shell;
+    const int32_t scale = std::max(shell.WindowScale, 1);
+    const ActiveGameState& state = context.activeGameState;
+    map.CameraX = TransferCameraPosition(app.TransferX, shell.TileSize, shell.ScreenWidth / scale,
+                                         state.ScreenOffsetX, map.Width(), map.LoopX);
+    map.CameraY = TransferCameraPosition(app.TransferY, shell.TileSize, shell.ScreenHeight / scale,
+                                         state.ScreenOffsetY, map.Height(), map.LoopY);
+
+    if (player.followFlag != 0 || player.routeFlag != 0) {
+        player.heldStep = player.nextStep;
+    }
+    player.stepCounter = 0;
+    player.stepTime = 0;
+    player.lastDirection = -1;
+    map.EventRefreshRequest = true;
+
+    services.UpdateGameMap();
+    if (mapChanged) {
+        services.ClearGraphicCache();
+        RebuildCharacterSprites(scene);
+    }
+    services.GatherParty();
+}
+
+void RebuildCharacterSprites(MapScene& scene) {
+    Context& context = ctx();
+    SubsystemServices& services = scene.services;
+    Game_Player& player = context.player;
+
+    scene.PlayerSprite = ConstructCharacterSprite(player);
+    services.DrawCharacterSprite(scene.PlayerSprite);
+    scene.PartySprites.resize(player.partyMembers.size());
+    for (size_t k = 0; k < player.partyMembers.size(); ++k) {
+        scene.PartySprites[k] = ConstructCharacterSprite(player.partyMembers[k]);
+        services.DrawCharacterSprite(scene.PartySprites[k]);
+    }
+    scene.EventSprites.clear();
+    for (Game_Event& event : context.gameMap.events) {
+        scene.EventSprites.push_back(ConstructCharacterSprite(event));
+    }
+    for (CharacterSprite& sprite : scene.EventSprites) {
+        services.DrawCharacterSprite(sprite);
+    }
+    scene.tileDrawer = services.ConstructTilemapDrawer();
+
+    scene.panorama = PanoramaState();
+    scene.fog = FogState();
+    context.activeGameState.FogValue = 0;
+    context.appState.PanoramaRef = &scene.panorama;
+    context.appState.FogRef = &scene.fog;
+}

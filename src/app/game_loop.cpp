@@ -1,0 +1,211 @@
+#include "app/game_loop.h"
+
+#include "app/context.h"
+#include "app/map_scene.h"
+#include "catalog/catalog.h"
+#include "data/common_events.h"
+#include "data/database_access.h"
+#include "data/database_files.h"
+#include "shell/input_replay.h"
+#include "shell/input_state.h"
+#include "shell/random_generator.h"
+
+namespace {
+
+constexpr const char* kCommonEventFile = "BasicData/CommonEvent.dat";
+constexpr int32_t kOldTextFormatVersion = 202;
+// System database type 7, record 0: the start map and the start position in tiles.
+constexpr int32_t kStartPositionType = 7;
+
+void LoadGameDatAgain(SubsystemServices& services) {
+    const ShellGlobals& shell = ctx().shell;
+    const std::string dataPath = shell.ExecutableFolder + shell.DataFolder + "BasicData/Game.dat";
+    if (services.LoadGameDat(dataPath, false) == 0) {
+        services.LoadGameDat(shell.ExecutableFolder + "Game.dat", true);
+    }
+}
+
+void IndexCommonEventNames() {
+    Context& context = ctx();
+    auto& index = context.interpreter.CommonEventNameIndex;
+    for (size_t i = 0; i < context.commonEventList.size(); ++i) {
+        const std::string& name = context.commonEventList[i].name;
+        if (!name.empty()) {
+            index[name] = static_cast<int32_t>(i);
+        }
+    }
+}
+
+// False when the common events could not be read: the run ends (the loader has said why).
+bool ReloadCommonEvents(SubsystemServices& services) {
+    InterpreterGlobals& interpreter = ctx().interpreter;
+    interpreter.InsertedCommonFiles.clear();
+    interpreter.CommonEventNameIndex.clear();
+    InitCommonEventList();
+    if (services.LoadCommonEvents(kCommonEventFile) == 0) {
+        services.ShutdownGame();
+        return false;
+    }
+    IndexCommonEventNames();
+    return true;
+}
+
+void ResetSound(SubsystemServices& services) {
+    for (int32_t channel = ChannelBgm; channel <= ChannelSe; ++channel) {
+        services.PlayChannelSound(channel, -1, 0, 0, 0);
+    }
+    for (int i = 0; i < 3; ++i) {
+        services.UpdateSoundFades();
+    }
+    ctx().soundManager = SoundManager();
+    services.InitSoundTables();
+    services.UpdateSoundFades();
+}
+
+void ReloadVariableDatabase(SubsystemServices& services) {
+    Database& variable = ctx().VariableDatabase;
+    variable = Database();
+    variable.DatabaseKind = VariableDatabaseKind;
+    services.LoadDatabaseFiles(variable, VariableDatabaseStem);
+}
+
+void ReplaceStateRecords(SubsystemServices& services) {
+    Context& context = ctx();
+    context.activeGameState = ActiveGameState();
+    SetActiveGameStateDefaults();
+    context.player = Game_Player();
+    services.SetCharacterGraphic(context.player, context.basicSettings.StartPlayerGraphic());
+    context.gameMap = GameMap();
+    context.pictureList = PictureList();
+}
+
+// A recording starts anew with the generator's state; a replay being played back draws the same
+// numbers as when it was recorded.
+void RestartInputReplay() {
+    Context& context = ctx();
+    if (!context.ReplayPlaying) {
+        context.inputReplay = ConstructInputReplay();
+    } else if (!context.inputReplay.values.empty()) {
+        StepRandom(2, static_cast<uint32_t>(context.inputReplay.values.front()));
+    }
+}
+
+void RequestStartTransfer() {
+    Context& context = ctx();
+    AppState& app = context.appState;
+    app.GameState = 1;
+    context.gameMap.CurrentMapId = -1;
+    app.TransferPending = 0;
+    const Database& system = context.SystemDatabase;
+    app.TransferMapId = GetDatabaseNumber(system, kStartPositionType, 0, 0);
+    app.TransferX = GetDatabaseNumber(system, kStartPositionType, 0, 1) * 2;
+    app.TransferY = GetDatabaseNumber(system, kStartPositionType, 0, 2) * 2;
+}
+
+} // namespace
+
+AppState ConstructAppState() {
+    AppState app;
+    if (ctx().basicSettings.DataFormatVersion() <= kOldTextFormatVersion) {
+        app.TextCompatibility = {1, -1};
+    }
+    return app;
+}
+
+int32_t RunEmptyScene(MapScene& /*scene*/) {
+    return 0;
+}
+
+int32_t RunMapScene(MapScene& scene) {
+    RunMapSceneLoop(scene);
+    return 0;
+}
+
+void ResetMapScene(MapScene& scene) {
+    scene.services.LoadMessageWindowGraphics(scene.messageWindow);
+    scene.services.LoadChoiceWindowGraphics(scene.choiceWindow);
+}
+
+bool ResetPass(MapScene& scene, bool& databasesLoaded) {
+    Context& context = ctx();
+    SubsystemServices& services = scene.services;
+    const ShellGlobals& shell = context.shell;
+
+    services.ClearGraphicCache();
+    services.ClearScreenMask();
+    services.ClearPictureList(true);
+    ResetMapScene(scene);
+
+    LoadGameDatAgain(services);
+    // The runtime's own messages are English on every system that is not Japanese, whatever the
+    // game asks for.
+    if (!shell.SystemLanguageName.empty() && shell.SystemLanguageName != "Japanese") {
+        UiLanguage = 1;
+    }
+    const GameBasicSettings& settings = context.basicSettings;
+    context.run.DrawSmoothing = settings.SmoothScaling();
+    context.run.RunWhileInactiveSetting = settings.RunWhileInactive();
+
+    if (!ReloadCommonEvents(services)) {
+        return false;
+    }
+    services.UpdateWindowTitle(2);
+    ResetSound(services);
+    context.appState.GameLoadedThisFrame = false;
+    RestartInputReplay();
+
+    if (!databasesLoaded || shell.TestPlayMode) {
+        services.LoadDatabases(false);
+    }
+    databasesLoaded = false;
+    services.ChooseDefaultFont();
+    services.LoadIcons();
+
+    context.appState = ConstructAppState();
+    RememberSoundListSizes();
+    ReloadVariableDatabase(services);
+    ReplaceStateRecords(services);
+    ResetInputPermissions();
+    services.ConstructVariableStore();
+    services.ApplyCharacterSettings(context.player);
+    SetFrameSkip(shell.FrameSkip);
+    context.saveManager = SaveManager();
+    RequestStartTransfer();
+
+    services.LoadTilesets();
+    if (shell.TestPlayMode) {
+        services.IndexDatabaseNames();
+        context.appState.InfoDisplayMode = 1;
+    } else {
+        context.appState.InfoDisplayMode = -10;
+    }
+    services.UpdateWindowTitle(3);
+    services.AccelerateCommonEvents();
+    services.UpdateWindowTitle(4);
+    services.SetupEventInterpreter(context.activeGameState.MainInterpreter, true);
+    LinkDatabases();
+    return true;
+}
+
+void RunGameStateLoop(MapScene& scene, bool& databasesLoaded) {
+    if (!ResetPass(scene, databasesLoaded)) {
+        return;
+    }
+    while (!scene.services.ProcessWindowMessages()) {
+        const int32_t state = ctx().appState.GameState;
+        // The table has entries for the playing states only; -1 has ended the loop before.
+        if (state != 0 && state != 1) {
+            return;
+        }
+        scene.SceneTable[static_cast<size_t>(state)](scene);
+        AppState& app = ctx().appState;
+        if (app.GameState == 0) {
+            app.SceneRefreshPending = true;
+            if (!ResetPass(scene, databasesLoaded)) {
+                return;
+            }
+        } else if (app.GameState == -1) {
+            return;
+        }
+    }
+}

@@ -1,0 +1,45 @@
+#pragma once
+// State of this run that start-up, the game-state loop and the frame loop own, beside the shell's
+// globals: what start-up records for shutdown, the common-event name index and the frame counter.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+struct MonitorRect {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+};
+
+// The frame counter and the play clock of CountFrames. The clocks start at its first call.
+struct FrameCounting {
+    bool started = false;
+    int64_t windowStartMs = 0; // the current half-second window
+    int64_t secondStartMs = 0; // the current second of play time
+    int32_t frames = 0;        // frames counted in the current window
+    int32_t slots[2] = {0, 0}; // frames of the last two windows
+    int32_t nextSlot = 0;
+};
+
+struct RunState {
+    // Bit 0: the test-play warning about positions outside the map is off.
+    int32_t TestPlayOptions = 0;
+    // 1 while MIDI playback is available.
+    int32_t MidiAvailable = 0;
+    // The monitor that shows the game; the debug window is placed against its right edge.
+    MonitorRect DebugMonitorRect;
+    // Game.ini has been read: shutdown rewrites it only then, so that a start that failed before
+    // does not store the defaults over the player's settings.
+    bool GameIniRead = false;
+    // Archive paths read whole into memory at start-up, released at shutdown.
+    std::vector<std::string> PreloadedArchives;
+
+    // Copies of Game.dat setting bytes 18 and 19, taken by each reset pass.
+    int32_t DrawSmoothing = 0;
+    int32_t RunWhileInactiveSetting = 0;
+
+    FrameCounting frameCounting;
+};

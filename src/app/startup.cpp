@@ -1,0 +1,327 @@
+#include "app/startup.h"
+
+#include "app/archive_preload.h"
+#include "app/context.h"
+#include "app/game_loop.h"
+#include "app/locate_game_data.h"
+#include "app/map_scene.h"
+#include "app/subsystem_services.h"
+#include "app/test_aids.h"
+#include "app/window_title.h"
+#include "catalog/catalog.h"
+#include "data/archive/archive_cache.h"
+#include "data/database_files.h"
+#include "data/game_dat.h"
+#include "platform/display.h"
+#include "platform/files.h"
+#include "platform/log.h"
+#include "platform/message_box.h"
+#include "platform/screen.h"
+#include "platform/timers.h"
+#include "platform/window.h"
+#include "save/save_manager.h"
+#include "shell/command_line.h"
+#include "shell/game_folder.h"
+#include "shell/game_ini.h"
+#include "shell/main_window.h"
+#include "shell/screen_size.h"
+#include "shell/window_mode.h"
+#include "sound/midi_player.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+constexpr const char* kErrorLogName = "Game_ErrorLog.txt";
+constexpr const char* kPositionErrorStopName = "Game_PosErrorStop.txt";
+constexpr int32_t kMidiDefaultDevice = -1;
+constexpr int32_t kMidiOtherDevice = -1100;
+
+// The window and its game screen: they exist from InitLibrary until ShutdownLibrary.
+struct Kit {
+    std::unique_ptr<platform::Window> window;
+    std::unique_ptr<platform::GameScreen> screen;
+};
+
+Kit& TheKit() {
+    static Kit kit;
+    return kit;
+}
+
+void LogInTestPlay(const char16_t* line) {
+    if (ctx().shell.TestPlayMode) {
+        platform::LogWrite(GetCatalogText(line));
+    }
+}
+
+void ShowNotice(const char16_t* caption, const char16_t* text) {
+    platform::ShowMessageBox(GetCatalogText(caption), GetCatalogText(text));
+}
+
+int DesktopBitsPerPixel() {
+    const std::optional<platform::DisplayInfo> primary = platform::GetDisplayInfo(0);
+    return primary ? primary->bitsPerPixel : 32;
+}
+
+// The game folder becomes the current folder, once: every file is opened by a full path below it.
+void TakeGameFolder() {
+    ShellGlobals& shell = ctx().shell;
+    shell.ExecutableFolder = ChooseGameFolder(platform::ProgramFolder(), platform::CurrentFolder(),
+                                              shell.DataFolder, shell.ArchiveExtension);
+    platform::ChangeCurrentFolder(shell.ExecutableFolder);
+    platform::SetLogFolder(shell.ExecutableFolder);
+}
+
+void TakeScreenSettings() {
+    ShellGlobals& shell = ctx().shell;
+    GameBasicSettings& settings = ctx().basicSettings;
+    shell.TileSize = ChooseTileSize(settings.TileSize(), shell.TileSize);
+    const ScreenSize size = ChooseScreenSize(settings.ScreenWidth(), settings.ScreenHeight(),
+                                             settings.ScreenSizeStored() >= 1);
+    shell.ScreenWidth = size.width;
+    shell.ScreenHeight = size.height;
+    shell.WindowScale = size.windowScale;
+    for (size_t i = 22; i <= 31; ++i) {
+        settings.settingBytes[i] = 1;
+    }
+}
+
+// Which display shows the game: the one Game.ini names, else the one under the mouse cursor.
+int ChooseDisplay() {
+    platform::CountDisplays();
+    const int number = ctx().gameIni.Display_Number;
+    const int display = number >= 1 ? number - 1 : platform::DisplayUnderMouseCursor();
+    if (const std::optional<platform::DisplayInfo> info = platform::GetDisplayInfo(display)) {
+        ctx().run.DebugMonitorRect = {info->x, info->y, info->x + info->width,
+                                      info->y + info->height};
+    }
+    return display;
+}
+
+bool InitLibrary(bool windowed, int display) {
+    const ShellGlobals& shell = ctx().shell;
+    platform::WindowSettings settings;
+    settings.title = ctx().windowTitle;
+    settings.width = shell.ScreenWidth;
+    settings.height = shell.ScreenHeight;
+    settings.windowed = windowed;
+    settings.resizable = true;
+    settings.display = display;
+    std::string error;
+    Kit& kit = TheKit();
+    kit.window = platform::Window::Open(settings, error);
+    if (kit.window == nullptr) {
+        return false;
+    }
+    kit.screen =
+        platform::GameScreen::Create(*kit.window, shell.ScreenWidth, shell.ScreenHeight, error);
+    if (kit.screen == nullptr) {
+        kit.window.reset();
+        return false;
+    }
+    kit.screen->SetScalingFilter(ctx().basicSettings.SmoothScaling() == 1
+                                     ? platform::ScalingFilter::Smooth
+                                     : platform::ScalingFilter::Nearest);
+    SetMainWindow(kit.window.get(), kit.screen.get());
+    return true;
+}
+
+void ShutdownLibrary() {
+    Kit& kit = TheKit();
+    if (kit.window != nullptr) {
+        WriteScreenDumpIfAsked(*kit.window);
+    }
+    SetMainWindow(nullptr, nullptr);
+    kit.screen.reset();
+    kit.window.reset();
+}
+
+void PreloadArchives() {
+    PreloadHooks hooks;
+    hooks.preload = [](const std::string& path) { return PreloadArchive(path, false); };
+    hooks.afterFolderArchive = [] {
+        if (platform::Window* window = MainWindow()) {
+            window->ProcessWindowMessages();
+        }
+    };
+    ctx().run.PreloadedArchives = PreloadDataArchives(PreloadBudget(), hooks);
+}
+
+void StartMidi() {
+    const GameBasicSettings& settings = ctx().basicSettings;
+    if (settings.UseMidiPlayer() != 1) {
+        return;
+    }
+    if (LoadMidiLibrary() == 1) {
+        // The game runs on without MIDI.
+        ShowNotice(u"初期化失敗", u"実行ファイルの場所に「 GuruGuruSMF4.dll 」が見つかりませんで"
+                                  u"した。\r\nMIDI再生なしで起動します。");
+        ctx().run.MidiAvailable = 0;
+        return;
+    }
+    OpenMidiDevice(settings.MidiPlayerOption() == 0 ? kMidiDefaultDevice : kMidiOtherDevice, 0);
+}
+
+bool IsCloseRequested() {
+    const platform::Window* window = MainWindow();
+    return window != nullptr && window->IsWindowClosing();
+}
+
+} // namespace
+
+namespace {
+
+void TakeCommandLine(const std::vector<std::string>& arguments) {
+    ShellGlobals& shell = ctx().shell;
+    const std::vector<std::string> words = CommandLineWords(arguments);
+    shell.CommandLine = JoinCommandLine(words);
+    shell.TestPlayMode = false;
+    const CommandLineOptions options = ParseCommandLine(words);
+    shell.TestPlayMode = options.testPlay;
+    if (options.dataFolder) {
+        shell.DataFolder = *options.dataFolder;
+    }
+    TakeGameFolder();
+}
+
+void TakeGameSettings() {
+    ShellGlobals& shell = ctx().shell;
+    GameBasicSettings& settings = ctx().basicSettings;
+    LoadGameDat(shell.ExecutableFolder + shell.DataFolder + "BasicData/Game.dat", true);
+    shell.SystemLanguageName = SystemLanguageName();
+    ctx().run.MidiAvailable = 1;
+    for (size_t i = 15; i <= 16; ++i) {
+        settings.settingBytes[i] = std::max<int8_t>(settings.settingBytes[i], 4);
+    }
+    LogInTestPlay(u"ゲーム基本情報ファイル読み込み完了\n");
+    TakeScreenSettings();
+    shell.FrameStep = FrameStepFor(settings.FrameRate());
+    SetActiveGameStateDefaults();
+}
+
+struct ScreenChoice {
+    bool windowed = true;
+    int display = 0;
+};
+
+// Game.ini, the screen mode and the display; marks the start as in progress.
+ScreenChoice TakePlayerSettings(int desktopBits) {
+    Context& context = ctx();
+    const GameIniReadResult ini = ReadGameIni();
+    context.run.GameIniRead = true;
+    context.shell.FrameSkip = ini.frameSkip;
+    GameIniSettings& iniSettings = context.gameIni;
+    const WindowModeChoice mode =
+        ChooseWindowMode(desktopBits, iniSettings.WindowModeFlag, ini.start);
+    iniSettings.WindowModeFlag = mode.windowModeFlag;
+    if (mode.depthNotice) {
+        ShowNotice(u"画面モード調整", u"24ビットカラーの画面モードでは、\r\nウィンドウモードでの"
+                                      u"起動ができません。\r\n強制的に全画面で起動します。");
+    }
+    const int display = ChooseDisplay();
+    if (mode.unfinishedStartNotice) {
+        ShowNotice(
+            u"起動中です、初期化処理を行っています",
+            u"前回の起動失敗を検知しました。\r\nこのあと起動に失敗した場合は、【ゲームを閉じた"
+            u"後】、以下のどちらかをお試しください。\r\n\r\n-「Config」を起動し「グラフィッ"
+            u"ク表示モード」を「ソフトウェアモード」にする。\r\n\r\n- または「Game.ini」を開"
+            u"き「SoftModeFlag」の行を「SoftModeFlag=1」に書き替える。");
+    }
+    if (iniSettings.SoftModeFlag != 1) {
+        // Marks the start as in progress until it has finished, so a crash on the way is noticed.
+        WriteGameIni(1, 0);
+    }
+    return ScreenChoice{mode.windowed, display};
+}
+
+// The window opens, or the process ends after saying why.
+void OpenMainWindow(const ScreenChoice& choice) {
+    UpdateWindowTitle(-1);
+    if (!InitLibrary(choice.windowed, choice.display)) {
+        platform::ShowMessageBox(
+            GetCatalogText(u"エラー"),
+            GetCatalogText(u"起動に失敗しました。\r\nすでにGame.exeが実行されている可能性があります"
+                           u"。\r\n\r\n※タスクバー上にもGameを確認できない場合は、\r\n　Ctrl+Alt+"
+                           u"Delの「タスクマネージャ」からGameプロセスを切ってください。"));
+        WriteGameIni(0, 0);
+        ShutdownGame();
+    }
+    UpdateWindowTitle(0);
+    for (int i = 0; i < 11; ++i) {
+        platform::WaitMilliseconds(16);
+    }
+}
+
+void FinishStartUp() {
+    PreloadArchives();
+    // Each run's error log starts empty.
+    platform::DeleteFile(ctx().shell.ExecutableFolder + kErrorLogName);
+    UpdateWindowTitle(1);
+    StartMidi();
+    WriteGameIni(0, 0);
+    LoadDatabases(false);
+    IndexDatabaseNames();
+}
+
+// The map scene lives while the game-state loop runs.
+void PlayGame() {
+    SubsystemServices services;
+    platform::SystemClock clock;
+    MapScene scene(services, clock);
+    LogInTestPlay(u"タイトル処理開始\n");
+    bool databasesLoaded = true;
+    RunGameStateLoop(scene, databasesLoaded);
+}
+
+} // namespace
+
+int RunGame(const std::vector<std::string>& arguments) {
+    ShellGlobals& shell = ctx().shell;
+    TakeCommandLine(arguments);
+    platform::EnableLogFile(shell.TestPlayMode);
+    UiLanguage = SystemLanguageName() == "Japanese" ? 0 : 1;
+    const int desktopBits = DesktopBitsPerPixel();
+    LogInTestPlay(u"Main 初期化開始\n");
+
+    shell.DataRoot = shell.ExecutableFolder + shell.DataFolder;
+    if (shell.TestPlayMode &&
+        platform::FileExists(shell.ExecutableFolder + kPositionErrorStopName)) {
+        ctx().run.TestPlayOptions |= 1;
+    }
+    if (!LocateGameData()) {
+        return -1;
+    }
+    TakeGameSettings();
+    OpenMainWindow(TakePlayerSettings(desktopBits));
+    FinishStartUp();
+    PlayGame();
+
+    FlushSaveWrites();
+    if (IsCloseRequested()) {
+        ShutdownGame();
+    }
+    return 0;
+}
+
+void ShutdownGame() {
+    Context& context = ctx();
+    RunState& run = context.run;
+    for (const std::string& path : run.PreloadedArchives) {
+        ReleasePreloadedArchive(path);
+    }
+    run.PreloadedArchives.clear();
+    if (run.MidiAvailable == 1) {
+        ClearMidiList();
+    }
+    if (run.GameIniRead) {
+        WriteGameIni(0, context.activeGameState.FrameSkipMode);
+    }
+    platform::WaitMilliseconds(100);
+    if (!context.shell.ExecutableFolder.empty()) {
+        platform::ChangeCurrentFolder(context.shell.ExecutableFolder);
+    }
+    ShutdownLibrary();
+    std::exit(0);
+}

@@ -1,0 +1,7 @@
+#include "commands/commands.h"
+
+void RegisterSubsystemCommands() {
+    RegisterPendingCommands();
+    RegisterScreenCommands();
+    RegisterMapCommands();
+}

@@ -1,0 +1,210 @@
+#include "commands/pending_handlers.h"
+
+#include "commands/commands.h"
+#include "interpreter/command_table.h"
+#include "interpreter/interpreter_state.h"
+
+// The subsystems behind these commands are not built yet: each takes its command and finishes.
+
+bool MessageCommand(EventInterpreter&) {
+    return true;
+}
+
+bool ChoicesCommand(EventInterpreter&) {
+    return true;
+}
+
+bool StringOperationCommand(EventInterpreter&) {
+    return true;
+}
+
+bool KeyInputCommand(EventInterpreter&) {
+    return true;
+}
+
+void VariableOperationPlusCommand(EventInterpreter&) {}
+
+void AutoInputCommand(EventInterpreter&) {}
+
+void InputPermissionCommand(EventInterpreter&) {}
+
+bool TransferCommand(EventInterpreter&) {
+    return true;
+}
+
+void SoundCommand(EventInterpreter&) {}
+
+void PictureCommand(EventInterpreter&) {}
+
+bool ScreenToneCommand(EventInterpreter&) {
+    return true;
+}
+
+bool TransitionExecuteCommand(EventInterpreter&) {
+    return true;
+}
+
+bool EraseEventCommand(EventInterpreter&) {
+    return true;
+}
+
+void EndGameCommand(EventInterpreter&) {}
+
+bool SetMoveRouteCommand(EventInterpreter&) {
+    return true;
+}
+
+bool SaveLoadCommand(EventInterpreter&) {
+    return true;
+}
+
+bool ReadSaveVariableCommand(EventInterpreter&) {
+    return true;
+}
+
+bool WriteSaveVariableCommand(EventInterpreter&) {
+    return true;
+}
+
+bool SetMapChipsCommand(EventInterpreter&) {
+    return true;
+}
+
+void DatabaseCommand(EventInterpreter&) {}
+
+void DatabaseCsvCommand(EventInterpreter&) {}
+
+void DatabaseInsertRemoveCommand(EventInterpreter&) {}
+
+bool FileAndNetworkCommand(EventInterpreter&) {
+    return true;
+}
+
+bool PartyCommand(EventInterpreter&) {
+    return true;
+}
+
+bool ScrollScreenCommand(EventInterpreter&) {
+    return true;
+}
+
+bool EffectCommand(EventInterpreter&) {
+    return true;
+}
+
+bool SystemCommand(EventInterpreter&) {
+    return true;
+}
+
+void RegisterPendingCommands() {
+    using Result = CommandResult;
+    RegisterCommand(CommandCode::MessageCommand, [](EventInterpreter& context, EventCommand&) {
+        return FinishedOrAgain(MessageCommand(context));
+    });
+    // Nothing is pending in the windows yet, so the choice starts at once.
+    RegisterCommand(CommandCode::ChoicesCommand, [](EventInterpreter& context, EventCommand&) {
+        interpreterState().interpreter.CloseChoices = true;
+        ChoicesCommand(context);
+        return Result::Finished;
+    });
+    RegisterCommand(CommandCode::StringOperationCommand,
+                    [](EventInterpreter& context, EventCommand&) {
+                        return FinishedOrAgain(StringOperationCommand(context));
+                    });
+    RegisterCommand(CommandCode::KeyInputCommand, [](EventInterpreter& context, EventCommand&) {
+        return FinishedOrAgain(KeyInputCommand(context));
+    });
+    RegisterCommand(CommandCode::VariableOperationPlusCommand,
+                    [](EventInterpreter& context, EventCommand&) {
+                        VariableOperationPlusCommand(context);
+                        return Result::Next;
+                    });
+    RegisterCommand(CommandCode::AutoInputCommand, [](EventInterpreter& context, EventCommand&) {
+        AutoInputCommand(context);
+        return Result::Next;
+    });
+    RegisterCommand(CommandCode::InputPermissionCommand,
+                    [](EventInterpreter& context, EventCommand&) {
+                        InputPermissionCommand(context);
+                        return Result::Next;
+                    });
+    RegisterCommand(CommandCode::TransferCommand, [](EventInterpreter& context, EventCommand&) {
+        return FinishedOrAgain(TransferCommand(context));
+    });
+    RegisterCommand(CommandCode::SoundCommand, [](EventInterpreter& context, EventCommand&) {
+        SoundCommand(context);
+        return Result::Next;
+    });
+    RegisterCommand(CommandCode::PictureCommand, [](EventInterpreter& context, EventCommand&) {
+        PictureCommand(context);
+        return Result::Next;
+    });
+    RegisterCommand(CommandCode::ScreenToneCommand, [](EventInterpreter& context, EventCommand&) {
+        return FinishedOrAgain(ScreenToneCommand(context));
+    });
+    RegisterCommand(CommandCode::TransitionExecuteCommand,
+                    [](EventInterpreter& context, EventCommand&) {
+                        return FinishedOrAgain(TransitionExecuteCommand(context));
+                    });
+    RegisterCommand(CommandCode::EraseEventCommand, [](EventInterpreter& context, EventCommand&) {
+        return FinishedOrAgain(EraseEventCommand(context));
+    });
+    RegisterCommand(CommandCode::EndGameCommand, [](EventInterpreter& context, EventCommand&) {
+        EndGameCommand(context);
+        return Result::Finished;
+    });
+    RegisterCommand(CommandCode::SetMoveRouteCommand, [](EventInterpreter& context, EventCommand&) {
+        return FinishedOrAgain(SetMoveRouteCommand(context));
+    });
+    RegisterCommand(CommandCode::SaveLoadCommand, [](EventInterpreter& context, EventCommand&) {
+        return FinishedOrAgain(SaveLoadCommand(context));
+    });
+    RegisterCommand(CommandCode::ReadSaveVariableCommand,
+                    [](EventInterpreter& context, EventCommand&) {
+                        return FinishedOrAgain(ReadSaveVariableCommand(context));
+                    });
+    RegisterCommand(CommandCode::WriteSaveVariableCommand,
+                    [](EventInterpreter& context, EventCommand&) {
+                        return FinishedOrAgain(WriteSaveVariableCommand(context));
+                    });
+    RegisterCommand(CommandCode::SetMapChipsCommand, [](EventInterpreter& context, EventCommand&) {
+        return FinishedOrAgain(SetMapChipsCommand(context));
+    });
+    RegisterCommand(CommandCode::DatabaseCommand, [](EventInterpreter& context, EventCommand&) {
+        DatabaseCommand(context);
+        return Result::Next;
+    });
+    RegisterCommand(CommandCode::DatabaseCsvCommand, [](EventInterpreter& context, EventCommand&) {
+        DatabaseCsvCommand(context);
+        return Result::Next;
+    });
+    RegisterCommand(CommandCode::DatabaseInsertRemoveCommand,
+                    [](EventInterpreter& context, EventCommand&) {
+                        DatabaseInsertRemoveCommand(context);
+                        return Result::Next;
+                    });
+    RegisterCommand(CommandCode::FileAndNetworkCommand,
+                    [](EventInterpreter& context, EventCommand&) {
+                        return FinishedOrAgain(FileAndNetworkCommand(context));
+                    });
+    RegisterCommand(CommandCode::PartyCommand, [](EventInterpreter& context, EventCommand&) {
+        return FinishedOrAgain(PartyCommand(context));
+    });
+    RegisterCommand(CommandCode::ScrollScreenCommand, [](EventInterpreter& context, EventCommand&) {
+        return FinishedOrAgain(ScrollScreenCommand(context));
+    });
+    RegisterCommand(CommandCode::EffectCommand, [](EventInterpreter& context, EventCommand&) {
+        return FinishedOrAgain(EffectCommand(context));
+    });
+    RegisterCommand(CommandCode::SystemCommand, [](EventInterpreter& context, EventCommand&) {
+        return FinishedOrAgain(SystemCommand(context));
+    });
+    RegisterCommand(CommandCode::CloseChoicesCommand, [](EventInterpreter&, EventCommand&) {
+        interpreterState().interpreter.CloseChoices = true;
+        return Result::Finished;
+    });
+    RegisterCommand(CommandCode::CloseMessageCommand, [](EventInterpreter&, EventCommand&) {
+        interpreterState().interpreter.CloseMessage = true;
+        return Result::Finished;
+    });
+}

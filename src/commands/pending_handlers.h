@@ -1,0 +1,33 @@
+#pragma once
+// Commands whose subsystems are not built yet. Each takes the context whose current command is the
+// one to run and finishes without a visible effect (a bool result: finished or not).
+
+#include "interpreter/event_interpreter.h"
+
+bool MessageCommand(EventInterpreter& context);
+bool ChoicesCommand(EventInterpreter& context);
+bool StringOperationCommand(EventInterpreter& context);
+bool KeyInputCommand(EventInterpreter& context);
+void VariableOperationPlusCommand(EventInterpreter& context);
+void AutoInputCommand(EventInterpreter& context);
+void InputPermissionCommand(EventInterpreter& context);
+bool TransferCommand(EventInterpreter& context);
+void SoundCommand(EventInterpreter& context);
+void PictureCommand(EventInterpreter& context);
+bool ScreenToneCommand(EventInterpreter& context);
+bool TransitionExecuteCommand(EventInterpreter& context);
+bool EraseEventCommand(EventInterpreter& context);
+void EndGameCommand(EventInterpreter& context);
+bool SetMoveRouteCommand(EventInterpreter& context);
+bool SaveLoadCommand(EventInterpreter& context);
+bool ReadSaveVariableCommand(EventInterpreter& context);
+bool WriteSaveVariableCommand(EventInterpreter& context);
+bool SetMapChipsCommand(EventInterpreter& context);
+void DatabaseCommand(EventInterpreter& context);
+void DatabaseCsvCommand(EventInterpreter& context);
+void DatabaseInsertRemoveCommand(EventInterpreter& context);
+bool FileAndNetworkCommand(EventInterpreter& context);
+bool PartyCommand(EventInterpreter& context);
+bool ScrollScreenCommand(EventInterpreter& context);
+bool EffectCommand(EventInterpreter& context);
+bool SystemCommand(EventInterpreter& context);

@@ -1,0 +1,19 @@
+#pragma once
+// The picture floor's part of the long-lived state: the active game state, the pictures and the
+// screen mask.
+
+#include "picture/active_game_state.h"
+#include "picture/picture_list.h"
+#include "picture/screen_mask.h"
+#include "shell/live_record.h"
+
+struct PictureState {
+    ScreenMask screenMask;
+    ActiveGameState activeGameState;
+    PictureList pictureList;
+};
+
+inline LiveRecord<PictureState> livePictureState;
+inline PictureState& pictureState() {
+    return livePictureState.Get();
+}

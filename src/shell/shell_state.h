@@ -1,0 +1,49 @@
+#pragma once
+// The base services' part of the long-lived state: the shell's globals, the application state,
+// Game.ini, input and its replay, the random generator and the debug log.
+
+#include "shell/active_game_state_input.h"
+#include "shell/app_state.h"
+#include "shell/game_ini.h"
+#include "shell/input_replay.h"
+#include "shell/input_state.h"
+#include "shell/live_record.h"
+#include "shell/random_generator.h"
+#include "shell/shell_globals.h"
+
+#include <string>
+
+namespace platform {
+class InputDevice;
+}
+
+struct ShellState {
+    ShellGlobals shell;
+    AppState appState;
+    GameIniSettings gameIni;
+    InputState input;
+    // Where input samples come from; null means the SDL devices.
+    platform::InputDevice* inputDevice = nullptr;
+    ActiveGameStateInput activeGameStateInput;
+    // The live replay: recorded while the game plays, or played back in place of the devices.
+    InputReplay inputReplay;
+    bool ReplayPlaying = false;
+    bool ReplayEnded = false;
+    RandomGenerator randomGenerator;
+    // Index into LocaleNameTable of the legacy code page of the game's texts; set by LoadGameDat.
+    int32_t TextCodeIndex = 1;
+    // The main window's title as last set; start-up opens the window with it.
+    std::string windowTitle;
+
+    // The test-play debug log, in the legacy code page of the game's texts; every writer appends
+    // and sets DebugLogChanged, and refreshing the debug window clears it.
+    std::string DebugLogText;
+    bool DebugLogChanged = false;
+    // Set while the test-play debug window is open; lines are logged only then.
+    bool DebugWindowOpen = false;
+};
+
+inline LiveRecord<ShellState> liveShellState;
+inline ShellState& shellState() {
+    return liveShellState.Get();
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The text floor's part of the long-lived state: the map scene's windows, published while the
+// scene exists (the scene owns them).
+
+#include "shell/live_record.h"
+
+class ChoiceWindow;
+class MessageWindow;
+
+struct TextState {
+    MessageWindow* messageWindow = nullptr;
+    ChoiceWindow* choiceWindow = nullptr;
+};
+
+inline LiveRecord<TextState> liveTextState;
+inline TextState& textState() {
+    return liveTextState.Get();
+}

@@ -1,0 +1,248 @@
+#include "app/game_process.h"
+#include "data/temp_folder.h"
+#include "shell/shell_globals.h"
+#include "writer/game_dat_writer.h"
+#include "writer/scrambled_file_writer.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+namespace fs = std::filesystem;
+
+// The game screen as zeft-game's screen dump holds it.
+struct ScreenDump {
+    int windowWidth = 0;
+    int windowHeight = 0;
+    int frames = 0;
+    int milliseconds = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;
+};
+
+std::optional<ScreenDump> ReadScreenDump(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    ScreenDump dump;
+    if (!std::getline(in, line) || line != "P7") {
+        return std::nullopt;
+    }
+    while (std::getline(in, line) && line != "ENDHDR") {
+        std::istringstream fields(line);
+        std::string key;
+        fields >> key;
+        if (key == "#") {
+            std::string what;
+            fields >> what;
+            if (what == "window") {
+                char times = 0;
+                fields >> dump.windowWidth >> times >> dump.windowHeight;
+            } else if (what == "frames") {
+                std::string in_;
+                fields >> dump.frames >> in_ >> dump.milliseconds;
+            }
+        } else if (key == "WIDTH") {
+            fields >> dump.width;
+        } else if (key == "HEIGHT") {
+            fields >> dump.height;
+        }
+    }
+    dump.pixels.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return dump;
+}
+
+class EndToEndTest : public ::testing::Test {
+protected:
+    fs::path Game() const { return root.Path() / "game"; }
+    fs::path ErrorFile() const { return root.Path() / "stderr.txt"; }
+    fs::path DumpFile() const { return root.Path() / "screen.pam"; }
+
+    void WriteDemo() {
+        const std::string command =
+            std::string("'") + ZEFT_DEMO_BINARY + "' '" + Game().string() + "' 2>/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+
+    // The demo's Game.dat with the changes of the test.
+    void WriteGameDat(const std::function<void(writer::GameDatContents&)>& change) {
+        writer::GameDatContents contents =
+            writer::DefaultGameDatContents("Zeft Demo", static_cast<int16_t>(RuntimeVersion));
+        contents.header.utf8 = true;
+        contents.settingBytes[20] = 1;
+        change(contents);
+        writer::WriteFileBytes(Game() / "Data" / "BasicData" / "Game.dat",
+                               writer::WriteGameDat(contents));
+    }
+
+    void WriteGameIni(const std::string& text) {
+        writer::WriteFileBytes(Game() / "Game.ini", std::vector<uint8_t>(text.begin(), text.end()));
+    }
+    std::string GameIni() const { return ReadTextFile(Game() / "Game.ini"); }
+
+    GameExit Run(GameProcess::Environment environment,
+                 const std::vector<std::string>& arguments = {}) {
+        environment.try_emplace("LANG", "C");
+        environment.try_emplace("LC_ALL", std::nullopt);
+        environment.try_emplace("LC_MESSAGES", std::nullopt);
+        GameProcess game(Game(), ErrorFile(), environment, arguments);
+        EXPECT_TRUE(game.Started());
+        return game.Wait();
+    }
+
+    // Runs the game until it has presented the frames, then reads the screen it presented last.
+    ScreenDump RunFrames(int frames) {
+        const GameExit exit = Run({{"ZEFT_QUIT_AFTER_FRAMES", std::to_string(frames)},
+                                   {"ZEFT_SCREEN_DUMP", DumpFile().string()}});
+        EXPECT_TRUE(exit.exited) << exit.standardError;
+        EXPECT_EQ(exit.status, 0) << exit.standardError;
+        lastStandardError = exit.standardError;
+        const std::optional<ScreenDump> dump = ReadScreenDump(DumpFile());
+        EXPECT_TRUE(dump.has_value()) << "no screen was presented";
+        return dump.value_or(ScreenDump{});
+    }
+
+    TempFolder root;
+    std::string lastStandardError;
+};
+
+TEST_F(EndToEndTest, AFolderWithoutGameDataShowsItsMessageInTheSystemLanguage) {
+    fs::create_directories(Game());
+    struct Case {
+        GameProcess::Environment environment;
+        std::string text;
+    };
+    const std::string folder = Game().string() + "/Data/";
+    const Case cases[] = {
+        {{{"LANG", "C"}},
+         "The following game data folder was not found. Start-up is aborted.\n\n " + folder},
+        {{{"LANG", "ja_JP.UTF-8"}},
+         "以下のゲームデータのフォルダが見つかりませんでした、起動を中止します。\n\n " + folder},
+        {{{"LANG", "ja_JP.UTF-8"}, {"LC_ALL", "en_US.UTF-8"}},
+         "The following game data folder was not found."},
+    };
+    for (const Case& c : cases) {
+        const GameExit exit = Run(c.environment);
+        EXPECT_TRUE(exit.exited);
+        EXPECT_EQ(exit.status, 0);
+        EXPECT_THAT(exit.standardError, HasSubstr("Error!\n" + c.text)) << exit.standardError;
+    }
+    // The player's settings are not touched by a start that could not read them.
+    EXPECT_FALSE(fs::exists(Game() / "Game.ini"));
+}
+
+TEST_F(EndToEndTest, DataThatIsNoArchiveEndsStartUpNamingIt) {
+    fs::create_directories(Game());
+    writer::WriteFileBytes(Game() / "Data.zeft", std::vector<uint8_t>{'P', 'K', 3, 4});
+    const GameExit exit = Run({});
+    EXPECT_EQ(exit.status, 0);
+    EXPECT_THAT(exit.standardError, HasSubstr("could not be recognized as game data"));
+    EXPECT_THAT(exit.standardError, HasSubstr(" " + Game().string() + "/Data.zeft"));
+}
+
+TEST_F(EndToEndTest, TheDemoRunsClearedFramesAtItsScreenSizeAndShutsDownInOrder) {
+    WriteDemo();
+    writer::WriteFileBytes(Game() / "Game_ErrorLog.txt", std::vector<uint8_t>{'o', 'l', 'd'});
+    const ScreenDump dump = RunFrames(40);
+
+    EXPECT_EQ(dump.width, 640);
+    EXPECT_EQ(dump.height, 480);
+    EXPECT_EQ(dump.windowWidth, 640);
+    EXPECT_EQ(dump.windowHeight, 480);
+    ASSERT_EQ(dump.pixels.size(), 640u * 480u * 4u);
+    // Nothing of the empty scene covers the cleared screen.
+    for (size_t i = 0; i < dump.pixels.size(); i += 4) {
+        ASSERT_EQ(dump.pixels[i] + dump.pixels[i + 1] + dump.pixels[i + 2], 0) << "pixel " << i / 4;
+        ASSERT_EQ(dump.pixels[i + 3], 255);
+    }
+    // 60 frames a second: 39 frame steps of 16.6 ms, less one step that the pacing catches up.
+    EXPECT_GE(dump.frames, 40);
+    EXPECT_GE(dump.milliseconds, 600);
+    EXPECT_LE(dump.milliseconds, 5000);
+
+    EXPECT_THAT(GameIni(), HasSubstr("[DEFAULT]\r\nStart=0\r\n"));
+    EXPECT_THAT(ReadTextFile(Game() / "Game_ErrorLog.txt"), Not(HasSubstr("old")));
+}
+
+TEST_F(EndToEndTest, ThePackedDemoRunsFromItsArchive) {
+    const std::string command =
+        std::string("'") + ZEFT_DEMO_BINARY + "' '" + Game().string() + "' --pack 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_FALSE(fs::exists(Game() / "Data"));
+    const ScreenDump dump = RunFrames(3);
+    EXPECT_EQ(dump.width, 640);
+    EXPECT_EQ(dump.height, 480);
+    EXPECT_THAT(lastStandardError, Not(HasSubstr("Error")));
+}
+
+TEST_F(EndToEndTest, A320x240GameAtThirtyFramesASecondIsDrawnDoubled) {
+    WriteDemo();
+    WriteGameDat([](writer::GameDatContents& contents) {
+        contents.settingBytes[3] = 0; // no MIDI
+        contents.settingBytes[4] = 30;
+        contents.settingBytes[21] = 1;
+        contents.shorts[16] = 320;
+        contents.shorts[17] = 240;
+    });
+    const ScreenDump dump = RunFrames(21);
+    EXPECT_EQ(dump.width, 640);
+    EXPECT_EQ(dump.height, 480);
+    EXPECT_EQ(dump.windowWidth, 640);
+    EXPECT_EQ(dump.windowHeight, 480);
+    // 20 frame steps of 33.3 ms, less the one step by which the pacing catches up with the first
+    // frame (it had nothing to present and did not wait); at 60 frames a second it would be 333.
+    EXPECT_GE(dump.milliseconds, 600);
+    EXPECT_THAT(lastStandardError, Not(HasSubstr("MIDI")));
+}
+
+TEST_F(EndToEndTest, AStoredScreenSizeIsSnappedToTheNearestStandardSize) {
+    WriteDemo();
+    WriteGameDat([](writer::GameDatContents& contents) {
+        contents.settingBytes[21] = 1;
+        contents.shorts[16] = 1000;
+        contents.shorts[17] = 700;
+    });
+    const ScreenDump dump = RunFrames(3);
+    EXPECT_EQ(dump.width, 960);
+    EXPECT_EQ(dump.height, 720);
+    EXPECT_EQ(dump.windowWidth, 960);
+    EXPECT_EQ(dump.windowHeight, 720);
+}
+
+TEST_F(EndToEndTest, ATerminationSignalClosesTheGameThroughItsShutdown) {
+    WriteDemo();
+    WriteGameIni("[DEFAULT]\r\nFrameSkip=2\r\n");
+    GameProcess game(Game(), ErrorFile(), {{"LANG", "C"}});
+    ASSERT_TRUE(game.Started());
+    // Start-up has finished once Game.ini says so (with the frame-skip value of that write).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (GameIni().find("Start=0\r\n") == std::string::npos ||
+           GameIni().find("FrameSkip=0\r\n") == std::string::npos) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << GameIni();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    game.Signal(SIGTERM);
+    const GameExit exit = game.Wait();
+    EXPECT_TRUE(exit.exited) << "signal " << exit.signal;
+    EXPECT_EQ(exit.status, 0) << exit.standardError;
+    // Shutdown writes the live frame-skip mode back.
+    EXPECT_THAT(GameIni(), HasSubstr("Start=0\r\n"));
+    EXPECT_THAT(GameIni(), HasSubstr("FrameSkip=2\r\n"));
+}
+
+TEST_F(EndToEndTest, AnUnfinishedPreviousStartIsNoticedAndTheGameStartsWindowed) {
+    WriteDemo();
+    WriteGameIni("[DEFAULT]\r\nStart=1\r\nWindowModeFlag=0\r\n");
+    RunFrames(2);
+    EXPECT_THAT(lastStandardError, HasSubstr("Starting up. Initializing\n"
+                                             "A failed start-up was detected last time."));
+    EXPECT_THAT(GameIni(), HasSubstr("Start=0\r\n"));
+    EXPECT_THAT(GameIni(), HasSubstr("WindowModeFlag=1\r\n"));
+}
+
+} // namespace

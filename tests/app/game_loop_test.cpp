@@ -1,0 +1,237 @@
+#include "app/context.h"
+#include "app/game_loop.h"
+#include "app/map_scene.h"
+#include "app/recording_services.h"
+#include "catalog/catalog.h"
+#include "data/database_access.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using Calls = std::vector<std::string>;
+
+// The reset pass and the game-state loop on services that read no files.
+class GameLoopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetContext();
+        savedUiLanguage = UiLanguage;
+        ctx().shell.ExecutableFolder = "/game/";
+        // The pass reads the start position; a missing one would be reported (and wait for the
+        // player).
+        SetStartPosition(0, 0, 0);
+        scene = std::make_unique<MapScene>(services, clock);
+        services.Clear();
+    }
+    void TearDown() override {
+        scene.reset();
+        UiLanguage = savedUiLanguage;
+        ResetContext();
+    }
+
+    // A System database whose type 7 holds the start map and position in tiles.
+    static void SetStartPosition(int32_t map, int32_t x, int32_t y) {
+        Database& system = ctx().SystemDatabase;
+        system.DatabaseKind = SystemDatabaseKind;
+        system.types.resize(8);
+        system.definitions.resize(8);
+        system.types[7].itemCodes.clear();
+        system.types[7].records = {DatabaseRecord{{}, {}}};
+        const int32_t kinds[] = {1, 1, 1};
+        BuildItemCodes(system, 7, kinds, 3, {});
+        SetDatabaseNumber(system, 7, 0, 0, map);
+        SetDatabaseNumber(system, 7, 0, 1, x);
+        SetDatabaseNumber(system, 7, 0, 2, y);
+    }
+
+    RecordingServices services;
+    platform::ManualClock clock;
+    std::unique_ptr<MapScene> scene;
+    int32_t savedUiLanguage = 1;
+};
+
+TEST_F(GameLoopTest, TheResetPassRebuildsEverythingInItsOrder) {
+    bool databasesLoaded = false;
+    ASSERT_TRUE(ResetPass(*scene, databasesLoaded));
+    EXPECT_THAT(services.calls,
+                ElementsAre("ClearGraphicCache", "ClearScreenMask", "ClearPictureList(1)",
+                            "LoadMessageWindowGraphics", "LoadChoiceWindowGraphics",
+                            "LoadGameDat(/game/Data/BasicData/Game.dat,0)",
+                            "LoadCommonEvents(BasicData/CommonEvent.dat)", "UpdateWindowTitle(2)",
+                            "PlayChannelSound(0,-1,0,0,0)", "PlayChannelSound(1,-1,0,0,0)",
+                            "PlayChannelSound(2,-1,0,0,0)", "UpdateSoundFades", "UpdateSoundFades",
+                            "UpdateSoundFades", "InitSoundTables", "UpdateSoundFades",
+                            "LoadDatabases(0)", "ChooseDefaultFont", "LoadIcons",
+                            "LoadDatabaseFiles(BasicData/CDataBase)",
+                            "SetCharacterGraphic(" + ctx().basicSettings.StartPlayerGraphic() + ")",
+                            "ConstructVariableStore", "ApplyCharacterSettings", "LoadTilesets",
+                            "UpdateWindowTitle(3)", "AccelerateCommonEvents",
+                            "UpdateWindowTitle(4)", "SetupEventInterpreter(1)"));
+}
+
+TEST_F(GameLoopTest, TheResetPassEndsInPlayWithAFreshStateAndTheStartTransfer) {
+    SetStartPosition(4, 10, 7);
+    ctx().shell.FrameSkip = 2;
+    AppState& app = ctx().appState;
+    app.ErrorText = "old report";
+    app.SceneRefreshPending = true;
+    app.ScreenHold = 1;
+    ctx().gameMap.CurrentMapId = 9;
+    ctx().activeGameState.FrameCounter = 55;
+    ctx().appState.GameLoadedThisFrame = true;
+
+    bool databasesLoaded = false;
+    ASSERT_TRUE(ResetPass(*scene, databasesLoaded));
+    EXPECT_EQ(app.GameState, 1);
+    EXPECT_TRUE(app.ErrorText.empty());
+    EXPECT_FALSE(app.SceneRefreshPending);
+    EXPECT_EQ(app.ScreenHold, 0);
+    EXPECT_FALSE(ctx().appState.GameLoadedThisFrame);
+    EXPECT_EQ(ctx().gameMap.CurrentMapId, -1);
+    EXPECT_EQ(ctx().activeGameState.FrameCounter, 0);
+    EXPECT_EQ(app.TransferPending, 0);
+    EXPECT_EQ(app.TransferMapId, 4);
+    EXPECT_EQ(app.TransferX, 20);
+    EXPECT_EQ(app.TransferY, 14);
+    // The frame-skip setting of Game.ini becomes the live mode.
+    EXPECT_EQ(ctx().activeGameState.FrameSkipMode, 2);
+    EXPECT_EQ(ctx().activeGameState.GameSpeedFactor, 0.25f);
+    EXPECT_EQ(app.InfoDisplayMode, -10);
+    EXPECT_EQ(ctx().VariableDatabase.systemDatabaseLink, &ctx().SystemDatabase);
+    EXPECT_EQ(ctx().UserDatabase.variableDatabaseLink, &ctx().VariableDatabase);
+}
+
+TEST_F(GameLoopTest, OldDataGetsTheTextCompatibilityPair) {
+    ctx().basicSettings.shorts[15] = 202;
+    EXPECT_THAT(ConstructAppState().TextCompatibility, ElementsAre(1, -1));
+    ctx().basicSettings.shorts[15] = 203;
+    EXPECT_THAT(ConstructAppState().TextCompatibility, ElementsAre(0, 0));
+}
+
+TEST_F(GameLoopTest, TheDatabasesAreReadAgainOnEveryPassButTheFirstOfANormalRun) {
+    bool databasesLoaded = true;
+    ResetPass(*scene, databasesLoaded);
+    EXPECT_TRUE(services.Only({"LoadDatabases"}).empty());
+    EXPECT_FALSE(databasesLoaded);
+    ResetPass(*scene, databasesLoaded);
+    ResetPass(*scene, databasesLoaded);
+    EXPECT_EQ(services.Only({"LoadDatabases"}).size(), 2u);
+
+    // Test play reads them on the first pass too, and indexes their names on every pass.
+    services.Clear();
+    ctx().shell.TestPlayMode = true;
+    databasesLoaded = true;
+    ResetPass(*scene, databasesLoaded);
+    EXPECT_THAT(services.Only({"LoadDatabases", "IndexDatabaseNames"}),
+                ElementsAre("LoadDatabases(0)", "IndexDatabaseNames"));
+    EXPECT_EQ(ctx().appState.InfoDisplayMode, 1);
+}
+
+TEST_F(GameLoopTest, AMissingGameDatInTheDataFolderIsReadBesideTheGame) {
+    services.gameDatResult = 0;
+    bool databasesLoaded = false;
+    ResetPass(*scene, databasesLoaded);
+    EXPECT_THAT(services.Only({"LoadGameDat"}),
+                ElementsAre("LoadGameDat(/game/Data/BasicData/Game.dat,0)",
+                            "LoadGameDat(/game/Game.dat,1)"));
+}
+
+TEST_F(GameLoopTest, CommonEventsThatCannotBeReadEndTheRun) {
+    services.commonEventsResult = 0;
+    bool databasesLoaded = false;
+    EXPECT_FALSE(ResetPass(*scene, databasesLoaded));
+    EXPECT_EQ(services.calls.back(), "ShutdownGame");
+    EXPECT_TRUE(services.Only({"UpdateWindowTitle", "LoadDatabases"}).empty());
+}
+
+TEST_F(GameLoopTest, CommonEventNamesIndexTheLastEventOfEachNameAndSkipEmptyNames) {
+    services.onCall = [](const std::string& call) {
+        if (call.rfind("LoadCommonEvents", 0) == 0) {
+            CommonEventList& events = ctx().commonEventList;
+            events.resize(4);
+            events[0].name = "Menu";
+            events[1].name = "";
+            events[2].name = "Shop";
+            events[3].name = "Menu";
+        }
+    };
+    ctx().interpreter.CommonEventNameIndex["Stale"] = 1;
+    bool databasesLoaded = false;
+    ResetPass(*scene, databasesLoaded);
+    const auto& index = ctx().interpreter.CommonEventNameIndex;
+    EXPECT_EQ(index.size(), 2u);
+    EXPECT_EQ(index.at("Menu"), 3);
+    EXPECT_EQ(index.at("Shop"), 2);
+}
+
+TEST_F(GameLoopTest, OutsideJapanTheMessagesAreEnglishWhateverGameDatAsks) {
+    services.onCall = [](const std::string& call) {
+        if (call.rfind("LoadGameDat", 0) == 0) {
+            UiLanguage = 0; // the game asks for Japanese
+        }
+    };
+    bool databasesLoaded = false;
+    ctx().shell.SystemLanguageName = "English";
+    ResetPass(*scene, databasesLoaded);
+    EXPECT_EQ(UiLanguage, 1);
+    ctx().shell.SystemLanguageName = "Japanese";
+    ResetPass(*scene, databasesLoaded);
+    EXPECT_EQ(UiLanguage, 0);
+}
+
+int32_t StateScript(MapScene& scene);
+std::vector<int32_t> scriptedStates;
+
+// A scene of state 1 that plays the next scripted state.
+int32_t StateScript(MapScene&) {
+    ctx().appState.GameState = scriptedStates.front();
+    scriptedStates.erase(scriptedStates.begin());
+    return 0;
+}
+
+TEST_F(GameLoopTest, StateZeroRunsTheResetPassAgainAndMinusOneEndsTheLoop) {
+    scene->SceneTable[1] = StateScript;
+    scriptedStates = {0, 0, -1};
+    bool databasesLoaded = true;
+    RunGameStateLoop(*scene, databasesLoaded);
+    EXPECT_TRUE(scriptedStates.empty());
+    // The pass at start and one for each return to the title.
+    EXPECT_EQ(services.Only({"LoadCommonEvents"}).size(), 3u);
+    // Returning to the title reads the databases again, also outside test play.
+    EXPECT_EQ(services.Only({"LoadDatabases"}).size(), 2u);
+    EXPECT_EQ(ctx().appState.GameState, -1);
+}
+
+TEST_F(GameLoopTest, AQuitRequestEndsTheLoopBeforeTheScene) {
+    scene->SceneTable[1] = StateScript;
+    scriptedStates = {1};
+    services.quit = true;
+    bool databasesLoaded = true;
+    RunGameStateLoop(*scene, databasesLoaded);
+    EXPECT_EQ(scriptedStates.size(), 1u);
+    EXPECT_EQ(ctx().appState.GameState, 1);
+}
+
+TEST_F(GameLoopTest, OutsideAReplayARecordingStartsAnewAndAReplaySetsItsSeed) {
+    ctx().randomGenerator.state = 777;
+    ctx().randomGenerator.seeded = true;
+    ctx().inputReplay.codes = {250, 12, 12};
+    ctx().inputReplay.values = {5, 1, 2};
+    bool databasesLoaded = false;
+    ResetPass(*scene, databasesLoaded);
+    EXPECT_THAT(ctx().inputReplay.codes, ElementsAre(250));
+    EXPECT_THAT(ctx().inputReplay.values, ElementsAre(777));
+
+    ctx().ReplayPlaying = true;
+    ctx().inputReplay.codes = {250, 12};
+    ctx().inputReplay.values = {4242, 1};
+    ResetPass(*scene, databasesLoaded);
+    EXPECT_EQ(ctx().randomGenerator.state, 4242u);
+    EXPECT_THAT(ctx().inputReplay.codes, ElementsAre(250, 12));
+}
+
+} // namespace
