@@ -215,17 +215,37 @@ int32_t ItemDefaultOf(const Database& database, int32_t type, int32_t item) {
     return value ? *value : 0;
 }
 
+// Where both database forms read or write; empty after reporting a negative data number.
+struct DatabaseFormAddress {
+    bool bound = false;
+    int32_t type = 0;
+    int32_t data = 0;
+    int32_t item = 0;
+    int32_t kind = 0;
+};
+
+std::optional<DatabaseFormAddress> ReadDatabaseFormAddress(EventInterpreter& context,
+                                                           EventCommand& command) {
+    DatabaseFormAddress address;
+    address.bound = CompiledOperandsValid(context, command);
+    address.type = ArgumentAt(command, 1);
+    address.item = ArgumentAt(command, 3);
+    address.kind = (ArgumentAt(command, 4) >> 4) & 0xF;
+    address.data = address.bound ? *command.compiledOperands[0]
+                                 : ResolveOperand(context, ArgumentAt(command, 2));
+    if (address.data < 0) {
+        ReportNegativeData(address.data);
+        return std::nullopt;
+    }
+    return address;
+}
+
 void RunFastDatabaseWrite(EventInterpreter& context, EventCommand& command) {
-    const bool bound = CompiledOperandsValid(context, command);
-    const int32_t type = ArgumentAt(command, 1);
-    const int32_t item = ArgumentAt(command, 3);
-    const int32_t kind = (ArgumentAt(command, 4) >> 4) & 0xF;
-    const int32_t data =
-        bound ? *command.compiledOperands[0] : ResolveOperand(context, ArgumentAt(command, 2));
-    if (data < 0) {
-        ReportNegativeData(data);
+    const std::optional<DatabaseFormAddress> address = ReadDatabaseFormAddress(context, command);
+    if (!address) {
         return;
     }
+    const auto [bound, type, data, item, kind] = *address;
     const int32_t value =
         bound ? *command.compiledOperands[1] : ResolveOperand(context, ArgumentAt(command, 5));
     Database& database = DatabaseOf(DatabaseSelector(command));
@@ -247,16 +267,11 @@ void RunFastDatabaseWrite(EventInterpreter& context, EventCommand& command) {
 }
 
 void RunFastDatabaseRead(EventInterpreter& context, EventCommand& command) {
-    const bool bound = CompiledOperandsValid(context, command);
-    const int32_t type = ArgumentAt(command, 1);
-    const int32_t item = ArgumentAt(command, 3);
-    const int32_t kind = (ArgumentAt(command, 4) >> 4) & 0xF;
-    const int32_t data =
-        bound ? *command.compiledOperands[0] : ResolveOperand(context, ArgumentAt(command, 2));
-    if (data < 0) {
-        ReportNegativeData(data);
+    const std::optional<DatabaseFormAddress> address = ReadDatabaseFormAddress(context, command);
+    if (!address) {
         return;
     }
+    const auto [bound, type, data, item, kind] = *address;
     Database& database = DatabaseOf(DatabaseSelector(command));
     const bool inType = DatabaseTypeExists(database, type) && data < GetDataCount(database, type);
     if (!bound) {
