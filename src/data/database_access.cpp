@@ -152,12 +152,23 @@ void SetDefaultNumbers(Database& database, int32_t type, int32_t data) {
     }
 }
 
+// Where the cells of one item kind lie: the record's list and the first item code of the kind.
+template <typename Value> struct CellKind {
+    std::vector<Value> DatabaseRecord::*cells;
+    bool (*isKind)(int32_t code);
+    int32_t firstCode;
+};
+
+constexpr CellKind<int32_t> NumberCells{&DatabaseRecord::numbers, IsNumberItemCode, 1000};
+constexpr CellKind<std::string> TextCells{&DatabaseRecord::texts, IsTextItemCode, 2000};
+
 // The cell of an existing type, record and item of the given kind; null for anything else,
 // including a record whose lists are shorter than its type's codes ask for. DatabaseRef is
 // Database or const Database.
-template <typename DatabaseRef>
-auto* FindNumberCell(DatabaseRef& database, int32_t type, int32_t data, int32_t item) {
-    using Cell = std::conditional_t<std::is_const_v<DatabaseRef>, const int32_t, int32_t>;
+template <typename DatabaseRef, typename Value>
+auto* FindCell(DatabaseRef& database, int32_t type, int32_t data, int32_t item,
+               const CellKind<Value>& kind) {
+    using Cell = std::conditional_t<std::is_const_v<DatabaseRef>, const Value, Value>;
     if (!DatabaseTypeExists(database, type)) {
         return static_cast<Cell*>(nullptr);
     }
@@ -166,29 +177,55 @@ auto* FindNumberCell(DatabaseRef& database, int32_t type, int32_t data, int32_t 
         return static_cast<Cell*>(nullptr);
     }
     const int32_t code = ItemCodeAt(typeData, item);
-    auto& record = typeData.records[static_cast<size_t>(data)];
-    if (!IsNumberItemCode(code) || !InRange(record.numbers, code - 1000)) {
+    auto& cells = typeData.records[static_cast<size_t>(data)].*kind.cells;
+    if (!kind.isKind(code) || !InRange(cells, code - kind.firstCode)) {
         return static_cast<Cell*>(nullptr);
     }
-    return &record.numbers[static_cast<size_t>(code - 1000)];
+    return &cells[static_cast<size_t>(code - kind.firstCode)];
 }
 
-template <typename DatabaseRef>
-auto* FindTextCell(DatabaseRef& database, int32_t type, int32_t data, int32_t item) {
-    using Cell = std::conditional_t<std::is_const_v<DatabaseRef>, const std::string, std::string>;
+// What a reader finds at an address. Refused: the error is reported. NoRecord: the data number
+// lies past the type's records (reported except in the Variable database).
+enum class ReadAddress { Refused, NoRecord, Cell };
+
+ReadAddress CheckReadAddress(const Database& database, int32_t type, int32_t data, int32_t item) {
+    if (IsVariableDatabaseWithoutTypes(database)) {
+        ReportMissingVariableDatabase();
+        return ReadAddress::Refused;
+    }
     if (!DatabaseTypeExists(database, type)) {
-        return static_cast<Cell*>(nullptr);
+        ReportBadType(database, type);
+        return ReadAddress::Refused;
     }
-    auto& typeData = database.types[static_cast<size_t>(type)];
-    if (!InRange(typeData.records, data) || !InRange(typeData.itemCodes, item)) {
-        return static_cast<Cell*>(nullptr);
+    const DatabaseTypeData& typeData = database.types[static_cast<size_t>(type)];
+    if (!InRange(typeData.records, data)) {
+        if (database.DatabaseKind != VariableDatabaseKind) {
+            ReportBadData(database, type, data);
+        }
+        return ReadAddress::NoRecord;
     }
-    const int32_t code = ItemCodeAt(typeData, item);
-    auto& record = typeData.records[static_cast<size_t>(data)];
-    if (!IsTextItemCode(code) || !InRange(record.texts, code - 2000)) {
-        return static_cast<Cell*>(nullptr);
+    if (!InRange(typeData.itemCodes, item)) {
+        ReportBadItem(database, type, data, item);
+        return ReadAddress::Refused;
     }
-    return &record.texts[static_cast<size_t>(code - 2000)];
+    return ReadAddress::Cell;
+}
+
+// True when the value was stored or the missing Variable database was reported; false when the
+// cell does not exist.
+template <typename Value>
+bool StoreInCell(Database& database, int32_t type, int32_t data, int32_t item,
+                 const CellKind<Value>& kind, Value value) {
+    if (IsVariableDatabaseWithoutTypes(database)) {
+        ReportMissingVariableDatabase();
+        return true;
+    }
+    Value* cell = FindCell(database, type, data, item, kind);
+    if (cell == nullptr) {
+        return false;
+    }
+    *cell = std::move(value);
+    return true;
 }
 
 std::string LinkedDataName(const Database& linked, int32_t mode, int32_t data, int32_t depth) {
@@ -234,54 +271,36 @@ bool DatabaseTypeExists(const Database& database, int32_t type) {
 }
 
 int32_t GetDatabaseNumber(const Database& database, int32_t type, int32_t data, int32_t item) {
-    if (IsVariableDatabaseWithoutTypes(database)) {
-        ReportMissingVariableDatabase();
+    switch (CheckReadAddress(database, type, data, item)) {
+    case ReadAddress::Refused:
         return 0;
-    }
-    if (!DatabaseTypeExists(database, type)) {
-        ReportBadType(database, type);
-        return 0;
-    }
-    const DatabaseTypeData& typeData = database.types[static_cast<size_t>(type)];
-    if (!InRange(typeData.records, data)) {
-        if (database.DatabaseKind != VariableDatabaseKind) {
-            ReportBadData(database, type, data);
-        }
+    case ReadAddress::NoRecord:
         return ItemDefault(database, type, item);
+    case ReadAddress::Cell:
+        break;
     }
-    if (!InRange(typeData.itemCodes, item)) {
-        ReportBadItem(database, type, data, item);
-        return 0;
-    }
-    const int32_t* cell = FindNumberCell(database, type, data, item);
+    const int32_t* cell = FindCell(database, type, data, item, NumberCells);
     return cell != nullptr ? *cell : 0;
 }
 
 std::string GetDatabaseText(const Database& database, int32_t type, int32_t data, int32_t item,
                             std::string* second) {
-    if (IsVariableDatabaseWithoutTypes(database)) {
-        ReportMissingVariableDatabase();
+    switch (CheckReadAddress(database, type, data, item)) {
+    case ReadAddress::Refused:
         return DatabaseErrorText;
-    }
-    if (!DatabaseTypeExists(database, type)) {
-        ReportBadType(database, type);
-        return DatabaseErrorText;
-    }
-    const DatabaseTypeData& typeData = database.types[static_cast<size_t>(type)];
-    if (!InRange(typeData.records, data)) {
+    case ReadAddress::NoRecord: {
         if (database.DatabaseKind != VariableDatabaseKind) {
-            ReportBadData(database, type, data);
             return DatabaseErrorText;
         }
+        const DatabaseTypeData& typeData = database.types[static_cast<size_t>(type)];
         const bool textItem =
             InRange(typeData.itemCodes, item) && IsTextItemCode(ItemCodeAt(typeData, item));
         return textItem ? std::string() : std::string(DatabaseErrorText);
     }
-    if (!InRange(typeData.itemCodes, item)) {
-        ReportBadItem(database, type, data, item);
-        return DatabaseErrorText;
+    case ReadAddress::Cell:
+        break;
     }
-    const std::string* cell = FindTextCell(database, type, data, item);
+    const std::string* cell = FindCell(database, type, data, item, TextCells);
     if (cell == nullptr) {
         return DatabaseErrorText;
     }
@@ -293,30 +312,12 @@ std::string GetDatabaseText(const Database& database, int32_t type, int32_t data
 
 bool SetDatabaseNumber(Database& database, int32_t type, int32_t data, int32_t item,
                        int32_t value) {
-    if (IsVariableDatabaseWithoutTypes(database)) {
-        ReportMissingVariableDatabase();
-        return true;
-    }
-    int32_t* cell = GetNumberItemAddress(database, type, data, item);
-    if (cell == nullptr) {
-        return false;
-    }
-    *cell = value;
-    return true;
+    return StoreInCell(database, type, data, item, NumberCells, value);
 }
 
 bool SetDatabaseText(Database& database, int32_t type, int32_t data, int32_t item,
                      std::string value) {
-    if (IsVariableDatabaseWithoutTypes(database)) {
-        ReportMissingVariableDatabase();
-        return true;
-    }
-    std::string* cell = FindTextCell(database, type, data, item);
-    if (cell == nullptr) {
-        return false;
-    }
-    *cell = std::move(value);
-    return true;
+    return StoreInCell(database, type, data, item, TextCells, std::move(value));
 }
 
 void SetDataCount(Database& database, int32_t type, int32_t count) {
@@ -368,7 +369,7 @@ int32_t GetItemCount(const Database& database, int32_t type) {
 }
 
 int32_t* GetNumberItemAddress(Database& database, int32_t type, int32_t data, int32_t item) {
-    return FindNumberCell(database, type, data, item);
+    return FindCell(database, type, data, item, NumberCells);
 }
 
 std::string GetTypeName(const Database& database, int32_t type) {

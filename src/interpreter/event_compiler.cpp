@@ -3,10 +3,10 @@
 #include "catalog/catalog.h"
 #include "catalog/format_text.h"
 #include "data/database.h"
-#include "data/database_access.h"
 #include "data/game_data.h"
 #include "interpreter/command_dispatcher.h"
-#include "interpreter/command_handlers.h"
+#include "interpreter/compiled_forms.h"
+#include "interpreter/compiled_operand_binding.h"
 #include "interpreter/operands.h"
 #include "platform/timers.h"
 #include "platform/window.h"
@@ -23,46 +23,19 @@
 #include <unordered_map>
 #include <vector>
 
+using namespace compiled_forms;
+
 namespace {
 
 constexpr int32_t NoLine = -1;
-constexpr int32_t LiteralLimit = 1000000;
-constexpr int32_t DatabaseCellFirst = 1000000000;
 // The variable operation's target that stands for a Variable-database cell given by operands.
 constexpr int32_t DatabaseTargetOperand = 1100000000;
-// A branch's left operand is bound only below the Variable-database cells.
-constexpr int32_t BranchLeftLimit = 1100000000;
-constexpr int32_t LiteralRightFlag = 0x10;
-constexpr int32_t MaxCompiledConditions = 4;
 constexpr size_t MaxBranchHeaders = 6;
-constexpr size_t BranchDataSize = 12;
-constexpr size_t OperationDataSize = 8;
-constexpr int32_t BoundThreeOperands = 1;
-constexpr int32_t BoundTwoOperands = 2;
-// The database command's flags.
-constexpr int32_t TypeByName = 1 << 16;
-constexpr int32_t DataByName = 1 << 17;
-constexpr int32_t ItemByName = 1 << 18;
-constexpr int32_t AnyByName = 0xF << 16;
 constexpr int32_t NameRead = -3;
-constexpr int32_t VariableDatabaseSelector = 0;
-constexpr int32_t SystemDatabaseSelector = 1;
-constexpr int32_t UserDatabaseSelector = 2;
-constexpr int32_t MaxNumberedOperand = 999999;
-// The database forms bind no database cell as their value.
-constexpr int32_t MaxValueOperand = 999999999;
 // The fast branch codes cover the operators 0 to 6.
 constexpr int32_t MaxFastOperator = 6;
 constexpr size_t MessagePumpInterval = 40;
 constexpr int ValWatchTitleMilliseconds = 400;
-
-int32_t Compiled(CompiledCode code) {
-    return static_cast<int32_t>(code);
-}
-
-int32_t CodeOf(const EventCommand& command) {
-    return ArgumentAt(command, 0);
-}
 
 void SetCode(EventCommand& command, int32_t code) {
     command.arguments.front() = code;
@@ -82,10 +55,6 @@ void ClearCompiledData(EventCommand& command) {
 
 bool StartsWith(const std::string& text, std::string_view prefix) {
     return std::string_view(text).substr(0, prefix.size()) == prefix;
-}
-
-bool IsLiteral(int32_t operand) {
-    return operand < LiteralLimit;
 }
 
 bool IsLoopStart(int32_t code) {
@@ -110,34 +79,10 @@ bool IsElseHeader(int32_t code) {
            code == Compiled(CompiledCode::FastElseCase);
 }
 
-bool IsFastBranchCode(int32_t code) {
-    return code >= Compiled(CompiledCode::FastIfGreater) &&
-           code <= Compiled(CompiledCode::FastIfBitsSet);
-}
-
-// 210000 + 10 x assignment + arithmetic.
-int32_t OperationOffset(int32_t code) {
-    return code - Compiled(CompiledCode::FastSetSum);
-}
-
-bool IsFastOperationCode(int32_t code) {
-    const int32_t offset = OperationOffset(code);
-    if (offset < 0 || offset > 41) {
-        return false;
-    }
-    return offset / 10 == 4 ? offset % 10 <= 1 : offset % 10 <= 2;
-}
-
 // The codes that the compiler turns back into the variable operation before compiling it again.
 bool IsOperationSourceCode(int32_t code) {
     const int32_t offset = OperationOffset(code);
     return offset >= 0 && offset <= 43 && offset % 10 <= 3;
-}
-
-// 250100 + the direction.
-bool IsDatabaseFormCode(int32_t code) {
-    const int32_t direction = code - Compiled(CompiledCode::FastDatabaseWrite);
-    return direction >= 0 && direction <= 15;
 }
 
 // A stack of lines whose bottom entry, NoLine, stays: damaged lists pop more than they push.
@@ -156,93 +101,7 @@ struct LineStack {
     }
 };
 
-// ---- Wrapping arithmetic of the fast forms.
-
-int32_t Add(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-
-int32_t Subtract(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
-
-int32_t Multiply(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
-}
-
-// b is not 0; INT_MIN / -1 wraps instead of trapping.
-int32_t Divide(int32_t a, int32_t b) {
-    return b == -1 ? Subtract(0, a) : a / b;
-}
-
-int32_t Remainder(int32_t a, int32_t b) {
-    return b == -1 ? 0 : a % b;
-}
-
-// ---- Binding operands to cells.
-
-// Binds the operands of one command; remembers whether a cell lies inside a database.
-struct Binding {
-    VariableStore& store;
-    int32_t commonEventId;
-    bool databaseCell = false;
-};
-
-int32_t* BindVariable(Binding& binding, int32_t id) {
-    int32_t* cell = GetVariableAddress(binding.store, id, binding.commonEventId);
-    if (cell != nullptr && id >= DatabaseCellFirst) {
-        binding.databaseCell = true;
-    }
-    return cell;
-}
-
-// A literal is bound to its own argument cell, anything else to its variable.
-int32_t* BindOperand(Binding& binding, EventCommand& command, size_t argument) {
-    if (argument >= command.arguments.size()) {
-        return nullptr;
-    }
-    int32_t& own = command.arguments[argument];
-    return IsLiteral(own) ? &own : BindVariable(binding, own);
-}
-
-uint32_t GenerationOf(const Binding& binding) {
-    return binding.databaseCell ? DatabaseCellGeneration() : 0;
-}
-
-bool AllBound(const std::vector<int32_t*>& cells) {
-    return std::find(cells.begin(), cells.end(), nullptr) == cells.end();
-}
-
 // ---- Number branch.
-
-bool BranchRightIsLiteral(const EventCommand& command, size_t k) {
-    return (ArgumentAt(command, 4 + 3 * k) & LiteralRightFlag) != 0 ||
-           IsLiteral(ArgumentAt(command, 3 + 3 * k));
-}
-
-// Binds the left and right cells of every condition; false when one has no cell.
-bool BindBranchConditions(Binding& binding, EventCommand& command, int32_t conditions) {
-    command.compiledOperands.clear();
-    const auto count = static_cast<size_t>(conditions);
-    if (command.arguments.size() < 2 + 3 * count) {
-        return false;
-    }
-    for (size_t k = 0; k < count; ++k) {
-        const int32_t left = command.arguments[2 + 3 * k];
-        int32_t* leftCell = left < BranchLeftLimit ? BindVariable(binding, left) : nullptr;
-        int32_t* rightCell = BranchRightIsLiteral(command, k)
-                                 ? &command.arguments[3 + 3 * k]
-                                 : BindVariable(binding, command.arguments[3 + 3 * k]);
-        if (leftCell == nullptr || rightCell == nullptr) {
-            command.compiledOperands.clear();
-            return false;
-        }
-        command.compiledOperands.push_back(leftCell);
-        command.compiledOperands.push_back(rightCell);
-    }
-    command.compiledCellGeneration = GenerationOf(binding);
-    return true;
-}
 
 struct BranchHeaders {
     std::vector<int32_t> caseLines;
@@ -341,30 +200,6 @@ bool IsBindableOperation(const EventCommand& command) {
            right2 < DatabaseCellFirst;
 }
 
-// Fills the bound data of an operation: entry 0 stays 0 when an operand has no cell.
-bool BindVariableOperation(Binding& binding, EventCommand& command) {
-    command.compiledNumbers.assign(OperationDataSize, 0);
-    command.compiledOperands.clear();
-    command.compiledCellGeneration = 0;
-    if (command.arguments.size() < 5) {
-        return false;
-    }
-    command.compiledOperands = {BindVariable(binding, command.arguments[1]),
-                                BindOperand(binding, command, 2), BindOperand(binding, command, 3)};
-    if (!AllBound(command.compiledOperands)) {
-        return false;
-    }
-    const int32_t options = command.arguments[4];
-    const int32_t arithmetic = (options >> 12) & 0xF;
-    std::vector<int32_t>& numbers = command.compiledNumbers;
-    numbers[1] = (options >> 8) & 0xF;
-    numbers[2] = arithmetic;
-    numbers[0] =
-        arithmetic <= 1 && command.arguments[3] == 0 ? BoundTwoOperands : BoundThreeOperands;
-    command.compiledCellGeneration = GenerationOf(binding);
-    return true;
-}
-
 // The fast code of a bound operation, 0 when it has none.
 int32_t FastOperationCode(const EventCommand& command) {
     const int32_t assignment = command.compiledNumbers[1];
@@ -394,62 +229,12 @@ void CompileVariableOperation(Binding& binding, EventCommand& command) {
     }
 }
 
-// t (assignment) (r1 (arithmetic) r2) of a fast code; empty when it changes nothing.
-std::optional<int32_t> FastOperationResult(int32_t code, int32_t target, int32_t right1,
-                                           int32_t right2) {
-    const int32_t assignment = OperationOffset(code) / 10;
-    const int32_t arithmetic = OperationOffset(code) % 10;
-    const int32_t r = arithmetic == 0   ? Add(right1, right2)
-                      : arithmetic == 1 ? Subtract(right1, right2)
-                                        : Multiply(right1, right2);
-    switch (assignment) {
-    case 0:
-        return r;
-    case 1:
-        return Add(target, r);
-    case 2:
-        return Subtract(target, r);
-    case 3:
-        return Multiply(target, r);
-    default:
-        // Bound cells of a copy may hold other values than the literals the code was chosen for.
-        if (r == 0) {
-            return std::nullopt;
-        }
-        return Divide(target, r);
-    }
-}
-
 // ---- Database command.
-
-Database& DatabaseOf(int32_t selector) {
-    GameData& c = gameData();
-    switch (selector) {
-    case SystemDatabaseSelector:
-        return c.SystemDatabase;
-    case UserDatabaseSelector:
-        return c.UserDatabase;
-    default:
-        return c.VariableDatabase;
-    }
-}
-
-int32_t DatabaseSelector(const EventCommand& command) {
-    return (ArgumentAt(command, 4) >> 8) & 0xF;
-}
 
 const int32_t* FindName(const std::unordered_map<std::string, int32_t>& names,
                         const std::string& name) {
     const auto found = names.find(name);
     return found != names.end() ? &found->second : nullptr;
-}
-
-// Entry `index` of a list, null outside it; const when the list is.
-template <typename List> auto EntryAt(List& list, int32_t index) -> decltype(&list[0]) {
-    if (index < 0 || static_cast<size_t>(index) >= list.size()) {
-        return nullptr;
-    }
-    return &list[static_cast<size_t>(index)];
 }
 
 // Names are looked up once and their numbers kept in the command; a flag stays where the
@@ -501,51 +286,6 @@ void ResolveDatabaseNames(EventCommand& command) {
     }
 }
 
-// Checks that the command reads or writes one number cell of an existing item and binds it;
-// false leaves the compiled data to the caller to clear.
-bool BindDatabaseForm(Binding& binding, EventCommand& command) {
-    if (command.arguments.size() < 6) {
-        return false;
-    }
-    const int32_t selector = DatabaseSelector(command);
-    const int32_t type = command.arguments[1];
-    const int32_t data = command.arguments[2];
-    const int32_t item = command.arguments[3];
-    const int32_t flags = command.arguments[4];
-    const int32_t value = command.arguments[5];
-    if (selector > UserDatabaseSelector || !IsNumberVariableId(value) || value > MaxValueOperand ||
-        type < 0 || type > MaxNumberedOperand || item < 0 || item > MaxNumberedOperand ||
-        data < 0 || (flags & 0xF) != 0 || (flags & DataByName) != 0) {
-        return false;
-    }
-    Database& database = DatabaseOf(selector);
-    if (!DatabaseTypeExists(database, type)) {
-        return false;
-    }
-    const DatabaseTypeData& typeData = database.types[static_cast<size_t>(type)];
-    const int32_t* itemCode = EntryAt(typeData.itemCodes, item);
-    if (itemCode == nullptr || !IsNumberItemCode(*itemCode)) {
-        return false;
-    }
-    DatabaseTypeDefinition* definition = EntryAt(database.definitions, type);
-    int32_t* defaultCell =
-        definition != nullptr ? EntryAt(definition->itemDefaults, item) : nullptr;
-    command.compiledOperands = {BindOperand(binding, command, 2), BindOperand(binding, command, 5),
-                                defaultCell};
-    if (!AllBound(command.compiledOperands)) {
-        command.compiledOperands.clear();
-        return false;
-    }
-    const bool knownCell =
-        data < GetDataCount(database, type) && selector != VariableDatabaseSelector;
-    command.compiledNumbers = {1, *itemCode - 1000, (flags >> 4) & 0xF, (flags >> 12) & 0xF,
-                               knownCell ? 1 : 0};
-    command.compiledDatabase = &database;
-    // The default cell lies in the database's definitions.
-    command.compiledCellGeneration = DatabaseCellGeneration();
-    return true;
-}
-
 void CompileDatabaseCommand(Binding& binding, EventCommand& command) {
     ResolveDatabaseNames(command);
     ClearCompiledData(command);
@@ -554,39 +294,6 @@ void CompileDatabaseCommand(Binding& binding, EventCommand& command) {
         return;
     }
     SetCode(command, Compiled(CompiledCode::FastDatabaseWrite) + command.compiledNumbers[3]);
-}
-
-// The assignment kinds of the database forms; empty when the kind changes nothing.
-std::optional<int32_t> Assigned(int32_t current, int32_t kind, int32_t value) {
-    switch (kind) {
-    case 0:
-        return value;
-    case 1:
-        return Add(current, value);
-    case 2:
-        return Subtract(current, value);
-    case 3:
-        return Multiply(current, value);
-    case 4:
-        if (value == 0) {
-            return std::nullopt;
-        }
-        return Divide(current, value);
-    case 5:
-        return value == 0 ? 1 : Remainder(current, value);
-    case 6:
-        return std::max(current, value);
-    case 7:
-        return std::min(current, value);
-    default:
-        return std::nullopt;
-    }
-}
-
-void AssignTo(int32_t& cell, int32_t kind, int32_t value) {
-    if (const std::optional<int32_t> result = Assigned(cell, kind, value)) {
-        cell = *result;
-    }
 }
 
 // ---- Label jump.
@@ -874,239 +581,6 @@ void ShowValWatchTitle() {
     platform::WaitMilliseconds(ValWatchTitleMilliseconds);
 }
 
-// ---- Running the compiled forms.
-
-bool PassesLeft(const EventInterpreter& context) {
-    return !context.LoopCounts.empty() && context.LoopCounts.back() > 0;
-}
-
-// A compiled form whose compiled data was lost (a copy made without it) runs as its source form.
-
-void RunLoopBreak(EventInterpreter& context, const EventCommand& command) {
-    if (command.compiledNumbers.empty()) {
-        LoopBreakCommand(context);
-        return;
-    }
-    context.Line = command.compiledNumbers[0];
-    PopLoop(context);
-}
-
-void RunLoopContinue(EventInterpreter& context, const EventCommand& command) {
-    const std::vector<int32_t>& jumps = command.compiledNumbers;
-    if (jumps.size() < 2) {
-        LoopContinueCommand(context);
-    } else if (PassesLeft(context)) {
-        --context.LoopCounts.back();
-        context.Line = jumps[0];
-    } else {
-        context.Line = jumps[1];
-        PopLoop(context);
-    }
-}
-
-void RunSkipEmptyLoop(EventInterpreter& context, const EventCommand& command) {
-    if (command.compiledNumbers.empty()) {
-        PushLoop(context, command.indent, -1);
-        LoopBreakCommand(context);
-        return;
-    }
-    context.Line = command.compiledNumbers[0];
-}
-
-void RunEndlessLoopEnd(EventInterpreter& context, const EventCommand& command) {
-    if (command.compiledNumbers.empty()) {
-        LoopEndCommand(context, command);
-        return;
-    }
-    context.Line = command.compiledNumbers[0];
-}
-
-void RunCountedLoopEnd(EventInterpreter& context, const EventCommand& command) {
-    if (command.compiledNumbers.empty()) {
-        LoopEndCommand(context, command);
-    } else if (PassesLeft(context)) {
-        --context.LoopCounts.back();
-        context.Line = command.compiledNumbers[0];
-    } else {
-        PopLoop(context);
-    }
-}
-
-void RunElseCase(EventInterpreter& context, const EventCommand& command) {
-    int32_t& state = BranchStateAt(context, command.indent);
-    if (state == ArgumentAt(command, 1)) {
-        state = CaseTaken;
-    } else if (command.compiledNumbers.size() >= 2) {
-        context.Line = command.compiledNumbers[1] - 1;
-    } else if (context.CommandList != nullptr) {
-        SkipToSameIndent(context);
-    }
-}
-
-void RunFastBranch(EventInterpreter& context, EventCommand& command, int32_t op) {
-    int32_t& state = BranchStateAt(context, command.indent);
-    if (command.compiledNumbers.size() != BranchDataSize) {
-        state = NumberConditionHolds(context, command, 0) ? 1 : 0;
-        return;
-    }
-    state = CaseTaken;
-    const bool bound =
-        CompiledOperandsValid(context, command) && command.compiledOperands.size() >= 2;
-    const bool holds =
-        bound ? CompareNumbers(op, *command.compiledOperands[0], *command.compiledOperands[1])
-              : NumberConditionHolds(context, command, 0);
-    context.Line = holds ? command.compiledNumbers[6] : command.compiledNumbers[10];
-}
-
-void RunFastOperation(EventInterpreter& context, EventCommand& command, int32_t code) {
-    if (CompiledOperandsValid(context, command)) {
-        int32_t& target = *command.compiledOperands[0];
-        if (const std::optional<int32_t> result = FastOperationResult(
-                code, target, *command.compiledOperands[1], *command.compiledOperands[2])) {
-            target = *result;
-        }
-        return;
-    }
-    const int32_t targetId = ArgumentAt(command, 1);
-    const int32_t right1 = ResolveOperand(context, ArgumentAt(command, 2));
-    const int32_t right2 = ResolveOperand(context, ArgumentAt(command, 3));
-    // A set does not read the target, so a cell that is gone is not reported as read.
-    const bool setsTarget = OperationOffset(code) / 10 == 0;
-    const int32_t target = setsTarget ? 0 : ResolveOperand(context, targetId);
-    if (const std::optional<int32_t> result = FastOperationResult(code, target, right1, right2)) {
-        StoreVariable(context, targetId, *result);
-    }
-}
-
-void ReportNegativeData(int32_t data) {
-    ReportError(
-        true, FormatText(GetCatalogText(u"DB操作：データ番号がマイナスです！ => データ %d"), data),
-        FormatEventLocation(), "");
-}
-
-// The number cell k of record d; null when the record or number does not exist.
-int32_t* NumberAt(Database& database, int32_t type, int32_t data, int32_t k) {
-    if (!DatabaseTypeExists(database, type)) {
-        return nullptr;
-    }
-    std::vector<DatabaseRecord>& records = database.types[static_cast<size_t>(type)].records;
-    if (data < 0 || static_cast<size_t>(data) >= records.size()) {
-        return nullptr;
-    }
-    std::vector<int32_t>& numbers = records[static_cast<size_t>(data)].numbers;
-    return k >= 0 && static_cast<size_t>(k) < numbers.size() ? &numbers[static_cast<size_t>(k)]
-                                                             : nullptr;
-}
-
-// Makes record `data` exist; a data number at the top of the range cannot be reached.
-void GrowForRecord(Database& database, int32_t type, int32_t data) {
-    if (GetDataCount(database, type) <= data && data < INT32_MAX) {
-        SetDataCount(database, type, data + 1);
-    }
-}
-
-int32_t ItemDefaultOf(const Database& database, int32_t type, int32_t item) {
-    const DatabaseTypeDefinition* definition = EntryAt(database.definitions, type);
-    const int32_t* value = definition ? EntryAt(definition->itemDefaults, item) : nullptr;
-    return value ? *value : 0;
-}
-
-void RunFastDatabaseWrite(EventInterpreter& context, EventCommand& command) {
-    const bool bound = CompiledOperandsValid(context, command);
-    const int32_t type = ArgumentAt(command, 1);
-    const int32_t item = ArgumentAt(command, 3);
-    const int32_t kind = (ArgumentAt(command, 4) >> 4) & 0xF;
-    const int32_t data =
-        bound ? *command.compiledOperands[0] : ResolveOperand(context, ArgumentAt(command, 2));
-    if (data < 0) {
-        ReportNegativeData(data);
-        return;
-    }
-    const int32_t value =
-        bound ? *command.compiledOperands[1] : ResolveOperand(context, ArgumentAt(command, 5));
-    Database& database = DatabaseOf(DatabaseSelector(command));
-    if (!bound) {
-        GrowForRecord(database, type, data);
-        if (int32_t* cell = GetNumberItemAddress(database, type, data, item)) {
-            AssignTo(*cell, kind, value);
-        }
-        return;
-    }
-    const std::vector<int32_t>& numbers = command.compiledNumbers;
-    if (numbers[4] != 1) {
-        // Growing moves cells: nothing bound is read after this.
-        GrowForRecord(database, type, data);
-    }
-    if (int32_t* cell = NumberAt(database, type, data, numbers[1])) {
-        AssignTo(*cell, kind, value);
-    }
-}
-
-void RunFastDatabaseRead(EventInterpreter& context, EventCommand& command) {
-    const bool bound = CompiledOperandsValid(context, command);
-    const int32_t type = ArgumentAt(command, 1);
-    const int32_t item = ArgumentAt(command, 3);
-    const int32_t kind = (ArgumentAt(command, 4) >> 4) & 0xF;
-    const int32_t data =
-        bound ? *command.compiledOperands[0] : ResolveOperand(context, ArgumentAt(command, 2));
-    if (data < 0) {
-        ReportNegativeData(data);
-        return;
-    }
-    Database& database = DatabaseOf(DatabaseSelector(command));
-    const bool inType = DatabaseTypeExists(database, type) && data < GetDataCount(database, type);
-    if (!bound) {
-        const int32_t source = inType ? GetDatabaseNumber(database, type, data, item)
-                                      : ItemDefaultOf(database, type, item);
-        const int32_t target = ArgumentAt(command, 5);
-        if (const std::optional<int32_t> result =
-                Assigned(ResolveOperand(context, target), kind, source)) {
-            StoreVariable(context, target, *result);
-        }
-        return;
-    }
-    const std::vector<int32_t>& numbers = command.compiledNumbers;
-    const int32_t* cell =
-        numbers[4] == 1 || inType ? NumberAt(database, type, data, numbers[1]) : nullptr;
-    const int32_t source = cell != nullptr ? *cell : *command.compiledOperands[2];
-    AssignTo(*command.compiledOperands[1], kind, source);
-}
-
-// ---- Validity of bound cells.
-
-enum class BoundForm { None, Branch, Operation, Database };
-
-BoundForm BoundFormOf(const EventCommand& command) {
-    const int32_t code = CodeOf(command);
-    const bool hasData = !command.compiledNumbers.empty();
-    if (IsFastBranchCode(code) || (code == Code(CommandCode::NumberBranchCommand) && hasData)) {
-        return BoundForm::Branch;
-    }
-    if (IsFastOperationCode(code) ||
-        (code == Code(CommandCode::VariableOperationCommand) && hasData)) {
-        return BoundForm::Operation;
-    }
-    return IsDatabaseFormCode(code) ? BoundForm::Database : BoundForm::None;
-}
-
-bool BindAgain(EventInterpreter& context, EventCommand& command, BoundForm form) {
-    Binding binding{variablesState().variableStore, context.CommonEventId, false};
-    switch (form) {
-    case BoundForm::Branch:
-        return command.compiledNumbers.size() == BranchDataSize &&
-               command.compiledNumbers[1] >= 0 &&
-               command.compiledNumbers[1] <= MaxCompiledConditions &&
-               BindBranchConditions(binding, command, command.compiledNumbers[1]);
-    case BoundForm::Operation:
-        return BindVariableOperation(binding, command);
-    case BoundForm::Database:
-        return BindDatabaseForm(binding, command);
-    case BoundForm::None:
-        break;
-    }
-    return true;
-}
-
 } // namespace
 
 void AccelerateCommonEvents(VariableStore& store) {
@@ -1132,96 +606,4 @@ void AccelerateCommonEvents(VariableStore& store) {
             return;
         }
     }
-}
-
-void RunCompiledCommand(EventInterpreter& context, EventCommand& command) {
-    const int32_t code = CodeOf(command);
-    switch (static_cast<CompiledCode>(code)) {
-    case CompiledCode::FastSkipComments:
-        if (!command.compiledNumbers.empty()) {
-            context.Line = command.compiledNumbers[0];
-        }
-        return;
-    case CompiledCode::FastIfGreater:
-    case CompiledCode::FastIfGreaterOrEqual:
-    case CompiledCode::FastIfEqual:
-    case CompiledCode::FastIfLessOrEqual:
-    case CompiledCode::FastIfLess:
-    case CompiledCode::FastIfNotEqual:
-    case CompiledCode::FastIfBitsSet:
-        RunFastBranch(context, command, code - Compiled(CompiledCode::FastIfGreater));
-        return;
-    case CompiledCode::FastLoopBreak:
-        RunLoopBreak(context, command);
-        return;
-    case CompiledCode::FastLoopContinue:
-        RunLoopContinue(context, command);
-        return;
-    case CompiledCode::FastSkipEmptyLoop:
-        RunSkipEmptyLoop(context, command);
-        return;
-    case CompiledCode::FastEndlessLoopEnd:
-        RunEndlessLoopEnd(context, command);
-        return;
-    case CompiledCode::FastCountedLoopEnd:
-        RunCountedLoopEnd(context, command);
-        return;
-    case CompiledCode::FastElseCase:
-        RunElseCase(context, command);
-        return;
-    case CompiledCode::FastSetSum:
-    case CompiledCode::FastSetDifference:
-    case CompiledCode::FastSetProduct:
-    case CompiledCode::FastAddSum:
-    case CompiledCode::FastAddDifference:
-    case CompiledCode::FastAddProduct:
-    case CompiledCode::FastSubtractSum:
-    case CompiledCode::FastSubtractDifference:
-    case CompiledCode::FastSubtractProduct:
-    case CompiledCode::FastMultiplySum:
-    case CompiledCode::FastMultiplyDifference:
-    case CompiledCode::FastMultiplyProduct:
-    case CompiledCode::FastDivideSum:
-    case CompiledCode::FastDivideDifference:
-        RunFastOperation(context, command, code);
-        return;
-    case CompiledCode::FastDatabaseWrite:
-        RunFastDatabaseWrite(context, command);
-        return;
-    case CompiledCode::FastDatabaseRead:
-        RunFastDatabaseRead(context, command);
-        return;
-    }
-    // Codes from 103000 up that are no compiled form do nothing.
-}
-
-bool BindCompiledOperandsAgain(EventInterpreter& context, EventCommand& command) {
-    const BoundForm form = BoundFormOf(command);
-    if (form == BoundForm::None) {
-        return true;
-    }
-    if (BindAgain(context, command, form)) {
-        return true;
-    }
-    // Without cells the next call tries again; the caller works from the source meanwhile.
-    command.compiledOperands.clear();
-    command.compiledCellGeneration = StaleCellGeneration;
-    return false;
-}
-
-std::vector<EventCommand> CopyCommandList(const std::vector<EventCommand>& source) {
-    std::vector<EventCommand> copy = source;
-    for (size_t i = 0; i < copy.size(); ++i) {
-        const std::vector<int32_t>& from = source[i].arguments;
-        std::vector<int32_t>& to = copy[i].arguments;
-        const auto first = reinterpret_cast<uintptr_t>(from.data());
-        const uintptr_t end = first + from.size() * sizeof(int32_t);
-        for (int32_t*& cell : copy[i].compiledOperands) {
-            const auto at = reinterpret_cast<uintptr_t>(cell);
-            if (at >= first && at < end) {
-                cell = to.data() + (at - first) / sizeof(int32_t);
-            }
-        }
-    }
-    return copy;
 }

@@ -129,11 +129,8 @@ int32_t ScaledCosine(double tenthsOfDegree) {
     return static_cast<int32_t>(std::cos(tenthsOfDegree * Pi / 1800.0) * 1000.0);
 }
 
-// b becomes 1 when it is 0 and divides, for the angle too.
-int32_t IntegerArithmetic(int32_t kind, int32_t a, int32_t& b, Overflow overflow) {
-    if ((kind == Divide || kind == Remainder) && b == 0) {
-        b = 1;
-    }
+// The five kinds that arithmetic and assignment share: a + b, a - b, a * b, a / b, a % b.
+int32_t IntegerBasic(int32_t kind, int32_t a, int32_t b, Overflow overflow) {
     switch (kind) {
     case Add:
         return Combine(int64_t{a} + b, overflow);
@@ -143,8 +140,39 @@ int32_t IntegerArithmetic(int32_t kind, int32_t a, int32_t& b, Overflow overflow
         return Combine(int64_t{a} * b, overflow);
     case Divide:
         return Quotient(a, b);
-    case Remainder:
+    default:
         return Modulo(a, b);
+    }
+}
+
+bool IsBasicArithmetic(int32_t kind) {
+    return kind >= Add && kind <= Remainder;
+}
+
+// The assignments that integer and real mode share: the angle of (a, b), the sine and cosine of
+// r; nothing for a kind above 11.
+std::optional<int32_t> AngleAssignment(int32_t kind, double r, int32_t a, int32_t b) {
+    switch (kind) {
+    case Angle:
+        return AngleOf(a, b);
+    case Sine:
+        return ScaledSine(r);
+    case Cosine:
+        return ScaledCosine(r);
+    default:
+        return std::nullopt;
+    }
+}
+
+// b becomes 1 when it is 0 and divides, for the angle too.
+int32_t IntegerArithmetic(int32_t kind, int32_t a, int32_t& b, Overflow overflow) {
+    if ((kind == Divide || kind == Remainder) && b == 0) {
+        b = 1;
+    }
+    if (IsBasicArithmetic(kind)) {
+        return IntegerBasic(kind, a, b, overflow);
+    }
+    switch (kind) {
     case BitwiseAnd:
         return a & b;
     case Random:
@@ -157,33 +185,21 @@ int32_t IntegerArithmetic(int32_t kind, int32_t a, int32_t& b, Overflow overflow
 // Nothing for an assignment kind above 11.
 std::optional<int32_t> IntegerAssignment(int32_t kind, int32_t x, int32_t r, int32_t a, int32_t b,
                                          Overflow overflow) {
+    // Add to, subtract from, multiply by, divide by and remainder by follow the arithmetic kinds.
+    if (IsBasicArithmetic(kind - AddTo)) {
+        return IntegerBasic(kind - AddTo, x, r, overflow);
+    }
     switch (kind) {
     case Set:
         return r;
-    case AddTo:
-        return Combine(int64_t{x} + r, overflow);
-    case SubtractFrom:
-        return Combine(int64_t{x} - r, overflow);
-    case MultiplyBy:
-        return Combine(int64_t{x} * r, overflow);
-    case DivideBy:
-        return Quotient(x, r);
-    case RemainderBy:
-        return Modulo(x, r);
     case Upper:
         return std::max(x, r);
     case Lower:
         return std::min(x, r);
     case Absolute:
         return AbsoluteValue(r);
-    case Angle:
-        return AngleOf(a, b);
-    case Sine:
-        return ScaledSine(r);
-    case Cosine:
-        return ScaledCosine(r);
     default:
-        return std::nullopt;
+        return AngleAssignment(kind, r, a, b);
     }
 }
 
@@ -234,14 +250,8 @@ std::optional<int32_t> RealAssignment(int32_t kind, int32_t x, double r, int32_t
         return r < x ? ToInteger(r) : x;
     case Absolute:
         return ToInteger(std::fabs(r));
-    case Angle:
-        return AngleOf(a, b);
-    case Sine:
-        return ScaledSine(r);
-    case Cosine:
-        return ScaledCosine(r);
     default:
-        return std::nullopt;
+        return AngleAssignment(kind, r, a, b);
     }
 }
 
@@ -282,6 +292,17 @@ int32_t ReadRightOperand(EventInterpreter& context, int32_t operand, bool litera
     return literal ? operand : ReadNumber(context, operand);
 }
 
+// Replaces an indirect right operand by the number it points at; false after reporting one that
+// points below the variables.
+bool FollowIndirect(EventInterpreter& context, int32_t& operand, const char16_t* message) {
+    if (operand < LowestVariableId) {
+        ReportFormatted(message, operand);
+        return false;
+    }
+    operand = ReadNumber(context, operand);
+    return true;
+}
+
 // The variable database cell that arguments 5 to 7 give.
 VariableId DatabaseTarget(EventInterpreter& context, const EventCommand& command) {
     const int64_t type = ResolveOperand(context, ArgumentAt(command, 5));
@@ -299,21 +320,15 @@ bool OperateOnNumber(EventInterpreter& context, const EventCommand& command, Var
         ReadRightOperand(context, ArgumentAt(command, 2), (options & LiteralRight1Bit) != 0);
     int32_t b =
         ReadRightOperand(context, ArgumentAt(command, 3), (options & LiteralRight2Bit) != 0);
-    if ((options & IndirectRight1Bit) != 0) {
-        if (a < LowestVariableId) {
-            ReportFormatted(u"変数操作エラー：右辺１に999999以下の場所を読み込もうとしました > %d",
-                            a);
-            return false;
-        }
-        a = ReadNumber(context, a);
+    if ((options & IndirectRight1Bit) != 0 &&
+        !FollowIndirect(context, a,
+                        u"変数操作エラー：右辺１に999999以下の場所を読み込もうとしました > %d")) {
+        return false;
     }
-    if ((options & IndirectRight2Bit) != 0) {
-        if (b < LowestVariableId) {
-            ReportFormatted(u"変数操作エラー：右辺２に999999以下の場所を読み込もうとしました > %d",
-                            b);
-            return false;
-        }
-        b = ReadNumber(context, b);
+    if ((options & IndirectRight2Bit) != 0 &&
+        !FollowIndirect(context, b,
+                        u"変数操作エラー：右辺２に999999以下の場所を読み込もうとしました > %d")) {
+        return false;
     }
     VariableId storeId = target;
     if ((options & IndirectTargetBit) != 0) {

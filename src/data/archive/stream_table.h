@@ -9,42 +9,57 @@
 #include <cstdint>
 #include <string>
 
+// The signatures of the operations, shared by the wide and the narrow table.
+namespace stream_operation {
+// Handle, 0 on failure.
+using Open = uint32_t (*)(const std::string& path, int32_t cacheFlag, int32_t blockReadFlag,
+                          int32_t backgroundFlag);
+using Close = int32_t (*)(uint32_t handle);
+using Tell = int64_t (*)(uint32_t handle);
+using Seek = int32_t (*)(uint32_t handle, int64_t offset, int32_t origin);
+using Read = size_t (*)(void* buffer, size_t elementSize, size_t count, uint32_t handle);
+// Answers a question about an open file: at its end, idle, inside an archive.
+using Query = int32_t (*)(uint32_t handle);
+using ChangeFolder = int32_t (*)(const std::string& path);
+using GetFolder = int32_t (*)(std::string& folder);
+// Search handle, or -1.
+using FindFirst = int32_t (*)(const std::string& pattern, FileInfoRecord& info);
+using FindNext = int32_t (*)(int32_t handle, FileInfoRecord& info);
+using FindClose = int32_t (*)(int32_t handle);
+} // namespace stream_operation
+
 struct StreamTable {
-    // Handle, 0 on failure.
-    uint32_t (*open)(const std::string& path, int32_t cacheFlag, int32_t blockReadFlag,
-                     int32_t backgroundFlag);
-    int32_t (*close)(uint32_t handle);
-    int64_t (*tell)(uint32_t handle);
-    int32_t (*seek)(uint32_t handle, int64_t offset, int32_t origin);
-    size_t (*read)(void* buffer, size_t elementSize, size_t count, uint32_t handle);
-    int32_t (*isAtEnd)(uint32_t handle);
-    int32_t (*isIdle)(uint32_t handle);
-    int32_t (*isInArchive)(uint32_t handle);
-    int32_t (*changeFolder)(const std::string& path);
-    int32_t (*getFolder)(std::string& folder);
-    int32_t (*getFolderWide)(std::string& folder);
-    // Search handle, or -1.
-    int32_t (*findFirst)(const std::string& pattern, FileInfoRecord& info);
-    int32_t (*findNext)(int32_t handle, FileInfoRecord& info);
-    int32_t (*findClose)(int32_t handle);
+    stream_operation::Open open;
+    stream_operation::Close close;
+    stream_operation::Tell tell;
+    stream_operation::Seek seek;
+    stream_operation::Read read;
+    stream_operation::Query isAtEnd;
+    stream_operation::Query isIdle;
+    stream_operation::Query isInArchive;
+    stream_operation::ChangeFolder changeFolder;
+    stream_operation::GetFolder getFolder;
+    stream_operation::GetFolder getFolderWide;
+    stream_operation::FindFirst findFirst;
+    stream_operation::FindNext findNext;
+    stream_operation::FindClose findClose;
 };
 
 // The table of 13 operations on narrow paths: the wide table without the in-archive test.
 struct NarrowStreamTable {
-    uint32_t (*open)(const std::string& path, int32_t cacheFlag, int32_t blockReadFlag,
-                     int32_t backgroundFlag);
-    int32_t (*close)(uint32_t handle);
-    int64_t (*tell)(uint32_t handle);
-    int32_t (*seek)(uint32_t handle, int64_t offset, int32_t origin);
-    size_t (*read)(void* buffer, size_t elementSize, size_t count, uint32_t handle);
-    int32_t (*isAtEnd)(uint32_t handle);
-    int32_t (*isIdle)(uint32_t handle);
-    int32_t (*changeFolder)(const std::string& path);
-    int32_t (*getFolder)(std::string& folder);
-    int32_t (*getFolderWide)(std::string& folder);
-    int32_t (*findFirst)(const std::string& pattern, FileInfoRecord& info);
-    int32_t (*findNext)(int32_t handle, FileInfoRecord& info);
-    int32_t (*findClose)(int32_t handle);
+    stream_operation::Open open;
+    stream_operation::Close close;
+    stream_operation::Tell tell;
+    stream_operation::Seek seek;
+    stream_operation::Read read;
+    stream_operation::Query isAtEnd;
+    stream_operation::Query isIdle;
+    stream_operation::ChangeFolder changeFolder;
+    stream_operation::GetFolder getFolder;
+    stream_operation::GetFolder getFolderWide;
+    stream_operation::FindFirst findFirst;
+    stream_operation::FindNext findNext;
+    stream_operation::FindClose findClose;
 };
 
 const StreamTable& ArchiveAwareStreamTable();
