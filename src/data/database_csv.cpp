@@ -226,7 +226,7 @@ private:
         if (utf8_) {
             return field_;
         }
-        return LocaleTextToUtf8(field_, LocaleNameTable[static_cast<size_t>(ctx().TextCodeIndex)]);
+        return LocaleTextToUtf8(field_, LocaleNameOfTextCode(ctx().TextCodeIndex));
     }
 
     Database& database_;

@@ -54,20 +54,10 @@ void ReportDamagedGameDat() {
                 "", "");
 }
 
-// The locale-name index of a text code. Codes of 10 and more cannot name an entry as they stand;
-// they are reduced modulo 100 as the other readers of the code do, and what still falls outside
-// the table is taken as Japanese.
-int32_t TextCodeIndexFor(int code) {
-    if (code < 1) {
-        return 1;
-    }
-    const int32_t index = code % 100;
-    return index < static_cast<int32_t>(LocaleNameTable.size()) ? index : 1;
-}
-
 void SetTextCodeAndLanguage(const GameBasicSettings& settings) {
     const int code = settings.settingBytes[kTextCodeByte];
-    ctx().TextCodeIndex = TextCodeIndexFor(code);
+    // Kept as it stands; only the locale lookup reduces it to an entry of its table.
+    ctx().TextCodeIndex = code >= 1 ? code : 1;
     UiLanguage = settings.settingBytes[kMessageLanguageByte];
     if (code >= 2) {
         UiLanguage = 1;

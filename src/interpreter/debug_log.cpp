@@ -7,7 +7,7 @@
 
 void AppendToDebugLog(const std::string& utf8Text) {
     Context& context = ctx();
-    const std::string_view localeName = LocaleNameTable[static_cast<size_t>(context.TextCodeIndex)];
+    const std::string_view localeName = LocaleNameOfTextCode(context.TextCodeIndex);
     context.DebugLogText += Utf8ToLocaleText(utf8Text, localeName);
 }
 

@@ -46,7 +46,8 @@ struct Context {
     RandomGenerator randomGenerator;
     GameBasicSettings basicSettings;
     DataFileCursor dataFileCursor;
-    // Index into LocaleNameTable of the legacy code page of the game's texts; set by LoadGameDat.
+    // The game's text code (setting byte 17 of Game.dat, at least 1); LocaleNameOfTextCode gives
+    // the locale of its legacy texts. Set by LoadGameDat.
     int32_t TextCodeIndex = 1;
 
     Database SystemDatabase = DatabaseOfKind(SystemDatabaseKind);

@@ -97,7 +97,7 @@ void StopForQuit() {
 void AppendToDebugLog(const std::string& message, const std::string& detail,
                       const std::string& location) {
     Context& context = ctx();
-    const std::string_view localeName = LocaleNameTable[static_cast<size_t>(context.TextCodeIndex)];
+    const std::string_view localeName = LocaleNameOfTextCode(context.TextCodeIndex);
     auto append = [&](const std::string& piece) {
         context.DebugLogText += Utf8ToLocaleText(piece, localeName);
     };
