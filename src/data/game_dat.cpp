@@ -47,11 +47,17 @@ void ShowNewerEditorWarning(int dataVersion) {
     platform::ShowMessageBox(caption, text);
 }
 
-void ReportDamagedGameDat() {
-    ReportError(true,
-                GetCatalogText(u"基本情報データ Game.dat "
-                               u"が破損しているか、この実行ファイルが古くて読み込めません"),
-                "", "");
+// Before the game runs the reporter shows nothing. A load that may warn then shows the damage in a
+// box, as start-up shows its other problems; else the player learns of it only as a missing
+// fallback file.
+void ReportDamagedGameDat(bool warn) {
+    const char* text = GetCatalogText(u"基本情報データ Game.dat "
+                                      u"が破損しているか、この実行ファイルが古くて読み込めません");
+    if (warn && !ErrorReportsShown()) {
+        platform::ShowMessageBox(GetCatalogText(u"読み込みエラー"), text);
+        return;
+    }
+    ReportError(true, text, "", "");
 }
 
 void SetTextCodeAndLanguage(const GameBasicSettings& settings) {
@@ -172,7 +178,7 @@ int32_t ParseGameDatInCursor(bool warn) {
     }
     FreeDataFile();
     if (!endByteAccepted) {
-        ReportDamagedGameDat();
+        ReportDamagedGameDat(warn);
         return 0;
     }
     AdjustLoadedSettings(settings);
@@ -219,7 +225,7 @@ int32_t ParseGameDat(std::vector<uint8_t> fileBytes, bool warn) {
     try {
         SetDataFileBytes(std::move(fileBytes));
     } catch (const DataFileError&) {
-        ReportDamagedGameDat();
+        ReportDamagedGameDat(warn);
         return 0;
     }
     return ParseGameDatInCursor(warn);
@@ -231,7 +237,7 @@ int32_t LoadGameDat(const std::string& path, bool warn) {
         opened = ReadDataFile(path);
     } catch (const DataFileError&) {
         FreeDataFile();
-        ReportDamagedGameDat();
+        ReportDamagedGameDat(warn);
         return 0;
     }
     if (!opened) {

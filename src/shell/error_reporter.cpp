@@ -186,12 +186,17 @@ bool AppendErrorLog(const std::string& text) {
     return false;
 }
 
+bool ErrorReportsShown() {
+    const AppState& app = ctx().appState;
+    return !app.SceneRefreshPending && app.GameState > 0;
+}
+
 void ReportError(bool flushSaves, std::string message, std::string detail, std::string location) {
-    Context& context = ctx();
-    AppState& app = context.appState;
-    if (app.SceneRefreshPending || app.GameState <= 0) {
+    if (!ErrorReportsShown()) {
         return;
     }
+    Context& context = ctx();
+    AppState& app = context.appState;
     if (flushSaves) {
         FlushSaveWrites();
     }

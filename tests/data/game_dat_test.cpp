@@ -425,6 +425,44 @@ TEST_F(GameDatTest, EndByte) {
     }
 }
 
+// Before the game runs the reporter shows nothing; a load that may warn then says that the file is
+// damaged in a message box instead of letting the damage pass unseen.
+TEST_F(GameDatTest, DamageBeforeTheGameRunsIsShownInABoxWhenWarned) {
+    GameDatContents contents = Contents();
+    contents.endByte = 0x00;
+    Bytes truncated = writer::WriteGameDat(Contents());
+    truncated.resize(truncated.size() / 2);
+    struct Case {
+        const char* what;
+        Bytes file;
+        bool warn;
+        size_t boxes;
+    };
+    const Case cases[] = {
+        {"wrong end byte, warned", writer::WriteGameDat(contents), true, 1},
+        {"truncated, warned", truncated, true, 1},
+        {"wrong end byte, not warned", writer::WriteGameDat(contents), false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes_.clear();
+        ctx().appState.GameState = 0;
+        EXPECT_EQ(LoadBytes(c.file, c.warn), 0);
+        ASSERT_EQ(boxes_.size(), c.boxes);
+        if (c.boxes == 1) {
+            EXPECT_EQ(boxes_[0].caption, GetCatalogText(u"読み込みエラー"));
+            EXPECT_EQ(boxes_[0].text, GetCatalogText(kDamagedKey));
+        }
+        EXPECT_EQ(Reports(), 0u);
+    }
+    // While the game runs the reporter shows it, and no box comes on top.
+    boxes_.clear();
+    ctx().appState.GameState = 1;
+    EXPECT_EQ(LoadBytes(writer::WriteGameDat(contents), true), 0);
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(Reports(), 1u);
+}
+
 TEST_F(GameDatTest, MissingFile) {
     EXPECT_EQ(LoadGameDat(path_, false), 0);
     EXPECT_TRUE(boxes_.empty());
