@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 // An Xvfb of its own on a display number that it picks itself (-displayfd), so parallel tests
-// never share one. Killed and waited for when it goes out of scope, unless already killed.
+// never share one. Ended and waited for when it goes out of scope, unless already ended.
 class OwnXServer {
 public:
     OwnXServer() {
@@ -42,12 +42,23 @@ public:
     // ":N", or empty when the server did not come up.
     const std::string& Display() const { return display_; }
 
+    // Ends the server as a shutdown would, so that it removes its socket and lock; one that does
+    // not end within seconds is killed.
     void Kill() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-            pid_ = -1;
+        if (pid_ <= 0) {
+            return;
         }
+        ::kill(pid_, SIGTERM);
+        const auto deadline = Clock::now() + std::chrono::seconds(5);
+        while (::waitpid(pid_, nullptr, WNOHANG) == 0) {
+            if (Clock::now() > deadline) {
+                ::kill(pid_, SIGKILL);
+                ::waitpid(pid_, nullptr, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        pid_ = -1;
     }
 
 private:
@@ -109,8 +120,8 @@ TEST(LostDisplayTest, TheGameEndsWithinSecondsWhenItsXServerGoesAway) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
-        server.Kill();
         const auto lost = Clock::now();
+        server.Kill();
         const GameExit exit = process.Wait(std::chrono::seconds(10));
         const auto seconds = std::chrono::duration<double>(Clock::now() - lost).count();
 
