@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libepoxy-dev libgl1-mesa-dri libegl1
+  libsdl2-dev libx11-dev libepoxy-dev libgl1-mesa-dri libegl1
   xvfb xauth
 )
 

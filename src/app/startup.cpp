@@ -45,9 +45,11 @@ struct Kit {
     std::unique_ptr<platform::GameScreen> screen;
 };
 
+// Never destroyed at exit: closing the window calls SDL and GL, which must not run from exit
+// handlers (after a lost display it never returns). ShutdownLibrary closes it on the normal path.
 Kit& TheKit() {
-    static Kit kit;
-    return kit;
+    static Kit* const kit = new Kit();
+    return *kit;
 }
 
 void LogInTestPlay(const char16_t* line) {

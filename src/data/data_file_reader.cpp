@@ -265,8 +265,7 @@ std::string ReadText(int32_t stagingSize) {
     const void* zero = std::memchr(at, 0, static_cast<size_t>(length));
     std::string text(at, zero != nullptr ? static_cast<const char*>(zero) - at : length);
     if (cursor().textsAreUtf8 == 0) {
-        text = LocaleTextToUtf8(text,
-                                LocaleNameTable[static_cast<size_t>(shellState().TextCodeIndex)]);
+        text = LocaleTextToUtf8(text, LocaleNameOfTextCode(shellState().TextCodeIndex));
     }
     CutAtCharacterBoundary(text, static_cast<size_t>(stagingSize - 1));
     return text;

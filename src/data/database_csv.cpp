@@ -228,8 +228,7 @@ private:
         if (utf8_) {
             return field_;
         }
-        return LocaleTextToUtf8(field_,
-                                LocaleNameTable[static_cast<size_t>(shellState().TextCodeIndex)]);
+        return LocaleTextToUtf8(field_, LocaleNameOfTextCode(shellState().TextCodeIndex));
     }
 
     Database& database_;

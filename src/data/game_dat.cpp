@@ -48,27 +48,23 @@ void ShowNewerEditorWarning(int dataVersion) {
     platform::ShowMessageBox(caption, text);
 }
 
-void ReportDamagedGameDat() {
-    ReportError(true,
-                GetCatalogText(u"基本情報データ Game.dat "
-                               u"が破損しているか、この実行ファイルが古くて読み込めません"),
-                "", "");
-}
-
-// The locale-name index of a text code. Codes of 10 and more cannot name an entry as they stand;
-// they are reduced modulo 100 as the other readers of the code do, and what still falls outside
-// the table is taken as Japanese.
-int32_t TextCodeIndexFor(int code) {
-    if (code < 1) {
-        return 1;
+// Before the game runs the reporter shows nothing. A load that may warn then shows the damage in a
+// box, as start-up shows its other problems; else the player learns of it only as a missing
+// fallback file.
+void ReportDamagedGameDat(bool warn) {
+    const char* text = GetCatalogText(u"基本情報データ Game.dat "
+                                      u"が破損しているか、この実行ファイルが古くて読み込めません");
+    if (warn && !ErrorReportsShown()) {
+        platform::ShowMessageBox(GetCatalogText(u"読み込みエラー"), text);
+        return;
     }
-    const int32_t index = code % 100;
-    return index < static_cast<int32_t>(LocaleNameTable.size()) ? index : 1;
+    ReportError(true, text, "", "");
 }
 
 void SetTextCodeAndLanguage(const GameBasicSettings& settings) {
     const int code = settings.settingBytes[kTextCodeByte];
-    shellState().TextCodeIndex = TextCodeIndexFor(code);
+    // Kept as it stands; only the locale lookup reduces it to an entry of its table.
+    shellState().TextCodeIndex = code >= 1 ? code : 1;
     UiLanguage = settings.settingBytes[kMessageLanguageByte];
     if (code >= 2) {
         UiLanguage = 1;
@@ -183,7 +179,7 @@ int32_t ParseGameDatInCursor(bool warn) {
     }
     FreeDataFile();
     if (!endByteAccepted) {
-        ReportDamagedGameDat();
+        ReportDamagedGameDat(warn);
         return 0;
     }
     AdjustLoadedSettings(settings);
@@ -230,7 +226,7 @@ int32_t ParseGameDat(std::vector<uint8_t> fileBytes, bool warn) {
     try {
         SetDataFileBytes(std::move(fileBytes));
     } catch (const DataFileError&) {
-        ReportDamagedGameDat();
+        ReportDamagedGameDat(warn);
         return 0;
     }
     return ParseGameDatInCursor(warn);
@@ -242,7 +238,7 @@ int32_t LoadGameDat(const std::string& path, bool warn) {
         opened = ReadDataFile(path);
     } catch (const DataFileError&) {
         FreeDataFile();
-        ReportDamagedGameDat();
+        ReportDamagedGameDat(warn);
         return 0;
     }
     if (!opened) {

@@ -8,7 +8,7 @@
 
 void AppendToDebugLog(const std::string& utf8Text) {
     ShellState& context = shellState();
-    const std::string_view localeName = LocaleNameTable[static_cast<size_t>(context.TextCodeIndex)];
+    const std::string_view localeName = LocaleNameOfTextCode(context.TextCodeIndex);
     context.DebugLogText += Utf8ToLocaleText(utf8Text, localeName);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/sdl_video.h"
 
+#include "platform/lost_display.h"
+
 #include <SDL.h>
 #include <cstdlib>
 #include <initializer_list>
@@ -11,6 +13,9 @@ bool EnsureVideoSubsystem() {
     if (!initialised) {
         // A failure is retried on the next call: a display may appear later.
         initialised = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        if (initialised) {
+            EndProcessWhenDisplayIsLost();
+        }
     }
     return initialised;
 }

@@ -5,7 +5,8 @@ namespace platform {
 
 // Initialises SDL's video subsystem once for the rest of the process (clipboard, displays and
 // message boxes need it; the clipboard's contents would be lost if it were shut down again).
-// False when it cannot be initialised, for instance without a display. Main thread only.
+// False when it cannot be initialised, for instance without a display. From then on a lost X
+// display ends the process. Main thread only.
 bool EnsureVideoSubsystem();
 
 // True when an X11 or Wayland display is named in the environment.

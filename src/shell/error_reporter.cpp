@@ -99,8 +99,7 @@ void StopForQuit() {
 
 void AppendToDebugLog(const std::string& message, const std::string& detail,
                       const std::string& location) {
-    const std::string_view localeName =
-        LocaleNameTable[static_cast<size_t>(shellState().TextCodeIndex)];
+    const std::string_view localeName = LocaleNameOfTextCode(shellState().TextCodeIndex);
     auto append = [&](const std::string& piece) {
         shellState().DebugLogText += Utf8ToLocaleText(piece, localeName);
     };
@@ -166,12 +165,17 @@ bool AppendErrorLog(const std::string& text) {
     return false;
 }
 
+bool ErrorReportsShown() {
+    const AppState& app = shellState().appState;
+    return !app.SceneRefreshPending && app.GameState > 0;
+}
+
 void ReportError(bool flushSaves, std::string message, std::string detail, std::string location) {
-    ShellState& context = shellState();
-    AppState& app = context.appState;
-    if (app.SceneRefreshPending || app.GameState <= 0) {
+    if (!ErrorReportsShown()) {
         return;
     }
+    ShellState& context = shellState();
+    AppState& app = context.appState;
     if (flushSaves && Links().flushSaveWrites) {
         Links().flushSaveWrites();
     }

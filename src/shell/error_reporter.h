@@ -15,6 +15,10 @@
 // CommandCount 5,000,000 and returns. Main thread only.
 void ReportError(bool flushSaves, std::string message, std::string detail, std::string location);
 
+// False while ReportError is silent: the game state is 0 or less (start-up, a reset pass) or a
+// scene refresh is pending. Problems that the player must see then need a message box.
+bool ErrorReportsShown();
+
 // Appends one entry to Game_ErrorLog.txt in the game folder: the text with every LF stored as
 // CR LF, then CR LF. When the file cannot be opened it is made anew once; a second failure drops
 // the entry. True when the first attempt to open the file succeeded.

@@ -30,7 +30,8 @@ struct ShellState {
     bool ReplayPlaying = false;
     bool ReplayEnded = false;
     RandomGenerator randomGenerator;
-    // Index into LocaleNameTable of the legacy code page of the game's texts; set by LoadGameDat.
+    // The game's text code (setting byte 17 of Game.dat, at least 1); LocaleNameOfTextCode gives
+    // the locale of its legacy texts. Set by LoadGameDat.
     int32_t TextCodeIndex = 1;
     // The main window's title as last set; start-up opens the window with it.
     std::string windowTitle;

@@ -123,6 +123,12 @@ int Utf8FollowCount(uint8_t lead) {
 
 } // namespace
 
+std::string_view LocaleNameOfTextCode(int32_t textCodeIndex) {
+    const int32_t index = textCodeIndex % 100;
+    const bool inTable = index >= 0 && index < static_cast<int32_t>(LocaleNameTable.size());
+    return LocaleNameTable[inTable ? static_cast<size_t>(index) : 1];
+}
+
 int CodePageOfLocaleName(std::string_view localeName) {
     const size_t dot = localeName.find('.');
     if (dot == std::string_view::npos) {

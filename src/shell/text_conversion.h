@@ -27,6 +27,11 @@ inline constexpr std::array<std::string_view, 10> LocaleNameTable{"jpn_jpn.932",
                                                                   "",
                                                                   ""};
 
+// The locale name of a text-code index (TextCodeIndex holds setting byte 17 of Game.dat as it
+// stands). An index of 10 or more is reduced modulo 100, as the other readers of the text code
+// do; what still falls outside the table is taken as Japanese (entry 1).
+std::string_view LocaleNameOfTextCode(int32_t textCodeIndex);
+
 // The decimal number after the first '.' of a locale name ("jpn_jpn.932" gives 932); 0, the
 // system's default code page, when the name has no '.' or no digit follows it.
 int CodePageOfLocaleName(std::string_view localeName);

@@ -213,6 +213,21 @@ TEST_F(EndToEndTest, AStoredScreenSizeIsSnappedToTheNearestStandardSize) {
     EXPECT_EQ(dump.windowHeight, 720);
 }
 
+TEST_F(EndToEndTest, ADamagedGameDatIsNamedDamagedAtStartUp) {
+    WriteDemo();
+    const fs::path path = Game() / "Data" / "BasicData" / "Game.dat";
+    WriteGameDat([](writer::GameDatContents&) {});
+    std::vector<uint8_t> file = ReadBytes(path);
+    file.pop_back(); // the end byte
+    writer::WriteFileBytes(path, file);
+
+    const GameExit exit = Run({{"ZEFT_QUIT_AFTER_FRAMES", "2"}});
+    EXPECT_TRUE(exit.exited);
+    EXPECT_THAT(exit.standardError,
+                HasSubstr("Read error\nBasic data Game.dat is damaged, or this executable is too "
+                          "old to read it\n"));
+}
+
 TEST_F(EndToEndTest, ATerminationSignalClosesTheGameThroughItsShutdown) {
     WriteDemo();
     WriteGameIni("[DEFAULT]\r\nFrameSkip=2\r\n");

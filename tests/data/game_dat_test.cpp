@@ -256,9 +256,11 @@ TEST_F(GameDatTest, TextCodeAndMessageLanguage) {
         int32_t textCodeIndex;
         int32_t uiLanguage;
     };
+    // The index holds byte 17 as it stands, out-of-table values included.
     const Case cases[] = {
-        {1, 0, 1, 0}, {1, 1, 1, 1},  {0, 0, 1, 0},   {-5, 1, 1, 1},  {2, 0, 2, 1},   {5, 0, 5, 1},
-        {9, 0, 9, 1}, {12, 0, 1, 1}, {105, 0, 5, 1}, {100, 0, 0, 1}, {127, 0, 1, 1},
+        {1, 0, 1, 0},     {1, 1, 1, 1},     {0, 0, 1, 0},     {-5, 1, 1, 1},  {-128, 0, 1, 0},
+        {2, 0, 2, 1},     {5, 0, 5, 1},     {9, 0, 9, 1},     {10, 0, 10, 1}, {12, 0, 12, 1},
+        {100, 0, 100, 1}, {105, 0, 105, 1}, {127, 0, 127, 1},
     };
     for (const Case& c : cases) {
         ResetContext();
@@ -280,6 +282,31 @@ TEST_F(GameDatTest, LegacyTextsUseTheGamesOwnCodePage) {
     contents.texts[0] = "한국어 게임";
     ASSERT_EQ(Load(contents), 1);
     EXPECT_EQ(settings().GameTitle(), "한국어 게임");
+}
+
+// Where a text code is looked up in the locale table it is reduced: 105 reads Western texts,
+// 100 Japanese ones (entry 0), and a code that names no entry even then reads Japanese.
+TEST_F(GameDatTest, OutOfTableTextCodesConvertTextsWithTheReducedCode) {
+    struct Case {
+        int8_t textCode;
+        int32_t writtenLocaleIndex;
+        const char* title;
+    };
+    const Case cases[] = {
+        {105, 5, "Café Ærø"},      {104, 4, "中文游戏"}, {100, 0, "日本語のゲーム"},
+        {12, 1, "日本語のゲーム"}, {127, 1, "ゲーム"},
+    };
+    for (const Case& c : cases) {
+        ResetContext();
+        GameDatContents contents = Contents();
+        contents.settingBytes[17] = c.textCode;
+        contents.legacyLocaleIndex = c.writtenLocaleIndex;
+        contents.header.utf8 = false;
+        contents.texts[0] = c.title;
+        ASSERT_EQ(Load(contents), 1) << int(c.textCode);
+        EXPECT_EQ(ctx().TextCodeIndex, int32_t{c.textCode});
+        EXPECT_EQ(settings().GameTitle(), c.title) << int(c.textCode);
+    }
 }
 
 TEST_F(GameDatTest, ValuesAreAdjustedAfterLoading) {
@@ -396,6 +423,44 @@ TEST_F(GameDatTest, EndByte) {
         EXPECT_EQ(settings().TileSize(), 48);
         EXPECT_EQ(settings().DataFormatVersion(), c.result == 1 ? 229 : 10000);
     }
+}
+
+// Before the game runs the reporter shows nothing; a load that may warn then says that the file is
+// damaged in a message box instead of letting the damage pass unseen.
+TEST_F(GameDatTest, DamageBeforeTheGameRunsIsShownInABoxWhenWarned) {
+    GameDatContents contents = Contents();
+    contents.endByte = 0x00;
+    Bytes truncated = writer::WriteGameDat(Contents());
+    truncated.resize(truncated.size() / 2);
+    struct Case {
+        const char* what;
+        Bytes file;
+        bool warn;
+        size_t boxes;
+    };
+    const Case cases[] = {
+        {"wrong end byte, warned", writer::WriteGameDat(contents), true, 1},
+        {"truncated, warned", truncated, true, 1},
+        {"wrong end byte, not warned", writer::WriteGameDat(contents), false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes_.clear();
+        ctx().appState.GameState = 0;
+        EXPECT_EQ(LoadBytes(c.file, c.warn), 0);
+        ASSERT_EQ(boxes_.size(), c.boxes);
+        if (c.boxes == 1) {
+            EXPECT_EQ(boxes_[0].caption, GetCatalogText(u"読み込みエラー"));
+            EXPECT_EQ(boxes_[0].text, GetCatalogText(kDamagedKey));
+        }
+        EXPECT_EQ(Reports(), 0u);
+    }
+    // While the game runs the reporter shows it, and no box comes on top.
+    boxes_.clear();
+    ctx().appState.GameState = 1;
+    EXPECT_EQ(LoadBytes(writer::WriteGameDat(contents), true), 0);
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(Reports(), 1u);
 }
 
 TEST_F(GameDatTest, MissingFile) {

@@ -103,6 +103,21 @@ TEST(TextConversionTest, CodePageOfLocaleName) {
     }
 }
 
+// A text code beyond the ten locale entries is reduced modulo 100 where the table is indexed; what
+// then names no entry reads as Japanese.
+TEST(TextConversionTest, LocaleNameOfTextCode) {
+    const std::pair<int32_t, std::string_view> cases[] = {
+        {0, "jpn_jpn.932"},   {1, "jpn_jpn.932"},   {2, "KOR_KOR.949"},
+        {5, "ENU_USA.1252"},  {6, "DEU_DEU.1252"},  {9, ""},
+        {10, "jpn_jpn.932"},  {12, "jpn_jpn.932"},  {99, "jpn_jpn.932"},
+        {100, "jpn_jpn.932"}, {102, "KOR_KOR.949"}, {105, "ENU_USA.1252"},
+        {127, "jpn_jpn.932"}, {-1, "jpn_jpn.932"},  {-105, "jpn_jpn.932"},
+    };
+    for (const auto& [code, name] : cases) {
+        EXPECT_EQ(LocaleNameOfTextCode(code), name) << code;
+    }
+}
+
 TEST(TextConversionTest, UnrepresentableCharactersBecomeQuestionMarks) {
     EXPECT_STREQ(Utf8ToLocaleText("a\xE3\x81\x82"
                                   "b",
