@@ -1,5 +1,7 @@
 #include "app/test_aids.h"
 
+#include "platform/environment.h"
+#include "platform/files.h"
 #include "platform/screen.h"
 #include "platform/timers.h"
 #include "platform/window.h"
@@ -7,7 +9,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 #include <string>
 
@@ -25,11 +26,6 @@ TestAidState& State() {
     return state;
 }
 
-const char* Setting(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr && value[0] != '\0' ? value : nullptr;
-}
-
 } // namespace
 
 void NotePresentedScreen(platform::GameScreen& screen) {
@@ -38,29 +34,32 @@ void NotePresentedScreen(platform::GameScreen& screen) {
     if (state.presentedFrames++ == 0) {
         state.firstPresentMs = state.lastPresentMs;
     }
-    if (Setting("ZEFT_SCREEN_DUMP") != nullptr) {
+    if (!platform::EnvironmentValue("ZEFT_SCREEN_DUMP").empty()) {
         state.lastPresented = screen.ReadPixels();
     }
-    if (const char* frames = Setting("ZEFT_QUIT_AFTER_FRAMES"); frames != nullptr) {
-        if (state.presentedFrames == std::atoll(frames) && MainWindow() != nullptr) {
+    if (const std::string frames = platform::EnvironmentValue("ZEFT_QUIT_AFTER_FRAMES");
+        !frames.empty()) {
+        if (state.presentedFrames == std::atoll(frames.c_str()) && MainWindow() != nullptr) {
             MainWindow()->PostCloseRequest();
         }
     }
 }
 
 void WriteScreenDumpIfAsked(const platform::Window& window) {
-    const char* path = Setting("ZEFT_SCREEN_DUMP");
+    const std::string path = platform::EnvironmentValue("ZEFT_SCREEN_DUMP");
     const auto& image = State().lastPresented;
-    if (path == nullptr || !image) {
+    if (path.empty() || !image) {
         return;
     }
     const platform::PixelSize drawable = window.DrawableSize();
-    std::ofstream out(path, std::ios::binary);
     const TestAidState& state = State();
-    out << "P7\n# window " << drawable.width << "x" << drawable.height << "\n# frames "
-        << state.presentedFrames << " in " << state.lastPresentMs - state.firstPresentMs
-        << " ms\nWIDTH " << image->width << "\nHEIGHT " << image->height
-        << "\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
-    out.write(reinterpret_cast<const char*>(image->pixels.data()),
-              static_cast<std::streamsize>(image->pixels.size()));
+    std::string pam = "P7\n# window " + std::to_string(drawable.width) + "x" +
+                      std::to_string(drawable.height) + "\n# frames " +
+                      std::to_string(state.presentedFrames) + " in " +
+                      std::to_string(state.lastPresentMs - state.firstPresentMs) + " ms\nWIDTH " +
+                      std::to_string(image->width) + "\nHEIGHT " + std::to_string(image->height) +
+                      "\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
+    pam.append(reinterpret_cast<const char*>(image->pixels.data()), image->pixels.size());
+    // The test that asked for the dump fails on its own when the file is missing.
+    platform::WriteFileAtomically(path, pam);
 }

@@ -12,7 +12,6 @@
 #include "shell/text_conversion.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <limits>
 
 namespace {
@@ -280,12 +279,7 @@ bool ExportDatabaseCsv(const Database& database, const std::string& fileName, in
         return false;
     }
     const std::string csv = BuildDatabaseCsv(database, type, first, count);
-    FILE* file = std::fopen(PathInGameFolder(fileName).c_str(), "wb");
-    if (file == nullptr) {
-        return false;
-    }
-    const bool written = std::fwrite(csv.data(), 1, csv.size(), file) == csv.size();
-    return std::fclose(file) == 0 && written;
+    return platform::WriteFileAtomically(PathInGameFolder(fileName), csv);
 }
 
 int32_t ImportDatabaseCsv(Database& database, const std::string& fileName, int32_t type,

@@ -111,12 +111,7 @@ bool WriteTextFile(std::string_view text, const std::string& fileName) {
         }
         bytes += c;
     }
-    FILE* file = std::fopen(fileName.c_str(), "wb");
-    bool written = file != nullptr;
-    if (file != nullptr) {
-        written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-        written = std::fclose(file) == 0 && written;
-    }
+    const bool written = platform::WriteFileAtomically(fileName, bytes);
     if (!written) {
         ShowWriteError(fileName);
     }

@@ -2,6 +2,8 @@
 
 #include "catalog/catalog.h"
 #include "catalog/format_text.h"
+#include "platform/append_file.h"
+#include "platform/files.h"
 #include "platform/timers.h"
 #include "platform/window.h"
 #include "shell/debug_window.h"
@@ -14,7 +16,6 @@
 #include "shell/text_conversion.h"
 
 #include <cstdint>
-#include <cstdio>
 
 namespace {
 
@@ -47,16 +48,6 @@ std::string ToLogEntry(const std::string& text) {
     }
     entry += "\r\n";
     return entry;
-}
-
-bool AppendTo(const std::string& path, const std::string& bytes) {
-    FILE* file = std::fopen(path.c_str(), "ab");
-    if (file == nullptr) {
-        return false;
-    }
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
-    return true;
 }
 
 void RemovePrefix(std::string& text, const std::string& prefix) {
@@ -156,12 +147,16 @@ bool WaitForPlayer() {
 bool AppendErrorLog(const std::string& text) {
     const std::string path = shellState().shell.ExecutableFolder + kErrorLogName;
     const std::string entry = ToLogEntry(text);
-    if (AppendTo(path, entry)) {
+    // A failed write is not retried: only a log that would not open is started anew.
+    if (platform::AppendToFile(path, entry) != platform::AppendOutcome::NotOpened) {
         return true;
     }
-    // The log could not be opened: start it anew once; a second failure drops the entry.
-    std::remove(path.c_str());
-    AppendTo(path, entry);
+    // Start the log anew once; a second failure drops the entry. What stands in its place goes,
+    // a file or an empty folder.
+    if (!platform::DeleteFile(path)) {
+        platform::RemoveFolder(path);
+    }
+    platform::AppendToFile(path, entry);
     return false;
 }
 

@@ -1,9 +1,8 @@
 #include "shell/game_folder.h"
 
+#include "platform/environment.h"
 #include "platform/files.h"
 #include "shell/shell_state.h"
-
-#include <cstdlib>
 
 namespace {
 
@@ -22,8 +21,7 @@ bool HoldsGameData(const std::string& folder, const std::string& dataFolder,
 // The locale that decides the language of messages, as the C library chooses it.
 std::string MessagesLocale() {
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* value = std::getenv(name);
-        if (value != nullptr && value[0] != '\0') {
+        if (std::string value = platform::EnvironmentValue(name); !value.empty()) {
             return value;
         }
     }

@@ -1,0 +1,29 @@
+#include "platform/append_file.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace platform {
+
+AppendOutcome AppendToFile(const std::string& path, std::string_view bytes) {
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0) {
+        return AppendOutcome::NotOpened;
+    }
+    bool written = true;
+    size_t done = 0;
+    while (written && done < bytes.size()) {
+        const ssize_t count = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        written = count > 0;
+        done += written ? static_cast<size_t>(count) : 0;
+    }
+    written = ::close(fd) == 0 && written;
+    return written ? AppendOutcome::Appended : AppendOutcome::NotWritten;
+}
+
+} // namespace platform

@@ -1,0 +1,3 @@
+#include "data/loader.h"
+
+#include "loader_parts.inc"

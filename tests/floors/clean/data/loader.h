@@ -1,0 +1,2 @@
+#include "data/archive/reader.h"
+#include "platform/files.h"

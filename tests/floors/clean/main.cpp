@@ -1,0 +1,2 @@
+#include "map/tiles.h"
+#include "platform/files.h"

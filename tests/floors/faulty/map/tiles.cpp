@@ -1,0 +1,2 @@
+#include "data/loader.h"
+#include "text/font.h"

@@ -1,0 +1,1 @@
+// Shares a floor with map.
