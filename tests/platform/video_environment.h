@@ -15,4 +15,6 @@ inline void ChooseVideoDriverForTests() {
 // Tests that push input events into SDL run on the off-screen driver even under X: a real
 // window's own focus and pointer events arrive whenever the X server gets to them, and on a busy
 // machine they would overtake the pushed ones.
-inline void ChooseOffscreenVideoDriverForTests() { ::setenv("SDL_VIDEODRIVER", "offscreen", 1); }
+inline void ChooseOffscreenVideoDriverForTests() {
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+}
