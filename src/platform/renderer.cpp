@@ -1,5 +1,6 @@
 #include "platform/renderer.h"
 
+#include "platform/blend_rows.h"
 #include "platform/image_decoder.h"
 #include "platform/log.h"
 #include "platform/renderer_gpu.h"
@@ -380,6 +381,26 @@ RgbaImage Renderer::ReadDrawTarget() {
 
 void Renderer::Flush() {
     gpu_->batch->Flush();
+}
+
+void Renderer::Finish() {
+    Flush();
+    glFinish();
+}
+
+bool Renderer::DrawTrianglesInOneCall(int image, std::span<const SpriteVertex> vertices) {
+    const ImageEntry* entry = gpu_->FindImage(image);
+    if (entry == nullptr) {
+        return false;
+    }
+    Flush();
+    TextureStore& target = gpu_->Target(drawTarget_);
+    const int row = ChooseBlendRow(gpu_->blendMode, target.hasAlpha, true);
+    gpu_->batch->Add({gpu_->FramebufferOf(target), target.width, target.height, target.hasAlpha,
+                      entry->store->texture.Id(), gpu_->nearest.Id(), row},
+                     vertices);
+    Flush();
+    return true;
 }
 
 uint64_t Renderer::DrawCallCount() const {

@@ -34,6 +34,7 @@ enum class DrawFilter {
 };
 
 struct RendererGpu;
+struct SpriteVertex;
 class GlStateCache;
 
 class Renderer {
@@ -140,6 +141,13 @@ public:
 
     // Sends the pending draws to GL.
     void Flush();
+    // Flush, then waits until GL has drawn everything: for timing.
+    void Finish();
+    // The least work that draws triangles: the given vertices (positions in target pixels,
+    // texture coordinates 0..1 of the image's texture, colour factors) into the current target in
+    // one draw call with the current blend mode. The floor that benchmarks measure the draw forms
+    // against.
+    bool DrawTrianglesInOneCall(int image, std::span<const SpriteVertex> vertices);
     // GL draw calls made so far, batches and filter passes.
     uint64_t DrawCallCount() const;
 
