@@ -8,6 +8,7 @@ packages=(
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libx11-dev libepoxy-dev libgl1-mesa-dri libegl1
+  libpng-dev libturbojpeg0-dev libtiff-dev
   xvfb xauth
 )
 

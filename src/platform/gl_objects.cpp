@@ -47,6 +47,15 @@ void GlShaderKind::Delete(uint32_t id) {
     glDeleteShader(id);
 }
 
+uint32_t GlSamplerKind::Create() {
+    GLuint id = 0;
+    glGenSamplers(1, &id);
+    return id;
+}
+void GlSamplerKind::Delete(uint32_t id) {
+    glDeleteSamplers(1, &id);
+}
+
 uint32_t GlProgramKind::Create() {
     return glCreateProgram();
 }

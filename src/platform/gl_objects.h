@@ -60,6 +60,10 @@ struct GlShaderKind {
     static uint32_t Create(uint32_t type);
     static void Delete(uint32_t id);
 };
+struct GlSamplerKind {
+    static uint32_t Create();
+    static void Delete(uint32_t id);
+};
 struct GlProgramKind {
     static uint32_t Create();
     static void Delete(uint32_t id);
@@ -71,5 +75,6 @@ using GlBuffer = GlHandle<GlBufferKind>;
 using GlVertexArray = GlHandle<GlVertexArrayKind>;
 using GlShader = GlHandle<GlShaderKind>;
 using GlProgram = GlHandle<GlProgramKind>;
+using GlSampler = GlHandle<GlSamplerKind>;
 
 } // namespace platform

@@ -15,21 +15,7 @@ template <typename T> bool Changes(std::optional<T>& cached, const T& wanted) {
     return true;
 }
 
-BlendState SameForColourAndAlpha(GLenum source, GLenum destination, GLenum equation) {
-    return {true, source, destination, equation, source, destination, equation};
-}
-
 } // namespace
-
-BlendRow BlendRowFor(BlendMode mode) {
-    switch (mode) {
-    case BlendMode::None:
-        return {BlendState{}, false};
-    case BlendMode::Alpha:
-        return {SameForColourAndAlpha(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_FUNC_ADD), true};
-    }
-    return {BlendState{}, false};
-}
 
 void GlStateCache::UseProgram(uint32_t program) {
     if (Changes(program_, program)) {
@@ -53,6 +39,12 @@ void GlStateCache::BindTexture2D(uint32_t texture) {
     if (Changes(texture_, texture)) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, texture);
+    }
+}
+
+void GlStateCache::BindSampler(uint32_t sampler) {
+    if (Changes(sampler_, sampler)) {
+        glBindSampler(0, sampler);
     }
 }
 
@@ -82,6 +74,18 @@ void GlStateCache::SetBlend(const BlendState& blend) {
 void GlStateCache::SetAlphaWrite(bool write) {
     if (Changes(alphaWrite_, write)) {
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, write ? GL_TRUE : GL_FALSE);
+    }
+}
+
+void GlStateCache::TextureDeleted(uint32_t texture) {
+    if (texture_ == texture) {
+        texture_.reset();
+    }
+}
+
+void GlStateCache::FramebufferDeleted(uint32_t framebuffer) {
+    if (framebuffer_ == framebuffer) {
+        framebuffer_.reset();
     }
 }
 

@@ -3,8 +3,6 @@
 // Every draw asks for all the state it depends on, so no draw relies on what an earlier one left.
 // Values are GL enums and object names, kept as plain integers so that no GL header leaks.
 
-#include "platform/blend_mode.h"
-
 #include <cstdint>
 #include <optional>
 
@@ -20,14 +18,6 @@ struct BlendState {
     uint32_t alphaEquation = 0;
     bool operator==(const BlendState&) const = default;
 };
-
-// How a blend mode draws: the GL blend state, and whether the blend parameter scales the
-// source alpha. A new mode is one case of BlendRowFor.
-struct BlendRow {
-    BlendState state;
-    bool parameterIsOpacity = false;
-};
-BlendRow BlendRowFor(BlendMode mode);
 
 struct Viewport {
     int x = 0;
@@ -47,16 +37,24 @@ public:
     void BindVertexArray(uint32_t vertexArray);
     // On texture unit 0, the only one used.
     void BindTexture2D(uint32_t texture);
+    // The sampler of texture unit 0; 0 leaves sampling to the texture's own parameters.
+    void BindSampler(uint32_t sampler);
     void SetViewport(const Viewport& viewport);
     void SetBlend(const BlendState& blend);
     // Red, green and blue are always written; alpha only where the draw target keeps it.
     void SetAlphaWrite(bool write);
+
+    // Called after GL deleted the object: the next bind is issued even if a new object reuses
+    // the name.
+    void TextureDeleted(uint32_t texture);
+    void FramebufferDeleted(uint32_t framebuffer);
 
 private:
     std::optional<uint32_t> program_;
     std::optional<uint32_t> framebuffer_;
     std::optional<uint32_t> vertexArray_;
     std::optional<uint32_t> texture_;
+    std::optional<uint32_t> sampler_;
     std::optional<Viewport> viewport_;
     std::optional<BlendState> blend_;
     std::optional<bool> alphaWrite_;

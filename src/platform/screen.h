@@ -5,6 +5,7 @@
 
 #include "platform/blend_mode.h"
 #include "platform/color.h"
+#include "platform/renderer.h"
 #include "platform/rgba_image.h"
 #include "platform/window.h"
 
@@ -35,17 +36,20 @@ public:
     int Width() const { return width_; }
     int Height() const { return height_; }
 
-    // How the following draws blend; the parameter (0..255, clamped) is the opacity of modes that
-    // use one. The screen starts with BlendMode::None and 255.
-    void SetBlendMode(BlendMode mode, int parameter);
-    // Multiplies the colour of the following draws; each 0..255, clamped. Starts at 255.
-    void SetDrawBrightness(int red, int green, int blue);
+    // What every draw goes through; it draws into this screen (its BackScreen).
+    Renderer& Drawing() { return *renderer_; }
 
-    // Fills the whole screen with the colour, regardless of blend mode and brightness.
+    // The renderer's operations of the same names.
+    void SetBlendMode(BlendMode mode, int parameter) { renderer_->SetBlendMode(mode, parameter); }
+    void SetDrawBrightness(int red, int green, int blue) {
+        renderer_->SetDrawBrightness(red, green, blue);
+    }
+    void DrawShapeBox(int x1, int y1, int x2, int y2, Color colour, bool filled) {
+        renderer_->DrawShapeBox(x1, y1, x2, y2, colour, filled);
+    }
+
+    // Fills the whole screen with the colour, regardless of blend mode, brightness and draw target.
     void ClearDrawTarget(Color colour = {});
-    // The area from (x1, y1) to (x2, y2), the second corner outside it: filled, or only its
-    // outline one pixel wide. Corners given the other way round are swapped.
-    void DrawShapeBox(int x1, int y1, int x2, int y2, Color colour, bool filled);
 
     // The whole screen, for tests and screen captures.
     RgbaImage ReadPixels();
@@ -58,17 +62,14 @@ public:
     void PresentScreen();
 
 private:
-    GameScreen(Window& window, int width, int height, std::unique_ptr<GameScreenGpu> gpu);
-    void FillRect(int x1, int y1, int x2, int y2, Color colour);
-    void BindAsTarget();
+    GameScreen(Window& window, int width, int height, std::unique_ptr<Renderer> renderer,
+               std::unique_ptr<GameScreenGpu> gpu);
 
     Window& window_;
     int width_;
     int height_;
+    std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<GameScreenGpu> gpu_;
-    BlendMode blendMode_ = BlendMode::None;
-    int blendParameter_ = 255;
-    int brightness_[3] = {255, 255, 255};
 };
 
 } // namespace platform

@@ -5,8 +5,14 @@
 namespace platform::shader_source {
 
 extern const char PreludeGlsl[];
-extern const char ShapeVert[];
-extern const char ShapeFrag[];
+extern const char SpriteVert[];
+extern const char SpriteFrag[];
+extern const char FilterVert[];
+extern const char CopyFrag[];
+extern const char BlurFrag[];
+extern const char HueFrag[];
+extern const char InvertFrag[];
+extern const char LevelsFrag[];
 extern const char PresentVert[];
 extern const char PresentFrag[];
 

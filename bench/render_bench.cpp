@@ -1,0 +1,178 @@
+// Frame time of a busy 1280 × 720 scene on the renderer, against the floor of the same quads sent
+// in one draw call from one buffer and one texture. Runs on SDL's off-screen driver; one iteration
+// is one frame, finished on the GPU.
+
+#include "platform/screen.h"
+#include "platform/sprite_batch.h"
+
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int Width = 1280;
+constexpr int Height = 720;
+constexpr int Sprites = 2000;
+constexpr int Pictures = 100;
+constexpr int RotatedPictures = 20;
+constexpr int PictureImages = 10;
+
+struct Scene {
+    std::unique_ptr<platform::Window> window;
+    std::unique_ptr<platform::GameScreen> screen;
+    int sheet = 0;
+    std::vector<int> pictures;
+};
+
+platform::RgbaImage Pattern(int size, int seed) {
+    platform::RgbaImage image;
+    image.width = image.height = size;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            image.pixels.insert(image.pixels.end(),
+                                {static_cast<uint8_t>(x + seed), static_cast<uint8_t>(y * 3),
+                                 static_cast<uint8_t>(seed * 40),
+                                 static_cast<uint8_t>((x / 4 + y / 4) % 2 == 0 ? 255 : 128)});
+        }
+    }
+    return image;
+}
+
+std::unique_ptr<Scene> OpenScene(benchmark::State& state) {
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    auto scene = std::make_unique<Scene>();
+    std::string error;
+    scene->window =
+        platform::Window::Open({.title = "bench", .width = Width, .height = Height}, error);
+    if (scene->window) {
+        scene->screen = platform::GameScreen::Create(*scene->window, Width, Height, error);
+    }
+    if (!scene->screen) {
+        state.SkipWithError(("no renderer: " + error).c_str());
+        return nullptr;
+    }
+    platform::Renderer& renderer = scene->screen->Drawing();
+    scene->sheet = renderer.CreateImageFromPixels(Pattern(256, 0));
+    for (int i = 0; i < PictureImages; ++i) {
+        scene->pictures.push_back(renderer.CreateImageFromPixels(Pattern(256, i + 1)));
+    }
+    return scene;
+}
+
+struct SpritePlace {
+    int x;
+    int y;
+    int cellX;
+    int cellY;
+};
+
+SpritePlace SpriteAt(int i) {
+    return {(i * 37) % (Width - 32), (i * 53) % (Height - 32), (i % 8) * 32, (i / 8 % 8) * 32};
+}
+
+constexpr platform::BlendMode PictureModes[] = {
+    platform::BlendMode::Alpha, platform::BlendMode::Add, platform::BlendMode::Alpha,
+    platform::BlendMode::Subtract};
+
+void BM_BusyScene(benchmark::State& state) {
+    const auto scene = OpenScene(state);
+    if (!scene) {
+        return;
+    }
+    platform::Renderer& renderer = scene->screen->Drawing();
+    const uint64_t callsBefore = renderer.DrawCallCount();
+    for (auto _ : state) {
+        renderer.ClearDrawTarget({});
+        // The map scene, darkened by the tone: sprite cells from one sheet.
+        renderer.SetBlendMode(platform::BlendMode::Alpha, 255);
+        renderer.SetDrawBrightness(200, 180, 255);
+        for (int i = 0; i < Sprites; ++i) {
+            const SpritePlace place = SpriteAt(i);
+            renderer.DrawImagePart(place.x, place.y, place.cellX, place.cellY, 32, 32, scene->sheet,
+                                   true);
+        }
+        renderer.SetDrawBrightness(255, 255, 255);
+        // The brightening part of the tone.
+        renderer.SetBlendMode(platform::BlendMode::Add, 255);
+        renderer.DrawShapeBox(0, 0, Width, Height, {20, 10, 0}, true);
+        // Pictures, each with its own image and blend mode; some turned.
+        for (int i = 0; i < Pictures; ++i) {
+            renderer.SetBlendMode(PictureModes[i % 4], 200);
+            const int image = scene->pictures[static_cast<size_t>(i % PictureImages)];
+            const int x = (i * 97) % (Width - 256);
+            const int y = (i * 61) % (Height - 256);
+            if (i < RotatedPictures) {
+                renderer.DrawImageRotatedF(static_cast<float>(x + 128), static_cast<float>(y + 128),
+                                           1.0, i * 0.3, image, true);
+            } else {
+                renderer.DrawImage(x, y, image, true);
+            }
+        }
+        renderer.SetBlendMode(platform::BlendMode::None, 255);
+        renderer.Finish();
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["draw_calls_per_frame"] =
+        static_cast<double>(renderer.DrawCallCount() - callsBefore) / frames;
+    // Changes of texture or blend row within a frame: sheet → white box → 100 pictures.
+    state.counters["texture_blend_changes"] = 1 + Pictures;
+}
+
+void AddQuad(std::vector<platform::SpriteVertex>& vertices, const float corners[4][2], float u0,
+             float v0, float u1, float v1) {
+    const float uv[4][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+    for (int index : {0, 1, 3, 1, 2, 3}) {
+        platform::SpriteVertex vertex;
+        vertex.x = corners[index][0];
+        vertex.y = corners[index][1];
+        vertex.u = uv[index][0];
+        vertex.v = uv[index][1];
+        vertices.push_back(vertex);
+    }
+}
+
+// The same quads, of the same sizes and places, all from the sheet, in one draw call.
+void BM_FloorScene(benchmark::State& state) {
+    const auto scene = OpenScene(state);
+    if (!scene) {
+        return;
+    }
+    platform::Renderer& renderer = scene->screen->Drawing();
+    std::vector<platform::SpriteVertex> vertices;
+    for (int i = 0; i < Sprites; ++i) {
+        const SpritePlace place = SpriteAt(i);
+        const auto x = static_cast<float>(place.x);
+        const auto y = static_cast<float>(place.y);
+        const float corners[4][2] = {{x, y}, {x + 32, y}, {x + 32, y + 32}, {x, y + 32}};
+        AddQuad(vertices, corners, static_cast<float>(place.cellX) / 256,
+                static_cast<float>(place.cellY) / 256, static_cast<float>(place.cellX + 32) / 256,
+                static_cast<float>(place.cellY + 32) / 256);
+    }
+    const float screenCorners[4][2] = {{0, 0}, {Width, 0}, {Width, Height}, {0, Height}};
+    AddQuad(vertices, screenCorners, 0, 0, 1.0f / 256, 1.0f / 256);
+    for (int i = 0; i < Pictures; ++i) {
+        const auto x = static_cast<float>((i * 97) % (Width - 256));
+        const auto y = static_cast<float>((i * 61) % (Height - 256));
+        const float corners[4][2] = {{x, y}, {x + 256, y}, {x + 256, y + 256}, {x, y + 256}};
+        AddQuad(vertices, corners, 0, 0, 1, 1);
+    }
+    const uint64_t callsBefore = renderer.DrawCallCount();
+    renderer.SetBlendMode(platform::BlendMode::Alpha, 255);
+    for (auto _ : state) {
+        renderer.ClearDrawTarget({});
+        renderer.DrawTrianglesInOneCall(scene->sheet, vertices);
+        renderer.Finish();
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["draw_calls_per_frame"] =
+        static_cast<double>(renderer.DrawCallCount() - callsBefore) / frames;
+}
+
+} // namespace
+
+BENCHMARK(BM_BusyScene)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FloorScene)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,0 +1,418 @@
+#include "platform/renderer.h"
+
+#include "platform/blend_rows.h"
+#include "platform/image_decoder.h"
+#include "platform/log.h"
+#include "platform/renderer_gpu.h"
+
+#include <algorithm>
+#include <climits>
+#include <epoxy/gl.h>
+
+namespace platform {
+
+TextureStore::TextureStore(GlStateCache& cache, int w, int h, bool alpha, bool target)
+    : state(cache), texture(GlTexture::Create()), width(w), height(h), hasAlpha(alpha),
+      isRenderTarget(target) {}
+
+TextureStore::~TextureStore() {
+    state.TextureDeleted(texture.Id());
+    if (framebuffer) {
+        state.FramebufferDeleted(framebuffer.Id());
+    }
+}
+
+namespace {
+
+int MaxTextureSize() {
+    GLint size = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+    return size;
+}
+
+void UploadRows(GlStateCache& state, const TextureStore& store, int x, int y, int width, int height,
+                const uint8_t* pixels) {
+    state.BindTexture2D(store.texture.Id());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+}
+
+void EnsureFramebuffer(GlStateCache& state, TextureStore& store) {
+    if (store.framebuffer) {
+        return;
+    }
+    store.framebuffer = GlFramebuffer::Create();
+    state.BindFramebuffer(store.framebuffer.Id());
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, store.texture.Id(),
+                           0);
+}
+
+void ClearStore(GlStateCache& state, TextureStore& store, Color colour) {
+    EnsureFramebuffer(state, store);
+    state.BindFramebuffer(store.framebuffer.Id());
+    state.SetAlphaWrite(true);
+    glClearColor(static_cast<float>(colour.r) / 255.0f, static_cast<float>(colour.g) / 255.0f,
+                 static_cast<float>(colour.b) / 255.0f, store.hasAlpha ? 0.0f : 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+// The alpha file's red channel as the image's alpha.
+bool TakeAlphaFrom(std::span<const uint8_t> alphaFile, DecodedImage& image) {
+    const auto alpha = DecodeImage(alphaFile);
+    if (!alpha || alpha->pixels.width != image.pixels.width ||
+        alpha->pixels.height != image.pixels.height) {
+        return false;
+    }
+    for (size_t i = 3; i < image.pixels.pixels.size(); i += 4) {
+        image.pixels.pixels[i] = alpha->pixels.pixels[i - 3];
+    }
+    image.hasAlpha = true;
+    return true;
+}
+
+void MirrorRows(RgbaImage& image) {
+    const auto width = static_cast<size_t>(image.width);
+    for (size_t row = 0; row < static_cast<size_t>(image.height); ++row) {
+        auto* pixels = reinterpret_cast<uint32_t*>(image.pixels.data()) + row * width;
+        std::reverse(pixels, pixels + width);
+    }
+}
+
+std::optional<DecodedImage> DecodeForImage(std::span<const uint8_t> file,
+                                           std::span<const uint8_t> alphaFile, bool reverse) {
+    auto decoded = DecodeImage(file);
+    if (!decoded || (!alphaFile.empty() && !TakeAlphaFrom(alphaFile, *decoded))) {
+        return std::nullopt;
+    }
+    if (reverse) {
+        MirrorRows(decoded->pixels);
+    }
+    return decoded;
+}
+
+bool Fail(const std::string& what, std::string& error) {
+    error = what;
+    LogWrite("Renderer: " + error + "\n");
+    return false;
+}
+
+bool BuildGpu(RendererGpu& gpu, int width, int height, std::string& error) {
+    gpu.backScreen = MakeTextureStore(gpu.state, width, height, nullptr, false, true);
+    if (!gpu.backScreen) {
+        return Fail("a screen of " + std::to_string(width) + " x " + std::to_string(height) +
+                        " pixels is not possible",
+                    error);
+    }
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        return Fail("the screen's framebuffer is not complete", error);
+    }
+    const uint8_t white[4] = {255, 255, 255, 255};
+    gpu.white = MakeTextureStore(gpu.state, 1, 1, white, false, false);
+    std::string reason;
+    gpu.sprite = SpriteProgram::Build(reason);
+    if (gpu.sprite) {
+        gpu.filters = FilterPrograms::Build(reason);
+    }
+    if (!gpu.sprite || !gpu.filters) {
+        return Fail(reason, error);
+    }
+    gpu.batch.emplace(gpu.state, *gpu.sprite);
+    gpu.quad.emplace(gpu.state);
+    gpu.nearest = GlSampler::Create();
+    gpu.linear = GlSampler::Create();
+    for (const auto& [sampler, filter] :
+         {std::pair{gpu.nearest.Id(), GL_NEAREST}, std::pair{gpu.linear.Id(), GL_LINEAR}}) {
+        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, filter);
+        glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, filter);
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    if (const GLenum glError = glGetError(); glError != GL_NO_ERROR) {
+        return Fail("OpenGL error " + std::to_string(glError) + " while creating the screen",
+                    error);
+    }
+    return true;
+}
+
+} // namespace
+
+std::shared_ptr<TextureStore> MakeTextureStore(GlStateCache& state, int width, int height,
+                                               const uint8_t* pixels, bool hasAlpha,
+                                               bool isRenderTarget) {
+    if (width <= 0 || height <= 0 || width > MaxTextureSize() || height > MaxTextureSize()) {
+        return nullptr;
+    }
+    auto store = std::make_shared<TextureStore>(state, width, height, hasAlpha, isRenderTarget);
+    state.BindTexture2D(store->texture.Id());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (pixels == nullptr) {
+        ClearStore(state, *store, {});
+    }
+    return store;
+}
+
+const ImageEntry* RendererGpu::FindImage(int handle) const {
+    const auto found = images.find(handle);
+    return found == images.end() ? nullptr : &found->second;
+}
+
+TextureStore& RendererGpu::Target(int drawTarget) {
+    const ImageEntry* entry = FindImage(drawTarget);
+    return entry != nullptr ? *entry->store : *backScreen;
+}
+
+uint32_t RendererGpu::FramebufferOf(TextureStore& store) {
+    EnsureFramebuffer(state, store);
+    return store.framebuffer.Id();
+}
+
+void RendererGpu::BindForDrawing(TextureStore& store) {
+    state.BindFramebuffer(FramebufferOf(store));
+}
+
+std::unique_ptr<Renderer> Renderer::Create(int width, int height, std::string& error) {
+    auto gpu = std::make_unique<RendererGpu>();
+    if (!BuildGpu(*gpu, width, height, error)) {
+        return nullptr;
+    }
+    return std::unique_ptr<Renderer>(new Renderer(width, height, std::move(gpu)));
+}
+
+Renderer::Renderer(int width, int height, std::unique_ptr<RendererGpu> gpu)
+    : width_(width), height_(height), gpu_(std::move(gpu)) {}
+
+Renderer::~Renderer() = default;
+
+int Renderer::NewHandle() {
+    // Handles are never reused; after the last int there are none left.
+    if (nextHandle_ == INT_MAX) {
+        return NoHandle;
+    }
+    return nextHandle_++;
+}
+
+int Renderer::CreateImageFromFileImage(std::span<const uint8_t> file,
+                                       std::span<const uint8_t> alphaFile, bool reverse) {
+    const auto decoded = DecodeForImage(file, alphaFile, reverse);
+    if (!decoded) {
+        return NoHandle;
+    }
+    return CreateImageFromPixels(decoded->pixels);
+}
+
+bool Renderer::RecreateImageFromFileImage(std::span<const uint8_t> file, int image,
+                                          std::span<const uint8_t> alphaFile, bool reverse) {
+    const ImageEntry* entry = gpu_->FindImage(image);
+    if (entry == nullptr) {
+        return false;
+    }
+    const auto decoded = DecodeForImage(file, alphaFile, reverse);
+    if (!decoded || decoded->pixels.width != entry->area.width ||
+        decoded->pixels.height != entry->area.height) {
+        return false;
+    }
+    Flush();
+    UploadRows(gpu_->state, *entry->store, entry->area.x, entry->area.y, entry->area.width,
+               entry->area.height, decoded->pixels.pixels.data());
+    return true;
+}
+
+int Renderer::CreateImageFromPixels(const RgbaImage& pixels) {
+    if (!ImageSizeAllowed(pixels.width, pixels.height) ||
+        pixels.pixels.size() != static_cast<size_t>(pixels.width) * pixels.height * 4) {
+        return NoHandle;
+    }
+    auto store = MakeTextureStore(gpu_->state, pixels.width, pixels.height, pixels.pixels.data(),
+                                  true, false);
+    const int handle = store ? NewHandle() : NoHandle;
+    if (handle != NoHandle) {
+        gpu_->images[handle] = {std::move(store), {0, 0, pixels.width, pixels.height}};
+    }
+    return handle;
+}
+
+int Renderer::CreateSubImage(int x, int y, int width, int height, int source) {
+    const ImageEntry* entry = gpu_->FindImage(source);
+    if (entry == nullptr || x < 0 || y < 0 || width <= 0 || height <= 0 ||
+        x > entry->area.width - width || y > entry->area.height - height) {
+        return NoHandle;
+    }
+    const int handle = NewHandle();
+    if (handle != NoHandle) {
+        ImageEntry view{entry->store, {entry->area.x + x, entry->area.y + y, width, height}};
+        gpu_->images[handle] = std::move(view);
+    }
+    return handle;
+}
+
+bool Renderer::GetImageSize(int image, int& width, int& height) const {
+    const ImageEntry* entry = gpu_->FindImage(image);
+    if (entry == nullptr) {
+        return false;
+    }
+    width = entry->area.width;
+    height = entry->area.height;
+    return true;
+}
+
+int Renderer::CreateRenderTargetImage(int width, int height, bool withAlpha) {
+    if (!ImageSizeAllowed(width, height)) {
+        return NoHandle;
+    }
+    auto store = MakeTextureStore(gpu_->state, width, height, nullptr, withAlpha, true);
+    const int handle = store ? NewHandle() : NoHandle;
+    if (handle != NoHandle) {
+        gpu_->images[handle] = {std::move(store), {0, 0, width, height}};
+    }
+    return handle;
+}
+
+bool Renderer::DeleteHandle(int handle) {
+    Flush();
+    if (gpu_->cpuImages.erase(handle) != 0) {
+        return true;
+    }
+    if (gpu_->images.erase(handle) == 0) {
+        return false;
+    }
+    if (drawTarget_ == handle) {
+        drawTarget_ = BackScreen;
+    }
+    return true;
+}
+
+int Renderer::CreateCpuImage(int width, int height) {
+    if (!ImageSizeAllowed(width, height)) {
+        return NoHandle;
+    }
+    const int handle = NewHandle();
+    if (handle != NoHandle) {
+        RgbaImage& image = gpu_->cpuImages[handle];
+        image.width = width;
+        image.height = height;
+        image.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+    }
+    return handle;
+}
+
+bool Renderer::CopyDrawTargetToCpuImage(int x, int y, int width, int height, int cpuImage) {
+    const auto found = gpu_->cpuImages.find(cpuImage);
+    if (found == gpu_->cpuImages.end()) {
+        return false;
+    }
+    RgbaImage& image = found->second;
+    const RgbaImage target = ReadDrawTarget();
+    const int left = std::max(x, 0);
+    const int top = std::max(y, 0);
+    const int right = std::min({x + width, target.width, x + image.width});
+    const int bottom = std::min({y + height, target.height, y + image.height});
+    for (int row = top; row < bottom; ++row) {
+        for (int column = left; column < right; ++column) {
+            const size_t from = (static_cast<size_t>(row) * target.width + column) * 4;
+            const size_t to = (static_cast<size_t>(row - y) * image.width + (column - x)) * 4;
+            std::copy_n(target.pixels.begin() + static_cast<ptrdiff_t>(from), 4,
+                        image.pixels.begin() + static_cast<ptrdiff_t>(to));
+        }
+    }
+    return true;
+}
+
+int Renderer::CreateImageFromCpuImage(int cpuImage) {
+    const RgbaImage* pixels = CpuImagePixels(cpuImage);
+    return pixels == nullptr ? NoHandle : CreateImageFromPixels(*pixels);
+}
+
+const RgbaImage* Renderer::CpuImagePixels(int cpuImage) const {
+    const auto found = gpu_->cpuImages.find(cpuImage);
+    return found == gpu_->cpuImages.end() ? nullptr : &found->second;
+}
+
+bool Renderer::SetDrawTarget(int target) {
+    if (target != BackScreen) {
+        const ImageEntry* entry = gpu_->FindImage(target);
+        if (entry == nullptr || !entry->store->isRenderTarget || entry->area.x != 0 ||
+            entry->area.y != 0 || entry->area.width != entry->store->width ||
+            entry->area.height != entry->store->height) {
+            return false;
+        }
+    }
+    drawTarget_ = target;
+    return true;
+}
+
+void Renderer::SetBlendMode(BlendMode mode, int parameter) {
+    gpu_->blendMode = mode;
+    gpu_->blendParameter = std::clamp(parameter, 0, 255);
+}
+
+void Renderer::SetDrawBrightness(int red, int green, int blue) {
+    gpu_->brightness[0] = std::clamp(red, 0, 255);
+    gpu_->brightness[1] = std::clamp(green, 0, 255);
+    gpu_->brightness[2] = std::clamp(blue, 0, 255);
+}
+
+void Renderer::SetDrawFilter(DrawFilter filter) {
+    gpu_->filter = filter;
+}
+
+void Renderer::ClearDrawTarget(Color colour) {
+    Flush();
+    ClearStore(gpu_->state, gpu_->Target(drawTarget_), colour);
+}
+
+RgbaImage Renderer::ReadDrawTarget() {
+    Flush();
+    TextureStore& target = gpu_->Target(drawTarget_);
+    gpu_->BindForDrawing(target);
+    RgbaImage image;
+    image.width = target.width;
+    image.height = target.height;
+    image.pixels.resize(static_cast<size_t>(target.width) * target.height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    // Targets keep their top row in row 0, so GL's bottom-up order is already top-down here.
+    glReadPixels(0, 0, target.width, target.height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+    return image;
+}
+
+void Renderer::Flush() {
+    gpu_->batch->Flush();
+}
+
+void Renderer::Finish() {
+    Flush();
+    glFinish();
+}
+
+bool Renderer::DrawTrianglesInOneCall(int image, std::span<const SpriteVertex> vertices) {
+    const ImageEntry* entry = gpu_->FindImage(image);
+    if (entry == nullptr) {
+        return false;
+    }
+    Flush();
+    TextureStore& target = gpu_->Target(drawTarget_);
+    const int row = ChooseBlendRow(gpu_->blendMode, target.hasAlpha, true);
+    gpu_->batch->Add({gpu_->FramebufferOf(target), target.width, target.height, target.hasAlpha,
+                      entry->store->texture.Id(), gpu_->nearest.Id(), row},
+                     vertices);
+    Flush();
+    return true;
+}
+
+uint64_t Renderer::DrawCallCount() const {
+    return gpu_->batch->DrawCalls() + gpu_->filterDrawCalls;
+}
+
+GlStateCache& Renderer::StateCache() {
+    return gpu_->state;
+}
+
+uint32_t Renderer::BackScreenTexture() const {
+    return gpu_->backScreen->texture.Id();
+}
+
+} // namespace platform

@@ -1,0 +1,169 @@
+#pragma once
+// The drawing operations of the game: images as handles, draw targets, the draw forms, shapes,
+// blend modes, brightness, filters and read-back. One renderer per GL context, made by the game
+// screen; drawing code receives it as a parameter.
+//
+// Handles are ints that are never reused: a handle that was deleted, or never existed, draws
+// nothing, and deleting it again does nothing. Image handles, render targets and CPU images share
+// one numbering. Positions are in pixels of the current draw target, y down.
+//
+// Draws are collected and sent to GL in batches; everything that reads or changes pixels outside a
+// draw (clearing, filters, read-back, presenting) sends what is pending first.
+
+#include "platform/blend_mode.h"
+#include "platform/color.h"
+#include "platform/image_filter.h"
+#include "platform/rgba_image.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace platform {
+
+// The draw target that is the game screen itself.
+constexpr int BackScreen = -2;
+// What an operation that makes a handle returns when it fails.
+constexpr int NoHandle = -1;
+
+// How images are sampled when drawn scaled or turned.
+enum class DrawFilter {
+    Nearest = 0,
+    Linear = 1,
+};
+
+struct RendererGpu;
+struct SpriteVertex;
+class GlStateCache;
+
+class Renderer {
+public:
+    // Needs a current GL context; null with the reason in error when the GPU cannot provide the
+    // back screen of width × height or the programs.
+    static std::unique_ptr<Renderer> Create(int width, int height, std::string& error);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+
+    // Images. An alpha file, when given, is an image of the same size whose red channel becomes
+    // the alpha; reverse mirrors the image left to right. Undecodable or oversized files give
+    // NoHandle.
+    int CreateImageFromFileImage(std::span<const uint8_t> file,
+                                 std::span<const uint8_t> alphaFile = {}, bool reverse = false);
+    // New pixels under an existing image handle; its sub-images show them too. False when the file
+    // does not decode or has another size.
+    bool RecreateImageFromFileImage(std::span<const uint8_t> file, int image,
+                                    std::span<const uint8_t> alphaFile = {}, bool reverse = false);
+    // An image of the given pixels (rows from the top).
+    int CreateImageFromPixels(const RgbaImage& pixels);
+    // A view of a part of an image; it stays valid after the source is deleted. The area must lie
+    // inside the source.
+    int CreateSubImage(int x, int y, int width, int height, int source);
+    bool GetImageSize(int image, int& width, int& height) const;
+    // An image that can be drawn into; it starts transparent black with alpha, opaque black
+    // without.
+    int CreateRenderTargetImage(int width, int height, bool withAlpha);
+    // Any handle: image, sub-image, render target or CPU image. False for a handle that is not
+    // there. A deleted draw target leaves the back screen as target.
+    bool DeleteHandle(int handle);
+
+    // CPU images: pixels in memory, as screen captures keep them.
+    int CreateCpuImage(int width, int height);
+    // The area of the current draw target into the CPU image's top-left corner, cut to both sizes.
+    bool CopyDrawTargetToCpuImage(int x, int y, int width, int height, int cpuImage);
+    int CreateImageFromCpuImage(int cpuImage);
+    // Null for a handle that is not a CPU image.
+    const RgbaImage* CpuImagePixels(int cpuImage) const;
+
+    // BackScreen or a render-target image; false, and the target unchanged, for anything else.
+    bool SetDrawTarget(int target);
+    int GetDrawTarget() const { return drawTarget_; }
+    // The parameter (0..255, clamped) is the opacity of the modes that use one. Starts None, 255.
+    void SetBlendMode(BlendMode mode, int parameter);
+    // Multiplies the colour of the following draws; each 0..255, clamped. Starts at 255.
+    void SetDrawBrightness(int red, int green, int blue);
+    // Starts Nearest.
+    void SetDrawFilter(DrawFilter filter);
+    // The whole current target, regardless of blend mode and brightness; a target with alpha
+    // becomes transparent.
+    void ClearDrawTarget(Color colour = {});
+
+    // Draw forms. Transparent draws use the image's alpha; others draw it opaque. False when the
+    // handle is not an image.
+    bool DrawImage(int x, int y, int image, bool transparent);
+    bool DrawImagePart(int x, int y, int sourceX, int sourceY, int width, int height, int image,
+                       bool transparent, bool mirror = false);
+    // Onto the box from (x1, y1) to (x2, y2); x2 < x1 or y2 < y1 mirrors.
+    bool DrawImageStretched(int x1, int y1, int x2, int y2, int image, bool transparent);
+    bool DrawImageStretchedF(float x1, float y1, float x2, float y2, int image, bool transparent);
+    // The image's centre at (x, y), scaled by rate and turned by angle (radians, clockwise).
+    bool DrawImageRotatedF(float x, float y, double rate, double angle, int image, bool transparent,
+                           bool reverseX = false, bool reverseY = false);
+    // The image's point (anchorX, anchorY) at (x, y), scaled by rateX and rateY about it and turned
+    // about it by angle.
+    bool DrawImageRotatedXY(float x, float y, float anchorX, float anchorY, double rateX,
+                            double rateY, double angle, int image, bool transparent,
+                            bool reverseX = false, bool reverseY = false);
+    bool DrawImageRotatedFastXY(float x, float y, float anchorX, float anchorY, double rateX,
+                                double rateY, double angle, int image, bool transparent,
+                                bool reverseX = false, bool reverseY = false);
+    // The image's top-left, top-right, bottom-right and bottom-left corners onto the four points,
+    // as two triangles: (1, 2, 4) and (2, 3, 4).
+    bool DrawImageQuadF(float x1, float y1, float x2, float y2, float x3, float y3, float x4,
+                        float y4, int image, bool transparent);
+    // The box from (x1, y1) to (x2, y2) filled with copies of the image scaled by rate, one copy's
+    // top-left corner at (x1 + offsetX × rate, y1 + offsetY × rate); the filled box is turned by
+    // angle about its centre.
+    bool DrawImageTiled(int x1, int y1, int x2, int y2, int offsetX, int offsetY, double rate,
+                        double angle, int image, bool transparent);
+
+    // Shapes, in the colour times brightness. A box covers (x1, y1) up to, not including,
+    // (x2, y2); corners the other way round are swapped; an outline is one pixel wide.
+    void DrawShapeBox(int x1, int y1, int x2, int y2, Color colour, bool filled);
+    // From pixel (x1, y1) towards pixel (x2, y2), the end pixel not included.
+    void DrawShapeLine(int x1, int y1, int x2, int y2, Color colour, int thickness = 1);
+    // The pixels whose distance from the centre pixel, in radii, is at most 1; an outline is
+    // thickness pixels wide inside that edge.
+    void DrawShapeEllipse(int centreX, int centreY, int radiusX, int radiusY, Color colour,
+                          bool filled, int thickness = 1);
+    void DrawShapeTriangle(int x1, int y1, int x2, int y2, int x3, int y3, Color colour,
+                           bool filled);
+
+    // Runs the filter over the image's pixels (for a sub-image, over its part only).
+    bool ApplyImageFilter(int image, const ImageFilter& filter);
+
+    // The current draw target's pixels, top row first.
+    RgbaImage ReadDrawTarget();
+
+    // Sends the pending draws to GL.
+    void Flush();
+    // Flush, then waits until GL has drawn everything: for timing.
+    void Finish();
+    // The least work that draws triangles: the given vertices (positions in target pixels,
+    // texture coordinates 0..1 of the image's texture, colour factors) into the current target in
+    // one draw call with the current blend mode. The floor that benchmarks measure the draw forms
+    // against.
+    bool DrawTrianglesInOneCall(int image, std::span<const SpriteVertex> vertices);
+    // GL draw calls made so far, batches and filter passes.
+    uint64_t DrawCallCount() const;
+
+    // For the game screen: the context's state cache and the back screen's texture.
+    GlStateCache& StateCache();
+    uint32_t BackScreenTexture() const;
+
+private:
+    Renderer(int width, int height, std::unique_ptr<RendererGpu> gpu);
+    int NewHandle();
+
+    int width_;
+    int height_;
+    std::unique_ptr<RendererGpu> gpu_;
+    int nextHandle_ = 1;
+    int drawTarget_ = BackScreen;
+};
+
+} // namespace platform

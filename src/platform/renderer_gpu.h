@@ -1,0 +1,87 @@
+#pragma once
+// The renderer's GPU objects and draw state, shared by the files that implement Renderer.
+
+#include "platform/blend_mode.h"
+#include "platform/draw_geometry.h"
+#include "platform/filter_programs.h"
+#include "platform/gl_objects.h"
+#include "platform/gl_state.h"
+#include "platform/image_cells.h"
+#include "platform/quad_buffer.h"
+#include "platform/renderer.h"
+#include "platform/sprite_batch.h"
+#include "platform/sprite_program.h"
+
+#include <memory>
+#include <optional>
+#include <unordered_map>
+
+namespace platform {
+
+// One texture, with a framebuffer once something draws into it or filters it. Every texture keeps
+// its top row in row 0.
+struct TextureStore {
+    TextureStore(GlStateCache& cache, int w, int h, bool alpha, bool target);
+    ~TextureStore();
+    TextureStore(const TextureStore&) = delete;
+    TextureStore& operator=(const TextureStore&) = delete;
+
+    GlStateCache& state;
+    GlTexture texture;
+    GlFramebuffer framebuffer;
+    int width;
+    int height;
+    // Targets only: whether draws keep an alpha channel in it.
+    bool hasAlpha;
+    bool isRenderTarget;
+};
+
+// An image handle: a texture and the part of it that the handle shows.
+struct ImageEntry {
+    std::shared_ptr<TextureStore> store;
+    PixelArea area;
+};
+
+struct RendererGpu {
+    GlStateCache state;
+    std::optional<SpriteProgram> sprite;
+    std::optional<FilterPrograms> filters;
+    std::optional<SpriteBatch> batch;
+    std::optional<QuadBuffer> quad;
+    GlSampler nearest;
+    GlSampler linear;
+    std::shared_ptr<TextureStore> backScreen;
+    std::shared_ptr<TextureStore> white;
+    // Where filter passes put their intermediate result, in floating point.
+    GlTexture scratch;
+    GlFramebuffer scratchFramebuffer;
+    int scratchWidth = 0;
+    int scratchHeight = 0;
+    uint64_t filterDrawCalls = 0;
+
+    std::unordered_map<int, ImageEntry> images;
+    std::unordered_map<int, RgbaImage> cpuImages;
+
+    BlendMode blendMode = BlendMode::None;
+    int blendParameter = 255;
+    int brightness[3] = {255, 255, 255};
+    DrawFilter filter = DrawFilter::Nearest;
+
+    const ImageEntry* FindImage(int handle) const;
+    // The store of the current draw target.
+    TextureStore& Target(int drawTarget);
+    // Makes the store's framebuffer when it has none yet.
+    uint32_t FramebufferOf(TextureStore& store);
+    void BindForDrawing(TextureStore& store);
+    // Adds the triangles of a textured draw with the current blend mode and brightness.
+    void AddTriangles(TextureStore& target, const TextureStore& texture, bool textureAlphaUsed,
+                      std::span<SpriteVertex> vertices);
+};
+
+// A texture of the size, filled with the pixels when given (rows from the top) and cleared
+// otherwise; null when GL cannot make it that large.
+std::shared_ptr<TextureStore> MakeTextureStore(GlStateCache& state, int width, int height,
+                                               const uint8_t* pixels, bool hasAlpha,
+                                               bool isRenderTarget);
+
+} // namespace platform

@@ -1,0 +1,61 @@
+#pragma once
+// Collects the triangles of consecutive draws that share draw target, texture, sampler and blend
+// row, and sends them to GL in one draw call when any of these changes or when asked to.
+
+#include "platform/gl_objects.h"
+#include "platform/gl_state.h"
+#include "platform/sprite_program.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace platform {
+
+struct SpriteVertex {
+    float x = 0;
+    float y = 0;
+    float u = 0;
+    float v = 0;
+    // Brightness (0..1) in red, green and blue, opacity in alpha.
+    float red = 1;
+    float green = 1;
+    float blue = 1;
+    float alpha = 1;
+    float textureAlphaUsed = 1;
+};
+
+struct BatchKey {
+    uint32_t framebuffer = 0;
+    int targetWidth = 0;
+    int targetHeight = 0;
+    bool targetHasAlpha = false;
+    uint32_t texture = 0;
+    uint32_t sampler = 0;
+    int blendRow = 0;
+    bool operator==(const BatchKey&) const = default;
+};
+
+class SpriteBatch {
+public:
+    // The state cache and program must outlive the batch.
+    SpriteBatch(GlStateCache& state, const SpriteProgram& program);
+
+    // Triangles, three vertices each. Sends what is pending first when the key differs.
+    void Add(const BatchKey& key, std::span<const SpriteVertex> vertices);
+    void Flush();
+    // Draw calls sent since the batch was made.
+    uint64_t DrawCalls() const { return drawCalls_; }
+
+private:
+    GlStateCache& state_;
+    const SpriteProgram& program_;
+    GlVertexArray vertexArray_;
+    GlBuffer buffer_;
+    std::optional<BatchKey> key_;
+    std::vector<SpriteVertex> vertices_;
+    uint64_t drawCalls_ = 0;
+};
+
+} // namespace platform

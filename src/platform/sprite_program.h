@@ -1,0 +1,31 @@
+#pragma once
+// Draws textured triangles given in pixels of the draw target, forming the source colour by the
+// blend row's shader family. Shapes draw with a white texture.
+
+#include "platform/blend_rows.h"
+#include "platform/shader_program.h"
+
+#include <optional>
+#include <string>
+
+namespace platform {
+
+class SpriteProgram {
+public:
+    static std::optional<SpriteProgram> Build(std::string& error);
+
+    // The setters change the program's uniforms: call them after Use. The image is read from
+    // texture unit 0.
+    void Use(GlStateCache& state) const { program_.Use(state); }
+    void SetTargetSize(int width, int height) const;
+    void SetRow(const BlendRow& row) const;
+
+private:
+    explicit SpriteProgram(ShaderProgram program);
+    ShaderProgram program_;
+    int targetSize_;
+    int family_;
+    int alphaTest_;
+};
+
+} // namespace platform

@@ -1,0 +1,73 @@
+#pragma once
+// A 64 × 64 game screen on the real renderer, in a window of the same size, and helpers to make
+// images of known pixels and compare what is read back.
+
+#include "platform/screen.h"
+#include "video_environment.h"
+
+#include <array>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <memory>
+
+using Pixel = std::array<uint8_t, 4>;
+
+constexpr Pixel Rgb(int r, int g, int b) {
+    return {static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b), 255};
+}
+
+// Every channel within the tolerance.
+inline testing::AssertionResult Near(const Pixel& actual, const Pixel& expected,
+                                     int tolerance = 1) {
+    for (size_t c = 0; c < 4; ++c) {
+        if (std::abs(actual[c] - expected[c]) > tolerance) {
+            return testing::AssertionFailure()
+                   << "got (" << int{actual[0]} << ", " << int{actual[1]} << ", " << int{actual[2]}
+                   << ", " << int{actual[3]} << "), expected (" << int{expected[0]} << ", "
+                   << int{expected[1]} << ", " << int{expected[2]} << ", " << int{expected[3]}
+                   << ")";
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+class RendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ChooseVideoDriverForTests();
+        std::string error;
+        window = platform::Window::Open({.title = "renderer", .width = 64, .height = 64}, error);
+        ASSERT_TRUE(window) << error;
+        screen = platform::GameScreen::Create(*window, 64, 64, error);
+        ASSERT_TRUE(screen) << error;
+        renderer = &screen->Drawing();
+    }
+    void TearDown() override {
+        screen.reset();
+        window.reset();
+    }
+
+    // An image whose pixel (x, y) has the colour the function gives.
+    template <typename Colour> int MakeImage(int width, int height, Colour colour) {
+        platform::RgbaImage image;
+        image.width = width;
+        image.height = height;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const Pixel pixel = colour(x, y);
+                image.pixels.insert(image.pixels.end(), pixel.begin(), pixel.end());
+            }
+        }
+        const int handle = renderer->CreateImageFromPixels(image);
+        EXPECT_GT(handle, 0);
+        return handle;
+    }
+
+    int SolidImage(int width, int height, Pixel pixel) {
+        return MakeImage(width, height, [pixel](int, int) { return pixel; });
+    }
+
+    std::unique_ptr<platform::Window> window;
+    std::unique_ptr<platform::GameScreen> screen;
+    platform::Renderer* renderer = nullptr;
+};
