@@ -6,6 +6,7 @@
 #include "interpreter/command_handlers.h"
 #include "interpreter/event_compiler.h"
 #include "interpreter/operands.h"
+#include "platform/folder_index.h"
 #include "platform/timers.h"
 #include "shell/context.h"
 #include "shell/error_reporter.h"
@@ -296,6 +297,8 @@ void RunEventInterpreter(EventInterpreter& context) {
         return;
     }
     CopyLocation(context);
+    // The frame's file lookups check each folder once: a loop over a missing file stays cheap.
+    const platform::LookupBatch lookups;
     for (;;) {
         if (++c.appState.CommandCount > CommandsPerFrameLimit) {
             ReportOverrun(context);
