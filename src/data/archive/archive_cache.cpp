@@ -29,9 +29,15 @@ bool EqualsIgnoringAsciiCase(const std::string& a, const std::string& b) {
 
 int32_t FindSlotByPath(const std::string& path) {
     ArchiveCache& state = cache();
-    for (int32_t i = 0; i < ArchiveCacheSlots; ++i) {
+    // Every lookup of a file asks here for each folder of its path: stop after the used slots.
+    int32_t seen = 0;
+    for (int32_t i = 0; i < ArchiveCacheSlots && seen < state.used; ++i) {
         const auto& entry = state.slots[static_cast<size_t>(i)];
-        if (entry != nullptr && EqualsIgnoringAsciiCase(entry->path, path)) {
+        if (entry == nullptr) {
+            continue;
+        }
+        ++seen;
+        if (EqualsIgnoringAsciiCase(entry->path, path)) {
             return i;
         }
     }
