@@ -10,8 +10,10 @@
 #include "app/window_title.h"
 #include "catalog/catalog.h"
 #include "data/archive/archive_cache.h"
+#include "data/archive/file_layer.h"
 #include "data/database_files.h"
 #include "data/game_dat.h"
+#include "platform/close_request.h"
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/log.h"
@@ -73,6 +75,8 @@ void TakeGameFolder() {
     shell.ExecutableFolder = ChooseGameFolder(platform::ProgramFolder(), platform::CurrentFolder(),
                                               shell.DataFolder, shell.ArchiveExtension);
     platform::ChangeCurrentFolder(shell.ExecutableFolder);
+    // The game folder is a download: no name it holds may lead out of it.
+    ConfineFilesToGameFolder(shell.ExecutableFolder);
     platform::SetLogFolder(shell.ExecutableFolder);
 }
 
@@ -281,6 +285,8 @@ void PlayGame() {
 
 int RunGame(const std::vector<std::string>& arguments) {
     ShellGlobals& shell = ctx().shell;
+    // Before the window system starts, so that a signal reaches the run loop of a long frame.
+    platform::InstallCloseSignalHandlers();
     TakeCommandLine(arguments);
     platform::EnableLogFile(shell.TestPlayMode);
     UiLanguage = SystemLanguageName() == "Japanese" ? 0 : 1;
