@@ -7,7 +7,13 @@
 // the highest resident size while it runs (the kernel's high-water mark, reset just before the
 // first timed load), peak_growth_MB the difference. Where the mark cannot be reset,
 // peak_growth_MB is left out and peak_rss_MB is the peak of the whole run.
+//
+// Load rates are in MB of file per second. For the databases, heap_peak_per_file_byte is the heap
+// that one load of the three databases needs at its peak (the file buffer included) divided by
+// the size of their files, heap_held_per_file_byte what stays held after the load, and
+// allocations_per_load the operator new calls of one load.
 
+#include "counting_allocator.h"
 #include "data/database_files.h"
 #include "data/map_file.h"
 #include "platform/message_box.h"
@@ -233,11 +239,9 @@ struct BenchGame {
         }
         root = pattern;
         WriteGameInChild(root);
-        uintmax_t mapBytes = 0;
         for (const auto& entry : fs::directory_iterator(root / "Data" / "MapData")) {
             mapBytes += entry.file_size();
         }
-        uintmax_t databaseBytes = 0;
         for (const auto& entry : fs::directory_iterator(root / "Data" / "BasicData")) {
             databaseBytes += entry.file_size();
         }
@@ -252,6 +256,8 @@ struct BenchGame {
     BenchGame& operator=(const BenchGame&) = delete;
 
     fs::path root;
+    uintmax_t mapBytes = 0;
+    uintmax_t databaseBytes = 0;
 };
 
 const BenchGame& Game() {
@@ -342,6 +348,7 @@ void BM_LoadAllMaps(benchmark::State& state) {
     }
     memory.Report(state);
     state.SetItemsProcessed(state.iterations() * MapCount);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Game().mapBytes));
     state.counters["per_map"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * MapCount,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -359,6 +366,25 @@ bool LoadedWhole(const Database& database) {
         }
     }
     return true;
+}
+
+// One load into empty databases, with the heap counted.
+void ReportDatabaseHeap(benchmark::State& state) {
+    Context& context = ctx();
+    context.SystemDatabase = Database();
+    context.UserDatabase = Database();
+    context.VariableDatabase = Database();
+    ResetHeapPeak();
+    const HeapCounts before = ReadHeapCounts();
+    LoadDatabases(false);
+    const HeapCounts after = ReadHeapCounts();
+    const auto fileBytes = static_cast<double>(Game().databaseBytes);
+    state.counters["heap_peak_per_file_byte"] =
+        static_cast<double>(after.peak - before.current) / fileBytes;
+    state.counters["heap_held_per_file_byte"] =
+        (static_cast<double>(after.current) - static_cast<double>(before.current)) / fileBytes;
+    state.counters["allocations_per_load"] =
+        static_cast<double>(after.allocations - before.allocations);
 }
 
 void BM_LoadDatabases(benchmark::State& state) {
@@ -380,6 +406,8 @@ void BM_LoadDatabases(benchmark::State& state) {
     }
     memory.Report(state);
     state.SetItemsProcessed(state.iterations() * 3 * TypesPerDatabase * RecordsPerType);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Game().databaseBytes));
+    ReportDatabaseHeap(state);
     ShutDown();
 }
 BENCHMARK(BM_LoadDatabases)->Unit(benchmark::kMillisecond)->Iterations(10);
