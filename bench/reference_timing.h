@@ -4,5 +4,5 @@
 
 #include <functional>
 
-// Seconds per call: the fastest of eight rounds of at least 20 ms each.
+// CPU seconds per call: the fastest of eight rounds of at least 20 ms each.
 double SecondsPerCall(const std::function<void()>& call);
