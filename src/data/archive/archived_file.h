@@ -15,8 +15,8 @@
 struct ArchivedFileStream {
     ArchiveRecord* archive = nullptr;
     ArchiveFileEntry entry;
-    // The decoded contents of a compressed file.
-    std::vector<uint8_t> contents;
+    // The decoded contents of a compressed file (entry.size bytes).
+    std::unique_ptr<uint8_t[]> contents;
     bool decoded = false;
     // Stored files of disk archives read through a file object of their own.
     std::unique_ptr<platform::DiskFile> diskFile;
@@ -48,8 +48,7 @@ int32_t CheckArchivedFileIdle(ArchivedFileStream& stream);
 // Frees the buffers and closes the stream's file; 0.
 int32_t CloseArchivedFile(ArchivedFileStream& stream);
 
-// The contents of a file from its descrambled stored block; nullopt when the streams in it are
-// damaged or do not give the sizes the entry states.
-std::optional<std::vector<uint8_t>> DecodeStoredFile(std::span<const uint8_t> stored,
-                                                     const ArchiveFileEntry& entry,
-                                                     uint8_t huffmanSpanKiB);
+// The entry.size bytes of a compressed file, decoded from its descrambled stored block; null when
+// the streams in it are damaged or do not give the sizes the entry states.
+std::unique_ptr<uint8_t[]> DecodeStoredFile(std::span<const uint8_t> stored,
+                                            const ArchiveFileEntry& entry, uint8_t huffmanSpanKiB);
