@@ -19,34 +19,65 @@ DataFileCursor& cursor() {
     return ctx().dataFileCursor;
 }
 
-// The runtime library generator the editor scrambles with; its sequence must match exactly.
-class ScrambleGenerator {
-public:
-    explicit ScrambleGenerator(uint8_t seed) : state_(seed) {}
+// The runtime library generator the editor scrambles with: state = state x 214013 + 2531011, its
+// output bits 16 to 30. Its sequence must match exactly.
+constexpr uint32_t GeneratorMultiplier = 214013u;
+constexpr uint32_t GeneratorIncrement = 2531011u;
 
-    // Bits 16 to 30 of the next state, 0..32767.
-    uint32_t Next() {
-        state_ = state_ * 214013u + 2531011u;
-        return (state_ >> 16) & 0x7FFFu;
-    }
+// Each pass XORs a byte with bits 12 to 14 of the output, which are bits 28 to 30 of the state.
+uint8_t ScrambleBits(uint32_t state) {
+    return static_cast<uint8_t>((state >> 28) & 7u);
+}
 
-private:
-    uint32_t state_;
+// Lanes steps of the generator are one step of another generator of the same form; lane j steps
+// through outputs j, j + Lanes, j + 2 x Lanes, ..., so the lanes do not wait on each other.
+constexpr size_t Lanes = 8;
+struct GeneratorJump {
+    uint32_t multiplier = 1;
+    uint32_t increment = 0;
 };
+constexpr GeneratorJump JumpOfLanes() {
+    GeneratorJump jump;
+    for (size_t i = 0; i < Lanes; ++i) {
+        jump.multiplier *= GeneratorMultiplier;
+        jump.increment = jump.increment * GeneratorMultiplier + GeneratorIncrement;
+    }
+    return jump;
+}
 
 uint8_t ByteSum(std::span<const uint8_t> buffer, int32_t start, int32_t end) {
-    uint32_t sum = 0;
+    // The sum is taken modulo 256, so 8-bit additions give it.
+    uint8_t sum = 0;
     for (int32_t i = start; i < end; ++i) {
-        sum += buffer[static_cast<size_t>(i)];
+        sum = static_cast<uint8_t>(sum + buffer[static_cast<size_t>(i)]);
     }
-    return static_cast<uint8_t>(sum);
+    return sum;
 }
 
 void ScramblePass(std::span<uint8_t> buffer, int32_t start, int32_t end, int32_t stride,
                   uint8_t seed) {
-    ScrambleGenerator generator(seed);
-    for (int64_t i = start; i < end; i += stride) {
-        buffer[static_cast<size_t>(i)] ^= static_cast<uint8_t>(generator.Next() >> 12);
+    if (start >= end) {
+        return;
+    }
+    const auto step = static_cast<size_t>(stride);
+    const size_t count = (static_cast<size_t>(end - start) + step - 1) / step;
+    uint8_t* at = buffer.data() + start;
+    std::array<uint32_t, Lanes> states{};
+    uint32_t state = seed;
+    for (uint32_t& laneState : states) {
+        state = state * GeneratorMultiplier + GeneratorIncrement;
+        laneState = state;
+    }
+    constexpr GeneratorJump jump = JumpOfLanes();
+    size_t done = 0;
+    for (; count - done >= Lanes; done += Lanes) {
+        for (size_t lane = 0; lane < Lanes; ++lane) {
+            at[(done + lane) * step] ^= ScrambleBits(states[lane]);
+            states[lane] = states[lane] * jump.multiplier + jump.increment;
+        }
+    }
+    for (size_t lane = 0; done + lane < count; ++lane) {
+        at[(done + lane) * step] ^= ScrambleBits(states[lane]);
     }
 }
 
@@ -76,11 +107,23 @@ void MoveDamagedFileAside(const std::string& fileName) {
     std::exit(1);
 }
 
-// Throws unless count bytes remain at the position.
-void RequireBytes(int64_t count) {
-    if (count < 0 || count > RemainingDataFileBytes()) {
+// The next count bytes, moving the position past them; throws unless they remain.
+const uint8_t* TakeBytes(int64_t count) {
+    DataFileCursor& reader = cursor();
+    const int64_t remaining = static_cast<int64_t>(reader.buffer.size()) - reader.position;
+    if (count < 0 || count > remaining) {
         throw DataFileError("read past the end of the data file");
     }
+    const uint8_t* at = reader.buffer.data() + reader.position;
+    reader.position += static_cast<int32_t>(count);
+    return at;
+}
+
+int32_t LittleEndianInt32(const uint8_t* at) {
+    const uint32_t value = static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
+                           (static_cast<uint32_t>(at[2]) << 16) |
+                           (static_cast<uint32_t>(at[3]) << 24);
+    return static_cast<int32_t>(value);
 }
 
 // The longest prefix of at most limit bytes that does not end inside a UTF-8 character.
@@ -214,8 +257,7 @@ int32_t RemainingDataFileBytes() {
 }
 
 uint8_t ReadByte() {
-    RequireBytes(1);
-    return cursor().buffer[static_cast<size_t>(cursor().position++)];
+    return *TakeBytes(1);
 }
 
 int8_t ReadSignedByte() {
@@ -223,9 +265,7 @@ int8_t ReadSignedByte() {
 }
 
 uint16_t ReadUInt16() {
-    RequireBytes(2);
-    const uint8_t* at = cursor().buffer.data() + cursor().position;
-    cursor().position += 2;
+    const uint8_t* at = TakeBytes(2);
     return static_cast<uint16_t>(at[0] | (at[1] << 8));
 }
 
@@ -234,13 +274,18 @@ int16_t ReadInt16() {
 }
 
 int32_t ReadInt32() {
-    RequireBytes(4);
-    const uint8_t* at = cursor().buffer.data() + cursor().position;
-    cursor().position += 4;
-    const uint32_t value = static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
-                           (static_cast<uint32_t>(at[2]) << 16) |
-                           (static_cast<uint32_t>(at[3]) << 24);
-    return static_cast<int32_t>(value);
+    return LittleEndianInt32(TakeBytes(4));
+}
+
+void ReadInt32Array(std::span<int32_t> values) {
+    if (values.size() > static_cast<size_t>(RemainingDataFileBytes()) / 4) {
+        throw DataFileError("read past the end of the data file");
+    }
+    const uint8_t* at = TakeBytes(static_cast<int64_t>(values.size()) * 4);
+    for (int32_t& value : values) {
+        value = LittleEndianInt32(at);
+        at += 4;
+    }
 }
 
 int32_t ReadCount(int32_t minElementBytes) {
@@ -256,9 +301,7 @@ std::string ReadText(int32_t stagingSize) {
     if (length <= 0) {
         throw DataFileError("text length of 0");
     }
-    RequireBytes(length);
-    const char* at = reinterpret_cast<const char*>(cursor().buffer.data() + cursor().position);
-    cursor().position += length;
+    const char* at = reinterpret_cast<const char*>(TakeBytes(length));
 
     // The text ends at its first zero byte, as the staging copy does.
     const void* zero = std::memchr(at, 0, static_cast<size_t>(length));
