@@ -7,25 +7,34 @@
 
 namespace {
 
+// Plain loads and stores, not read-modify-write operations: a locked add on every allocation
+// would slow the loads being measured. Counts are exact while one thread allocates, as in the
+// benchmarks that read them.
 std::atomic<size_t> heldBytes{0};
 std::atomic<size_t> peakBytes{0};
 std::atomic<size_t> allocationCount{0};
+
+void Add(std::atomic<size_t>& counter, size_t amount) {
+    counter.store(counter.load(std::memory_order_relaxed) + amount, std::memory_order_relaxed);
+}
 
 void* Counted(void* block) {
     if (block == nullptr) {
         return nullptr;
     }
-    const size_t held = heldBytes.fetch_add(malloc_usable_size(block)) + malloc_usable_size(block);
-    size_t peak = peakBytes.load(std::memory_order_relaxed);
-    while (held > peak && !peakBytes.compare_exchange_weak(peak, held)) {
+    Add(heldBytes, malloc_usable_size(block));
+    const size_t held = heldBytes.load(std::memory_order_relaxed);
+    if (held > peakBytes.load(std::memory_order_relaxed)) {
+        peakBytes.store(held, std::memory_order_relaxed);
     }
-    allocationCount.fetch_add(1, std::memory_order_relaxed);
+    Add(allocationCount, 1);
     return block;
 }
 
 void Release(void* block) {
     if (block != nullptr) {
-        heldBytes.fetch_sub(malloc_usable_size(block));
+        heldBytes.store(heldBytes.load(std::memory_order_relaxed) - malloc_usable_size(block),
+                        std::memory_order_relaxed);
         std::free(block);
     }
 }

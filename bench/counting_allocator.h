@@ -1,7 +1,8 @@
 #pragma once
 // The benchmark program's operator new and delete count what they hand out, so that a benchmark
 // can give the heap that a load needs at its peak and how many allocations it made. Memory that
-// the C library allocates directly is not counted.
+// the C library allocates directly is not counted. The counts are exact while only one thread
+// allocates.
 
 #include <cstddef>
 

@@ -14,6 +14,7 @@
 // allocations_per_load the operator new calls of one load.
 
 #include "counting_allocator.h"
+#include "data/data_file_reader.h"
 #include "data/database_files.h"
 #include "data/map_file.h"
 #include "platform/message_box.h"
@@ -411,5 +412,19 @@ void BM_LoadDatabases(benchmark::State& state) {
     ShutDown();
 }
 BENCHMARK(BM_LoadDatabases)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The descrambler with its three passes and the check sum, on a body of 8 MB in memory.
+void BM_DescrambleBody(benchmark::State& state) {
+    std::vector<uint8_t> body(size_t{8} << 20, 0x5A);
+    const uint8_t seeds[3] = {0x3B, 0x91, 0x5D};
+    uint8_t check = 0;
+    const auto end = static_cast<int32_t>(body.size());
+    for (auto _ : state) {
+        ScrambleData(body, 0, end, 3, seeds, -1, &check, "unused");
+        benchmark::DoNotOptimize(body.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.size()));
+}
+BENCHMARK(BM_DescrambleBody)->Unit(benchmark::kMillisecond);
 
 } // namespace

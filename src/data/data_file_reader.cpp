@@ -54,13 +54,13 @@ uint8_t ByteSum(std::span<const uint8_t> buffer, int32_t start, int32_t end) {
     return sum;
 }
 
-void ScramblePass(std::span<uint8_t> buffer, int32_t start, int32_t end, int32_t stride,
-                  uint8_t seed) {
+// The stride is a constant of each pass, so the compiler can lay the lanes side by side.
+template <size_t Stride>
+void ScramblePass(std::span<uint8_t> buffer, int32_t start, int32_t end, uint8_t seed) {
     if (start >= end) {
         return;
     }
-    const auto step = static_cast<size_t>(stride);
-    const size_t count = (static_cast<size_t>(end - start) + step - 1) / step;
+    const size_t count = (static_cast<size_t>(end - start) + Stride - 1) / Stride;
     uint8_t* at = buffer.data() + start;
     std::array<uint32_t, Lanes> states{};
     uint32_t state = seed;
@@ -70,14 +70,21 @@ void ScramblePass(std::span<uint8_t> buffer, int32_t start, int32_t end, int32_t
     }
     constexpr GeneratorJump jump = JumpOfLanes();
     size_t done = 0;
+    // Three plain loops over the lanes, each of which the compiler can vectorise.
+    std::array<uint8_t, Lanes> masks{};
     for (; count - done >= Lanes; done += Lanes) {
         for (size_t lane = 0; lane < Lanes; ++lane) {
-            at[(done + lane) * step] ^= ScrambleBits(states[lane]);
+            masks[lane] = ScrambleBits(states[lane]);
+        }
+        for (size_t lane = 0; lane < Lanes; ++lane) {
             states[lane] = states[lane] * jump.multiplier + jump.increment;
+        }
+        for (size_t lane = 0; lane < Lanes; ++lane) {
+            at[(done + lane) * Stride] ^= masks[lane];
         }
     }
     for (size_t lane = 0; done + lane < count; ++lane) {
-        at[(done + lane) * step] ^= ScrambleBits(states[lane]);
+        at[(done + lane) * Stride] ^= ScrambleBits(states[lane]);
     }
 }
 
@@ -168,9 +175,15 @@ void ScrambleData(std::span<uint8_t> buffer, int32_t start, int32_t end, int32_t
     if (checkMode < 0) {
         *checkByte = ByteSum(buffer, start, end);
     }
-    constexpr std::array<int32_t, 3> kStrides = {1, 2, 5};
-    for (int32_t pass = 0; pass < seedCount && pass < 3; ++pass) {
-        ScramblePass(buffer, start, end, kStrides[static_cast<size_t>(pass)], seeds[pass]);
+    // Passes of strides 1, 2 and 5, one per seed.
+    if (seedCount >= 1) {
+        ScramblePass<1>(buffer, start, end, seeds[0]);
+    }
+    if (seedCount >= 2) {
+        ScramblePass<2>(buffer, start, end, seeds[1]);
+    }
+    if (seedCount >= 3) {
+        ScramblePass<5>(buffer, start, end, seeds[2]);
     }
     if (checkMode > 0 && ByteSum(buffer, start, end) != *checkByte) {
         EndRunForDamagedFile(fileName);

@@ -97,8 +97,11 @@ void ReadMapEvents(MapData& map) {
         map.events.emplace_back();
         ReadMapEvent(map.events.back());
     }
-    std::stable_sort(map.events.begin(), map.events.end(),
-                     [](const MapEventData& a, const MapEventData& b) { return a.id < b.id; });
+    const auto byId = [](const MapEventData& a, const MapEventData& b) { return a.id < b.id; };
+    // The editor writes events in order; sorting them anyway would move every event.
+    if (!std::is_sorted(map.events.begin(), map.events.end(), byId)) {
+        std::stable_sort(map.events.begin(), map.events.end(), byId);
+    }
 }
 
 // False when the format letter is wrong.

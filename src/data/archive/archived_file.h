@@ -31,7 +31,8 @@ struct ArchivedFileStream {
 
 // 0, or -1 when the archive has no such file or it cannot be read or decoded (a damaged archive,
 // a key source that is too long, memory that cannot be had). The path is in the archive's code
-// page, below its root.
+// page, below its root. Compressed files of disk archives are read through the archive's own
+// open file, so opens of one archive must not run at once (the file layer holds its lock).
 int32_t OpenArchivedFile(ArchivedFileStream& stream, ArchiveRecord& archive, std::string_view path,
                          bool background);
 // Reads up to n bytes at the position; returns the bytes read. A read at the end sets the end flag

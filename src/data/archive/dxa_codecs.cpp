@@ -145,7 +145,7 @@ struct TableEntry {
     uint8_t totalLength;
 };
 
-constexpr unsigned TableBits = 11;
+constexpr unsigned TableBits = 12;
 constexpr uint64_t TableMask = (uint64_t{1} << TableBits) - 1;
 using LookupTable = std::array<TableEntry, size_t{1} << TableBits>;
 
