@@ -238,8 +238,6 @@ CommandResult RunCommand(EventInterpreter& context, EventCommand& command) {
         RunCompiledCommand(context, command);
         return Result::Next;
     }
-    static const bool coreRegistered = (RegisterCoreCommands(), true);
-    (void)coreRegistered;
     const CommandRoute& route = RouteOf(code);
     if (route.handler == nullptr) {
         if (code == EndOfCommands) {
@@ -257,6 +255,8 @@ CommandResult RunCommand(EventInterpreter& context, EventCommand& command) {
 } // namespace
 
 bool ExecuteEventCommands(EventInterpreter& context) {
+    static const bool coreRegistered = (RegisterCoreCommands(), true);
+    (void)coreRegistered;
     AppState& app = shellState().appState;
     --context.Line;
     for (;;) {
