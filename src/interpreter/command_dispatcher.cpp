@@ -21,7 +21,7 @@ namespace {
 constexpr int32_t QuitPollInterval = 1 << 16;
 
 bool CloseRequestedDuringRun(int32_t commandCount) {
-    if (commandCount % QuitPollInterval == QuitPollInterval - 1) {
+    if ((commandCount & (QuitPollInterval - 1)) == QuitPollInterval - 1) {
         platform::PollQuitEvent();
     }
     return platform::IsCloseRequested();

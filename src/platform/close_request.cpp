@@ -9,11 +9,10 @@ namespace platform {
 namespace {
 
 // A signal handler may only touch a lock-free atomic.
-std::atomic<bool> closeRequested{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
 void OnCloseSignal(int) {
-    closeRequested.store(true, std::memory_order_relaxed);
+    closeRequestFlag.store(true, std::memory_order_relaxed);
 }
 
 } // namespace
@@ -28,16 +27,12 @@ void InstallCloseSignalHandlers() {
     }
 }
 
-bool IsCloseRequested() {
-    return closeRequested.load(std::memory_order_relaxed);
-}
-
 void RequestClose() {
-    closeRequested.store(true, std::memory_order_relaxed);
+    closeRequestFlag.store(true, std::memory_order_relaxed);
 }
 
 void ClearCloseRequest() {
-    closeRequested.store(false, std::memory_order_relaxed);
+    closeRequestFlag.store(false, std::memory_order_relaxed);
 }
 
 void PollQuitEvent() {

@@ -3,14 +3,21 @@
 // SIGINT, SIGHUP) or a quit event queued by the window system. The run loop checks it at every
 // command, so a frame stuck in a long loop still ends.
 
+#include <atomic>
+
 namespace platform {
+
+// Set by the signal handlers and RequestClose; read it through IsCloseRequested.
+inline std::atomic<bool> closeRequestFlag{false};
 
 // Installs the signal handlers; they only set the request. Call before the window system starts,
 // which then leaves them in place.
 void InstallCloseSignalHandlers();
 
 // True once a close was requested. Cheap enough for every command.
-bool IsCloseRequested();
+inline bool IsCloseRequested() {
+    return closeRequestFlag.load(std::memory_order_relaxed);
+}
 void RequestClose();
 // Forgets the request, for tests.
 void ClearCloseRequest();
