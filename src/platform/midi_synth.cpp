@@ -35,6 +35,8 @@ public:
         // The player advances with the samples we render, not with a clock of its own.
         fluid_settings_setstr(settings_, "player.timing-source", "sample");
         fluid_settings_setint(settings_, "synth.lock-memory", 0);
+        // The synthesiser's own default is quiet beside sampled music.
+        fluid_settings_setnum(settings_, "synth.gain", 0.8);
         synth_ = new_fluid_synth(settings_);
         rate_ = rate;
     }
