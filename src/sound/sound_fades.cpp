@@ -24,6 +24,11 @@ double Ratio(int32_t remaining, int32_t length) {
     return length > 0 ? static_cast<double>(remaining) / length : 0.0;
 }
 
+// (T - R) / T, computed so: 1 - R / T can fall just short of a whole step.
+double Progress(int32_t remaining, int32_t length) {
+    return length > 0 ? static_cast<double>(length - remaining) / length : 1.0;
+}
+
 // The volumes of a fade at R of T ticks, before the volume scale.
 struct FadePoint {
     int32_t remaining;
@@ -31,7 +36,7 @@ struct FadePoint {
 
     double OutVolume(int32_t from) const { return std::trunc(Ratio(remaining, length) * from); }
     double InVolume(int32_t from, int32_t target) const {
-        const double rising = std::trunc((1.0 - Ratio(remaining, length)) * target);
+        const double rising = std::trunc(Progress(remaining, length) * target);
         const int32_t falling = length > 0 ? MulDiv(from, remaining, length) : 0;
         return rising + falling;
     }
@@ -63,7 +68,7 @@ void SetFadingMidiVolume(const FadePoint& fade) {
 
 void SetCurrentMidiVolume(const FadePoint& fade) {
     const SoundManager& manager = soundState().soundManager;
-    const double rising = (1.0 - Ratio(fade.remaining, fade.length)) * manager.bgmVolume;
+    const double rising = Progress(fade.remaining, fade.length) * manager.bgmVolume;
     const int32_t falling =
         fade.length > 0 ? MulDiv(manager.bgmFadeInFrom, fade.remaining, fade.length) : 0;
     MidiSetMasterVolume(SoftenMidiVolume(TruncToInt((rising + falling - 110) * 1.27)));

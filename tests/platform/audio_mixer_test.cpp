@@ -3,9 +3,8 @@
 #include "platform/sound_files.h"
 #include "platform/volume_curve.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace {
 

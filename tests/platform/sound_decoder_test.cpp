@@ -108,7 +108,8 @@ TEST(SoundDecoder, EveryFormatDecodesToItsTone) {
         const std::vector<float> decoded = DecodeMono(*decoder);
         EXPECT_EQ(static_cast<int64_t>(decoded.size()), decoder->TotalFrames()) << file.name;
         // The middle half, away from the encoders' edges.
-        const std::vector<float> middle(decoded.begin() + static_cast<ptrdiff_t>(decoded.size() / 4),
+        const std::vector<float> middle(decoded.begin() +
+                                            static_cast<ptrdiff_t>(decoded.size() / 4),
                                         decoded.end() - static_cast<ptrdiff_t>(decoded.size() / 4));
         EXPECT_NEAR(ZeroCrossingHertz(middle, file.rate), 440.0, 5.0) << file.name;
         EXPECT_NEAR(Rms(middle), 0.5 / std::sqrt(2.0), 0.03) << file.name;

@@ -2,19 +2,18 @@
 // Sound files made in the tests: tones and sample ramps written as WAV by hand, and encoded as Ogg
 // Vorbis, Ogg Opus and MP3 with the codecs' own encoders; a small Standard MIDI File.
 
-#include <lame/lame.h>
-#include <opus/opusenc.h>
-#include <vorbis/vorbisenc.h>
-
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
 #include <cstdint>
+#include <initializer_list>
+#include <lame/lame.h>
 #include <numbers>
+#include <opus/opusenc.h>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
+#include <vorbis/vorbisenc.h>
 
 namespace sound_files {
 
@@ -200,10 +199,11 @@ inline std::vector<uint8_t> Mp3File(const std::vector<float>& mono, int32_t rate
         throw std::runtime_error("mp3 encoder refused its settings");
     }
     std::vector<uint8_t> out(mono.size() * 5 / 4 + 7200 + 8192);
-    int written = lame_encode_buffer_ieee_float(lame, mono.data(), mono.data(),
-                                                static_cast<int>(mono.size()), out.data(),
-                                                static_cast<int>(out.size()));
-    written += lame_encode_flush(lame, out.data() + written, static_cast<int>(out.size()) - written);
+    int written =
+        lame_encode_buffer_ieee_float(lame, mono.data(), mono.data(), static_cast<int>(mono.size()),
+                                      out.data(), static_cast<int>(out.size()));
+    written +=
+        lame_encode_flush(lame, out.data() + written, static_cast<int>(out.size()) - written);
     out.resize(static_cast<size_t>(std::max(written, 0)));
     // The info frame that opens the stream tells decoders the encoder's delay and padding.
     std::vector<uint8_t> tag(2880);

@@ -37,12 +37,12 @@ public:
     int32_t nextHandle = 100;
     int32_t frequency = 44100;
 
-    // The recorded calls that begin with one of the names.
+    // The recorded calls whose name begins with one of the prefixes.
     std::vector<std::string> Only(std::initializer_list<std::string> names) const {
         std::vector<std::string> kept;
         for (const std::string& call : calls) {
             for (const std::string& name : names) {
-                if (call.rfind(name + "(", 0) == 0) {
+                if (call.rfind(name, 0) == 0) {
                     kept.push_back(call);
                 }
             }

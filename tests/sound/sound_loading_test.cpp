@@ -50,8 +50,8 @@ TEST_F(SoundLoadingTest, MissingFilesAndMidiOnTheWrongChannelAreReported) {
     SetList(ChannelSe, {{"beep.MID"}});
     WriteFile("wind.mid.ogg", SoundBytes());
     EXPECT_FALSE(LoadSound(ChannelBgs, 0));
-    EXPECT_TRUE(LogHolds("System DB Type2-0:" + ctx().shell.ExecutableFolder +
-                         "Data/gone.ogg not found"));
+    EXPECT_TRUE(
+        LogHolds("System DB Type2-0:" + ctx().shell.ExecutableFolder + "Data/gone.ogg not found"));
     EXPECT_FALSE(LoadSound(ChannelBgs, 1));
     EXPECT_TRUE(LogHolds("System DB Type2-1: The file name to read is empty."));
     EXPECT_FALSE(LoadSound(ChannelBgs, 2));
