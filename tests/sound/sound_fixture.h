@@ -4,6 +4,7 @@
 // item 3) with 10 spares each, and a recording fake of the kit and of the MIDI player.
 
 #include "app/context.h"
+#include "data/database_access.h"
 #include "data/database_builders.h"
 #include "data/database_test_types.h"
 #include "platform/midi_synth.h"
