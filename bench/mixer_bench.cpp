@@ -33,8 +33,8 @@ void BM_Mix32OggSounds(benchmark::State& state) {
         frames += BlockFrames;
     }
     // Seconds of sound made per second of work.
-    state.counters["x_real_time"] = benchmark::Counter(
-        static_cast<double>(frames) / OutputRate, benchmark::Counter::kIsRate);
+    state.counters["x_real_time"] =
+        benchmark::Counter(static_cast<double>(frames) / OutputRate, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Mix32OggSounds)->Unit(benchmark::kMicrosecond);
 

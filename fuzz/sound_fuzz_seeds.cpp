@@ -21,8 +21,7 @@ void WriteSoundSeeds(const std::filesystem::path& folder) {
     const std::vector<float> tone = Sine(440, 8000, 800);
     WriteSeed(folder / "sound_wav",
               Wav16(ToPcm16(tone), 1, 8000, {{"LIST", "LOOPSTART=100 LOOPLENGTH=500"}}));
-    WriteSeed(folder / "sound_vorbis",
-              VorbisFile(tone, 8000, {"LOOPSTART=100", "LOOPLENGTH=500"}));
+    WriteSeed(folder / "sound_vorbis", VorbisFile(tone, 8000, {"LOOPSTART=100", "LOOPLENGTH=500"}));
     WriteSeed(folder / "sound_mp3", Mp3File(Sine(440, 8000, 1600), 8000));
     WriteSeed(folder / "sound_midi", MidiFile(3, 400000));
 }

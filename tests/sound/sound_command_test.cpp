@@ -25,7 +25,8 @@ protected:
     CommandResult Run(int32_t operation, int32_t channel, int32_t number, int32_t source,
                       std::vector<int32_t> more = {}, std::string name = "") {
         EventCommand command;
-        command.arguments = {SoundCode, operation | (channel << 4) | (number << 8) | (source << 24)};
+        command.arguments = {SoundCode,
+                             operation | (channel << 4) | (number << 8) | (source << 24)};
         command.arguments.insert(command.arguments.end(), more.begin(), more.end());
         const CommandRoute& route = RouteOf(SoundCode);
         command.arguments.resize(std::max(command.arguments.size(), route.minArguments), 0);

@@ -74,8 +74,7 @@ TEST_F(SoundFadesTest, StopWithoutFadeCompletesInTwoCalls) {
 
 TEST_F(SoundFadesTest, AStoppedSpareBgsDoesNotLoopOnUnheard) {
     WriteFile("sea.ogg", SoundBytes());
-    PlayChannelSound(ChannelBgs, PlaySoundFile(ChannelBgs, 0, 0, 100, 100, 0, "sea.ogg"), 0, 0,
-                     0);
+    PlayChannelSound(ChannelBgs, PlaySoundFile(ChannelBgs, 0, 0, 100, 100, 0, "sea.ogg"), 0, 0, 0);
     Frames(2);
     const int32_t h = manager().bgsHandle;
     PlayChannelSound(ChannelBgs, -1, 0, 0, 0);
