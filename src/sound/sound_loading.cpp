@@ -82,7 +82,8 @@ int32_t& MidiFlag(int32_t id) {
 bool LoadSound(int32_t channel, int32_t id) {
     SoundState& state = soundState();
     SoundManager& manager = state.soundManager;
-    if (id == -1 || !ChannelEnabled(channel)) {
+    // The sound command can name channels 3 to 15, which have no list.
+    if (id == -1 || !ChannelEnabled(channel) || channel < ChannelBgm || channel > ChannelSe) {
         return true;
     }
     if (channel == ChannelBgm && MidiFlag(id) == 1) {

@@ -70,6 +70,14 @@ TEST_F(SoundCommandTest, PreloadsReleasesAndFrees) {
     EXPECT_THAT(kit.Only({"DeleteSound"}).back(), Call("DeleteSound", effect));
 }
 
+TEST_F(SoundCommandTest, ChannelsWithoutAListDoNothing) {
+    for (int32_t operation = 0; operation <= 3; ++operation) {
+        Run(operation, 5, 0, 0);
+        Run(operation, 15, 0, 2, {}, "field.ogg");
+    }
+    EXPECT_THAT(kit.Only({"Load", "Start", "Delete"}), IsEmpty());
+}
+
 TEST_F(SoundCommandTest, PlaysByFileNameThroughASpareEntry) {
     WriteFile("boss.ogg", SoundBytes());
     Run(0, ChannelBgm, 0, 2, {10, 0, 0, 70, 0, 1500}, "boss.ogg");
