@@ -38,4 +38,25 @@ void BM_Mix32OggSounds(benchmark::State& state) {
 }
 BENCHMARK(BM_Mix32OggSounds)->Unit(benchmark::kMicrosecond);
 
+// The same sounds without resampling: their own rate is the output's.
+void BM_Mix32OggSoundsNoResampling(benchmark::State& state) {
+    platform::AudioMixer mixer;
+    platform::OfflineAudioDevice device(mixer, 32000);
+    const std::vector<uint8_t> song =
+        sound_files::VorbisFile(sound_files::Sine(330, 32000, 64000), 32000);
+    mixer.SetSoundStorageType(platform::StoragePacked);
+    for (int i = 0; i < SoundCount; ++i) {
+        const int32_t handle = mixer.LoadSoundFromMemory(song);
+        mixer.StartSound(handle, platform::PlayLooping, 1);
+    }
+    size_t frames = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(device.Render(BlockFrames));
+        frames += BlockFrames;
+    }
+    state.counters["x_real_time"] = benchmark::Counter(static_cast<double>(frames) / 32000,
+                                                       benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Mix32OggSoundsNoResampling)->Unit(benchmark::kMicrosecond);
+
 } // namespace

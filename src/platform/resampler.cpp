@@ -25,7 +25,7 @@ void Resampler::SetRates(int32_t inRate, int32_t outRate) {
         int error = 0;
         state_->speex = speex_resampler_init(
             static_cast<spx_uint32_t>(channels_), static_cast<spx_uint32_t>(inRate),
-            static_cast<spx_uint32_t>(outRate), SPEEX_RESAMPLER_QUALITY_DEFAULT, &error);
+            static_cast<spx_uint32_t>(outRate), SPEEX_RESAMPLER_QUALITY_VOIP, &error);
         if (state_->speex == nullptr) {
             throw std::runtime_error("resampler cannot start");
         }
