@@ -9,6 +9,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev liblz4-dev
   libsdl2-dev libx11-dev libepoxy-dev libgl1-mesa-dri libegl1
   libpng-dev libturbojpeg0-dev libtiff-dev
+  libvorbis-dev libopusfile-dev libopus-dev libopusenc-dev libogg-dev libmpg123-dev
+  libmp3lame-dev libspeexdsp-dev libfluidsynth-dev timgm6mb-soundfont
   xvfb xauth
 )
 

@@ -52,12 +52,12 @@ bool ReloadCommonEvents(SubsystemServices& services) {
 
 void ResetSound(SubsystemServices& services) {
     for (int32_t channel = ChannelBgm; channel <= ChannelSe; ++channel) {
-        services.PlayChannelSound(channel, -1, 0, 0, 0);
+        services.PlayChannelSound(channel, -1, 0, 0, -1);
     }
     for (int i = 0; i < 3; ++i) {
         services.UpdateSoundFades();
     }
-    ctx().soundManager = SoundManager();
+    RenewSoundManager();
     services.InitSoundTables();
     services.UpdateSoundFades();
 }

@@ -3,6 +3,7 @@
 #include "app/context.h"
 #include "app/frame_update.h"
 #include "app/game_loop.h"
+#include "sound/midi_player.h"
 
 #include <algorithm>
 
@@ -20,6 +21,7 @@ void ShiftUpdateTimings(int64_t nowUs) {
 void LeavePlay(MapScene& scene) {
     scene.services.CloseMessageWindow();
     scene.services.CloseChoiceWindow();
+    MidiStop();
     scene.services.StopSoundEffects(0);
     scene.services.FreeIdleSounds(1);
 }

@@ -13,6 +13,7 @@
 #include "data/archive/file_layer.h"
 #include "data/database_files.h"
 #include "data/game_dat.h"
+#include "platform/audio_output.h"
 #include "platform/close_request.h"
 #include "platform/display.h"
 #include "platform/files.h"
@@ -165,6 +166,7 @@ void StartMidi() {
         ShowNotice(u"初期化失敗", u"実行ファイルの場所に「 GuruGuruSMF4.dll 」が見つかりませんで"
                                   u"した。\r\nMIDI再生なしで起動します。");
         ctx().run.MidiAvailable = 0;
+        ctx().MidiAvailable = 0;
         return;
     }
     OpenMidiDevice(settings.MidiPlayerOption() == 0 ? kMidiDefaultDevice : kMidiOtherDevice, 0);
@@ -198,6 +200,7 @@ void TakeGameSettings() {
     LoadGameDat(shell.ExecutableFolder + shell.DataFolder + "BasicData/Game.dat", true);
     shell.SystemLanguageName = SystemLanguageName();
     ctx().run.MidiAvailable = 1;
+    ctx().MidiAvailable = 1;
     for (size_t i = 15; i <= 16; ++i) {
         settings.settingBytes[i] = std::max<int8_t>(settings.settingBytes[i], 4);
     }
@@ -265,6 +268,9 @@ void FinishStartUp() {
     // Each run's error log starts empty.
     platform::DeleteFile(ctx().shell.ExecutableFolder + kErrorLogName);
     UpdateWindowTitle(1);
+    platform::OpenAudioOutput();
+    // Data of version 210 or older was made for the gentler curve.
+    ctx().kit->SelectVolumeCurve(ctx().basicSettings.DataFormatVersion() <= 210 ? 1 : 0);
     StartMidi();
     WriteGameIni(0, 0);
     LoadDatabases(false);
@@ -323,6 +329,8 @@ void ShutdownGame() {
     if (run.MidiAvailable == 1) {
         ClearMidiList();
     }
+    platform::GameMixer().DeleteAllSounds();
+    platform::CloseAudioOutput();
     if (run.GameIniRead) {
         WriteGameIni(0, context.activeGameState.FrameSkipMode);
     }

@@ -4,4 +4,5 @@ void RegisterSubsystemCommands() {
     RegisterPendingCommands();
     RegisterScreenCommands();
     RegisterMapCommands();
+    RegisterSoundCommands();
 }

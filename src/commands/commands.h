@@ -8,3 +8,4 @@ void RegisterSubsystemCommands();
 void RegisterPendingCommands();
 void RegisterScreenCommands();
 void RegisterMapCommands();
+void RegisterSoundCommands();

@@ -32,8 +32,6 @@ bool TransferCommand(EventInterpreter&) {
     return true;
 }
 
-void SoundCommand(EventInterpreter&) {}
-
 void PictureCommand(EventInterpreter&) {}
 
 bool ScreenToneCommand(EventInterpreter&) {
@@ -130,10 +128,6 @@ void RegisterPendingCommands() {
                     });
     RegisterCommand(CommandCode::TransferCommand, [](EventInterpreter& context, EventCommand&) {
         return FinishedOrAgain(TransferCommand(context));
-    });
-    RegisterCommand(CommandCode::SoundCommand, [](EventInterpreter& context, EventCommand&) {
-        SoundCommand(context);
-        return Result::Next;
     });
     RegisterCommand(CommandCode::PictureCommand, [](EventInterpreter& context, EventCommand&) {
         PictureCommand(context);

@@ -12,7 +12,6 @@ void VariableOperationPlusCommand(EventInterpreter& context);
 void AutoInputCommand(EventInterpreter& context);
 void InputPermissionCommand(EventInterpreter& context);
 bool TransferCommand(EventInterpreter& context);
-void SoundCommand(EventInterpreter& context);
 void PictureCommand(EventInterpreter& context);
 bool ScreenToneCommand(EventInterpreter& context);
 bool TransitionExecuteCommand(EventInterpreter& context);

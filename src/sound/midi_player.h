@@ -1,11 +1,31 @@
 #pragma once
-// The MIDI player. No MIDI synthesiser is built yet, so the MIDI library counts as missing.
+// The MIDI player library: the synthesiser behind MIDI music, loaded at start-up. Every call below
+// is skipped while the player is missing (no SoundFont, or MIDI off in the game settings).
 
 #include <cstdint>
+#include <vector>
 
-// 1 when the MIDI library is missing (the game then runs without MIDI), 0 when it is loaded.
+// 1 when the MIDI library is missing (the game then runs without MIDI), 0 when it is loaded
+// (also when it was loaded already).
 int32_t LoadMidiLibrary();
-// Opens the MIDI output device; its status (15 when the library's entry is missing).
+// Opens the MIDI output device; 15 when the library is missing. Our synthesiser is its own
+// device, so any device number serves.
 int32_t OpenMidiDevice(int32_t device, int32_t flag);
-// Releases the player's song list at shutdown when the library is loaded.
+// Releases the player's song list at shutdown.
 void ClearMidiList();
+// Forgets the loaded library (tests).
+void UnloadMidiLibrary();
+
+// The player's song list and playing, by song id (a BGM list id + 1).
+void MidiAddListFromMemory(const std::vector<uint8_t>& bytes, int32_t songId);
+void MidiDeleteListItem(int32_t songId);
+void MidiPlay(int32_t songId, int32_t startMs, int32_t keyShift);
+void MidiStop();
+void MidiPause();
+void MidiRestart();
+void MidiSetMasterTempo(float factor);
+void MidiSetMasterVolume(int32_t volume);
+// The play position of the playing song and the length of a song, in milliseconds; 0 without a
+// player.
+int32_t MidiPlayPositionMs();
+int32_t MidiSongLengthMs(int32_t songId);

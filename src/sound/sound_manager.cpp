@@ -2,25 +2,65 @@
 
 #include "data/database_access.h"
 #include "data/game_data.h"
+#include "sound/sound_lists.h"
+#include "sound/sound_state.h"
 
 #include <algorithm>
 
-void SoundManager::InitSoundTables() {
-    const Database& system = gameData().SystemDatabase;
-    for (int32_t channel = ChannelBgm; channel <= ChannelSe; ++channel) {
-        // The sound lists are System database types 1 to 3; a missing type counts as empty.
-        const int32_t listLength = std::max(GetDataCount(system, channel + 1), 0);
-        handles[static_cast<size_t>(channel)].assign(static_cast<size_t>(listLength) + 20, 0);
+int32_t SoundManager::InitSoundTables() {
+    // The BGM list's records with their spares, + 20; 19 when the type is missing.
+    const int32_t count = GetDataCount(gameData().SystemDatabase, 1) + 20;
+    bgmMidiFlags.assign(static_cast<size_t>(std::max(count, 0)), 0);
+    volumeScale = 2.5;
+    return 1;
+}
+
+int32_t ResetSoundTables() {
+    SoundState& state = soundState();
+    SoundManager& manager = state.soundManager;
+    manager.InitSoundTables();
+    FreeIdleSounds(1);
+    manager.fadingBgmHandle = 0;
+    manager.bgmHandle = 0;
+    manager.fadingBgsHandle = 0;
+    manager.bgsHandle = 0;
+    manager.bgmFadeRemaining = -1;
+    manager.bgsFadeRemaining = -1;
+    manager.bgmFadeLength = -1;
+    manager.bgsFadeLength = -1;
+    manager.bgmVolume = 100;
+    manager.bgsVolume = 100;
+    manager.bgmSpeed = 100;
+    manager.bgsSpeed = 100;
+    manager.bgmIsMidi = false;
+    manager.firstUseDone = false;
+    for (auto& cache : state.fileNameCaches) {
+        cache.clear();
+    }
+    manager.sePlayHandles.clear();
+    manager.sePlayDelays.clear();
+    manager.sePlayTags.clear();
+    manager.keptSeHandles.clear();
+    return 1;
+}
+
+void RenewSoundManager() {
+    SoundState& state = soundState();
+    state.kit->DeleteAllSounds();
+    state.soundManager = SoundManager();
+    for (auto& cache : state.fileNameCaches) {
+        cache.clear();
     }
 }
 
-void PlayChannelSound(int32_t /*channel*/, int32_t /*entry*/, int32_t /*fadeFrames*/,
-                      int32_t /*startPosition*/, int32_t /*seOption*/) {}
-
-void LoadSoundFile(int32_t /*channel*/, int32_t /*index*/, const std::string& /*fileName*/) {}
-
-void FreeIdleSounds(int32_t /*flag*/) {}
-
-void StopSoundEffects(int32_t /*seId*/) {}
-
-void UpdateSoundFades() {}
+int32_t LoadedSoundCount() {
+    int32_t count = 0;
+    const SoundManager& manager = soundState().soundManager;
+    for (int32_t channel = ChannelBgm; channel <= ChannelSe; ++channel) {
+        const int32_t listCount = SoundListCount(channel);
+        for (const auto& [id, handle] : manager.soundHandles[static_cast<size_t>(channel)]) {
+            count += id >= 0 && id < listCount && handle != 0 ? 1 : 0;
+        }
+    }
+    return count;
+}

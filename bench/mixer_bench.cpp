@@ -1,0 +1,62 @@
+// The mixer's cost: 32 sounds playing at once, Ogg Vorbis decoded while they play, resampled from
+// their own rate, at different volumes, rendered off-line. The "x_real_time" counter is how many
+// times faster than real time one core mixes them.
+
+#include "platform/audio_device.h"
+#include "platform/audio_mixer.h"
+#include "platform/sound_files.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int32_t OutputRate = 44100;
+constexpr size_t BlockFrames = 1024;
+constexpr int SoundCount = 32;
+
+void BM_Mix32OggSounds(benchmark::State& state) {
+    platform::AudioMixer mixer;
+    platform::OfflineAudioDevice device(mixer, OutputRate);
+    // Sounds of 32 kHz, so that every one is resampled; two seconds, looping.
+    const std::vector<uint8_t> song =
+        sound_files::VorbisFile(sound_files::Sine(330, 32000, 64000), 32000);
+    mixer.SetSoundStorageType(platform::StoragePacked);
+    for (int i = 0; i < SoundCount; ++i) {
+        const int32_t handle = mixer.LoadSoundFromMemory(song);
+        mixer.SetSoundVolume(100 + i * 4, handle);
+        mixer.SetSoundFrequency(30000 + i * 150, handle);
+        mixer.StartSound(handle, platform::PlayLooping, 1);
+    }
+    size_t frames = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(device.Render(BlockFrames));
+        frames += BlockFrames;
+    }
+    // Seconds of sound made per second of work.
+    state.counters["x_real_time"] =
+        benchmark::Counter(static_cast<double>(frames) / OutputRate, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Mix32OggSounds)->Unit(benchmark::kMicrosecond);
+
+// The same sounds without resampling: their own rate is the output's.
+void BM_Mix32OggSoundsNoResampling(benchmark::State& state) {
+    platform::AudioMixer mixer;
+    platform::OfflineAudioDevice device(mixer, 32000);
+    const std::vector<uint8_t> song =
+        sound_files::VorbisFile(sound_files::Sine(330, 32000, 64000), 32000);
+    mixer.SetSoundStorageType(platform::StoragePacked);
+    for (int i = 0; i < SoundCount; ++i) {
+        const int32_t handle = mixer.LoadSoundFromMemory(song);
+        mixer.StartSound(handle, platform::PlayLooping, 1);
+    }
+    size_t frames = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(device.Render(BlockFrames));
+        frames += BlockFrames;
+    }
+    state.counters["x_real_time"] = benchmark::Counter(static_cast<double>(frames) / 32000,
+                                                       benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Mix32OggSoundsNoResampling)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,17 @@
+#include "platform/audio_device.h"
+#include "platform/audio_mixer.h"
+
+namespace platform {
+
+OfflineAudioDevice::OfflineAudioDevice(AudioMixer& mixer, int32_t sampleRate)
+    : mixer_(mixer), rate_(sampleRate) {
+    mixer_.SetOutputRate(sampleRate);
+}
+
+std::vector<float> OfflineAudioDevice::Render(size_t frames) {
+    std::vector<float> out(frames * 2);
+    mixer_.Mix(out.data(), frames);
+    return out;
+}
+
+} // namespace platform

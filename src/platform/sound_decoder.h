@@ -1,0 +1,61 @@
+#pragma once
+// Decoding sound files from memory. OpenSoundDecoder picks the decoder by the file's magic bytes;
+// each format is one file (sound_format_decoders.h). A decoder reads interleaved float samples
+// in -1..1 and seeks sample-exactly; it owns a share of the file bytes, so duplicates of one
+// sound read the same bytes with decoders of their own.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+using SoundBytes = std::shared_ptr<const std::vector<uint8_t>>;
+
+// A loop area read from the file itself, in sample frames; -1 for none.
+struct FileLoopArea {
+    int64_t start = -1;
+    int64_t end = -1;
+};
+
+class SoundDecoder {
+public:
+    virtual ~SoundDecoder() = default;
+    // 1 or more; the mixer plays the first two.
+    virtual int32_t Channels() const = 0;
+    virtual int32_t SampleRate() const = 0;
+    // The length in sample frames.
+    virtual int64_t TotalFrames() const = 0;
+    // Reads up to frames sample frames into out (frames x Channels() floats); the frames read,
+    // fewer only at the end of the stream or on damaged data.
+    virtual size_t Read(float* out, size_t frames) = 0;
+    // Moves to the frame; false when the position cannot be reached.
+    virtual bool Seek(int64_t frame) = 0;
+    virtual FileLoopArea LoopArea() const { return {}; }
+};
+
+// Sound files that play longer than this many frames at their rate are refused.
+constexpr int64_t MaxSoundFrames = int64_t{48000} * 60 * 60 * 3;
+// Channel counts and rates that a sound may have.
+constexpr int32_t MaxSoundChannels = 8;
+constexpr int32_t MinSoundRate = 1000;
+constexpr int32_t MaxSoundRate = 384000;
+
+// A decoder for the file, or null when its format is unknown or it is damaged beyond reading.
+std::unique_ptr<SoundDecoder> OpenSoundDecoder(SoundBytes bytes);
+
+// A stream decoded whole into memory, shared by every decoder made over it.
+struct DecodedSamples {
+    std::vector<float> samples;
+    int32_t channels = 1;
+    int32_t rate = 0;
+    FileLoopArea loop;
+};
+
+// Reads the whole stream from its start; null when it plays longer than MaxSoundFrames.
+std::shared_ptr<const DecodedSamples> DecodeWhole(SoundDecoder& decoder);
+// A decoder of its own over decoded samples.
+std::unique_ptr<SoundDecoder> OpenMemoryDecoder(std::shared_ptr<const DecodedSamples> decoded);
+
+} // namespace platform

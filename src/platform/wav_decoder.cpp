@@ -1,0 +1,167 @@
+// WAV files: RIFF chunks, PCM of 8, 16, 24 or 32 bits or 32-bit float, plain or in the extensible
+// format. Samples are converted as they are read, so the file stays packed in memory.
+
+#include "platform/sound_format_decoders.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+namespace platform {
+
+namespace {
+
+constexpr uint16_t FormatPcm = 1;
+constexpr uint16_t FormatFloat = 3;
+constexpr uint16_t FormatExtensible = 0xFFFE;
+
+uint32_t ReadLe(const uint8_t* p, int bytes) {
+    uint32_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i) {
+        value = (value << 8) | p[i];
+    }
+    return value;
+}
+
+struct WavLayout {
+    uint16_t format = 0;
+    int32_t channels = 0;
+    int32_t rate = 0;
+    int32_t bits = 0;
+    size_t dataOffset = 0;
+    size_t dataSize = 0;
+};
+
+bool LayoutPlayable(const WavLayout& layout) {
+    const bool pcm = layout.format == FormatPcm && (layout.bits == 8 || layout.bits == 16 ||
+                                                    layout.bits == 24 || layout.bits == 32);
+    const bool floats = layout.format == FormatFloat && layout.bits == 32;
+    return (pcm || floats) && layout.channels >= 1 && layout.channels <= MaxSoundChannels &&
+           layout.rate >= MinSoundRate && layout.rate <= MaxSoundRate;
+}
+
+// Reads the fmt chunk's fields; false when the chunk is too short for them.
+bool ReadFormatChunk(const uint8_t* chunk, size_t size, WavLayout& layout) {
+    if (size < 16) {
+        return false;
+    }
+    layout.format = static_cast<uint16_t>(ReadLe(chunk, 2));
+    layout.channels = static_cast<int32_t>(ReadLe(chunk + 2, 2));
+    layout.rate = static_cast<int32_t>(std::min<uint32_t>(ReadLe(chunk + 4, 4), INT32_MAX));
+    layout.bits = static_cast<int32_t>(ReadLe(chunk + 14, 2));
+    if (layout.format == FormatExtensible) {
+        // The sub-format GUID begins with the plain format tag.
+        if (size < 26) {
+            return false;
+        }
+        layout.format = static_cast<uint16_t>(ReadLe(chunk + 24, 2));
+    }
+    return true;
+}
+
+// Walks the chunks; nothing when fmt or data is missing or a chunk lies about its size. A data
+// chunk cut short by the end of the file plays what is there.
+std::optional<WavLayout> ReadLayout(const std::vector<uint8_t>& bytes) {
+    WavLayout layout;
+    bool haveFormat = false;
+    size_t position = 12;
+    while (position + 8 <= bytes.size()) {
+        const uint8_t* header = bytes.data() + position;
+        const size_t size = ReadLe(header + 4, 4);
+        const size_t body = position + 8;
+        const size_t left = bytes.size() - body;
+        if (std::memcmp(header, "fmt ", 4) == 0) {
+            if (size > left || !ReadFormatChunk(bytes.data() + body, size, layout)) {
+                return std::nullopt;
+            }
+            haveFormat = true;
+        } else if (std::memcmp(header, "data", 4) == 0) {
+            if (!haveFormat) {
+                return std::nullopt;
+            }
+            layout.dataOffset = body;
+            layout.dataSize = std::min(size, left);
+            return layout;
+        }
+        if (size > left) {
+            return std::nullopt;
+        }
+        // Chunks are padded to even sizes.
+        position = body + size + (size & 1);
+    }
+    return std::nullopt;
+}
+
+class WavDecoder : public SoundDecoder {
+public:
+    WavDecoder(SoundBytes bytes, const WavLayout& layout)
+        : bytes_(std::move(bytes)), layout_(layout),
+          frameBytes_(static_cast<size_t>(layout.channels * (layout.bits / 8))),
+          totalFrames_(static_cast<int64_t>(layout.dataSize / frameBytes_)) {}
+
+    int32_t Channels() const override { return layout_.channels; }
+    int32_t SampleRate() const override { return layout_.rate; }
+    int64_t TotalFrames() const override { return totalFrames_; }
+
+    size_t Read(float* out, size_t frames) override {
+        const size_t count =
+            static_cast<size_t>(std::min<int64_t>(totalFrames_ - position_, int64_t(frames)));
+        const uint8_t* in =
+            bytes_->data() + layout_.dataOffset + static_cast<size_t>(position_) * frameBytes_;
+        const size_t samples = count * static_cast<size_t>(layout_.channels);
+        const int width = layout_.bits / 8;
+        for (size_t i = 0; i < samples; ++i) {
+            out[i] = Sample(in + i * static_cast<size_t>(width));
+        }
+        position_ += static_cast<int64_t>(count);
+        return count;
+    }
+
+    bool Seek(int64_t frame) override {
+        if (frame < 0 || frame > totalFrames_) {
+            return false;
+        }
+        position_ = frame;
+        return true;
+    }
+
+private:
+    float Sample(const uint8_t* p) const {
+        switch (layout_.bits) {
+        case 8:
+            return (static_cast<float>(p[0]) - 128.0f) / 128.0f;
+        case 16:
+            return static_cast<float>(static_cast<int16_t>(ReadLe(p, 2))) / 32768.0f;
+        case 24:
+            // The 24 bits moved to the top of an int keep their sign.
+            return static_cast<float>(static_cast<int32_t>(ReadLe(p, 3) << 8)) / 2147483648.0f;
+        default:
+            if (layout_.format == FormatFloat) {
+                float value = 0;
+                const uint32_t raw = ReadLe(p, 4);
+                std::memcpy(&value, &raw, sizeof value);
+                return std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
+            }
+            return static_cast<float>(static_cast<int32_t>(ReadLe(p, 4))) / 2147483648.0f;
+        }
+    }
+
+    SoundBytes bytes_;
+    WavLayout layout_;
+    size_t frameBytes_;
+    int64_t totalFrames_;
+    int64_t position_ = 0;
+};
+
+} // namespace
+
+std::unique_ptr<SoundDecoder> OpenWavDecoder(SoundBytes bytes) {
+    const std::optional<WavLayout> layout = ReadLayout(*bytes);
+    if (!layout || !LayoutPlayable(*layout)) {
+        return nullptr;
+    }
+    return std::make_unique<WavDecoder>(std::move(bytes), *layout);
+}
+
+} // namespace platform

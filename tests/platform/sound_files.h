@@ -1,0 +1,272 @@
+#pragma once
+// Sound files made in the tests: tones and sample ramps written as WAV by hand, and encoded as Ogg
+// Vorbis, Ogg Opus and MP3 with the codecs' own encoders; a small Standard MIDI File.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+#include <lame/lame.h>
+#include <numbers>
+#include <opus/opusenc.h>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+#include <vorbis/vorbisenc.h>
+
+namespace sound_files {
+
+// Mono float samples of a sine tone.
+inline std::vector<float> Sine(double hertz, int32_t rate, size_t frames, double amplitude = 0.5) {
+    std::vector<float> samples(frames);
+    for (size_t i = 0; i < frames; ++i) {
+        samples[i] = static_cast<float>(
+            amplitude * std::sin(2 * std::numbers::pi * hertz * static_cast<double>(i) / rate));
+    }
+    return samples;
+}
+
+inline void PutLe(std::vector<uint8_t>& out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) {
+        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    }
+}
+
+inline void PutText(std::vector<uint8_t>& out, const std::string& text) {
+    out.insert(out.end(), text.begin(), text.end());
+}
+
+// A 16-bit PCM WAV of the interleaved samples; extra chunks (name, bytes) go before "data".
+inline std::vector<uint8_t>
+Wav16(const std::vector<int16_t>& samples, int32_t channels, int32_t rate,
+      const std::vector<std::pair<std::string, std::string>>& extraChunks = {}) {
+    std::vector<uint8_t> out;
+    PutText(out, "RIFF");
+    PutLe(out, 0, 4); // patched below
+    PutText(out, "WAVE");
+    PutText(out, "fmt ");
+    PutLe(out, 16, 4);
+    PutLe(out, 1, 2);
+    PutLe(out, static_cast<uint32_t>(channels), 2);
+    PutLe(out, static_cast<uint32_t>(rate), 4);
+    PutLe(out, static_cast<uint32_t>(rate * channels * 2), 4);
+    PutLe(out, static_cast<uint32_t>(channels * 2), 2);
+    PutLe(out, 16, 2);
+    for (const auto& [name, body] : extraChunks) {
+        PutText(out, name);
+        PutLe(out, static_cast<uint32_t>(body.size()), 4);
+        PutText(out, body);
+        if (body.size() % 2 == 1) {
+            out.push_back(0);
+        }
+    }
+    PutText(out, "data");
+    PutLe(out, static_cast<uint32_t>(samples.size() * 2), 4);
+    for (int16_t sample : samples) {
+        PutLe(out, static_cast<uint16_t>(sample), 2);
+    }
+    const auto riffSize = static_cast<uint32_t>(out.size() - 8);
+    for (int i = 0; i < 4; ++i) {
+        out[4 + static_cast<size_t>(i)] = static_cast<uint8_t>(riffSize >> (8 * i));
+    }
+    return out;
+}
+
+inline std::vector<int16_t> ToPcm16(const std::vector<float>& samples) {
+    std::vector<int16_t> pcm;
+    for (float sample : samples) {
+        pcm.push_back(static_cast<int16_t>(std::lround(sample * 32767.0)));
+    }
+    return pcm;
+}
+
+// A mono 16-bit WAV whose frame i holds the value (i % 1000) * 32: each frame tells its index.
+inline std::vector<uint8_t> RampWav(size_t frames, int32_t rate) {
+    std::vector<int16_t> samples(frames);
+    for (size_t i = 0; i < frames; ++i) {
+        samples[i] = static_cast<int16_t>((i % 1000) * 32);
+    }
+    return Wav16(samples, 1, rate);
+}
+
+inline std::vector<uint8_t> VorbisFile(const std::vector<float>& mono, int32_t rate,
+                                       const std::vector<std::string>& comments = {}) {
+    vorbis_info info;
+    vorbis_info_init(&info);
+    if (vorbis_encode_init_vbr(&info, 1, rate, 0.6f) != 0) {
+        throw std::runtime_error("vorbis encoder refused its settings");
+    }
+    vorbis_comment comment;
+    vorbis_comment_init(&comment);
+    for (const std::string& text : comments) {
+        vorbis_comment_add(&comment, text.c_str());
+    }
+    vorbis_dsp_state dsp;
+    vorbis_block block;
+    vorbis_analysis_init(&dsp, &info);
+    vorbis_block_init(&dsp, &block);
+    ogg_stream_state stream;
+    ogg_stream_init(&stream, 1);
+    std::vector<uint8_t> out;
+    auto appendPage = [&out](const ogg_page& page) {
+        out.insert(out.end(), page.header, page.header + page.header_len);
+        out.insert(out.end(), page.body, page.body + page.body_len);
+    };
+    ogg_packet header, commentPacket, codebook;
+    vorbis_analysis_headerout(&dsp, &comment, &header, &commentPacket, &codebook);
+    ogg_stream_packetin(&stream, &header);
+    ogg_stream_packetin(&stream, &commentPacket);
+    ogg_stream_packetin(&stream, &codebook);
+    ogg_page page;
+    while (ogg_stream_flush(&stream, &page) != 0) {
+        appendPage(page);
+    }
+    size_t at = 0;
+    bool ended = false;
+    while (!ended) {
+        const size_t chunk = std::min<size_t>(1024, mono.size() - at);
+        if (chunk > 0) {
+            float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(chunk));
+            std::copy(mono.begin() + static_cast<ptrdiff_t>(at),
+                      mono.begin() + static_cast<ptrdiff_t>(at + chunk), buffer[0]);
+        }
+        vorbis_analysis_wrote(&dsp, static_cast<int>(chunk));
+        at += chunk;
+        while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+            vorbis_analysis(&block, nullptr);
+            vorbis_bitrate_addblock(&block);
+            ogg_packet packet;
+            while (vorbis_bitrate_flushpacket(&dsp, &packet) != 0) {
+                ogg_stream_packetin(&stream, &packet);
+                while (ogg_stream_pageout(&stream, &page) != 0) {
+                    appendPage(page);
+                    ended = ogg_page_eos(&page) != 0;
+                }
+            }
+        }
+        if (chunk == 0 && !ended) {
+            while (ogg_stream_flush(&stream, &page) != 0) {
+                appendPage(page);
+                ended = true;
+            }
+            ended = true;
+        }
+    }
+    ogg_stream_clear(&stream);
+    vorbis_block_clear(&block);
+    vorbis_dsp_clear(&dsp);
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
+    return out;
+}
+
+inline std::vector<uint8_t> OpusFile(const std::vector<float>& mono) {
+    OggOpusComments* comments = ope_comments_create();
+    int error = 0;
+    OggOpusEnc* encoder = ope_encoder_create_pull(comments, 48000, 1, 0, &error);
+    if (encoder == nullptr) {
+        ope_comments_destroy(comments);
+        throw std::runtime_error("opus encoder refused its settings");
+    }
+    std::vector<uint8_t> out;
+    auto drain = [&](int flush) {
+        unsigned char* page = nullptr;
+        opus_int32 length = 0;
+        while (ope_encoder_get_page(encoder, &page, &length, flush) != 0) {
+            out.insert(out.end(), page, page + length);
+        }
+    };
+    ope_encoder_write_float(encoder, mono.data(), static_cast<int>(mono.size()));
+    drain(0);
+    ope_encoder_drain(encoder);
+    drain(1);
+    ope_encoder_destroy(encoder);
+    ope_comments_destroy(comments);
+    return out;
+}
+
+inline std::vector<uint8_t> Mp3File(const std::vector<float>& mono, int32_t rate) {
+    lame_global_flags* lame = lame_init();
+    lame_set_num_channels(lame, 1);
+    lame_set_in_samplerate(lame, rate);
+    lame_set_out_samplerate(lame, rate);
+    lame_set_mode(lame, MONO);
+    lame_set_brate(lame, 128);
+    lame_set_write_id3tag_automatic(lame, 0);
+    if (lame_init_params(lame) < 0) {
+        lame_close(lame);
+        throw std::runtime_error("mp3 encoder refused its settings");
+    }
+    std::vector<uint8_t> out(mono.size() * 5 / 4 + 7200 + 8192);
+    int written =
+        lame_encode_buffer_ieee_float(lame, mono.data(), mono.data(), static_cast<int>(mono.size()),
+                                      out.data(), static_cast<int>(out.size()));
+    written +=
+        lame_encode_flush(lame, out.data() + written, static_cast<int>(out.size()) - written);
+    out.resize(static_cast<size_t>(std::max(written, 0)));
+    // The info frame that opens the stream tells decoders the encoder's delay and padding.
+    std::vector<uint8_t> tag(2880);
+    const size_t tagSize = lame_get_lametag_frame(lame, tag.data(), tag.size());
+    std::copy(tag.begin(), tag.begin() + static_cast<ptrdiff_t>(std::min(tagSize, out.size())),
+              out.begin());
+    lame_close(lame);
+    return out;
+}
+
+inline void PutBig(std::vector<uint8_t>& out, uint32_t value, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i) {
+        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    }
+}
+
+// A one-track MIDI file at 480 ticks per quarter: a tempo of microsPerQuarter, then `notes`
+// quarter notes of the key on channel 0 (piano), one after another.
+inline std::vector<uint8_t> MidiFile(int notes, uint32_t microsPerQuarter, uint8_t key = 69) {
+    std::vector<uint8_t> track;
+    auto event = [&track](uint32_t delta, std::initializer_list<uint8_t> bytes) {
+        // Deltas below 2^14 need at most two bytes.
+        if (delta >= 0x80) {
+            track.push_back(static_cast<uint8_t>(0x80 | (delta >> 7)));
+        }
+        track.push_back(static_cast<uint8_t>(delta & 0x7F));
+        track.insert(track.end(), bytes);
+    };
+    event(0, {0xFF, 0x51, 0x03, static_cast<uint8_t>(microsPerQuarter >> 16),
+              static_cast<uint8_t>(microsPerQuarter >> 8), static_cast<uint8_t>(microsPerQuarter)});
+    event(0, {0xC0, 0x00});
+    for (int i = 0; i < notes; ++i) {
+        event(0, {0x90, key, 100});
+        event(480, {0x80, key, 0});
+    }
+    event(0, {0xFF, 0x2F, 0x00});
+    std::vector<uint8_t> out;
+    PutText(out, "MThd");
+    PutBig(out, 6, 4);
+    PutBig(out, 0, 2);
+    PutBig(out, 1, 2);
+    PutBig(out, 480, 2);
+    PutText(out, "MTrk");
+    PutBig(out, static_cast<uint32_t>(track.size()), 4);
+    out.insert(out.end(), track.begin(), track.end());
+    return out;
+}
+
+// The strongest frequency near a guess, by counting rising zero crossings.
+inline double ZeroCrossingHertz(const std::vector<float>& mono, int32_t rate) {
+    int crossings = 0;
+    for (size_t i = 1; i < mono.size(); ++i) {
+        crossings += mono[i - 1] < 0 && mono[i] >= 0 ? 1 : 0;
+    }
+    return crossings * static_cast<double>(rate) / static_cast<double>(mono.size());
+}
+
+inline double Rms(const std::vector<float>& mono) {
+    double sum = 0;
+    for (float sample : mono) {
+        sum += static_cast<double>(sample) * sample;
+    }
+    return mono.empty() ? 0 : std::sqrt(sum / static_cast<double>(mono.size()));
+}
+
+} // namespace sound_files

@@ -1,0 +1,71 @@
+// The sound manager playing through the real mixer, rendered off-line.
+
+#include "platform/audio_device.h"
+#include "platform/audio_mixer.h"
+#include "platform/volume_curve.h"
+#include "sound/sound_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int32_t Rate = 44100;
+
+class SoundMixingTest : public SoundTest {
+protected:
+    platform::AudioMixer mixer;
+    platform::OfflineAudioDevice device{mixer, Rate};
+
+    void SetUp() override {
+        SoundTest::SetUp();
+        soundState().kit = &mixer;
+    }
+    std::vector<float> RenderLeft(size_t frames) {
+        const std::vector<float> stereo = device.Render(frames);
+        std::vector<float> left;
+        for (size_t i = 0; i < stereo.size(); i += 2) {
+            left.push_back(stereo[i]);
+        }
+        return left;
+    }
+};
+
+// Frame i holds i * 16 as a 16-bit sample.
+std::vector<int16_t> Ramp(size_t frames) {
+    std::vector<int16_t> samples(frames);
+    for (size_t i = 0; i < frames; ++i) {
+        samples[i] = static_cast<int16_t>(i * 16);
+    }
+    return samples;
+}
+
+TEST_F(SoundMixingTest, BgmLoopsAtItsTaggedLoopAtFullVolume) {
+    SetList(ChannelBgm, {{"theme.wav"}}, false);
+    WriteFile("theme.wav",
+              sound_files::Wav16(Ramp(1000), 1, Rate, {{"LIST", "LOOPSTART=100 LOOPLENGTH=200"}}));
+    PlayChannelSound(ChannelBgm, 0, 0, 0, 0);
+    Frames(2); // the fade of no frames: silent start, then the full volume
+    const std::vector<float> left = RenderLeft(800);
+    // 100 % is kit volume 250 with data above version 210, on curve 0.
+    const double gain = platform::VolumeAmplitude(250, 0);
+    for (size_t i = 0; i < left.size(); ++i) {
+        const size_t frame = i < 300 ? i : 100 + (i - 300) % 200;
+        ASSERT_FLOAT_EQ(left[i], static_cast<float>(frame * 16 / 32768.0 * gain)) << i;
+    }
+}
+
+TEST_F(SoundMixingTest, SoundEffectPlaysOnceAndLeavesThePlayList) {
+    SetList(ChannelSe, {{"beep.wav", 50}}, false);
+    WriteFile("beep.wav", sound_files::Wav16(Ramp(300), 1, Rate));
+    PlayChannelSound(ChannelSe, 0, 0, 0, 0);
+    Frames(1);
+    const std::vector<float> left = RenderLeft(400);
+    // 50 % x 2.5 = kit volume 125.
+    EXPECT_FLOAT_EQ(left[10],
+                    static_cast<float>(160 / 32768.0 * platform::VolumeAmplitude(125, 0)));
+    EXPECT_EQ(left[350], 0.0f);
+    Frames(1);
+    EXPECT_TRUE(manager().sePlayHandles.empty());
+}
+
+} // namespace
