@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int32_t FirstCompiledCode = 103000;
 constexpr int32_t CommonEventOffsetBase = 600000;
 constexpr int32_t CommonEventOffsetOrigin = 600100;
 constexpr int32_t CommonEventNumberBase = 500000;
@@ -226,8 +225,6 @@ CommandResult RunCommand(EventInterpreter& context, EventCommand& command) {
         RunCompiledCommand(context, command);
         return Result::Next;
     }
-    static const bool coreRegistered = (RegisterCoreCommands(), true);
-    (void)coreRegistered;
     const CommandRoute& route = RouteOf(code);
     if (route.handler == nullptr) {
         if (code == EndOfCommands) {
@@ -245,14 +242,24 @@ CommandResult RunCommand(EventInterpreter& context, EventCommand& command) {
 } // namespace
 
 bool ExecuteEventCommands(EventInterpreter& context) {
+    static const bool coreRegistered = (RegisterCoreCommands(), true);
+    (void)coreRegistered;
     AppState& app = shellState().appState;
+    RunLoopLocation& where = interpreterState().currentLocation;
     --context.Line;
     for (;;) {
         if (app.CommandCount >= CommandsPerFrameLimit || app.SceneRefreshPending) {
             return true;
         }
+        // A stretch of compiled forms and no-operations reports nothing and changes no flag that
+        // ends the call, so it runs apart and the location is copied once after it.
+        if (const CompiledStretch stretch = RunCompiledStretch(context, app.CommandCount);
+            stretch.commands > 0) {
+            where.Line = stretch.lastLine;
+            continue;
+        }
         ++context.Line;
-        interpreterState().currentLocation.Line = context.Line;
+        where.Line = context.Line;
         std::vector<EventCommand>& list = ListOf(context);
         // A list that runs out without its end command (only a damaged one) ends the event.
         if (context.Line < 0 || context.Line >= static_cast<int32_t>(list.size())) {
