@@ -251,13 +251,6 @@ bool ExecuteEventCommands(EventInterpreter& context) {
         if (app.CommandCount >= CommandsPerFrameLimit || app.SceneRefreshPending) {
             return true;
         }
-        // A stretch of compiled forms and no-operations reports nothing and changes no flag that
-        // ends the call, so it runs apart and the location is copied once after it.
-        if (const CompiledStretch stretch = RunCompiledStretch(context, app.CommandCount);
-            stretch.commands > 0) {
-            where.Line = stretch.lastLine;
-            continue;
-        }
         ++context.Line;
         where.Line = context.Line;
         std::vector<EventCommand>& list = ListOf(context);
@@ -267,6 +260,15 @@ bool ExecuteEventCommands(EventInterpreter& context) {
             return true;
         }
         EventCommand& command = list[static_cast<size_t>(context.Line)];
+        // A stretch of compiled forms, with the no-operations between them, reports nothing and
+        // changes no flag that ends the call: it runs apart, and the location is copied after it.
+        if (command.arguments.front() >= FirstCompiledCode) {
+            if (const CompiledStretch stretch = RunCompiledStretch(context, app.CommandCount);
+                stretch.commands > 0) {
+                where.Line = stretch.lastLine;
+                continue;
+            }
+        }
         context.CurrentCommand = &command;
         switch (RunCommand(context, command)) {
         case CommandResult::Next:

@@ -464,7 +464,7 @@ CompiledStretch RunCompiledStretch(EventInterpreter& context, int32_t& commandCo
     const size_t size = list.size();
     // Line and count stay in locals: the forms write through int pointers, which could be any
     // int of the context or the application state as far as the compiler knows.
-    int32_t line = context.Line;
+    int32_t line = context.Line - 1;
     int32_t count = commandCount;
     int32_t lastLine = -1;
     while (count < CommandsPerFrameLimit) {

@@ -63,11 +63,11 @@ struct CompiledStretch {
     int32_t lastLine = -1;
 };
 
-// Runs the commands after context.Line for as long as each is a compiled form that its compiled
-// data carries alone, or a command that does nothing, as the dispatcher would run them: each counts
-// one command in commandCount, up to the frame's limit. Stops before the first command that the
-// dispatcher must run itself. context.Line is then where the last form moved it, CurrentCommand
-// that form.
+// Runs the command at context.Line and the ones after it for as long as each is a compiled form
+// that its compiled data carries alone, or a command that does nothing, as the dispatcher would
+// run them: each counts one command in commandCount, up to the frame's limit. Stops before the
+// first command that the dispatcher must run itself. When it ran any, context.Line is where the
+// last form moved it and CurrentCommand that form; otherwise both stay.
 CompiledStretch RunCompiledStretch(EventInterpreter& context, int32_t& commandCount);
 
 // Binds the command's operands again from its source arguments, for the context's common event;

@@ -8,9 +8,8 @@
 template <typename Record> class LiveRecord {
 public:
     Record& Get() {
-        if (installed_ == nullptr) {
-            own_ = std::make_unique<Record>();
-            installed_ = own_.get();
+        if (installed_ == nullptr) [[unlikely]] {
+            MakeOwn();
         }
         return *installed_;
     }
@@ -23,6 +22,12 @@ public:
     }
 
 private:
+    // Out of line: every accessor on a hot path stays a load and a test.
+    [[gnu::noinline, gnu::cold]] void MakeOwn() {
+        own_ = std::make_unique<Record>();
+        installed_ = own_.get();
+    }
+
     Record* installed_ = nullptr;
     std::unique_ptr<Record> own_;
 };
