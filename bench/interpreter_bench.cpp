@@ -2,6 +2,8 @@
 // variable operations a pass, as the source commands and as the event compiler's fast forms, in
 // one frame of the run loop. items_per_second counts variable operations; commands_per_s counts
 // every dispatched command (the ten operations, the loop end and the blank line of the body).
+// The reference, BM_VariableOperationsNative, does the same sums as plain code on cells in memory;
+// compare the items_per_second of the three in one run.
 
 #include "app/context.h"
 #include "data/database_builders.h"
@@ -90,6 +92,53 @@ void RunLoop(benchmark::State& state, bool compiled) {
     ResetContext();
 }
 
+// Wrapping arithmetic, as the interpreter's bound forms compute.
+int32_t Wrap(uint32_t value) {
+    return static_cast<int32_t>(value);
+}
+uint32_t U(int32_t value) {
+    return static_cast<uint32_t>(value);
+}
+
+// One pass of the loop's ten operations. Every operation reads its operands from the cells and
+// writes its result back: the barrier after each keeps the compiler from carrying a cell in a
+// register into the next operation, as an interpreter cannot either.
+void NativePass(int32_t* v) {
+    const auto next = [] { benchmark::ClobberMemory(); };
+    v[0] = Wrap(U(v[0]) + 1);
+    next();
+    v[1] = Wrap(U(v[0]) * 3);
+    next();
+    v[2] = Wrap(U(v[2]) + (U(v[1]) - U(v[0])));
+    next();
+    v[3] = Wrap(U(v[2]) + 7);
+    next();
+    v[4] = Wrap(U(v[4]) - (U(v[3]) + U(v[1])));
+    next();
+    v[5] = v[0];
+    next();
+    v[6] = Wrap(U(v[6]) + U(v[5]) * 2);
+    next();
+    v[7] = Wrap(U(v[6]) - U(v[5]));
+    next();
+    v[8] = Wrap(U(v[8]) * 2);
+    next();
+    v[9] = v[9] / 2;
+    next();
+}
+
+void BM_VariableOperationsNative(benchmark::State& state) {
+    std::vector<int32_t> cells(OperationsPerPass, 0);
+    int32_t* v = cells.data();
+    benchmark::DoNotOptimize(v);
+    for (auto _ : state) {
+        for (int32_t pass = 0; pass < Passes; ++pass) {
+            NativePass(v);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * Passes * OperationsPerPass);
+}
+
 void BM_VariableOperationsUncompiled(benchmark::State& state) {
     RunLoop(state, false);
 }
@@ -97,6 +146,7 @@ void BM_VariableOperationsCompiled(benchmark::State& state) {
     RunLoop(state, true);
 }
 
+BENCHMARK(BM_VariableOperationsNative)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_VariableOperationsUncompiled)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_VariableOperationsCompiled)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -21,13 +21,15 @@ namespace {
 constexpr int32_t QuitPollInterval = 1 << 16;
 
 bool CloseRequestedDuringRun(int32_t commandCount) {
-    if ((commandCount & (QuitPollInterval - 1)) == QuitPollInterval - 1) {
+    // The count starts again at 0 every frame, and compiled stretches advance it in steps.
+    static int32_t polledAt = 0;
+    if (commandCount < polledAt || commandCount - polledAt >= QuitPollInterval) {
+        polledAt = commandCount;
         platform::PollQuitEvent();
     }
     return platform::IsCloseRequested();
 }
 
-constexpr int32_t FirstCompiledCode = 103000;
 constexpr int32_t CommonEventOffsetBase = 600000;
 constexpr int32_t CommonEventOffsetOrigin = 600100;
 constexpr int32_t CommonEventNumberBase = 500000;
@@ -258,6 +260,7 @@ bool ExecuteEventCommands(EventInterpreter& context) {
     static const bool coreRegistered = (RegisterCoreCommands(), true);
     (void)coreRegistered;
     AppState& app = shellState().appState;
+    RunLoopLocation& where = interpreterState().currentLocation;
     --context.Line;
     for (;;) {
         if (app.CommandCount >= CommandsPerFrameLimit || app.SceneRefreshPending) {
@@ -269,7 +272,7 @@ bool ExecuteEventCommands(EventInterpreter& context) {
             return true;
         }
         ++context.Line;
-        interpreterState().currentLocation.Line = context.Line;
+        where.Line = context.Line;
         std::vector<EventCommand>& list = ListOf(context);
         // A list that runs out without its end command (only a damaged one) ends the event.
         if (context.Line < 0 || context.Line >= static_cast<int32_t>(list.size())) {
@@ -277,6 +280,15 @@ bool ExecuteEventCommands(EventInterpreter& context) {
             return true;
         }
         EventCommand& command = list[static_cast<size_t>(context.Line)];
+        // A stretch of compiled forms, with the no-operations between them, reports nothing and
+        // changes no flag that ends the call: it runs apart, and the location is copied after it.
+        if (command.arguments.front() >= FirstCompiledCode) {
+            if (const CompiledStretch stretch = RunCompiledStretch(context, app.CommandCount);
+                stretch.commands > 0) {
+                where.Line = stretch.lastLine;
+                continue;
+            }
+        }
         context.CurrentCommand = &command;
         switch (RunCommand(context, command)) {
         case CommandResult::Next:

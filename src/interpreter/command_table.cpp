@@ -10,12 +10,10 @@ void (*keyInputWait)(EventInterpreter&) = &EndKeyWait;
 
 } // namespace
 
-std::array<CommandRoute, RoutedCodes> commandRoutes;
-
 void RegisterCommand(CommandCode code, CommandHandler handler, size_t minArguments) {
     const auto index = static_cast<size_t>(code);
-    if (index < RoutedCodes) {
-        commandRoutes[index] = CommandRoute{handler, minArguments};
+    if (index < command_table::RoutedCodes) {
+        command_table::routes[index] = CommandRoute{handler, minArguments};
     }
 }
 

@@ -29,16 +29,21 @@ struct CommandRoute {
 // Routes a code to its handler; a later registration of the same code replaces the earlier.
 void RegisterCommand(CommandCode code, CommandHandler handler, size_t minArguments = 1);
 
-// Editor codes run from 0 to 10001; the table is indexed by code and written only by
-// RegisterCommand. It is visible here so that routing inlines into the run loop.
+namespace command_table {
+// Editor codes run from 0 to 10001; the table is indexed by code. Constant-initialised, so it is
+// ready before any registration; only RegisterCommand writes it.
 constexpr size_t RoutedCodes = 10002;
-extern std::array<CommandRoute, RoutedCodes> commandRoutes;
-inline constexpr CommandRoute UnroutedCommand{};
+inline std::array<CommandRoute, RoutedCodes> routes{};
+inline const CommandRoute unrouted{};
+} // namespace command_table
 
-// The route of a code; a route without handler for codes that nobody registered.
+// The route of a code; a route without handler for codes that nobody registered. Inline: the run
+// loop asks for every command.
 inline const CommandRoute& RouteOf(int32_t code) {
-    const auto index = static_cast<uint32_t>(code);
-    return index < RoutedCodes ? commandRoutes[index] : UnroutedCommand;
+    if (code < 0 || static_cast<size_t>(code) >= command_table::RoutedCodes) {
+        return command_table::unrouted;
+    }
+    return command_table::routes[static_cast<size_t>(code)];
 }
 
 // The result of a handler that answers whether its command is finished.

@@ -1,13 +1,15 @@
 #include "catalog/catalog.h"
+#include "catalog/format_text.h"
 #include "data/database.h"
 #include "data/database_access.h"
-#include "catalog/format_text.h"
 #include "interpreter/command_dispatcher.h"
 #include "interpreter/command_handlers.h"
+#include "interpreter/command_table.h"
 #include "interpreter/compiled_forms.h"
 #include "interpreter/compiled_operand_binding.h"
 #include "interpreter/event_compiler.h"
 #include "interpreter/operands.h"
+#include "platform/close_request.h"
 #include "shell/error_reporter.h"
 
 #include <algorithm>
@@ -19,129 +21,252 @@ using namespace compiled_forms;
 
 namespace {
 
-// t (assignment) (r1 (arithmetic) r2) of a fast code; empty when it changes nothing.
-std::optional<int32_t> FastOperationResult(int32_t code, int32_t target, int32_t right1,
-                                           int32_t right2) {
-    const int32_t assignment = OperationOffset(code) / 10;
-    const int32_t arithmetic = OperationOffset(code) % 10;
-    const int32_t r = arithmetic == 0   ? Add(right1, right2)
-                      : arithmetic == 1 ? Subtract(right1, right2)
-                                        : Multiply(right1, right2);
-    switch (assignment) {
-    case 0:
-        return r;
-    case 1:
-        return Add(target, r);
-    case 2:
-        return Subtract(target, r);
-    case 3:
-        return Multiply(target, r);
-    default:
-        // Bound cells of a copy may hold other values than the literals the code was chosen for.
-        if (r == 0) {
-            return std::nullopt;
+// Writes t (assignment) (r1 (arithmetic) r2) of a fast code into target. False, with target
+// untouched, for a divisor of 0: bound cells of a copy may hold other values than the literals
+// the code was chosen for. Inlined, so that the stretch dispatches each operation with one jump.
+[[gnu::always_inline]] inline bool ApplyFastOperation(int32_t code, int32_t& target, int32_t right1,
+                                                      int32_t right2) {
+    switch (static_cast<CompiledCode>(code)) {
+    case CompiledCode::FastSetSum:
+        target = Add(right1, right2);
+        return true;
+    case CompiledCode::FastSetDifference:
+        target = Subtract(right1, right2);
+        return true;
+    case CompiledCode::FastSetProduct:
+        target = Multiply(right1, right2);
+        return true;
+    case CompiledCode::FastAddSum:
+        target = Add(target, Add(right1, right2));
+        return true;
+    case CompiledCode::FastAddDifference:
+        target = Add(target, Subtract(right1, right2));
+        return true;
+    case CompiledCode::FastAddProduct:
+        target = Add(target, Multiply(right1, right2));
+        return true;
+    case CompiledCode::FastSubtractSum:
+        target = Subtract(target, Add(right1, right2));
+        return true;
+    case CompiledCode::FastSubtractDifference:
+        target = Subtract(target, Subtract(right1, right2));
+        return true;
+    case CompiledCode::FastSubtractProduct:
+        target = Subtract(target, Multiply(right1, right2));
+        return true;
+    case CompiledCode::FastMultiplySum:
+        target = Multiply(target, Add(right1, right2));
+        return true;
+    case CompiledCode::FastMultiplyDifference:
+        target = Multiply(target, Subtract(right1, right2));
+        return true;
+    case CompiledCode::FastMultiplyProduct:
+        target = Multiply(target, Multiply(right1, right2));
+        return true;
+    case CompiledCode::FastDivideSum:
+    case CompiledCode::FastDivideDifference: {
+        const int32_t divisor = code == Compiled(CompiledCode::FastDivideSum)
+                                    ? Add(right1, right2)
+                                    : Subtract(right1, right2);
+        if (divisor == 0) {
+            return false;
         }
-        return Divide(target, r);
+        target = Divide(target, divisor);
+        return true;
+    }
+    default:
+        return false;
     }
 }
 
-// The assignment kinds of the database forms; empty when the kind changes nothing.
-std::optional<int32_t> Assigned(int32_t current, int32_t kind, int32_t value) {
+// The assignment kinds of the database forms, into cell. False, with the cell untouched, when
+// the kind changes nothing.
+bool AssignKind(int32_t& cell, int32_t kind, int32_t value) {
     switch (kind) {
     case 0:
-        return value;
+        cell = value;
+        return true;
     case 1:
-        return Add(current, value);
+        cell = Add(cell, value);
+        return true;
     case 2:
-        return Subtract(current, value);
+        cell = Subtract(cell, value);
+        return true;
     case 3:
-        return Multiply(current, value);
+        cell = Multiply(cell, value);
+        return true;
     case 4:
         if (value == 0) {
-            return std::nullopt;
+            return false;
         }
-        return Divide(current, value);
+        cell = Divide(cell, value);
+        return true;
     case 5:
-        return value == 0 ? 1 : Remainder(current, value);
+        cell = value == 0 ? 1 : Remainder(cell, value);
+        return true;
     case 6:
-        return std::max(current, value);
+        cell = std::max(cell, value);
+        return true;
     case 7:
-        return std::min(current, value);
+        cell = std::min(cell, value);
+        return true;
     default:
-        return std::nullopt;
+        return false;
     }
 }
 
-void AssignTo(int32_t& cell, int32_t kind, int32_t value) {
-    if (const std::optional<int32_t> result = Assigned(cell, kind, value)) {
-        cell = *result;
+// True when at least `count` bound cells can be used as they are: none has to be bound again.
+bool CellsReady(const EventCommand& command, size_t count) {
+    if (command.compiledOperands.size() < count) [[unlikely]] {
+        return false;
     }
+    // Cells outside the databases never move.
+    const uint32_t generation = command.compiledCellGeneration;
+    if (generation != 0) [[unlikely]] {
+        return generation == DatabaseCellGeneration();
+    }
+    return true;
 }
 
-// ---- Running the compiled forms.
+// A code that nobody routes does nothing; the end of the list is no such code.
+bool DoesNothing(int32_t code) {
+    return code != EndOfCommands && RouteOf(code).handler == nullptr;
+}
+
+// ---- Running the compiled forms from their compiled data.
+//
+// Each form moves `line`, the line of the command, to the line that the dispatcher advances from.
+// Each returns false, having done nothing, when its compiled data cannot carry it alone (data
+// lost by a copy made without it, cells to bind again): the source form runs instead.
 
 bool PassesLeft(const EventInterpreter& context) {
     return !context.LoopCounts.empty() && context.LoopCounts.back() > 0;
 }
 
-// A compiled form whose compiled data was lost (a copy made without it) runs as its source form.
-
-void RunLoopBreak(EventInterpreter& context, const EventCommand& command) {
+bool JumpTo(const EventCommand& command, int32_t& line) {
     if (command.compiledNumbers.empty()) {
-        LoopBreakCommand(context);
-        return;
+        return false;
     }
-    context.Line = command.compiledNumbers[0];
-    PopLoop(context);
+    line = command.compiledNumbers[0];
+    return true;
 }
 
-void RunLoopContinue(EventInterpreter& context, const EventCommand& command) {
+bool BreakLoop(EventInterpreter& context, const EventCommand& command, int32_t& line) {
+    if (!JumpTo(command, line)) {
+        return false;
+    }
+    PopLoop(context);
+    return true;
+}
+
+bool ContinueLoop(EventInterpreter& context, const EventCommand& command, int32_t& line) {
     const std::vector<int32_t>& jumps = command.compiledNumbers;
     if (jumps.size() < 2) {
-        LoopContinueCommand(context);
-    } else if (PassesLeft(context)) {
+        return false;
+    }
+    if (PassesLeft(context)) {
         --context.LoopCounts.back();
-        context.Line = jumps[0];
+        line = jumps[0];
     } else {
-        context.Line = jumps[1];
+        line = jumps[1];
         PopLoop(context);
     }
+    return true;
 }
 
-void RunSkipEmptyLoop(EventInterpreter& context, const EventCommand& command) {
+bool EndCountedLoopPass(EventInterpreter& context, const EventCommand& command, int32_t& line) {
     if (command.compiledNumbers.empty()) {
-        PushLoop(context, command.indent, -1);
-        LoopBreakCommand(context);
-        return;
+        return false;
     }
-    context.Line = command.compiledNumbers[0];
-}
-
-void RunEndlessLoopEnd(EventInterpreter& context, const EventCommand& command) {
-    if (command.compiledNumbers.empty()) {
-        LoopEndCommand(context, command);
-        return;
-    }
-    context.Line = command.compiledNumbers[0];
-}
-
-void RunCountedLoopEnd(EventInterpreter& context, const EventCommand& command) {
-    if (command.compiledNumbers.empty()) {
-        LoopEndCommand(context, command);
-    } else if (PassesLeft(context)) {
+    if (PassesLeft(context)) {
         --context.LoopCounts.back();
-        context.Line = command.compiledNumbers[0];
+        line = command.compiledNumbers[0];
     } else {
         PopLoop(context);
     }
+    return true;
 }
+
+bool EnterElseCase(EventInterpreter& context, const EventCommand& command, int32_t& line) {
+    if (command.compiledNumbers.size() < 2) {
+        return false;
+    }
+    int32_t& state = BranchStateAt(context, command.indent);
+    if (state == ArgumentAt(command, 1)) {
+        state = CaseTaken;
+    } else {
+        line = command.compiledNumbers[1] - 1;
+    }
+    return true;
+}
+
+bool TakeFastBranch(EventInterpreter& context, const EventCommand& command, int32_t op,
+                    int32_t& line) {
+    if (command.compiledNumbers.size() != BranchDataSize || !CellsReady(command, 2)) {
+        return false;
+    }
+    BranchStateAt(context, command.indent) = CaseTaken;
+    const bool holds =
+        CompareNumbers(op, *command.compiledOperands[0], *command.compiledOperands[1]);
+    line = holds ? command.compiledNumbers[6] : command.compiledNumbers[10];
+    return true;
+}
+
+bool OperateOnCells(const EventCommand& command, int32_t code) {
+    if (!CellsReady(command, 3)) {
+        return false;
+    }
+    int32_t* const* cells = command.compiledOperands.data();
+    ApplyFastOperation(code, *cells[0], *cells[1], *cells[2]);
+    return true;
+}
+
+// The forms that need nothing but their compiled data, the loop stacks and the branch states:
+// they report nothing and read no location, so a stretch of them runs without the dispatcher.
+// Codes from 103000 up that are no compiled form do nothing.
+bool RunFromCompiledData(EventInterpreter& context, EventCommand& command, int32_t code,
+                         int32_t& line) {
+    // The codes between the operations that are no form do nothing once the cells are ready.
+    if (IsOperationRange(code)) {
+        return OperateOnCells(command, code);
+    }
+    switch (static_cast<CompiledCode>(code)) {
+    case CompiledCode::FastCountedLoopEnd:
+        return EndCountedLoopPass(context, command, line);
+    case CompiledCode::FastEndlessLoopEnd:
+    case CompiledCode::FastSkipEmptyLoop:
+        return JumpTo(command, line);
+    case CompiledCode::FastIfGreater:
+    case CompiledCode::FastIfGreaterOrEqual:
+    case CompiledCode::FastIfEqual:
+    case CompiledCode::FastIfLessOrEqual:
+    case CompiledCode::FastIfLess:
+    case CompiledCode::FastIfNotEqual:
+    case CompiledCode::FastIfBitsSet:
+        return TakeFastBranch(context, command, code - Compiled(CompiledCode::FastIfGreater), line);
+    case CompiledCode::FastSkipComments:
+        JumpTo(command, line);
+        return true;
+    case CompiledCode::FastLoopBreak:
+        return BreakLoop(context, command, line);
+    case CompiledCode::FastLoopContinue:
+        return ContinueLoop(context, command, line);
+    case CompiledCode::FastElseCase:
+        return EnterElseCase(context, command, line);
+    case CompiledCode::FastDatabaseWrite:
+    case CompiledCode::FastDatabaseRead:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// ---- The source forms, for compiled forms whose data cannot carry them alone.
 
 void RunElseCase(EventInterpreter& context, const EventCommand& command) {
     int32_t& state = BranchStateAt(context, command.indent);
     if (state == ArgumentAt(command, 1)) {
         state = CaseTaken;
-    } else if (command.compiledNumbers.size() >= 2) {
-        context.Line = command.compiledNumbers[1] - 1;
     } else if (context.CommandList != nullptr) {
         SkipToSameIndent(context);
     }
@@ -163,12 +288,7 @@ void RunFastBranch(EventInterpreter& context, EventCommand& command, int32_t op)
 }
 
 void RunFastOperation(EventInterpreter& context, EventCommand& command, int32_t code) {
-    if (CompiledOperandsValid(context, command)) {
-        int32_t& target = *command.compiledOperands[0];
-        if (const std::optional<int32_t> result = FastOperationResult(
-                code, target, *command.compiledOperands[1], *command.compiledOperands[2])) {
-            target = *result;
-        }
+    if (CompiledOperandsValid(context, command) && OperateOnCells(command, code)) {
         return;
     }
     const int32_t targetId = ArgumentAt(command, 1);
@@ -176,9 +296,9 @@ void RunFastOperation(EventInterpreter& context, EventCommand& command, int32_t 
     const int32_t right2 = ResolveOperand(context, ArgumentAt(command, 3));
     // A set does not read the target, so a cell that is gone is not reported as read.
     const bool setsTarget = OperationOffset(code) / 10 == 0;
-    const int32_t target = setsTarget ? 0 : ResolveOperand(context, targetId);
-    if (const std::optional<int32_t> result = FastOperationResult(code, target, right1, right2)) {
-        StoreVariable(context, targetId, *result);
+    int32_t value = setsTarget ? 0 : ResolveOperand(context, targetId);
+    if (ApplyFastOperation(code, value, right1, right2)) {
+        StoreVariable(context, targetId, value);
     }
 }
 
@@ -252,7 +372,7 @@ void RunFastDatabaseWrite(EventInterpreter& context, EventCommand& command) {
     if (!bound) {
         GrowForRecord(database, type, data);
         if (int32_t* cell = GetNumberItemAddress(database, type, data, item)) {
-            AssignTo(*cell, kind, value);
+            AssignKind(*cell, kind, value);
         }
         return;
     }
@@ -262,7 +382,7 @@ void RunFastDatabaseWrite(EventInterpreter& context, EventCommand& command) {
         GrowForRecord(database, type, data);
     }
     if (int32_t* cell = NumberAt(database, type, data, numbers[1])) {
-        AssignTo(*cell, kind, value);
+        AssignKind(*cell, kind, value);
     }
 }
 
@@ -278,9 +398,9 @@ void RunFastDatabaseRead(EventInterpreter& context, EventCommand& command) {
         const int32_t source = inType ? GetDatabaseNumber(database, type, data, item)
                                       : ItemDefaultOf(database, type, item);
         const int32_t target = ArgumentAt(command, 5);
-        if (const std::optional<int32_t> result =
-                Assigned(ResolveOperand(context, target), kind, source)) {
-            StoreVariable(context, target, *result);
+        int32_t value = ResolveOperand(context, target);
+        if (AssignKind(value, kind, source)) {
+            StoreVariable(context, target, value);
         }
         return;
     }
@@ -288,19 +408,17 @@ void RunFastDatabaseRead(EventInterpreter& context, EventCommand& command) {
     const int32_t* cell =
         numbers[4] == 1 || inType ? NumberAt(database, type, data, numbers[1]) : nullptr;
     const int32_t source = cell != nullptr ? *cell : *command.compiledOperands[2];
-    AssignTo(*command.compiledOperands[1], kind, source);
+    AssignKind(*command.compiledOperands[1], kind, source);
 }
 
 } // namespace
 
 void RunCompiledCommand(EventInterpreter& context, EventCommand& command) {
     const int32_t code = CodeOf(command);
-    switch (static_cast<CompiledCode>(code)) {
-    case CompiledCode::FastSkipComments:
-        if (!command.compiledNumbers.empty()) {
-            context.Line = command.compiledNumbers[0];
-        }
+    if (RunFromCompiledData(context, command, code, context.Line)) {
         return;
+    }
+    switch (static_cast<CompiledCode>(code)) {
     case CompiledCode::FastIfGreater:
     case CompiledCode::FastIfGreaterOrEqual:
     case CompiledCode::FastIfEqual:
@@ -311,38 +429,21 @@ void RunCompiledCommand(EventInterpreter& context, EventCommand& command) {
         RunFastBranch(context, command, code - Compiled(CompiledCode::FastIfGreater));
         return;
     case CompiledCode::FastLoopBreak:
-        RunLoopBreak(context, command);
+        LoopBreakCommand(context);
         return;
     case CompiledCode::FastLoopContinue:
-        RunLoopContinue(context, command);
+        LoopContinueCommand(context);
         return;
     case CompiledCode::FastSkipEmptyLoop:
-        RunSkipEmptyLoop(context, command);
+        PushLoop(context, command.indent, -1);
+        LoopBreakCommand(context);
         return;
     case CompiledCode::FastEndlessLoopEnd:
-        RunEndlessLoopEnd(context, command);
-        return;
     case CompiledCode::FastCountedLoopEnd:
-        RunCountedLoopEnd(context, command);
+        LoopEndCommand(context, command);
         return;
     case CompiledCode::FastElseCase:
         RunElseCase(context, command);
-        return;
-    case CompiledCode::FastSetSum:
-    case CompiledCode::FastSetDifference:
-    case CompiledCode::FastSetProduct:
-    case CompiledCode::FastAddSum:
-    case CompiledCode::FastAddDifference:
-    case CompiledCode::FastAddProduct:
-    case CompiledCode::FastSubtractSum:
-    case CompiledCode::FastSubtractDifference:
-    case CompiledCode::FastSubtractProduct:
-    case CompiledCode::FastMultiplySum:
-    case CompiledCode::FastMultiplyDifference:
-    case CompiledCode::FastMultiplyProduct:
-    case CompiledCode::FastDivideSum:
-    case CompiledCode::FastDivideDifference:
-        RunFastOperation(context, command, code);
         return;
     case CompiledCode::FastDatabaseWrite:
         RunFastDatabaseWrite(context, command);
@@ -350,6 +451,58 @@ void RunCompiledCommand(EventInterpreter& context, EventCommand& command) {
     case CompiledCode::FastDatabaseRead:
         RunFastDatabaseRead(context, command);
         return;
+    default:
+        if (IsFastOperationCode(code)) {
+            RunFastOperation(context, command, code);
+        }
+        return;
     }
-    // Codes from 103000 up that are no compiled form do nothing.
+}
+
+namespace {
+constexpr int32_t StretchLength = 1 << 16;
+} // namespace
+
+CompiledStretch RunCompiledStretch(EventInterpreter& context, int32_t& commandCount) {
+    std::vector<EventCommand>& list = *context.CommandList;
+    EventCommand* const commands = list.data();
+    const size_t size = list.size();
+    // Line and count stay in locals: the forms write through int pointers, which could be any
+    // int of the context or the application state as far as the compiler knows.
+    int32_t line = context.Line - 1;
+    int32_t count = commandCount;
+    int32_t lastLine = -1;
+    // A stretch hands back now and then, so that the run loop sees a close request and asks the
+    // window system for one.
+    const int32_t stop = std::min(CommandsPerFrameLimit, commandCount + StretchLength);
+    while (count < stop && !platform::IsCloseRequested()) {
+        int32_t next = line + 1;
+        // A negative line converts to a size beyond every list.
+        if (static_cast<size_t>(next) >= size) [[unlikely]] {
+            break;
+        }
+        EventCommand& command = commands[next];
+        const int32_t code = command.arguments.front();
+        // The operations are the most frequent forms: they run right here.
+        if (IsOperationRange(code)) [[likely]] {
+            if (!CellsReady(command, 3)) [[unlikely]] {
+                break;
+            }
+            int32_t* const* cells = command.compiledOperands.data();
+            ApplyFastOperation(code, *cells[0], *cells[1], *cells[2]);
+        } else if (code >= FirstCompiledCode ? !RunFromCompiledData(context, command, code, next)
+                                             : !DoesNothing(code)) {
+            break;
+        }
+        lastLine = line + 1;
+        line = next;
+        ++count;
+    }
+    const CompiledStretch stretch{count - commandCount, lastLine};
+    if (stretch.commands > 0) {
+        context.Line = line;
+        context.CurrentCommand = &commands[lastLine];
+        commandCount = count;
+    }
+    return stretch;
 }

@@ -47,12 +47,16 @@ inline int32_t OperationOffset(int32_t code) {
     return code - Compiled(CompiledCode::FastSetSum);
 }
 
+// 210000 to 210041, where the fast operations lie.
+inline bool IsOperationRange(int32_t code) {
+    return static_cast<uint32_t>(OperationOffset(code)) <= 41;
+}
+
 inline bool IsFastOperationCode(int32_t code) {
-    const int32_t offset = OperationOffset(code);
-    if (offset < 0 || offset > 41) {
-        return false;
-    }
-    return offset / 10 == 4 ? offset % 10 <= 1 : offset % 10 <= 2;
+    // Offsets 0-2, 10-12, 20-22, 30-32, 40 and 41.
+    constexpr uint64_t FastOffsets =
+        0x7ULL | 0x7ULL << 10 | 0x7ULL << 20 | 0x7ULL << 30 | 0x3ULL << 40;
+    return IsOperationRange(code) && ((FastOffsets >> OperationOffset(code)) & 1) != 0;
 }
 
 // 250100 + the direction.

@@ -14,6 +14,9 @@
 #include <cstdint>
 #include <vector>
 
+// The codes of the compiled forms start here; codes from here up that are no form do nothing.
+constexpr int32_t FirstCompiledCode = 103000;
+
 // The compiled forms.
 enum class CompiledCode : int32_t {
     FastSkipComments = 103000,
@@ -53,6 +56,19 @@ void AccelerateCommonEvents(VariableStore& store);
 
 // Runs a command whose code is 103000 or more; codes that are no compiled form do nothing.
 void RunCompiledCommand(EventInterpreter& context, EventCommand& command);
+
+// What a stretch of compiled forms ran: how many commands, and the line of the last one.
+struct CompiledStretch {
+    int32_t commands = 0;
+    int32_t lastLine = -1;
+};
+
+// Runs the command at context.Line and the ones after it for as long as each is a compiled form
+// that its compiled data carries alone, or a command that does nothing, as the dispatcher would
+// run them: each counts one command in commandCount, up to the frame's limit. Stops before the
+// first command that the dispatcher must run itself. When it ran any, context.Line is where the
+// last form moved it and CurrentCommand that form; otherwise both stay.
+CompiledStretch RunCompiledStretch(EventInterpreter& context, int32_t& commandCount);
 
 // Binds the command's operands again from its source arguments, for the context's common event;
 // false when a cell no longer exists (the caller then works from the source operands).

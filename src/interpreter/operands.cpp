@@ -56,6 +56,12 @@ void SetMapOverride(const EventInterpreter& context) {
     }
 }
 
+// The store takes the override back at every access below the database cells, and only the map
+// events' self variables read it: for the others, setting it first changes nothing.
+bool OverrideMatters(VariableId absolute) {
+    return absolute >= 1000000000 || InRange(absolute, 1000000, 1499999);
+}
+
 bool WatchesStoresInto(VariableId id) {
     return shellState().DebugWindowOpen &&
            interpreterState().interpreter.VariableWatchSet.count(id) != 0;
@@ -93,7 +99,9 @@ void StoreVariable(EventInterpreter& context, VariableId id, int32_t value) {
     if (WatchesStoresInto(absolute)) {
         AppendWatchLine(FormatText("# ValWatch=>  %d = %d", absolute, value));
     }
-    SetMapOverride(context);
+    if (OverrideMatters(absolute)) {
+        SetMapOverride(context);
+    }
     SetVariable(variablesState().variableStore, absolute, value);
 }
 
@@ -111,7 +119,9 @@ int32_t ResolveOperand(EventInterpreter& context, int32_t operand) {
         return operand;
     }
     const VariableId absolute = MakeAbsolute(context, operand, true);
-    SetMapOverride(context);
+    if (OverrideMatters(absolute)) {
+        SetMapOverride(context);
+    }
     return GetVariable(variablesState().variableStore, absolute);
 }
 

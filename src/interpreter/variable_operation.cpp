@@ -14,7 +14,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <optional>
 #include <string>
 
 // Variable operation (code 121): target (assignment) right1 (arithmetic) right2.
@@ -149,18 +148,21 @@ bool IsBasicArithmetic(int32_t kind) {
     return kind >= Add && kind <= Remainder;
 }
 
-// The assignments that integer and real mode share: the angle of (a, b), the sine and cosine of
-// r; nothing for a kind above 11.
-std::optional<int32_t> AngleAssignment(int32_t kind, double r, int32_t a, int32_t b) {
+// The assignments that integer and real mode share, into result: the angle of (a, b), the sine
+// and cosine of r. False, with result untouched, for a kind above 11.
+bool AngleAssignment(int32_t kind, double r, int32_t a, int32_t b, int32_t& result) {
     switch (kind) {
     case Angle:
-        return AngleOf(a, b);
+        result = AngleOf(a, b);
+        return true;
     case Sine:
-        return ScaledSine(r);
+        result = ScaledSine(r);
+        return true;
     case Cosine:
-        return ScaledCosine(r);
+        result = ScaledCosine(r);
+        return true;
     default:
-        return std::nullopt;
+        return false;
     }
 }
 
@@ -182,24 +184,29 @@ int32_t IntegerArithmetic(int32_t kind, int32_t a, int32_t& b, Overflow overflow
     }
 }
 
-// Nothing for an assignment kind above 11.
-std::optional<int32_t> IntegerAssignment(int32_t kind, int32_t x, int32_t r, int32_t a, int32_t b,
-                                         Overflow overflow) {
+// The assigned value into result. False, with result untouched, for a kind above 11.
+bool IntegerAssignment(int32_t kind, int32_t x, int32_t r, int32_t a, int32_t b, Overflow overflow,
+                       int32_t& result) {
     // Add to, subtract from, multiply by, divide by and remainder by follow the arithmetic kinds.
     if (IsBasicArithmetic(kind - AddTo)) {
-        return IntegerBasic(kind - AddTo, x, r, overflow);
+        result = IntegerBasic(kind - AddTo, x, r, overflow);
+        return true;
     }
     switch (kind) {
     case Set:
-        return r;
+        result = r;
+        return true;
     case Upper:
-        return std::max(x, r);
+        result = std::max(x, r);
+        return true;
     case Lower:
-        return std::min(x, r);
+        result = std::min(x, r);
+        return true;
     case Absolute:
-        return AbsoluteValue(r);
+        result = AbsoluteValue(r);
+        return true;
     default:
-        return AngleAssignment(kind, r, a, b);
+        return AngleAssignment(kind, r, a, b, result);
     }
 }
 
@@ -228,30 +235,40 @@ double RealArithmetic(int32_t kind, int32_t a, int32_t& b) {
     }
 }
 
-std::optional<int32_t> RealAssignment(int32_t kind, int32_t x, double r, int32_t a, int32_t b) {
+// As IntegerAssignment, on the real result r.
+bool RealAssignment(int32_t kind, int32_t x, double r, int32_t a, int32_t b, int32_t& result) {
     switch (kind) {
     case Set:
-        return ToInteger(r);
+        result = ToInteger(r);
+        return true;
     case AddTo:
-        return ToInteger(x + r);
+        result = ToInteger(x + r);
+        return true;
     case SubtractFrom:
-        return ToInteger(x - r);
+        result = ToInteger(x - r);
+        return true;
     case MultiplyBy: {
         const int32_t product = Limit(int64_t{x} * ToInteger(r), RangeLimit);
-        return product == RangeLimit || product == -RangeLimit ? product : ToInteger(x * r);
+        result = product == RangeLimit || product == -RangeLimit ? product : ToInteger(x * r);
+        return true;
     }
     case DivideBy:
-        return ToInteger(x / (r == 0.0 ? 1.0 : r));
+        result = ToInteger(x / (r == 0.0 ? 1.0 : r));
+        return true;
     case RemainderBy:
-        return Modulo(x, ToInteger(r));
+        result = Modulo(x, ToInteger(r));
+        return true;
     case Upper:
-        return r > x ? ToInteger(r) : x;
+        result = r > x ? ToInteger(r) : x;
+        return true;
     case Lower:
-        return r < x ? ToInteger(r) : x;
+        result = r < x ? ToInteger(r) : x;
+        return true;
     case Absolute:
-        return ToInteger(std::fabs(r));
+        result = ToInteger(std::fabs(r));
+        return true;
     default:
-        return AngleAssignment(kind, r, a, b);
+        return AngleAssignment(kind, r, a, b, result);
     }
 }
 
@@ -275,15 +292,18 @@ bool RunBoundForm(EventInterpreter& context, EventCommand& command) {
     int32_t b = *cells[2];
     const int32_t r =
         numbers[0] == BoundTwoOperands ? a : IntegerArithmetic(numbers[2], a, b, Overflow::Wrap);
-    if (const std::optional<int32_t> value =
-            IntegerAssignment(numbers[1], target, r, a, b, Overflow::Wrap)) {
-        target = *value;
+    int32_t value = 0;
+    if (IntegerAssignment(numbers[1], target, r, a, b, Overflow::Wrap, value)) {
+        target = value;
     }
     return true;
 }
 
 // A number operand: a number, or the number a text starts with.
 int32_t ReadNumber(EventInterpreter& context, int32_t operand) {
+    if (operand < LowestVariableId) {
+        return operand;
+    }
     return IsNumberVariableId(operand) ? ResolveOperand(context, operand)
                                        : LeadingNumber(ResolveStringOperand(context, operand));
 }
@@ -342,21 +362,22 @@ bool OperateOnNumber(EventInterpreter& context, const EventCommand& command, Var
     mapLink().RequestEventRefresh();
 
     const int32_t assignment = AssignmentKind(options);
-    std::optional<int32_t> value;
+    int32_t value = 0;
+    bool assigned = false;
     if ((options & RealModeBit) != 0) {
         const double r = RealArithmetic(ArithmeticKind(options), a, b);
-        value = RealAssignment(assignment, x, r, a, b);
+        assigned = RealAssignment(assignment, x, r, a, b, value);
     } else {
         const int32_t r = IntegerArithmetic(ArithmeticKind(options), a, b, Overflow::Clamp);
-        value = IntegerAssignment(assignment, x, r, a, b, Overflow::Clamp);
+        assigned = IntegerAssignment(assignment, x, r, a, b, Overflow::Clamp, value);
     }
-    if (!value) {
+    if (!assigned) {
         return true;
     }
     if ((options & ClampBit) != 0 && assignment != Angle) {
-        value = Limit(*value, ClampLimit);
+        value = Limit(value, ClampLimit);
     }
-    StoreVariable(context, storeId, *value);
+    StoreVariable(context, storeId, value);
     return true;
 }
 

@@ -9,7 +9,7 @@ template <typename Record> class LiveRecord {
 public:
     Record& Get() {
         if (installed_ == nullptr) [[unlikely]] {
-            CreateOwn();
+            MakeOwn();
         }
         return *installed_;
     }
@@ -22,8 +22,8 @@ public:
     }
 
 private:
-    // Kept out of line: Get stands on every hot path and must stay small enough to inline.
-    [[gnu::noinline]] void CreateOwn() {
+    // Out of line: every accessor on a hot path stays a load and a test.
+    [[gnu::noinline, gnu::cold]] void MakeOwn() {
         own_ = std::make_unique<Record>();
         installed_ = own_.get();
     }

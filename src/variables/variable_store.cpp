@@ -48,11 +48,17 @@ void ReportOldCommonSelfRead(VariableId id) {
            IdText(id));
 }
 
-// The map whose event self variables this access reaches; consumes the override.
-int32_t TakeMapNumber(VariableStore& store) {
-    const int32_t map = store.MapOverride >= 0 ? store.MapOverride : CurrentMapId();
+// Consumes the override; what it held decides the map of a self-variable access.
+int32_t TakeMapOverride(VariableStore& store) {
+    const int32_t override = store.MapOverride;
     store.MapOverride = -1;
-    return map;
+    return override;
+}
+
+// The map whose event self variables an access reaches. Asked only for self variables: the
+// current map lies a floor above.
+int32_t MapFor(int32_t override) {
+    return override >= 0 ? override : CurrentMapId();
 }
 
 bool IsCommonSelfId(VariableId id) {
@@ -286,12 +292,8 @@ int32_t GetSystemValue(const VariableStore& store, int32_t n) {
     return systemValueAccess.getValue ? systemValueAccess.getValue(store, n) : 0;
 }
 
-// Identifiers 2,000,000 - 999,999,999 after the self variables.
+// Identifiers 3,000,000 - 999,999,999 after the self variables.
 int32_t GetUpperVariable(VariableStore& store, VariableId id) {
-    if (InRange(id, 2000000, 2999999)) {
-        const int32_t* cell = GroupCell(store, id);
-        return cell ? *cell : 0;
-    }
     if (InRange(id, 3000000, 3999999)) {
         Report(
             FormatText(GetCatalogText(u"「変数」呼び出し時の呼び出しIDが不適切です => ID %d"), id),
@@ -364,7 +366,12 @@ int32_t GetVariable(VariableStore& store, VariableId id, int32_t, Database* vari
     if (id >= 1000000000) {
         return GetDatabaseVariable(id, variableDatabase);
     }
-    const int32_t map = TakeMapNumber(store);
+    const int32_t override = TakeMapOverride(store);
+    // The normal and spare variables first: most reads are theirs.
+    if (InRange(id, 2000000, 2999999)) {
+        const int32_t* cell = GroupCell(store, id);
+        return cell ? *cell : 0;
+    }
     if (InRange(id, 1500000, 1599999)) {
         ReportOldCommonSelfRead(id);
         return 0;
@@ -373,7 +380,7 @@ int32_t GetVariable(VariableStore& store, VariableId id, int32_t, Database* vari
         return id;
     }
     if (InRange(id, 1000000, 1499999)) {
-        return GetMapEventSelfVariable(store, map, id);
+        return GetMapEventSelfVariable(store, MapFor(override), id);
     }
     if (IsCommonSelfId(id) && !IsCommonSelfTextSlot(id)) {
         const int32_t* cell = CommonSelfNumberCell(store, CommonEventOf(id), id % 100);
@@ -390,9 +397,12 @@ void SetVariable(VariableStore& store, VariableId id, int32_t value, Database* v
         SetDatabaseVariable(id, value, variableDatabase);
         return;
     }
-    const int32_t map = TakeMapNumber(store);
-    if (InRange(id, 1000000, 1499999)) {
-        SetMapEventSelfVariable(store, map, id, value);
+    const int32_t override = TakeMapOverride(store);
+    // The normal and spare variables first: most writes are theirs.
+    if (InRange(id, 2000000, 2999999)) {
+        SetGroupVariable(store, id, value);
+    } else if (InRange(id, 1000000, 1499999)) {
+        SetMapEventSelfVariable(store, MapFor(override), id, value);
     } else if (IsCommonSelfId(id)) {
         if (IsCommonSelfTextSlot(id)) {
             Report(GetCatalogText(u"整数をコモンセルフの文字列域に代入しようとしました"),
@@ -400,8 +410,6 @@ void SetVariable(VariableStore& store, VariableId id, int32_t value, Database* v
         } else if (int32_t* cell = CommonSelfNumberCell(store, CommonEventOf(id), id % 100)) {
             *cell = value;
         }
-    } else if (InRange(id, 2000000, 2999999)) {
-        SetGroupVariable(store, id, value);
     } else if (InRange(id, 9000000, 9099999)) {
         if (systemValueAccess.setValue) {
             systemValueAccess.setValue(store, id - 9000000, value);
@@ -468,6 +476,11 @@ void SetStringVariable(VariableStore& store, VariableId id, const std::string& v
 }
 
 bool IsNumberVariableId(VariableId id) {
+    // Everything below the first text slot of this common event (literals, self variables of map
+    // events) and the normal and spare variables are numbers: the most frequent identifiers.
+    if (id < 1600005 || InRange(id, 2000000, 2999999)) {
+        return true;
+    }
     if (InRange(id, 1600005, 1600009) || InRange(id, 3000000, 3999999) ||
         (IsCommonSelfId(id) && IsCommonSelfTextSlot(id)) ||
         (InRange(id, 9100000, 9199999) && id % 10 == 9) || InRange(id, 9900000, 9999999)) {

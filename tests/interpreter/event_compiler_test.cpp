@@ -240,6 +240,21 @@ TEST_F(EventCompilerTest, ALoopEndThatLostItsCompiledDataRunsAsItsSourceForm) {
     EXPECT_EQ(context.LoopCounts, Numbers{4});
 }
 
+TEST_F(EventCompilerTest, AFastOperationThatLostItsCompiledDataRunsAsItsSourceForm) {
+    // As a copy made without compiled data leaves them: the add-sum form with no cells, and
+    // 210003, a code between the operations that is no form and does nothing.
+    std::vector<EventCommand> list = CommandList(
+        {Command(210010, {2000001, 2000002, 3, 0}), Command(210003, {2000001, 2000002, 3, 0})});
+    SetVar(2000001, 10);
+    SetVar(2000002, 4);
+    EventInterpreter context = ContextAt(list, 0);
+    ctx().appState.CommandCount = 0;
+    EXPECT_TRUE(ExecuteEventCommands(context));
+    EXPECT_EQ(Var(2000001), 17);
+    EXPECT_EQ(ctx().appState.CommandCount, 2);
+    EXPECT_EQ(context.CommandList, nullptr) << "the list ran to its end";
+}
+
 // ---- Number branches.
 
 std::vector<EventCommand> SingleConditionBranch(int32_t left, int32_t op) {
