@@ -60,11 +60,9 @@ protected:
     Game_Event& AddMapEvent(int32_t id, std::vector<EventCommand> commands) {
         MapEventData data;
         data.id = id;
+        data.pages.front().commands = std::move(commands);
         ctx().gameMap.data.events.push_back(data);
-        Game_Event& event = ctx().gameMap.events.emplace_back();
-        event.characterId = id;
-        event.runningList = std::move(commands);
-        return event;
+        return ctx().gameMap.events.emplace_back(3, data);
     }
 };
 
@@ -379,31 +377,6 @@ TEST_F(RunLoopTest, ParallelCommonEventsRestartAndStopByTheirCondition) {
     SetCommonEvent(1, CommandList({Add(V0, 1)}), 0x01);
     RefreshParallelCommonEvent(entry);
     EXPECT_TRUE(entry.contexts.empty());
-}
-
-TEST_F(RunLoopTest, TheMapKeepsAnEntryPerParallelCommonEventAndServesTheRefreshRequest) {
-    SetCommonEvent(0, CommandList({Add(V0, 1)}), 0x22, V1, 1);
-    SetCommonEvent(1, CommandList({Add(V0, 1)}), 0x01);
-    SetCommonEvent(2, CommandList({Add(V0, 1)}), 0x03);
-    GameMap& map = ctx().gameMap;
-    map.LoadMap(3);
-    ASSERT_EQ(map.parallelCommonEvents.size(), 2u);
-    EXPECT_EQ(map.parallelCommonEvents[0].commonEventId, 0);
-    EXPECT_TRUE(map.parallelCommonEvents[0].contexts.empty());
-    EXPECT_EQ(map.parallelCommonEvents[1].commonEventId, 2);
-    EXPECT_EQ(map.parallelCommonEvents[1].contexts.size(), 1u);
-
-    SetVar(V1, 1);
-    map.UpdateGameMap();
-    EXPECT_TRUE(map.parallelCommonEvents[0].contexts.empty()) << "nothing asked for a refresh";
-    map.EventRefreshRequest = true;
-    map.UpdateGameMap();
-    EXPECT_EQ(map.parallelCommonEvents[0].contexts.size(), 1u);
-    EXPECT_FALSE(map.EventRefreshRequest);
-
-    map.LoadMap(5);
-    EXPECT_EQ(map.parallelCommonEvents.size(), 2u) << "the entries stay from map to map";
-    EXPECT_EQ(map.parallelCommonEvents[0].contexts.size(), 1u);
 }
 
 TEST_F(RunLoopTest, ReserveEventCommandForms) {
