@@ -8,6 +8,8 @@
 #include "shell/shell_state.h"
 #include "variables/variables_state.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int32_t kEraseLockVersion = 323;
@@ -90,9 +92,16 @@ Game_Event::Game_Event(int32_t eventMapId, const MapEventData& eventDefinition)
 }
 
 void Game_Event::Start() {
-    if (!runningList.empty() && eraseTotal == -1) {
+    if (HasCommandsToRun() && eraseTotal == -1) {
         startRequest = true;
     }
+}
+
+bool Game_Event::HasCommandsToRun() const {
+    // Lists read from files always end with the end command, which alone runs nothing.
+    return std::any_of(runningList.begin(), runningList.end(), [](const EventCommand& command) {
+        return command.arguments.empty() || command.arguments[0] != EndOfCommands;
+    });
 }
 
 bool Game_Event::IsWalkable() const {

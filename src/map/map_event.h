@@ -24,6 +24,8 @@ public:
     void RefreshPage(int32_t appearanceOnly) override;
     // Sets the start request when the page has commands and the event is not being erased.
     void Start();
+    // True when the page's list holds more than its end.
+    bool HasCommandsToRun() const;
     // No graphic or passing through, on a cell whose tiles it may stand on: started by overlapping
     // it rather than from the next cell.
     bool IsWalkable() const;

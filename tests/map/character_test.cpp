@@ -8,7 +8,8 @@ namespace {
 class CharacterTest : public MapTest {
 protected:
     // An event that walks, placed on the half-tile cell (x, y) of the loaded map.
-    static Game_Event& Walker(int32_t id, int32_t x, int32_t y, const std::string& graphic = "a.png") {
+    static Game_Event& Walker(int32_t id, int32_t x, int32_t y,
+                              const std::string& graphic = "a.png") {
         MapEventData data = EventAt(id, 0, 0, CommandList({}), 0, graphic);
         Map().data.events.push_back(data);
         Game_Event& event = Map().events.emplace_back(Map().CurrentMapId, data);
@@ -44,8 +45,8 @@ TEST_F(CharacterTest, GraphicNamesChooseTheChipLayoutAndErasedEventsKeepTheirs) 
         const char* name;
         int16_t layout;
     };
-    const Case cases[] = {{"a.png", 0},   {"aT.png", 1},   {"aTX.PNG", 2},
-                          {"T.png$.png", -1}, {"b$.PNG", -1}};
+    const Case cases[] = {
+        {"a.png", 0}, {"aT.png", 1}, {"aTX.PNG", 2}, {"T.png$.png", -1}, {"b$.PNG", -1}};
     Game_Character c;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -204,8 +205,8 @@ TEST_F(CharacterTest, TurnsFollowTheTablesAndTheVector) {
     Game_Character c;
     c.eightDirectionChips = 1;
     const std::pair<std::pair<int32_t, int32_t>, int32_t> vectors[] = {
-        {{0, -5}, 8}, {{5, -5}, 9}, {{5, 0}, 6}, {{5, 5}, 3}, {{0, 5}, 2}, {{-5, 5}, 1},
-        {{-5, 0}, 4}, {{-5, -5}, 7}};
+        {{0, -5}, 8}, {{5, -5}, 9}, {{5, 0}, 6},  {{5, 5}, 3},
+        {{0, 5}, 2},  {{-5, 5}, 1}, {{-5, 0}, 4}, {{-5, -5}, 7}};
     for (const auto& [vector, facing] : vectors) {
         c.TurnByVector(vector.first, vector.second);
         EXPECT_EQ(c.direction, facing) << vector.first << "," << vector.second;

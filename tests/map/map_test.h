@@ -8,6 +8,7 @@
 #include "data/database_builders.h"
 #include "interpreter/interpreter_test.h"
 #include "map/map_state.h"
+#include "shell/input_state.h"
 #include "writer/map_file_writer.h"
 
 #include <string>
@@ -48,6 +49,7 @@ protected:
         tileset.tags.assign(kChipCount, 0);
         tileset.attributes.assign(kChipCount, 0);
         c.tilesetList = {tileset};
+        ResetInputPermissions();
         c.player = Game_Player();
         c.gameMap = GameMap();
         c.gameMap.events.reserve(64);

@@ -44,13 +44,12 @@ TEST_F(TilePassabilityTest, EdgeBitsAgainstHalfAndWholeSteps) {
     };
     // The character's feet are on row 2, the tile's upper half-tile row.
     const Case cases[] = {
-        {2, 6, 1, false}, {2, 4, 1, true},  {3, 6, 1, false}, {3, 4, 1, true},
-        {2, 6, 2, false}, {3, 6, 2, false}, {2, 4, 2, true},  {2, 2, 2, true},
-        {2, 8, 2, true},
+        {2, 6, 1, false}, {2, 4, 1, true}, {3, 6, 1, false}, {3, 4, 1, true}, {2, 6, 2, false},
+        {3, 6, 2, false}, {2, 4, 2, true}, {2, 2, 2, true},  {2, 8, 2, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "x " << c.x << " d " << c.direction << " step "
-                                        << c.step);
+        SCOPED_TRACE(testing::Message()
+                     << "x " << c.x << " d " << c.direction << " step " << c.step);
         EXPECT_EQ(CanMoveOnMap(Map(), c.x, 1, c.direction, c.step, false), c.allowed);
     }
 }
