@@ -115,9 +115,9 @@ TEST_F(MoveRouteTest, RepeatingRoutesStartAgain) {
 TEST_F(MoveRouteTest, SettingCommandsAndTheirOperands) {
     Game_Event& e = Event();
     SetVar(V0, 40);
-    InstallForcedRoute(e, RouteOf({Route(28, {1100002, V0}), Route(55, {1100002, 2}),
-                                   Route(45, {300}), Route(58, {V0}), Route(47, {3}),
-                                   Route(36), Route(8), Route(49), Route(51)}));
+    InstallForcedRoute(
+        e, RouteOf({Route(28, {1100002, V0}), Route(55, {1100002, 2}), Route(45, {300}),
+                    Route(58, {V0}), Route(47, {3}), Route(36), Route(8), Route(49), Route(51)}));
     EXPECT_EQ(Var(1000012), 42) << "self variable 2 of event 1, set and added to";
     EXPECT_TRUE(Map().EventRefreshRequest);
     EXPECT_EQ(e.opacity, 255);
