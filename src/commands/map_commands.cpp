@@ -17,6 +17,11 @@ constexpr int32_t kPlaceListType = 7;
 constexpr int32_t kRegisteredPlace = -10001;
 constexpr int32_t kChipOperandFormatVersion = 230;
 
+// Positions from variables can be anything: they wrap as the game's integers do.
+int32_t Scaled(int32_t value, int32_t factor) {
+    return static_cast<int32_t>(static_cast<uint32_t>(value) * static_cast<uint32_t>(factor));
+}
+
 CommandResult SetMovementAllowed(int32_t allowed) {
     pictureState().activeGameState.MovementAllowed = allowed;
     mapState().characterSettings.moveDuringEvents = static_cast<uint8_t>(allowed);
@@ -42,15 +47,15 @@ bool RequestPlayerTransfer(EventInterpreter& context, const EventCommand& comman
         app.TransferMapId =
             ResolveOperand(context, GetDatabaseNumber(system, kPlaceListType, p, 0));
         app.TransferX =
-            ResolveOperand(context, GetDatabaseNumber(system, kPlaceListType, p, 1)) * 2;
+            Scaled(ResolveOperand(context, GetDatabaseNumber(system, kPlaceListType, p, 1)), 2);
         app.TransferY =
-            ResolveOperand(context, GetDatabaseNumber(system, kPlaceListType, p, 2)) * 2;
+            Scaled(ResolveOperand(context, GetDatabaseNumber(system, kPlaceListType, p, 2)), 2);
     } else {
         app.TransferMapId = currentMap || args[4] == -1 ? mapState().gameMap.CurrentMapId
                                                         : ResolveOperand(context, args[4]);
         const int32_t m = HasOptionWord(command) && (args[5] & 1) != 0 ? 1 : 2;
-        app.TransferX = ResolveOperand(context, args[2]) * m;
-        app.TransferY = ResolveOperand(context, args[3]) * m;
+        app.TransferX = Scaled(ResolveOperand(context, args[2]), m);
+        app.TransferY = Scaled(ResolveOperand(context, args[3]), m);
     }
     // One tick, then the run loop holds the context while the transfer to another map is pending.
     context.WaitCounter = 1;

@@ -552,9 +552,12 @@ bool Game_Character::MoveTowardTarget(bool byCharacter, int32_t a, int32_t b) {
     return true;
 }
 
+// Jumps longer than any map keep the cell arithmetic in range; they land outside the map and fail.
+constexpr int32_t kLongestJump = 1 << 20;
+
 void Game_Character::Jump(int32_t dx, int32_t dy) {
-    const int32_t a = dx * stepSize;
-    const int32_t b = dy * stepSize;
+    const int32_t a = std::clamp(dx, -kLongestJump, kLongestJump) * stepSize;
+    const int32_t b = std::clamp(dy, -kLongestJump, kLongestJump) * stepSize;
     const bool moves = a != 0 || b != 0;
     if (moves && directionFixed == 0) {
         if (std::abs(b) >= std::abs(a)) {

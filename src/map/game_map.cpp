@@ -159,10 +159,10 @@ void GameMap::UpdateGameMap() {
     StepScroll();
     StepMapShake();
     const int32_t tileSize = gameData().basicSettings.TileSize();
-    ShakeOffsetX = tileSize * horizontalShake.position / 2048;
-    ShakeOffsetY = tileSize * verticalShake.position / 2048;
+    ShakeOffsetX = static_cast<int32_t>(int64_t{tileSize} * horizontalShake.position / 2048);
+    ShakeOffsetY = static_cast<int32_t>(int64_t{tileSize} * verticalShake.position / 2048);
     StepZoom();
-    // By index: an event's commands may not change the list, but a loaded save replaces it.
+    // A save loaded by an event replaces the list: the loop stops at once then.
     for (size_t i = 0; i < events.size(); ++i) {
         UpdateMapEvent(events[i]);
         if (app.GameLoadedThisFrame) {

@@ -4,6 +4,7 @@
 #include "shell/shell_state.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -39,10 +40,13 @@ void StepShakeAxis(GameMap::Shake& shake) {
         return;
     }
     const int32_t frameStep = std::max(shellState().shell.FrameStep, 1);
-    const int32_t delta = shake.speed * shake.amplitude * shake.direction * 64 / frameStep / 10;
+    // Amplitude and speed reach 2^15 each: the product needs 64 bits.
+    const int64_t delta =
+        int64_t{shake.speed} * shake.amplitude * shake.direction * 64 / frameStep / 10;
     const int64_t position = shake.position;
     if (shake.duration > 1 || position * (position + delta) > 0) {
-        shake.position += delta;
+        shake.position =
+            static_cast<int32_t>(std::clamp<int64_t>(position + delta, INT32_MIN, INT32_MAX));
     } else {
         shake.position = 0;
     }

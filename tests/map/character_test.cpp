@@ -180,6 +180,9 @@ TEST_F(CharacterTest, JumpsFollowTheArcAndLandExactly) {
     EXPECT_EQ(c.GetCharacterScreenY(false), groundY) << "the arc is 0 at the end";
     // (0 - 64) * 3 / (160 / 32) = -38 at mid-jump.
     EXPECT_EQ(lowest, -38);
+    c.Jump(INT32_MAX, 0);
+    EXPECT_EQ(c.cellX, 6) << "a jump off the map fails";
+    EXPECT_EQ(c.jumpFramesLeft, 0);
 }
 
 TEST_F(CharacterTest, TurnsFollowTheTablesAndTheVector) {

@@ -1,5 +1,7 @@
 #include "map/map_test.h"
 
+#include <climits>
+
 namespace {
 
 constexpr int32_t V1 = 2000001;
@@ -146,6 +148,12 @@ TEST_F(GameMapTest, ShakesSwingAndSettle) {
     map.StartShake(0x0200, 0);
     EXPECT_EQ(map.horizontalShake.duration, 0);
     EXPECT_EQ(map.verticalShake.duration, 0);
+
+    // The largest amplitude and speed (2^15 each) swing without overflow.
+    map.verticalShake.position = 0;
+    map.StartShake(0x00FF, 10);
+    map.UpdateGameMap();
+    EXPECT_EQ(map.verticalShake.position, INT32_MAX) << "2^36 / 10 held at the largest position";
 }
 
 TEST_F(GameMapTest, ZoomsGlideAndASecondZoomStartsFromWhereTheFirstStands) {

@@ -2,6 +2,8 @@
 #include "map/autotile_shape.h"
 #include "map/map_test.h"
 
+#include <climits>
+
 namespace {
 
 constexpr int32_t V0 = 2000000;
@@ -57,6 +59,11 @@ TEST_F(MapCommandsTest, PlayerTransfersAreRequestedAndWaitForThePendingOne) {
     EXPECT_EQ(app.TransferMapId, 5);
     EXPECT_EQ(app.TransferX, 14);
     EXPECT_EQ(app.TransferY, -4) << "a place's cell may hold a variable";
+
+    ctx().appState.TransferPending = 0;
+    SetVar(V0, INT32_MAX);
+    Run(Command(130, {-1, V0, 0, -1}), context);
+    EXPECT_EQ(app.TransferX, -2) << "a position from a variable wraps as the game's integers do";
 }
 
 TEST_F(MapCommandsTest, CharacterTransfersPlaceTheCharacterOnThisMap) {
