@@ -4,6 +4,7 @@
 
 #include "app/context.h"
 #include "data/database_builders.h"
+#include "variables/variable_store.h"
 #include "writer/event_command_writer.h"
 
 #include <benchmark/benchmark.h>
@@ -85,6 +86,14 @@ void MapFrame(benchmark::State& state) {
         c.player.UpdatePlayer(true, false);
     }
     state.SetItemsProcessed(state.iterations());
+    // Proof that the work happened: wanderers off their start cell, loop passes of the pages.
+    int32_t moved = 0;
+    for (const Game_Event& event : c.gameMap.events) {
+        moved += event.cellX != 2 * event.definition.x || event.cellY != 2 * event.definition.y;
+    }
+    state.counters["wanderers_moved"] = moved;
+    state.counters["passes_per_frame"] = static_cast<double>(GetVariable(c.variableStore, V)) /
+                                         static_cast<double>(state.iterations());
     ResetContext();
 }
 BENCHMARK(MapFrame)->Unit(benchmark::kMicrosecond);
