@@ -3,8 +3,10 @@
 #include "commands/commands.h"
 #include "interpreter/event_location.h"
 #include "map/interpreter_links.h"
+#include "map/map_host_links.h"
 #include "save/save_manager.h"
 #include "shell/error_reporter.h"
+#include "sound/sound_manager.h"
 
 #include <memory>
 
@@ -29,8 +31,14 @@ void InstallFloorRecords(Context& context) {
 
 // The answers that the lower floors ask of the higher ones, and the handlers of the commands that
 // act on the subsystems. They hold no state of their own, so installing them again is harmless.
+bool MainInterpreterRunsEvent() {
+    return ctx().activeGameState.MainInterpreter.CommandList != nullptr;
+}
+
 void InstallUpwardLinks() {
     InstallMapLinks();
+    // Message and choice windows are not built yet, so the map sees none open.
+    SetMapHostLinks({&MainInterpreterRunsEvent, nullptr, &PlayChannelSound});
     SetErrorReporterLinks({&FlushSaveWrites, &RunLoopPlaceNow, &DescribeEventLocation});
     RegisterSubsystemCommands();
 }

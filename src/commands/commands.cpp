@@ -4,5 +4,6 @@ void RegisterSubsystemCommands() {
     RegisterPendingCommands();
     RegisterScreenCommands();
     RegisterMapCommands();
+    RegisterCharacterCommands();
     RegisterSoundCommands();
 }

@@ -8,4 +8,5 @@ void RegisterSubsystemCommands();
 void RegisterPendingCommands();
 void RegisterScreenCommands();
 void RegisterMapCommands();
+void RegisterCharacterCommands();
 void RegisterSoundCommands();

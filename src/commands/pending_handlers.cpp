@@ -28,27 +28,9 @@ void AutoInputCommand(EventInterpreter&) {}
 
 void InputPermissionCommand(EventInterpreter&) {}
 
-bool TransferCommand(EventInterpreter&) {
-    return true;
-}
-
 void PictureCommand(EventInterpreter&) {}
 
-bool ScreenToneCommand(EventInterpreter&) {
-    return true;
-}
-
 bool TransitionExecuteCommand(EventInterpreter&) {
-    return true;
-}
-
-bool EraseEventCommand(EventInterpreter&) {
-    return true;
-}
-
-void EndGameCommand(EventInterpreter&) {}
-
-bool SetMoveRouteCommand(EventInterpreter&) {
     return true;
 }
 
@@ -61,10 +43,6 @@ bool ReadSaveVariableCommand(EventInterpreter&) {
 }
 
 bool WriteSaveVariableCommand(EventInterpreter&) {
-    return true;
-}
-
-bool SetMapChipsCommand(EventInterpreter&) {
     return true;
 }
 
@@ -126,30 +104,14 @@ void RegisterPendingCommands() {
                         InputPermissionCommand(context);
                         return Result::Next;
                     });
-    RegisterCommand(CommandCode::TransferCommand, [](EventInterpreter& context, EventCommand&) {
-        return FinishedOrAgain(TransferCommand(context));
-    });
     RegisterCommand(CommandCode::PictureCommand, [](EventInterpreter& context, EventCommand&) {
         PictureCommand(context);
         return Result::Next;
-    });
-    RegisterCommand(CommandCode::ScreenToneCommand, [](EventInterpreter& context, EventCommand&) {
-        return FinishedOrAgain(ScreenToneCommand(context));
     });
     RegisterCommand(CommandCode::TransitionExecuteCommand,
                     [](EventInterpreter& context, EventCommand&) {
                         return FinishedOrAgain(TransitionExecuteCommand(context));
                     });
-    RegisterCommand(CommandCode::EraseEventCommand, [](EventInterpreter& context, EventCommand&) {
-        return FinishedOrAgain(EraseEventCommand(context));
-    });
-    RegisterCommand(CommandCode::EndGameCommand, [](EventInterpreter& context, EventCommand&) {
-        EndGameCommand(context);
-        return Result::Finished;
-    });
-    RegisterCommand(CommandCode::SetMoveRouteCommand, [](EventInterpreter& context, EventCommand&) {
-        return FinishedOrAgain(SetMoveRouteCommand(context));
-    });
     RegisterCommand(CommandCode::SaveLoadCommand, [](EventInterpreter& context, EventCommand&) {
         return FinishedOrAgain(SaveLoadCommand(context));
     });
@@ -161,9 +123,6 @@ void RegisterPendingCommands() {
                     [](EventInterpreter& context, EventCommand&) {
                         return FinishedOrAgain(WriteSaveVariableCommand(context));
                     });
-    RegisterCommand(CommandCode::SetMapChipsCommand, [](EventInterpreter& context, EventCommand&) {
-        return FinishedOrAgain(SetMapChipsCommand(context));
-    });
     RegisterCommand(CommandCode::DatabaseCommand, [](EventInterpreter& context, EventCommand&) {
         DatabaseCommand(context);
         return Result::Next;

@@ -4,12 +4,9 @@
 #include "map/map_state.h"
 #include "picture/picture_state.h"
 
-namespace {
+#include <array>
 
-// a + b with wrap-around, as the game's integers behave.
-int32_t AddWrapping(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
+namespace {
 
 CommandResult SetTransition(EventInterpreter& context, EventCommand& command) {
     ActiveGameState& state = pictureState().activeGameState;
@@ -23,18 +20,41 @@ CommandResult SetTransition(EventInterpreter& context, EventCommand& command) {
 }
 
 CommandResult ShakeScreen(EventInterpreter& context, EventCommand& command) {
-    const int32_t settings = command.arguments[1];
-    const int32_t kind = (settings >> 8) & 0xF;
-    auto& shakes = mapState().gameMap.shakes;
-    if (kind == 0 || kind == 1) {
-        GameMap::Shake& shake = shakes[static_cast<size_t>(kind)];
-        shake.amplitude = 1 << (settings & 0xF);
-        shake.speed = 1 << ((settings >> 4) & 0xF);
-        shake.framesLeft = AddWrapping(ResolveOperand(context, command.arguments[2]), 1);
-        shake.active = true;
-    } else if (kind == 2) {
-        shakes[0].framesLeft = 0;
-        shakes[1].framesLeft = 0;
+    mapState().gameMap.StartShake(command.arguments[1],
+                                  ResolveOperand(context, command.arguments[2]));
+    return CommandResult::Finished;
+}
+
+// A percentage (100 unchanged) as a tone component: -255 to 255 for 0 to 200 percent.
+int16_t ToneComponent(int32_t percent) {
+    return static_cast<int16_t>((static_cast<int64_t>(percent) - 100) * 255 / 100);
+}
+
+CommandResult ChangeScreenTone(EventInterpreter& context, EventCommand& command) {
+    ActiveGameState& state = pictureState().activeGameState;
+    const std::vector<int32_t>& args = command.arguments;
+    const int32_t option = args[1];
+    const int16_t time = static_cast<int16_t>(ResolveOperand(context, args[2]));
+    std::array<int32_t, 3> percents{option & 0xFF, (option >> 8) & 0xFF, (option >> 16) & 0xFF};
+    if (args.size() >= 4) {
+        for (size_t i = 0; i < percents.size(); ++i) {
+            percents[i] = i + 3 < args.size() ? ResolveOperand(context, args[i + 3]) : 0;
+        }
+    }
+    const int16_t frames = static_cast<int16_t>(time + 1);
+    if ((option & (1 << 24)) == 0) {
+        state.ToneStart = state.ToneNow;
+        for (size_t i = 0; i < percents.size(); ++i) {
+            state.ToneTarget[i] = ToneComponent(percents[i]);
+        }
+        state.ToneTimeLeft = frames;
+        state.ToneDuration = frames;
+    } else {
+        for (size_t i = 0; i < percents.size(); ++i) {
+            state.FlashColour[i] = static_cast<int16_t>(ToneComponent(percents[i]) + 255);
+        }
+        state.FlashTimeLeft = frames;
+        state.FlashDuration = frames;
     }
     return CommandResult::Finished;
 }
@@ -52,6 +72,7 @@ void RegisterScreenCommands() {
     RegisterCommand(CommandCode::TransitionPrepareCommand,
                     [](EventInterpreter&, EventCommand&) { return CommandResult::Finished; });
     RegisterCommand(CommandCode::ShakeScreenCommand, &ShakeScreen, 3);
+    RegisterCommand(CommandCode::ScreenToneCommand, &ChangeScreenTone, 3);
     RegisterCommand(CommandCode::FreezeScreenCommand,
                     [](EventInterpreter&, EventCommand&) { return SetLiveScene(0); });
     RegisterCommand(CommandCode::UnfreezeScreenCommand,

@@ -1,13 +1,23 @@
 #include "map/game_map.h"
 
+#include "data/database_access.h"
 #include "data/game_data.h"
+#include "map/map_event_update.h"
+#include "map/map_host_links.h"
 #include "shell/shell_state.h"
 
-void GameMap::LoadMap(int32_t mapId) {
-    CurrentMapId = mapId;
-    if (!parallelCommonEvents.empty()) {
-        return;
-    }
+#include <algorithm>
+
+namespace {
+
+constexpr int32_t kMapListType = 0;
+constexpr int32_t kAnimationCounterModulus = 2400000;
+
+int32_t WrapInto(int32_t value, int32_t size) {
+    return (size + value % size) % size;
+}
+
+void StartParallelCommonEvents(std::vector<ParallelCommonEntry>& entries) {
     const CommonEventList& commonEvents = gameData().commonEventList;
     for (size_t i = 0; i < commonEvents.size(); ++i) {
         const int32_t kind = TriggerKind(commonEvents[i].trigger);
@@ -15,24 +25,117 @@ void GameMap::LoadMap(int32_t mapId) {
             ParallelCommonEntry entry;
             entry.commonEventId = static_cast<int32_t>(i);
             RefreshParallelCommonEvent(entry);
-            parallelCommonEvents.push_back(std::move(entry));
+            entries.push_back(std::move(entry));
         }
     }
 }
 
-void GameMap::LoadMapTiles(int32_t /*mapId*/) {}
-
-void GameMap::UpdateGameMap() {
-    shellState().appState.CommandCount = 0;
-    if (EventRefreshRequest) {
-        RefreshMapEvents();
+// Music (channel 0) or background sound (channel 1) of the map's record: -1 or more plays that
+// list entry (-1 stops); other values keep what plays.
+void PlayMapChannel(int32_t mapId, int32_t channel) {
+    const int32_t entry =
+        GetDatabaseNumber(gameData().SystemDatabase, kMapListType, mapId, channel + 1);
+    if (entry >= -1) {
+        PlayMapChannelSound(channel, entry, 5, 0, -1);
     }
 }
 
-void GameMap::PlayMapSound() {}
+} // namespace
+
+int32_t GameMap::GetTileId(int32_t x, int32_t y, int32_t layer) const {
+    const int32_t width = Width();
+    const int32_t height = Height();
+    if (width <= 0 || height <= 0 || layer < 0 || layer > 2) {
+        return -1;
+    }
+    const int32_t column = WrapInto(x, 2 * width) / 2;
+    const int32_t row = WrapInto(y, 2 * height) / 2;
+    const std::vector<int32_t>& cells = data.layers[static_cast<size_t>(layer)];
+    const size_t index =
+        static_cast<size_t>(column) * static_cast<size_t>(height) + static_cast<size_t>(row);
+    if (index >= cells.size()) {
+        return -1;
+    }
+    const int32_t value = cells[index];
+    return value < NoTile ? value + 32 : value / NoTile - 1;
+}
+
+void GameMap::ApplyTileset(int32_t tilesetNumber) {
+    const TilesetList& tilesets = gameData().tilesetList;
+    if (tilesetNumber >= 0 && tilesetNumber < static_cast<int32_t>(tilesets.size())) {
+        currentTileset = tilesets[static_cast<size_t>(tilesetNumber)];
+    } else {
+        currentTileset = Tileset();
+    }
+    baseSheetName = currentTileset.imageFiles[0];
+    for (size_t i = 0; i < autotileNames.size(); ++i) {
+        autotileNames[i] = currentTileset.imageFiles[i + 1];
+    }
+    attributeTable = currentTileset.attributes;
+    loadedAttributeTable = attributeTable;
+    tagTable = currentTileset.tags;
+}
+
+void GameMap::ApplyMapSettings() {
+    const int32_t loop =
+        GetDatabaseNumber(gameData().SystemDatabase, kMapListType, CurrentMapId, 3);
+    LoopX = loop == 1 || loop == 3;
+    LoopY = loop == 2 || loop == 3;
+    eventNameIndex.clear();
+    for (const MapEventData& event : data.events) {
+        eventNameIndex[event.name] = event.id;
+    }
+}
+
+void GameMap::LoadMap(int32_t mapId) {
+    CurrentMapId = mapId;
+    const std::string fileName = GetDatabaseText(gameData().SystemDatabase, kMapListType, mapId, 0);
+    if (!LoadMapFile(data, fileName)) {
+        shellState().appState.GameState = -1;
+        return;
+    }
+    ApplyTileset(data.header.tileset);
+    CameraX = 0;
+    CameraY = 0;
+    EventRefreshRequest = false;
+    events.clear();
+    events.reserve(data.events.size());
+    for (const MapEventData& definition : data.events) {
+        events.emplace_back(mapId, definition);
+    }
+    if (parallelCommonEvents.empty()) {
+        StartParallelCommonEvents(parallelCommonEvents);
+    }
+    ScrollDirectionX = ScrollDirectionY = 0;
+    ScrollRemainingX = ScrollRemainingY = 0;
+    ScrollStepX = ScrollStepY = 4;
+    ApplyMapSettings();
+}
+
+void GameMap::LoadMapTiles(int32_t mapId) {
+    CurrentMapId = mapId;
+    const std::string fileName = GetDatabaseText(gameData().SystemDatabase, kMapListType, mapId, 0);
+    MapData fresh;
+    if (!LoadMapFile(fresh, fileName)) {
+        shellState().appState.GameState = -1;
+        return;
+    }
+    data.layers = std::move(fresh.layers);
+}
+
+void GameMap::PlayMapSound() {
+    if (CurrentMapId < 0) {
+        return;
+    }
+    PlayMapChannel(CurrentMapId, 0);
+    PlayMapChannel(CurrentMapId, 1);
+}
 
 void GameMap::RefreshMapEvents() {
     if (CurrentMapId >= 0) {
+        for (Game_Event& event : events) {
+            event.RefreshPage(0);
+        }
         for (ParallelCommonEntry& entry : parallelCommonEvents) {
             RefreshParallelCommonEvent(entry);
         }
@@ -45,4 +148,26 @@ Game_Event* GameMap::FindEvent(int32_t eventId) {
     return index >= 0 && index < static_cast<int32_t>(events.size())
                ? &events[static_cast<size_t>(index)]
                : nullptr;
+}
+
+void GameMap::UpdateGameMap() {
+    AppState& app = shellState().appState;
+    app.CommandCount = 0;
+    if (EventRefreshRequest) {
+        RefreshMapEvents();
+    }
+    StepScroll();
+    StepMapShake();
+    const int32_t tileSize = gameData().basicSettings.TileSize();
+    ShakeOffsetX = static_cast<int32_t>(int64_t{tileSize} * horizontalShake.position / 2048);
+    ShakeOffsetY = static_cast<int32_t>(int64_t{tileSize} * verticalShake.position / 2048);
+    StepZoom();
+    // A save loaded by an event replaces the list: the loop stops at once then.
+    for (size_t i = 0; i < events.size(); ++i) {
+        UpdateMapEvent(events[i]);
+        if (app.GameLoadedThisFrame) {
+            return;
+        }
+    }
+    animationCounter = (animationCounter + 1) % kAnimationCounterModulus;
 }

@@ -1,62 +1,117 @@
 #pragma once
-// The current map. Loading map files, events with their pages, scrolling and the parallel common
-// events are not built yet: the map keeps its id, its size, its loop flags, the camera and the
-// list of map events that the frame and its draw order read.
+// The current map: its file's tile layers and events, the tileset in use with its tag and
+// attribute tables, the live map events, the parallel common events, the loop flags and the view
+// (camera, scroll, shake, zoom). One live instance (mapState().gameMap); the reset pass replaces
+// it with a fresh one. Main thread only.
 
 #include "data/map_file.h"
+#include "data/tilesets.h"
 #include "interpreter/event_interpreter.h"
-#include "map/character.h"
+#include "map/map_event.h"
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <string>
 #include <vector>
 
 class GameMap {
 public:
-    // Makes mapId the current map. The map's file, tileset and events are not read yet, so the map
-    // keeps the size of an empty map. The parallel common events get their entries on the first
-    // load and keep them from map to map.
+    // Makes mapId the current map: its file, tileset, events, panorama and loop settings. A map
+    // file that cannot be read sets the game state to -1 (quit) and skips the rest. The parallel
+    // common events get their entries on the first load and keep them from map to map.
     void LoadMap(int32_t mapId);
-    // Replaces the tile layers from the map file; not read yet.
+    // Replaces only the tile layers from the map file (saves written without them).
     void LoadMapTiles(int32_t mapId);
-    // Once per frame: starts the frame's command count at 0 and serves the event-refresh request.
+    // Once per frame: refresh, scroll, shake, zoom, every map event, the animation counter.
     void UpdateGameMap();
-    // Re-chooses the pages of the map events (not built yet) and starts or stops the parallel
-    // common events; clears the refresh request.
+    // Re-chooses the pages of the map events and starts or stops the parallel common events;
+    // clears the refresh request.
     void RefreshMapEvents();
     // The map event with that number, null when the map has none.
     Game_Event* FindEvent(int32_t eventId);
-    // Starts the BGM and BGS of the map's settings; there is no sound yet.
+    // Starts the BGM and BGS of the map's settings through the installed sound link.
     void PlayMapSound();
+
+    // The chip index of the tile at the half-tile cell of a layer (0 to 2), the cell wrapped into
+    // the map whether or not it loops; -1 on a map without width or height.
+    int32_t GetTileId(int32_t x, int32_t y, int32_t layer) const;
+
+    // Sets up a scroll by quarter pixels at a speed (0 to 9).
+    void StartMapScroll(int32_t dx, int32_t dy, int32_t speed);
+    void StepMapShake();
+    // Starts a shake from the shake command's sub-code and resolved duration.
+    void StartShake(int32_t subCode, int32_t duration);
+    // Starts a zoom about the screen point (x, y) to percent over frames.
+    void StartZoom(int32_t x, int32_t y, int32_t percent, int32_t frames);
 
     int32_t Width() const { return data.header.width; }
     int32_t Height() const { return data.header.height; }
 
+    Tileset currentTileset;
+    MapData data;
     // -1 while no map is loaded; the frame then transfers to the requested map.
     int32_t CurrentMapId = -1;
-    MapData data;
-    bool LoopX = false;
-    bool LoopY = false;
-    // The camera in quarter pixels.
+    // The camera: top-left of the view in quarter pixels.
     int32_t CameraX = 0;
     int32_t CameraY = 0;
-    // Screen shake per direction (0 horizontal, 1 vertical): amplitude and speed in pixels,
-    // frames left, and whether it runs.
-    struct Shake {
-        int32_t amplitude = 0;
-        int32_t speed = 0;
-        int32_t framesLeft = 0;
-        bool active = false;
-    };
-    std::array<Shake, 2> shakes{};
-    // The scroll distance still to go (the interpreter's scroll wait).
+    // Scroll: direction 4 or 6 (8 or 2), distance to go and step per frame in quarter pixels.
+    int32_t ScrollDirectionX = 0;
+    int32_t ScrollDirectionY = 0;
     int32_t ScrollRemainingX = 0;
     int32_t ScrollRemainingY = 0;
+    int32_t ScrollStepX = 4;
+    int32_t ScrollStepY = 4;
+    std::string baseSheetName;
+    std::array<std::string, 31> autotileNames;
     // Set by a transfer and before every event command; served by the next UpdateGameMap and by
     // the main interpreter before it picks an event.
     bool EventRefreshRequest = false;
+    std::vector<uint8_t> tagTable;
+    std::vector<int32_t> attributeTable;
+    std::vector<int32_t> loadedAttributeTable;
     // In the order of the map's event list.
     std::vector<Game_Event> events;
     // The parallel common events of this map, in common-event order.
     std::vector<ParallelCommonEntry> parallelCommonEvents;
+    // Map updates since the reset, modulo 2,400,000 (autotile animation).
+    int32_t animationCounter = 0;
+    bool LoopX = false;
+    bool LoopY = false;
+    // Pixels added to everything drawn on the map this frame.
+    int32_t ShakeOffsetX = 0;
+    int32_t ShakeOffsetY = 0;
+    // One shake axis: amplitude, speed, duration in frames (100,000 or more endless), position
+    // in 1/128 of a shake unit, and direction (+1 or -1).
+    struct Shake {
+        int32_t amplitude = 0;
+        int32_t speed = 0;
+        int32_t duration = 0;
+        int32_t position = 0;
+        int32_t direction = 0;
+    };
+    Shake horizontalShake;
+    Shake verticalShake;
+    struct Zoom {
+        int32_t targetX = 0;
+        int32_t startX = 0;
+        int32_t targetY = 0;
+        int32_t startY = 0;
+        int32_t targetPercent = 100;
+        int32_t startPercent = 100;
+        int32_t duration = 0;
+        int32_t remaining = 0;
+        int32_t currentX = 0;
+        int32_t currentY = 0;
+        int32_t currentPercent = 100;
+    };
+    Zoom zoom;
+    // Event name -> id; a later event of the same name wins.
+    std::map<std::string, int32_t> eventNameIndex;
+
+private:
+    void ApplyTileset(int32_t tilesetNumber);
+    void ApplyMapSettings();
+    void StepScroll();
+    void StepZoom();
 };

@@ -15,26 +15,26 @@ public:
 
     int32_t CharacterReferenceNumber(const EventInterpreter& context, int32_t reference) override {
         const Game_Character* character = CharacterByReference(context, reference);
-        return character != nullptr ? character->referenceNumber : 0;
+        return character != nullptr ? character->characterId : 0;
     }
 
     bool CharacterOnRoute(const EventInterpreter& context, int32_t reference) override {
         const Game_Character* character = CharacterByReference(context, reference);
-        return character != nullptr && character->movingAlongRoute;
+        return character != nullptr && character->forcedRouteActive != 0;
     }
 
     bool AnyCharacterOnRoute() override {
         const MapState& state = mapState();
-        if (state.player.movingAlongRoute) {
+        if (state.player.forcedRouteActive != 0) {
             return true;
         }
         for (const Game_Character& member : state.player.partyMembers) {
-            if (member.movingAlongRoute) {
+            if (member.forcedRouteActive != 0) {
                 return true;
             }
         }
         for (const Game_Event& event : state.gameMap.events) {
-            if (event.movingAlongRoute) {
+            if (event.forcedRouteActive != 0) {
                 return true;
             }
         }
@@ -57,26 +57,26 @@ public:
 
     const std::vector<EventCommand>* TakeStartRequest(int32_t& eventId) override {
         for (Game_Event& event : mapState().gameMap.events) {
-            if (!event.startRequest || event.runByParallelPage) {
+            if (!event.startRequest || event.RunByParallelPage()) {
                 continue;
             }
-            if (event.runningTrigger != AutorunTrigger) {
+            if (event.trigger != AutorunTrigger) {
                 event.startRequest = false;
-                if (!event.turnedToPlayer) {
-                    event.directionBeforeTurn = event.direction;
+                if (!event.facedPlayer) {
+                    event.directionBeforeTalk = event.direction;
                     event.TurnTowardPlayer();
-                    event.turnedToPlayer = true;
+                    event.facedPlayer = 1;
                 }
             }
-            eventId = event.id;
-            return &event.activeCommands;
+            eventId = event.characterId;
+            return &event.runningList;
         }
         return nullptr;
     }
 
     void RequestEventStart(int32_t eventId) override {
         Game_Event* event = mapState().gameMap.FindEvent(eventId);
-        if (event != nullptr && !event->activeCommands.empty() && !event->runByParallelPage) {
+        if (event != nullptr && !event->runningList.empty() && !event->RunByParallelPage()) {
             event->startRequest = true;
         }
     }
@@ -86,10 +86,10 @@ public:
         if (event == nullptr) {
             return false;
         }
-        if (event->turnedToPlayer) {
-            event->turnedToPlayer = false;
-            if (!event->directionFixed && event->directionBeforeTurn != 0) {
-                event->direction = event->directionBeforeTurn;
+        if (event->facedPlayer) {
+            event->facedPlayer = 0;
+            if (!event->directionFixed && event->directionBeforeTalk != 0) {
+                event->direction = static_cast<int16_t>(event->directionBeforeTalk);
             }
         }
         return true;
@@ -97,7 +97,7 @@ public:
 
     const std::vector<EventCommand>* ActiveCommandsOf(int32_t eventId) override {
         const Game_Event* event = mapState().gameMap.FindEvent(eventId);
-        return event != nullptr ? &event->activeCommands : nullptr;
+        return event != nullptr ? &event->runningList : nullptr;
     }
 
     const std::vector<EventPage>* PagesOf(int32_t eventId) override {

@@ -194,8 +194,8 @@ TEST_F(FrameUpdateTest, TheFirstFrameAfterAResetTransfersToTheStartMap) {
                             "PlaceCharacter(20,14,1)", "UpdateGameMap", "ClearGraphicCache",
                             kCharactersAndUpperRows, "ConstructTilemapDrawer", "GatherParty"));
     EXPECT_EQ(ctx().gameMap.CurrentMapId, 3);
-    EXPECT_EQ(ctx().player.halfTileX, 20);
-    EXPECT_EQ(ctx().player.partyMembers[4].halfTileY, 14);
+    EXPECT_EQ(ctx().player.cellX, 20);
+    EXPECT_EQ(ctx().player.partyMembers[4].cellY, 14);
     // On a 20 x 15 map with a 640 x 480 screen the camera cannot move.
     EXPECT_EQ(ctx().gameMap.CameraX, 0);
     EXPECT_EQ(ctx().gameMap.CameraY, 0);

@@ -76,7 +76,9 @@ public:
 
     void LoadMap(int32_t mapId) override {
         Record("LoadMap", mapId);
-        SubsystemServices::LoadMap(mapId);
+        // The frame tests have no map files: loading only makes the map current, at its default
+        // size.
+        ctx().gameMap.CurrentMapId = mapId;
     }
     void LoadMapTiles(int32_t mapId) override { Record("LoadMapTiles", mapId); }
     void UpdateGameMap() override {

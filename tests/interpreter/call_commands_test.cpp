@@ -65,8 +65,8 @@ protected:
         data.pages[1].commands = CommandList({Command(101, {}, 0, {"page 1"})});
         ctx().gameMap.data.events.push_back(data);
         Game_Event& event = ctx().gameMap.events.emplace_back();
-        event.id = 4;
-        event.activeCommands = CommandList({Command(101, {}, 0, {"running"})});
+        event.characterId = 4;
+        event.runningList = CommandList({Command(101, {}, 0, {"running"})});
     }
 
     EventCommand command_;
@@ -251,7 +251,7 @@ TEST_F(CallCommandsTest, MapEventPageOperandForms) {
 
 TEST_F(CallCommandsTest, RunningPageWithoutCommandsEndsAtOnce) {
     AddMapEvent();
-    ctx().gameMap.events[0].activeCommands.clear();
+    ctx().gameMap.events[0].runningList.clear();
     Run(Command(Call, {4, -1}));
     const std::vector<EventCommand>& list = OnlyChild().OwnCommandList;
     ASSERT_EQ(list.size(), 1u);

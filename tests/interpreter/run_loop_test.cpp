@@ -65,12 +65,9 @@ protected:
     Game_Event& AddMapEvent(int32_t id, std::vector<EventCommand> commands) {
         MapEventData data;
         data.id = id;
+        data.pages.front().commands = std::move(commands);
         ctx().gameMap.data.events.push_back(data);
-        Game_Event& event = ctx().gameMap.events.emplace_back();
-        event.id = id;
-        event.referenceNumber = id;
-        event.activeCommands = std::move(commands);
-        return event;
+        return ctx().gameMap.events.emplace_back(3, data);
     }
 };
 
@@ -286,12 +283,12 @@ TEST_F(RunLoopTest, MapEventsStartInListOrderAndAutorunOnesKeepTheirRequest) {
     EXPECT_EQ(Var(V1), 0);
     EXPECT_FALSE(first.startRequest);
     EXPECT_TRUE(second.startRequest) << "the later event keeps its request";
-    EXPECT_TRUE(first.turnedToPlayer);
-    EXPECT_EQ(first.directionBeforeTurn, 4);
+    EXPECT_TRUE(first.facedPlayer);
+    EXPECT_EQ(first.directionBeforeTalk, 4);
 
     // An autorun event keeps its start request and does not turn.
     Game_Event& autorun = AddMapEvent(9, CommandList({Add(V2, 1), Command(180, {1})}));
-    autorun.runningTrigger = 1;
+    autorun.trigger = 1;
     autorun.startRequest = true;
     second.startRequest = false;
     Main() = EventInterpreter();
@@ -299,7 +296,7 @@ TEST_F(RunLoopTest, MapEventsStartInListOrderAndAutorunOnesKeepTheirRequest) {
     RunFrame();
     EXPECT_EQ(Var(V2), 1);
     EXPECT_TRUE(autorun.startRequest);
-    EXPECT_FALSE(autorun.turnedToPlayer);
+    EXPECT_FALSE(autorun.facedPlayer);
 }
 
 TEST_F(RunLoopTest, EndOfAStartedMapEventTurnsItBack) {
@@ -309,7 +306,7 @@ TEST_F(RunLoopTest, EndOfAStartedMapEventTurnsItBack) {
     event.direction = 8;
     RunFrame();
     EXPECT_EQ(Var(V0), 1);
-    EXPECT_FALSE(event.turnedToPlayer);
+    EXPECT_FALSE(event.facedPlayer);
     EXPECT_EQ(event.direction, 8);
     EXPECT_EQ(Main().MapEventId, -1);
     EXPECT_EQ(Main().CommandList, nullptr);
@@ -385,31 +382,6 @@ TEST_F(RunLoopTest, ParallelCommonEventsRestartAndStopByTheirCondition) {
     SetCommonEvent(1, CommandList({Add(V0, 1)}), 0x01);
     RefreshParallelCommonEvent(entry);
     EXPECT_TRUE(entry.contexts.empty());
-}
-
-TEST_F(RunLoopTest, TheMapKeepsAnEntryPerParallelCommonEventAndServesTheRefreshRequest) {
-    SetCommonEvent(0, CommandList({Add(V0, 1)}), 0x22, V1, 1);
-    SetCommonEvent(1, CommandList({Add(V0, 1)}), 0x01);
-    SetCommonEvent(2, CommandList({Add(V0, 1)}), 0x03);
-    GameMap& map = ctx().gameMap;
-    map.LoadMap(3);
-    ASSERT_EQ(map.parallelCommonEvents.size(), 2u);
-    EXPECT_EQ(map.parallelCommonEvents[0].commonEventId, 0);
-    EXPECT_TRUE(map.parallelCommonEvents[0].contexts.empty());
-    EXPECT_EQ(map.parallelCommonEvents[1].commonEventId, 2);
-    EXPECT_EQ(map.parallelCommonEvents[1].contexts.size(), 1u);
-
-    SetVar(V1, 1);
-    map.UpdateGameMap();
-    EXPECT_TRUE(map.parallelCommonEvents[0].contexts.empty()) << "nothing asked for a refresh";
-    map.EventRefreshRequest = true;
-    map.UpdateGameMap();
-    EXPECT_EQ(map.parallelCommonEvents[0].contexts.size(), 1u);
-    EXPECT_FALSE(map.EventRefreshRequest);
-
-    map.LoadMap(5);
-    EXPECT_EQ(map.parallelCommonEvents.size(), 2u) << "the entries stay from map to map";
-    EXPECT_EQ(map.parallelCommonEvents[0].contexts.size(), 1u);
 }
 
 TEST_F(RunLoopTest, ReserveEventCommandForms) {
@@ -616,39 +588,39 @@ TEST_F(RunLoopTest, TransitionSettingKeepsImageTimeAndFlag) {
 }
 
 TEST_F(RunLoopTest, ShakeScreenStartsOneDirectionOrStopsBoth) {
-    using Shake = GameMap::Shake;
     const auto shake = [](int32_t settings, int32_t time) {
         std::vector<EventCommand> list = CommandList({Command(280, {settings, time})});
         RunOneCall(list);
-        return ctx().gameMap.shakes;
     };
-    const auto expectShake = [](const Shake& s, int32_t amplitude, int32_t speed,
-                                int32_t framesLeft) {
+    const GameMap& map = ctx().gameMap;
+    const auto expectShake = [](const GameMap::Shake& s, int32_t amplitude, int32_t speed,
+                                int32_t duration) {
         EXPECT_EQ(s.amplitude, amplitude);
         EXPECT_EQ(s.speed, speed);
-        EXPECT_EQ(s.framesLeft, framesLeft);
-        EXPECT_TRUE(s.active);
+        EXPECT_EQ(s.duration, duration);
+        EXPECT_EQ(s.direction, 1);
     };
-    // Horizontal: amplitude 2^3, speed 2^2, 29 + 1 frames.
-    std::array<Shake, 2> shakes = shake(0x023, 29);
-    expectShake(shakes[0], 8, 4, 30);
-    EXPECT_FALSE(shakes[1].active);
-    // Vertical, the time from a variable.
+    // Kind 0 is vertical: amplitude 2^3, speed 2^2, 29 + 1 frames.
+    shake(0x023, 29);
+    expectShake(map.verticalShake, 8, 4, 30);
+    EXPECT_EQ(map.horizontalShake.duration, 0);
+    // Kind 1 is horizontal, the time from a variable.
     SetVar(V1, 9);
-    shakes = shake(0x151, V1);
-    expectShake(shakes[1], 2, 32, 10);
-    expectShake(shakes[0], 8, 4, 30);
+    shake(0x151, V1);
+    expectShake(map.horizontalShake, 2, 32, 10);
+    expectShake(map.verticalShake, 8, 4, 30);
     // Other kinds change nothing.
-    shakes = shake(0x300, 5);
-    EXPECT_EQ(shakes[0].framesLeft, 30);
-    EXPECT_EQ(shakes[1].framesLeft, 10);
+    shake(0x300, 5);
+    EXPECT_EQ(map.verticalShake.duration, 30);
+    EXPECT_EQ(map.horizontalShake.duration, 10);
     // Kind 2 stops both.
-    shakes = shake(0x200, 5);
-    EXPECT_EQ(shakes[0].framesLeft, 0);
-    EXPECT_EQ(shakes[1].framesLeft, 0);
+    shake(0x200, 5);
+    EXPECT_EQ(map.verticalShake.duration, 0);
+    EXPECT_EQ(map.horizontalShake.duration, 0);
     // The longest time wraps around like every integer of the game.
     SetVar(V1, INT32_MAX);
-    EXPECT_EQ(shake(0x000, V1)[0].framesLeft, INT32_MIN);
+    shake(0x000, V1);
+    EXPECT_EQ(map.verticalShake.duration, INT32_MIN);
 }
 
 TEST_F(RunLoopTest, ClearDebugTextWorksOnlyWhileTheWindowIsOpenAndSpeechIsReported) {

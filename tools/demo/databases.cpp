@@ -58,6 +58,7 @@ Database DemoSystemDatabase() {
              {"Background sound file", kText},
              {"Panorama file", kText}});
     AddRecord(database, "Demo Field", {-1, -1, 0, -1}, {"MapData/Map001.mps", "", "", ""});
+    AddRecord(database, "Demo Cave", {-1, -1, 0, -1}, {"MapData/Map002.mps", "", "", ""});
     for (const char* list : {"Music", "Background sounds", "Sound effects"}) {
         AddType(database, list,
                 {{"File", kText},

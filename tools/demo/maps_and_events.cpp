@@ -28,16 +28,46 @@ void WriteTilesets(const std::filesystem::path& dataFolder) {
                            writer::WriteTilesetFile(contents));
 }
 
-// A field of 20 x 15 tiles of the first base chip with a sign in its middle.
-void WriteMap(const std::filesystem::path& dataFolder) {
-    writer::MapFileContents contents;
-    MapData& map = contents.map;
-    map.header.name = "Demo Field";
+constexpr int32_t kTransferCommand = 130;
+constexpr int32_t kTransferToPlayer = -1;
+constexpr uint8_t kPlayerTouchTrigger = 3;
+constexpr uint8_t kRandomMovement = 2;
+
+// A map of 20 x 15 tiles of the first base chip.
+MapData FieldOf(const std::string& name) {
+    MapData map;
+    map.header.name = name;
     map.header.width = 20;
     map.header.height = 15;
     AllocateMapLayers(map);
     map.layers[0].assign(map.layers[0].size(), 0);
+    return map;
+}
 
+// An event without graphic that the player steps on to go to the tile (x, y) of another map.
+MapEventData DoorTo(int32_t id, int32_t x, int32_t y, int32_t mapId, int32_t targetX,
+                    int32_t targetY) {
+    MapEventData door;
+    door.id = id;
+    door.name = "Door";
+    door.x = x;
+    door.y = y;
+    door.pages[0].trigger = kPlayerTouchTrigger;
+    door.pages[0].commands = {
+        Command({kTransferCommand, kTransferToPlayer, targetX, targetY, mapId}), Command({0})};
+    return door;
+}
+
+void WriteMapFile(const std::filesystem::path& path, MapData map) {
+    writer::MapFileContents contents;
+    map.header.eventCount = static_cast<int32_t>(map.events.size());
+    contents.map = std::move(map);
+    writer::WriteFileBytes(path, writer::WriteMapFile(contents));
+}
+
+// Map 0, the field: a sign in its middle and a door on its right edge to the cave.
+void WriteField(const std::filesystem::path& dataFolder) {
+    MapData map = FieldOf("Demo Field");
     MapEventData sign;
     sign.id = 0;
     sign.name = "Sign";
@@ -45,8 +75,23 @@ void WriteMap(const std::filesystem::path& dataFolder) {
     sign.y = 7;
     sign.pages[0].commands = {Command({kMessageCommand}, 0, {"Welcome to the Zeft demo."}),
                               Command({0})};
-    map.events = {sign};
-    writer::WriteFileBytes(dataFolder / "MapData" / "Map001.mps", writer::WriteMapFile(contents));
+    map.events = {sign, DoorTo(1, 19, 7, 1, 1, 7)};
+    WriteMapFile(dataFolder / "MapData" / "Map001.mps", std::move(map));
+}
+
+// Map 1, the cave: a door on its left edge back to the field and a wanderer.
+void WriteCave(const std::filesystem::path& dataFolder) {
+    MapData map = FieldOf("Demo Cave");
+    MapEventData wanderer;
+    wanderer.id = 1;
+    wanderer.name = "Wanderer";
+    wanderer.x = 10;
+    wanderer.y = 5;
+    wanderer.pages[0].route.options[0] = kRandomMovement;
+    wanderer.pages[0].commands = {Command({kMessageCommand}, 0, {"The cave is quiet."}),
+                                  Command({0})};
+    map.events = {DoorTo(0, 0, 7, 0, 18, 7), wanderer};
+    WriteMapFile(dataFolder / "MapData" / "Map002.mps", std::move(map));
 }
 
 void WriteCommonEvents(const std::filesystem::path& dataFolder) {
@@ -69,6 +114,7 @@ void WriteCommonEvents(const std::filesystem::path& dataFolder) {
 
 void WriteDemoMapsAndEvents(const std::filesystem::path& dataFolder) {
     WriteTilesets(dataFolder);
-    WriteMap(dataFolder);
+    WriteField(dataFolder);
+    WriteCave(dataFolder);
     WriteCommonEvents(dataFolder);
 }

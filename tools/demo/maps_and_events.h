@@ -1,8 +1,8 @@
 #pragma once
-// The demo game's tileset, map and common events.
+// The demo game's tileset, maps and common events.
 
 #include <filesystem>
 
-// Writes BasicData/TileSetData.dat, BasicData/CommonEvent.dat and MapData/Map001.mps into the data
-// folder.
+// Writes BasicData/TileSetData.dat, BasicData/CommonEvent.dat and the two maps MapData/Map001.mps
+// (the field) and MapData/Map002.mps (the cave), joined by doors, into the data folder.
 void WriteDemoMapsAndEvents(const std::filesystem::path& dataFolder);

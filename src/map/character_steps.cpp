@@ -1,0 +1,735 @@
+// Steps, turns, jumps, pixel slides and placing of a character on the current map's grid.
+
+#include "catalog/catalog.h"
+#include "catalog/format_text.h"
+#include "data/game_data.h"
+#include "map/character.h"
+#include "map/map_state.h"
+#include "map/tile_passability.h"
+#include "shell/error_reporter.h"
+#include "shell/random_generator.h"
+#include "shell/shell_state.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+namespace {
+
+constexpr int32_t kOldDirectionRulesBelow = 220;
+
+int32_t TileSize() {
+    return shellState().shell.TileSize;
+}
+
+int32_t HorizontalPart(int32_t d) {
+    if (d == 3 || d == 6 || d == 9) {
+        return 1;
+    }
+    return d == 1 || d == 4 || d == 7 ? -1 : 0;
+}
+
+int32_t VerticalPart(int32_t d) {
+    if (d == 1 || d == 2 || d == 3) {
+        return 1;
+    }
+    return d == 7 || d == 8 || d == 9 ? -1 : 0;
+}
+
+bool IsDiagonal(int32_t d) {
+    return d == 1 || d == 3 || d == 7 || d == 9;
+}
+
+int32_t Wrap(int32_t value, int32_t size) {
+    return size > 0 ? (size + value % size) % size : value;
+}
+
+int32_t WrappedColumn(const GameMap& map, int32_t x) {
+    return map.LoopX ? Wrap(x, 2 * map.Width()) : x;
+}
+
+int32_t WrappedRow(const GameMap& map, int32_t y) {
+    return map.LoopY ? Wrap(y, 2 * map.Height()) : y;
+}
+
+// The loop-aware distance on one axis: the shortest of d, d - size, d + size (ties keep d).
+int32_t ShortestDistance(int32_t d, int32_t size) {
+    int32_t best = d;
+    for (const int32_t candidate : {d - size, d + size}) {
+        if (std::abs(candidate) < std::abs(best)) {
+            best = candidate;
+        }
+    }
+    return best;
+}
+
+int32_t MoveDirections() {
+    return gameData().basicSettings.MoveDirectionCount();
+}
+
+bool EventBlocksStep(const Game_Character& mover, const Game_Event& event, int32_t tx, int32_t ty) {
+    const GameMap& map = mapState().gameMap;
+    const int32_t row = WrappedRow(map, event.cellY);
+    const int32_t column = WrappedColumn(map, event.cellX);
+    const bool rows = event.tall != 0
+                          ? row == ty || row == ty + 1 ||
+                                (mover.stepSize == 2 && mover.tall != 0 && row == ty - 1)
+                          : row == ty;
+    if (!rows || std::abs(column - tx) > 1 || event.passThrough != 0) {
+        return false;
+    }
+    // The player and the party walk through events that show nothing.
+    return !((mover.isPlayer != 0 || mover.partyMember != 0) && !event.HasGraphic());
+}
+
+bool PlayerBlocksStep(const Game_Character& mover, int32_t tx, int32_t ty) {
+    const Game_Player& player = mapState().player;
+    if (mover.isPlayer != 0 || player.passThrough != 0 || !mover.HasGraphic()) {
+        return false;
+    }
+    const bool rows = player.cellY == ty || (player.tall != 0 && player.cellY - 1 == ty);
+    return rows && std::abs(player.cellX - tx) <= 1;
+}
+
+// Steps 1 to 6 of the collision test for one row of the character.
+bool CanMoveFromRow(const Game_Character& mover, int32_t x, int32_t y, int32_t d) {
+    const GameMap& map = mapState().gameMap;
+    const int32_t s = mover.stepSize;
+    int32_t tx = x + HorizontalPart(d) * s;
+    int32_t ty = y + VerticalPart(d) * s;
+    if (!map.LoopX && (tx < 0 || tx >= 2 * map.Width() - 1)) {
+        return false;
+    }
+    if (!map.LoopY && (ty < (mover.tall != 0 ? -1 : 0) || ty >= 2 * map.Height() - 1)) {
+        return false;
+    }
+    tx = WrappedColumn(map, tx);
+    ty = WrappedRow(map, ty);
+    if (mover.passThrough != 0) {
+        return true;
+    }
+    const bool tall = mover.tall != 0;
+    if (!CanMoveOnMap(map, x, y, d, s, tall) || !CanMoveOnMap(map, tx, ty, 10 - d, s, tall)) {
+        return false;
+    }
+    for (const Game_Event& event : map.events) {
+        if (event.characterId != mover.characterId && EventBlocksStep(mover, event, tx, ty)) {
+            return false;
+        }
+    }
+    return !PlayerBlocksStep(mover, tx, ty);
+}
+
+void RecordStep(Game_Character& character, int32_t d) {
+    character.idleTime = 0;
+    character.lastStepDirection = d;
+    if (character.isPlayer != 0) {
+        static_cast<Game_Player&>(character).PushFollowDirection(d);
+    }
+}
+
+// An offset kept after a step: when the cell beyond it in that direction is closed, it drops.
+bool RetestOffset(Game_Character& c, int32_t& offset, int32_t d) {
+    if (offset >= 1 && !c.CanMove(c.cellX, c.cellY, d)) {
+        offset = 0;
+        return false;
+    }
+    return true;
+}
+
+bool StraightStep(Game_Character& c, int32_t d, bool turn) {
+    if (turn && c.directionFixed == 0) {
+        c.direction = static_cast<int16_t>(d);
+        c.idleTime = 0;
+    }
+    if (!c.CanMove(c.cellX, c.cellY, d)) {
+        if (d == 4) {
+            c.offsetX = 0;
+        } else if (d == 8) {
+            c.offsetY = 0;
+        }
+        return false;
+    }
+    if (c.directionFixed == 0) {
+        c.direction = static_cast<int16_t>(d);
+    }
+    c.cellX += HorizontalPart(d) * c.stepSize;
+    c.cellY += VerticalPart(d) * c.stepSize;
+    RecordStep(c, d);
+    if (d == 2) {
+        return RetestOffset(c, c.offsetY, 2);
+    }
+    if (d == 6) {
+        return RetestOffset(c, c.offsetX, 6);
+    }
+    return true;
+}
+
+enum class DiagonalOutcome { Diagonal, Horizontal, Vertical };
+
+// The offsets after a diagonal step, which differ per direction; false when one dropped.
+bool SettleDiagonalOffsets(Game_Character& c, int32_t d, DiagonalOutcome outcome) {
+    bool kept = true;
+    const auto retest = [&](int32_t& offset, int32_t direction) {
+        kept = RetestOffset(c, offset, direction) && kept;
+    };
+    switch (d) {
+    case 1:
+        if (outcome == DiagonalOutcome::Horizontal) {
+            c.offsetY = 0;
+        } else {
+            if (outcome == DiagonalOutcome::Vertical) {
+                c.offsetX = 0;
+            }
+            retest(c.offsetY, 2);
+        }
+        break;
+    case 3:
+        if (outcome != DiagonalOutcome::Vertical) {
+            retest(c.offsetX, 6);
+        }
+        if (outcome != DiagonalOutcome::Horizontal) {
+            retest(c.offsetY, 2);
+        }
+        break;
+    case 7:
+        if (outcome == DiagonalOutcome::Horizontal) {
+            c.offsetY = 0;
+        } else if (outcome == DiagonalOutcome::Vertical) {
+            c.offsetX = 0;
+        }
+        break;
+    case 9:
+        if (outcome == DiagonalOutcome::Vertical) {
+            c.offsetX = 0;
+        } else {
+            if (outcome == DiagonalOutcome::Horizontal) {
+                c.offsetY = 0;
+            }
+            retest(c.offsetX, 6);
+        }
+        break;
+    default:
+        break;
+    }
+    return kept;
+}
+
+void FaceDiagonal(Game_Character& c, int32_t d) {
+    if (c.directionFixed == 0) {
+        c.direction = static_cast<int16_t>(DiagonalFacing(c.direction, d, c.eightDirectionChips));
+    }
+}
+
+bool DiagonalStep(Game_Character& c, int32_t d, bool turn) {
+    const int32_t s = c.stepSize;
+    const int32_t h = HorizontalPart(d) > 0 ? 6 : 4;
+    const int32_t v = VerticalPart(d) > 0 ? 2 : 8;
+    const int32_t hs = HorizontalPart(d) * s;
+    const int32_t vs = VerticalPart(d) * s;
+    if (turn && c.directionFixed == 0) {
+        FaceDiagonal(c, d);
+        c.idleTime = 0;
+    }
+    const int32_t x = c.cellX;
+    const int32_t y = c.cellY;
+    if (c.CanMove(x, y, v) && c.CanMove(x, y + vs, h) && c.CanMove(x, y, h) &&
+        c.CanMove(x + hs, y, v)) {
+        FaceDiagonal(c, d);
+        c.cellX += hs;
+        c.cellY += vs;
+        RecordStep(c, d);
+        return SettleDiagonalOffsets(c, d, DiagonalOutcome::Diagonal);
+    }
+    if (c.wallSlide == 0 && c.assistedWallSlide == 0) {
+        return false;
+    }
+    // Along the wall: after a vertical step the horizontal part goes first, and the other way.
+    const bool horizontalFirst = c.lastStepDirection == v;
+    for (const bool horizontal : {horizontalFirst, !horizontalFirst}) {
+        const int32_t axis = horizontal ? h : v;
+        if (!c.CanMove(x, y, axis)) {
+            continue;
+        }
+        FaceDiagonal(c, d);
+        if (horizontal) {
+            c.cellX += hs;
+        } else {
+            c.cellY += vs;
+        }
+        RecordStep(c, axis);
+        return SettleDiagonalOffsets(
+            c, d, horizontal ? DiagonalOutcome::Horizontal : DiagonalOutcome::Vertical);
+    }
+    return false;
+}
+
+int32_t TurnedDirection(int32_t d, bool clockwise, bool eightDirections) {
+    // Rows: from 2, 4, 6, 8, 1, 3, 7, 9.
+    static constexpr int32_t kFrom[8] = {2, 4, 6, 8, 1, 3, 7, 9};
+    static constexpr int32_t kClockwise4[8] = {4, 8, 2, 6, 1, 3, 7, 9};
+    static constexpr int32_t kClockwise8[8] = {1, 7, 3, 9, 4, 2, 8, 6};
+    static constexpr int32_t kCounter4[8] = {6, 2, 8, 4, 1, 3, 7, 9};
+    static constexpr int32_t kCounter8[8] = {3, 1, 9, 7, 2, 6, 4, 8};
+    for (size_t i = 0; i < 8; ++i) {
+        if (kFrom[i] == d) {
+            if (clockwise) {
+                return eightDirections ? kClockwise8[i] : kClockwise4[i];
+            }
+            return eightDirections ? kCounter8[i] : kCounter4[i];
+        }
+    }
+    return d;
+}
+
+// The player's cell as a target of turns: a pixel offset past a quarter tile counts as the next
+// cell.
+void EffectivePlayerCell(int32_t& x, int32_t& y) {
+    const Game_Player& player = mapState().player;
+    x = player.cellX + (player.offsetX >= TileSize() / 4 ? 1 : 0);
+    y = player.cellY + (player.offsetY >= TileSize() / 4 ? 1 : 0);
+}
+
+bool WithinFactorThree(int32_t a, int32_t b) {
+    return std::abs(a) <= 3 * std::abs(b) && std::abs(b) <= 3 * std::abs(a);
+}
+
+void SetFacing(Game_Character& c, int32_t d) {
+    if (c.directionFixed == 0) {
+        c.direction = static_cast<int16_t>(d);
+    }
+    c.idleTime = 0;
+}
+
+int32_t Combine(int32_t horizontal, int32_t vertical) {
+    if (vertical == 2) {
+        return horizontal == 4 ? 1 : 3;
+    }
+    return horizontal == 4 ? 7 : 9;
+}
+
+// Pixel slides on one axis; each returns after moving what the map allows.
+void SlideRight(Game_Character& c, int32_t dx, int32_t h) {
+    while (true) {
+        if (!c.CanMove(c.cellX, c.cellY, 6) ||
+            (c.offsetY > 0 && !c.CanMove(c.cellX + 1, c.cellY, 2))) {
+            c.preciseX -= 4 * c.offsetX;
+            c.offsetX = 0;
+            return;
+        }
+        if (dx + c.offsetX < h) {
+            c.offsetX += dx;
+            c.preciseX += 4 * dx;
+            return;
+        }
+        c.cellX += 1;
+        c.cellChangedBySlide = 1;
+        c.preciseX += 4 * h;
+        if (dx == h) {
+            return;
+        }
+        dx -= h;
+    }
+}
+
+void SlideLeft(Game_Character& c, int32_t dx, int32_t h) {
+    while (dx != 0) {
+        if (!c.CanMove(c.cellX, c.cellY, 4) ||
+            (c.offsetY > 0 && !c.CanMove(c.cellX - 1, c.cellY, 2))) {
+            const int32_t move = std::max(dx, -c.offsetX);
+            c.preciseX += 4 * move;
+            c.offsetX += move;
+            return;
+        }
+        if (dx + c.offsetX >= 0) {
+            c.offsetX += dx;
+            c.preciseX += 4 * dx;
+            return;
+        }
+        c.cellX -= 1;
+        c.cellChangedBySlide = 1;
+        c.preciseX -= 4 * h;
+        dx += h;
+    }
+}
+
+void SlideDown(Game_Character& c, int32_t dy, int32_t h) {
+    while (true) {
+        if (!c.CanMove(c.cellX, c.cellY, 2) ||
+            (c.offsetX > 0 && !c.CanMove(c.cellX, c.cellY + 1, 6))) {
+            c.preciseY -= 4 * c.offsetY;
+            c.offsetY = 0;
+            return;
+        }
+        if (dy + c.offsetY < h) {
+            c.offsetY += dy;
+            c.preciseY += 4 * dy;
+            return;
+        }
+        c.cellY += 1;
+        c.cellChangedBySlide = 1;
+        c.preciseY += 4 * h;
+        if (dy == h) {
+            return;
+        }
+        dy -= h;
+    }
+}
+
+void SlideUp(Game_Character& c, int32_t dy, int32_t h) {
+    while (true) {
+        const bool upFree = c.CanMove(c.cellX, c.cellY, 8);
+        if (upFree && (c.offsetX <= 0 || c.CanMove(c.cellX, c.cellY - 1, 6))) {
+            if (dy + c.offsetY < 0) {
+                c.cellY -= 1;
+                c.cellChangedBySlide = 1;
+                c.preciseY -= 4 * h;
+                dy += h;
+                if (dy == 0) {
+                    return;
+                }
+                continue;
+            }
+            c.offsetY += dy;
+            c.preciseY += 4 * dy;
+            return;
+        }
+        const int32_t move = upFree ? -std::min(c.offsetY, -dy) : std::max(dy, -c.offsetY);
+        c.offsetY += move;
+        c.preciseY += 4 * move;
+        return;
+    }
+}
+
+} // namespace
+
+bool PlainStep(Game_Character& character, int32_t direction, bool turn) {
+    return character.Step(direction, turn);
+}
+
+bool Game_Character::CanMove(int32_t x, int32_t y, int32_t d) {
+    if (!CanMoveFromRow(*this, x, y, d)) {
+        return false;
+    }
+    // A tall character stepping half tiles also needs its upper row free.
+    return !(tall != 0 && stepSize == 1) || CanMoveFromRow(*this, x, y - 1, d);
+}
+
+bool Game_Character::Step(int32_t d, bool turn) {
+    if (IsDiagonal(d)) {
+        return DiagonalStep(*this, d, turn);
+    }
+    if (d == 2 || d == 4 || d == 6 || d == 8) {
+        return StraightStep(*this, d, turn);
+    }
+    return false;
+}
+
+void Game_Character::StepBackward() {
+    const uint8_t wasFixed = directionFixed;
+    directionFixed = 1;
+    Step(10 - direction, false);
+    directionFixed = wasFixed;
+}
+
+bool MoveRandomWith(Game_Character& character, StepFunction step) {
+    static constexpr int32_t kDirections[8] = {2, 4, 6, 8, 1, 3, 7, 9};
+    const int32_t count = MoveDirections();
+    if (count != 8 && count != 4) {
+        return false;
+    }
+    const uint32_t r = StepRandom(0, 0) & (count == 8 ? 7u : 3u);
+    return step(character, kDirections[r], false);
+}
+
+bool Game_Character::MoveRandom() {
+    return MoveRandomWith(*this, PlainStep);
+}
+
+void Game_Character::DistanceTo(int32_t x, int32_t y, int32_t& dx, int32_t& dy) const {
+    const GameMap& map = mapState().gameMap;
+    dx = cellX - x;
+    dy = cellY - y;
+    if (map.LoopX) {
+        dx = ShortestDistance(dx, 2 * map.Width());
+    }
+    if (map.LoopY) {
+        dy = ShortestDistance(dy, 2 * map.Height());
+    }
+}
+
+void ApproachWith(Game_Character& c, int32_t targetX, int32_t targetY, bool away,
+                  StepFunction step) {
+    int32_t dx = 0;
+    int32_t dy = 0;
+    c.DistanceTo(targetX, targetY, dx, dy);
+    if (dx == 0 && dy == 0) {
+        return;
+    }
+    // Toward: right when the target is right of or level with the character, down likewise.
+    const int32_t toward6 = dx <= 0 ? 6 : 4;
+    const int32_t toward2 = dy <= 0 ? 2 : 8;
+    const int32_t horizontal = away ? 10 - toward6 : toward6;
+    const int32_t vertical = away ? 10 - toward2 : toward2;
+    const int32_t count = MoveDirections();
+    const bool modernAway = gameData().basicSettings.DataFormatVersion() >= kOldDirectionRulesBelow;
+    if (count == 8 && (!away || modernAway)) {
+        c.assistedWallSlide = 1;
+        const bool diagonal = dx != 0 && dy != 0 && (!away || WithinFactorThree(dx, dy));
+        if (diagonal) {
+            step(c, Combine(horizontal, vertical), true);
+        } else if (away) {
+            step(c, std::abs(dy) >= std::abs(dx) ? vertical : horizontal, true);
+        } else {
+            step(c, dx != 0 ? horizontal : vertical, true);
+        }
+        return;
+    }
+    if (count != 4 && !away) {
+        return;
+    }
+    int32_t ax = std::abs(dx);
+    int32_t ay = std::abs(dy);
+    if (ax == ay) {
+        (StepRandom(0, 0) % 2 == 0 ? ax : ay) += 1;
+    }
+    const bool horizontalFirst = ax > ay;
+    step(c, horizontalFirst ? horizontal : vertical, true);
+    const int32_t other = horizontalFirst ? dy : dx;
+    if (!c.UpdateMovingFlag() && other != 0) {
+        step(c, horizontalFirst ? vertical : horizontal, true);
+    }
+}
+
+void Game_Character::MoveToward(int32_t targetX, int32_t targetY) {
+    ApproachWith(*this, targetX, targetY, false, PlainStep);
+}
+
+bool Game_Character::MoveTowardPlayer() {
+    const Game_Player& player = mapState().player;
+    ApproachWith(*this, player.cellX, player.cellY, false, PlainStep);
+    return true;
+}
+
+bool Game_Character::MoveAwayFromPlayer() {
+    const Game_Player& player = mapState().player;
+    ApproachWith(*this, player.cellX, player.cellY, true, PlainStep);
+    return true;
+}
+
+bool Game_Character::MoveTowardTarget(bool byCharacter, int32_t a, int32_t b) {
+    MapState& state = mapState();
+    int32_t targetX = 2 * a;
+    int32_t targetY = 2 * b;
+    if (byCharacter) {
+        if (state.gameMap.events.empty() || a == -1) {
+            return false;
+        }
+        const Game_Character* target = nullptr;
+        if (a == -2) {
+            target = &state.player;
+        } else if (a >= -7 && a <= -3) {
+            target = &state.player.partyMembers[static_cast<size_t>(-3 - a)];
+        } else if (a >= 0) {
+            target = state.gameMap.FindEvent(a);
+        }
+        if (target == nullptr) {
+            return false;
+        }
+        // The horizontal offset decides both coordinates.
+        const int32_t past = target->offsetX >= TileSize() / 4 ? 1 : 0;
+        targetX = target->cellX + past;
+        targetY = target->cellY + past;
+    }
+    int32_t dx = 0;
+    int32_t dy = 0;
+    DistanceTo(targetX, targetY, dx, dy);
+    if (dx == 0 && dy == 0) {
+        return false;
+    }
+    MoveToward(targetX, targetY);
+    return true;
+}
+
+// Jumps longer than any map keep the cell arithmetic in range; they land outside the map and fail.
+constexpr int32_t kLongestJump = 1 << 20;
+
+void Game_Character::Jump(int32_t dx, int32_t dy) {
+    const int32_t a = std::clamp(dx, -kLongestJump, kLongestJump) * stepSize;
+    const int32_t b = std::clamp(dy, -kLongestJump, kLongestJump) * stepSize;
+    const bool moves = a != 0 || b != 0;
+    if (moves && directionFixed == 0) {
+        if (std::abs(b) >= std::abs(a)) {
+            direction = static_cast<int16_t>(b < 0 ? 8 : 2);
+        } else {
+            direction = static_cast<int16_t>(a < 0 ? 4 : 6);
+        }
+    }
+    if (moves && !CanMove(cellX + a, cellY + b, 0)) {
+        return;
+    }
+    if (walkAnimation != 0 || stepAnimation != 0) {
+        pattern = neutralPattern;
+    }
+    animationTimer = 0;
+    directionBeforeTalk = 0;
+    cellX += a;
+    cellY += b;
+    idleTime = 0;
+    const int32_t length =
+        static_cast<int32_t>(std::sqrt(static_cast<double>(a) * a + static_cast<double>(b) * b));
+    const int32_t half = (length - moveSpeed + 15) / 2;
+    jumpHalf = half;
+    jumpFramesLeft = 2 * half;
+}
+
+void Game_Character::TurnClockwise() {
+    if (directionFixed == 0) {
+        direction = static_cast<int16_t>(TurnedDirection(direction, true, eightDirectionChips));
+        idleTime = 0;
+    }
+}
+
+void Game_Character::TurnCounterClockwise() {
+    if (directionFixed == 0) {
+        direction = static_cast<int16_t>(TurnedDirection(direction, false, eightDirectionChips));
+        idleTime = 0;
+    }
+}
+
+void Game_Character::TurnTowardPlayer() {
+    int32_t px = 0;
+    int32_t py = 0;
+    EffectivePlayerCell(px, py);
+    int32_t dx = 0;
+    int32_t dy = 0;
+    DistanceTo(px, py, dx, dy);
+    if ((dx == 0 && dy == 0) || directionFixed != 0) {
+        return;
+    }
+    if (dx == 0 || dy == 0 || !WithinFactorThree(dx, dy)) {
+        SetFacing(*this, std::abs(dy) < std::abs(dx) ? (dx <= 0 ? 6 : 4) : (dy > 0 ? 8 : 2));
+        return;
+    }
+    SetFacing(*this, DiagonalFacing(direction, Combine(dx <= 0 ? 6 : 4, dy > 0 ? 8 : 2),
+                                    eightDirectionChips));
+}
+
+void Game_Character::TurnAwayFromPlayer() {
+    int32_t px = 0;
+    int32_t py = 0;
+    EffectivePlayerCell(px, py);
+    int32_t dx = 0;
+    int32_t dy = 0;
+    DistanceTo(px, py, dx, dy);
+    if ((dx == 0 && dy == 0) || directionFixed != 0) {
+        return;
+    }
+    const bool straightRules =
+        MoveDirections() != 8 ||
+        gameData().basicSettings.DataFormatVersion() < kOldDirectionRulesBelow;
+    if (straightRules || dx == 0 || dy == 0 || !WithinFactorThree(dx, dy)) {
+        SetFacing(*this, std::abs(dy) >= std::abs(dx) ? (dy <= 0 ? 8 : 2) : (dx <= 0 ? 4 : 6));
+        return;
+    }
+    SetFacing(*this, DiagonalFacing(direction, Combine(dx <= 0 ? 4 : 6, dy <= 0 ? 8 : 2),
+                                    eightDirectionChips));
+}
+
+void Game_Character::TurnByVector(int32_t dx, int32_t dy) {
+    if (eightDirectionChips == 0 || directionFixed != 0) {
+        return;
+    }
+    static constexpr int32_t kSectorFacing[9] = {8, 9, 6, 3, 2, 1, 4, 7, 8};
+    const double angle = std::atan2(static_cast<double>(dx), -static_cast<double>(dy));
+    const int32_t tenths = static_cast<int32_t>(angle / std::numbers::pi * 1800 + 3600);
+    const int32_t sector = (tenths % 3600 + 225) / 450;
+    direction = static_cast<int16_t>(kSectorFacing[std::clamp(sector, 0, 8)]);
+    idleTime = 0;
+}
+
+void Game_Character::FaceDirection(int32_t d) {
+    if (directionFixed != 0) {
+        return;
+    }
+    SetFacing(*this, IsDiagonal(d) ? DiagonalFacing(direction, d, eightDirectionChips) : d);
+}
+
+void Game_Character::SlideCharacter(int32_t dx, int32_t dy) {
+    slideRequestX += dx;
+    slideRequestY += dy;
+    const int32_t savedStep = stepSize;
+    stepSize = 1;
+    const int32_t oldX = preciseX;
+    const int32_t oldY = preciseY;
+    const int32_t h = TileSize() / 2;
+    if (dx != 0) {
+        slidingThisFrame = 1;
+        if (dx > 0) {
+            SlideRight(*this, dx, h);
+        } else {
+            SlideLeft(*this, dx, h);
+        }
+    }
+    if (dy != 0) {
+        slidingThisFrame = 1;
+        if (dy > 0) {
+            SlideDown(*this, dy, h);
+        } else {
+            SlideUp(*this, dy, h);
+        }
+    }
+    slideDoneX += (preciseX - oldX) / 4;
+    slideDoneY += (preciseY - oldY) / 4;
+    stepSize = savedStep;
+    if (isPlayer != 0 && mapState().characterSettings.cameraLocked == 0) {
+        static_cast<Game_Player&>(*this).FollowCamera(oldX, oldY);
+    }
+}
+
+void Game_Character::PlaceCharacter(int32_t x, int32_t y, int32_t inHalfTiles) {
+    const GameMap& map = mapState().gameMap;
+    const int32_t u = inHalfTiles != 0 ? 2 : 1;
+    const int32_t width = map.Width();
+    const int32_t height = map.Height();
+    if (x / u >= width || y / u >= height) {
+        ReportError(
+            true,
+            FormatText(GetCatalogText(u"エラー：キャラクター%dをマップ外[X%d Y%d](Map%d)に"
+                                      u"場所移動させようとしました"),
+                       characterId, x, y, map.CurrentMapId),
+            FormatText(
+                GetCatalogText(u"強制的にマップ内におさめます、このマップ最大位置は[%d,%d]です"),
+                width - 1, height - 1),
+            FormatEventLocation());
+        x = std::min(x, (width - 1) * u);
+        y = std::min(y, (height - 1) * u);
+    }
+    // A map without width or height has no cell to wrap into: the value stays as given.
+    cellX = width > 0 ? (x % (2 * width)) * (2 / u) : x * (2 / u);
+    cellY = height > 0 ? (y % (2 * height)) * (2 / u) : y * (2 / u);
+    offsetX = 0;
+    offsetY = 0;
+    directionBeforeTalk = 0;
+    preciseX = PreciseOf(cellX, 0);
+    preciseY = PreciseOf(cellY, 0);
+}
+
+bool IsCellFreeOfEvents(int32_t x, int32_t y) {
+    const MapState& state = mapState();
+    const GameMap& map = state.gameMap;
+    for (const Game_Event& event : map.events) {
+        if (event.characterId == state.player.characterId) {
+            continue;
+        }
+        const int32_t column = WrappedColumn(map, event.cellX);
+        const int32_t row = WrappedRow(map, event.cellY);
+        const bool covers =
+            (column == x - 1 || column == x) && (row == y || (event.tall != 0 && row == y - 1));
+        if (covers && event.passThrough == 0 && event.HasGraphic()) {
+            return false;
+        }
+    }
+    return true;
+}

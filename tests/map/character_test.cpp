@@ -1,0 +1,277 @@
+#include "map/map_test.h"
+#include "map/move_route.h"
+#include "map/tile_passability.h"
+#include "shell/random_generator.h"
+
+namespace {
+
+class CharacterTest : public MapTest {
+protected:
+    // An event that walks, placed on the half-tile cell (x, y) of the loaded map.
+    static Game_Event& Walker(int32_t id, int32_t x, int32_t y,
+                              const std::string& graphic = "a.png") {
+        MapEventData data = EventAt(id, 0, 0, CommandList({}), 0, graphic);
+        Map().data.events.push_back(data);
+        Game_Event& event = Map().events.emplace_back(Map().CurrentMapId, data);
+        event.cellX = x;
+        event.cellY = y;
+        event.preciseX = Game_Character::PreciseOf(x, 0);
+        event.preciseY = Game_Character::PreciseOf(y, 0);
+        return event;
+    }
+
+    static int32_t FramesToSettle(Game_Character& c) {
+        int32_t frames = 0;
+        while (c.UpdateMovingFlag() && frames < 1000) {
+            c.UpdateCharacter();
+            ++frames;
+        }
+        return frames;
+    }
+};
+
+TEST_F(CharacterTest, ConstructionTakesThePatternsAndStepSizeOfTheSettings) {
+    EXPECT_EQ(Game_Character().pattern, 1);
+    ctx().basicSettings.settingBytes[7] = 5;
+    ctx().basicSettings.settingBytes[8] = 1;
+    const Game_Character five;
+    EXPECT_EQ(five.pattern, 2);
+    EXPECT_EQ(five.neutralPattern, 2);
+    EXPECT_EQ(five.stepSize, 2);
+}
+
+TEST_F(CharacterTest, GraphicNamesChooseTheChipLayoutAndErasedEventsKeepTheirs) {
+    struct Case {
+        const char* name;
+        int16_t layout;
+    };
+    const Case cases[] = {
+        {"a.png", 0}, {"aT.png", 1}, {"aTX.PNG", 2}, {"T.png$.png", -1}, {"b$.PNG", -1}};
+    Game_Character c;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        EXPECT_TRUE(c.SetCharacterGraphic(k.name));
+        EXPECT_EQ(c.chipLayout, k.layout);
+    }
+    Game_Event erased;
+    erased.graphicFile = "kept.png";
+    erased.erased = 1;
+    EXPECT_FALSE(erased.SetCharacterGraphic("new.png"));
+    EXPECT_EQ(erased.graphicFile, "kept.png");
+    Game_Player player;
+    player.erased = 1;
+    EXPECT_TRUE(player.SetCharacterGraphic("new.png"));
+}
+
+TEST_F(CharacterTest, OverlaySlotsAreClampedAndTrailingEmptySlotsDropped) {
+    Game_Character c;
+    c.SetOverlayGraphic("x", 9);
+    ASSERT_EQ(c.overlayFiles.size(), 5u);
+    EXPECT_EQ(c.overlayFiles[4], "x");
+    c.overlayFiles = {"a", "", "c"};
+    c.SetOverlayGraphic("", 3);
+    EXPECT_EQ(c.overlayFiles, std::vector<std::string>{"a"});
+}
+
+TEST_F(CharacterTest, AHalfTileStepSlidesByTheSpeedTableEachFrame) {
+    LoadMap(1, EmptyMap(20, 15), 0, 10, 10);
+    // A half tile is 64 quarter pixels; the tables hold 2^speed quarter pixels per tick.
+    for (int16_t speed = 0; speed <= 6; ++speed) {
+        SCOPED_TRACE(speed);
+        Game_Character& c = Walker(speed + 1, 2, 2 + 2 * speed);
+        c.moveSpeed = speed;
+        ASSERT_TRUE(c.StepRight(true));
+        EXPECT_EQ(c.cellX, 3);
+        EXPECT_EQ(FramesToSettle(c), 64 >> speed);
+        EXPECT_EQ(c.preciseX, 3 * 64);
+    }
+}
+
+TEST_F(CharacterTest, StepsStopAtTheMapEdgeAndWrapOnLoopingMaps) {
+    LoadMap(1, EmptyMap(20, 15), 0, 10, 10);
+    Game_Character& c = Walker(1, 38, 4);
+    EXPECT_FALSE(c.StepRight(false)) << "38 + 1 is the last column of a 40-column map";
+    c.cellX = 37;
+    EXPECT_TRUE(c.StepRight(false));
+    // Whole-tile steps test one row: a tall character may step onto row -1.
+    c.stepSize = 2;
+    c.tall = 1;
+    EXPECT_TRUE(c.CanMove(c.cellX, 1, 8));
+    c.tall = 0;
+    EXPECT_FALSE(c.CanMove(c.cellX, 1, 8));
+    c.stepSize = 1;
+
+    LoadMap(2, EmptyMap(20, 15), 1, 39, 4);
+    Game_Player& player = Player();
+    ASSERT_TRUE(player.StepRight(false));
+    for (int32_t frame = 0; frame < 40; ++frame) {
+        player.UpdatePlayer(false, true);
+    }
+    EXPECT_EQ(player.cellX, 0) << "column 2W - 1 steps onto column 0";
+    EXPECT_EQ(player.preciseX, 0);
+}
+
+TEST_F(CharacterTest, CollisionsWithEventsAndThePlayer) {
+    LoadMap(1, EmptyMap(20, 15), 0, 10, 10);
+    Game_Event& invisible = Walker(1, 6, 4, "");
+    Game_Event& mover = Walker(2, 4, 4);
+    EXPECT_FALSE(mover.CanMove(4, 4, 6)) << "an event without graphic blocks another event";
+    invisible.passThrough = 1;
+    EXPECT_TRUE(mover.CanMove(4, 4, 6)) << "unless it passes through";
+    invisible.passThrough = 0;
+    Player().PlaceCharacter(4, 8, 1);
+    invisible.cellY = 8;
+    EXPECT_TRUE(Player().CanMove(4, 8, 6)) << "the player walks through it";
+    invisible.cellX = 2;
+    EXPECT_TRUE(invisible.CanMove(2, 8, 6)) << "and it walks through the player";
+    invisible.cellX = 30;
+    mover.cellX = 2;
+    mover.cellY = 8;
+    EXPECT_FALSE(mover.CanMove(2, 8, 6)) << "the player blocks an event with graphic";
+    Player().passThrough = 1;
+    EXPECT_TRUE(mover.CanMove(2, 8, 6));
+}
+
+TEST_F(CharacterTest, WallSlideAlternatesTheAxesOfABlockedDiagonal) {
+    MapData map = EmptyMap(20, 15);
+    // A block diagonally down-left of the player: the diagonal fails, both axes are free.
+    TileAt(map, 0, 4, 6) = BaseTile(50);
+    LoadMap(1, map, 0, 10, 10);
+    SetAttribute(50, TileBlockedAll);
+    Game_Player& player = Player();
+    player.PlaceCharacter(10, 10, 1);
+    player.lastStepDirection = 0;
+    std::vector<std::pair<int32_t, int32_t>> cells;
+    for (int32_t i = 0; i < 3; ++i) {
+        ASSERT_TRUE(player.StepDownLeft(true));
+        cells.emplace_back(player.cellX, player.cellY);
+        player.PlaceCharacter(10, 10, 1);
+    }
+    // The first try goes vertical (last step was not down); placing back keeps lastStepDirection.
+    EXPECT_EQ(cells[0], std::make_pair(10, 11));
+    EXPECT_EQ(cells[1], std::make_pair(9, 10));
+    EXPECT_EQ(cells[2], std::make_pair(10, 11));
+    player.wallSlide = 0;
+    EXPECT_FALSE(player.StepDownLeft(true));
+}
+
+TEST_F(CharacterTest, JumpsFollowTheArcAndLandExactly) {
+    LoadMap(1, EmptyMap(20, 15), 0, 30, 20);
+    Game_Character& c = Walker(1, 4, 4);
+    c.moveSpeed = 3;
+    c.Jump(0, 0);
+    EXPECT_EQ(c.jumpFramesLeft, 12) << "((0 - 3 + 15) / 2) * 2 ticks in place";
+    c.jumpFramesLeft = 0;
+    c.moveSpeed = 1;
+    c.Jump(2, 0);
+    // sqrt(4) = 2: half = (2 - 1 + 15) / 2 = 8.
+    EXPECT_EQ(c.jumpHalf, 8);
+    EXPECT_EQ(c.jumpFramesLeft, 16);
+    EXPECT_EQ(c.direction, 6);
+    EXPECT_EQ(c.cellX, 6);
+    const int32_t groundY = c.GetCharacterScreenY(false);
+    c.UpdateCharacter();
+    int32_t lowest = 0;
+    while (c.jumpFramesLeft > 0) {
+        lowest = std::min(lowest, c.GetCharacterScreenY(false) - groundY);
+        c.UpdateCharacter();
+    }
+    EXPECT_EQ(c.preciseX, 6 * 64) << "the cell is reached when the counter reaches 0";
+    EXPECT_EQ(c.GetCharacterScreenY(false), groundY) << "the arc is 0 at the end";
+    // (0 - 64) * 3 / (160 / 32) = -38 at mid-jump.
+    EXPECT_EQ(lowest, -38);
+    c.Jump(INT32_MAX, 0);
+    EXPECT_EQ(c.cellX, 6) << "a jump off the map fails";
+    EXPECT_EQ(c.jumpFramesLeft, 0);
+}
+
+TEST_F(CharacterTest, TurnsFollowTheTablesAndTheVector) {
+    struct Case {
+        int16_t from;
+        bool eight;
+        int32_t clockwise;
+        int32_t counter;
+    };
+    const Case cases[] = {{2, false, 4, 6}, {8, false, 6, 4}, {1, false, 1, 1},
+                          {2, true, 1, 3},  {1, true, 4, 2},  {9, true, 6, 8}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.from << (k.eight ? " eight" : " four"));
+        Game_Character c;
+        c.eightDirectionChips = k.eight ? 1 : 0;
+        c.direction = k.from;
+        c.TurnClockwise();
+        EXPECT_EQ(c.direction, k.clockwise);
+        c.direction = k.from;
+        c.TurnCounterClockwise();
+        EXPECT_EQ(c.direction, k.counter);
+    }
+    Game_Character c;
+    c.eightDirectionChips = 1;
+    const std::pair<std::pair<int32_t, int32_t>, int32_t> vectors[] = {
+        {{0, -5}, 8}, {{5, -5}, 9}, {{5, 0}, 6},  {{5, 5}, 3},
+        {{0, 5}, 2},  {{-5, 5}, 1}, {{-5, 0}, 4}, {{-5, -5}, 7}};
+    for (const auto& [vector, facing] : vectors) {
+        c.TurnByVector(vector.first, vector.second);
+        EXPECT_EQ(c.direction, facing) << vector.first << "," << vector.second;
+    }
+}
+
+TEST_F(CharacterTest, MovesTowardTheirTargets) {
+    LoadMap(1, EmptyMap(20, 15), 0, 10, 10);
+    Game_Character loner;
+    loner.PlaceCharacter(2, 2, 1);
+    EXPECT_FALSE(loner.MoveTowardTarget(true, -2, 0)) << "a map without events";
+    Game_Event& c = Walker(1, 4, 4);
+    EXPECT_TRUE(c.MoveTowardTarget(true, -2, 0));
+    EXPECT_EQ(c.cellX, 5);
+    EXPECT_EQ(c.cellY, 5) << "a diagonal step with 8 directions";
+    c.PlaceCharacter(3, 3, 0);
+    EXPECT_FALSE(c.MoveTowardTarget(false, 3, 3)) << "already on the tile";
+
+    // Four directions at equal distances: the seeded draw picks the axis.
+    ctx().basicSettings.settingBytes[2] = 4;
+    StepRandom(2, 7);
+    const uint32_t draw = StepRandom(0, 0);
+    StepRandom(2, 7);
+    c.PlaceCharacter(4, 4, 1);
+    c.MoveTowardTarget(false, 3, 3);
+    const bool horizontal = draw % 2 == 0;
+    EXPECT_EQ(c.cellX, horizontal ? 5 : 4);
+    EXPECT_EQ(c.cellY, horizontal ? 4 : 5);
+}
+
+TEST_F(CharacterTest, PlacingOffTheMapIsReportedAndClamped) {
+    LoadMap(1, EmptyMap(20, 15), 0, 10, 10);
+    Game_Character& c = Walker(1, 0, 0);
+    c.PlaceCharacter(25, 3, 0);
+    EXPECT_EQ(c.cellX, 38);
+    EXPECT_EQ(c.cellY, 6);
+    EXPECT_TRUE(LogHolds("outside the map"));
+    EXPECT_EQ(Reports(), 1u);
+}
+
+TEST_F(CharacterTest, EndlessShakeKeepsAlternating) {
+    Game_Character c;
+    c.shakeAmplitudeX = 4;
+    c.shakeHalfPeriod = 1;
+    c.shakePhase = 2;
+    c.shakeCount = 100001;
+    std::vector<int32_t> offsets;
+    for (int32_t frame = 0; frame < 8; ++frame) {
+        c.UpdateCharacter();
+        offsets.push_back(c.shakeOffsetX);
+    }
+    // Triangles of two frames, the sign alternating with the count.
+    EXPECT_EQ(offsets, (std::vector<int32_t>{0, 4, 0, -4, 0, 4, 0, -4}));
+    bool positive = false;
+    bool negative = false;
+    for (int32_t frame = 0; frame < 40; ++frame) {
+        c.UpdateCharacter();
+        positive = positive || c.shakeOffsetX > 0;
+        negative = negative || c.shakeOffsetX < 0;
+    }
+    EXPECT_TRUE(positive && negative);
+    EXPECT_GE(c.shakeCount, 100000);
+}
+
+} // namespace

@@ -1,0 +1,240 @@
+#include "map/map_event_update.h"
+#include "map/map_test.h"
+#include "map/tile_passability.h"
+
+namespace {
+
+constexpr int32_t V0 = 2000000;
+constexpr int32_t V1 = 2000001;
+
+EventCommand AddTo(VariableId target, int32_t amount) {
+    return Command(121, {target, target, amount, 0});
+}
+
+// Condition slot: used (bit 0) with the operator in the high nibble.
+uint8_t Condition(int32_t op) {
+    return static_cast<uint8_t>(1 | (op << 4));
+}
+
+class MapEventTest : public MapTest {
+protected:
+    // Runs frames of the map and of the main interpreter, as the frame update does.
+    void RunFrames(int32_t frames, bool input = false) {
+        EventInterpreter& main = ctx().activeGameState.MainInterpreter;
+        for (int32_t i = 0; i < frames; ++i) {
+            Map().UpdateGameMap();
+            Player().UpdatePlayer(false, true);
+            RunEventInterpreter(main);
+            Player().UpdatePlayer(input, false);
+        }
+    }
+
+    void SetUpMain() { SetupEventInterpreter(0, true, ctx().activeGameState.MainInterpreter); }
+};
+
+TEST_F(MapEventTest, TheLastPageWhoseConditionsHoldIsShown) {
+    MapEventData data = EventAt(3, 2, 2);
+    data.pages.resize(3, data.pages.front());
+    data.pages[1].conditionFlags[0] = Condition(0); // V0 > 100: never here
+    data.pages[1].conditionLeft[0] = V0;
+    data.pages[1].conditionRight[0] = 100;
+    data.pages[2].graphicFile = "page2.png";
+    Game_Event event(1, data);
+    EXPECT_EQ(event.currentPage, 2);
+    EXPECT_EQ(event.graphicFile, "page2.png");
+    EXPECT_EQ(event.passThrough, 0);
+    EXPECT_EQ(event.cellX, 4);
+    EXPECT_EQ(event.cellY, 4);
+}
+
+TEST_F(MapEventTest, ConditionOperatorsAndTheEndOfTheConditionList) {
+    struct Case {
+        int32_t op;
+        int32_t left;
+        int32_t right;
+        bool holds;
+    };
+    const Case cases[] = {
+        {0, 5, 4, true}, {0, 4, 4, false}, {1, 4, 4, true},  {1, 3, 4, false},
+        {2, 4, 4, true}, {2, 5, 4, false}, {3, 4, 4, true},  {3, 5, 4, false},
+        {4, 3, 4, true}, {4, 4, 4, false}, {5, 3, 4, true},  {5, 4, 4, false},
+        {6, 7, 5, true}, {6, 4, 5, false}, {7, 4, 4, false}, {15, 4, 4, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "op " << c.op << " " << c.left << " " << c.right);
+        SetVar(V0, c.left);
+        EventPage page;
+        page.conditionFlags[0] = Condition(c.op);
+        page.conditionLeft[0] = V0;
+        page.conditionRight[0] = c.right;
+        EXPECT_EQ(CheckPageConditions(page, 1), c.holds);
+    }
+    // An unused slot ends the test: slots after it are ignored.
+    EventPage page;
+    page.conditionFlags = {Condition(2), 0x20, Condition(0), Condition(0)};
+    page.conditionLeft = {V0, 0, V0, V0};
+    page.conditionRight = {15, 0, 100, 100};
+    SetVar(V0, 15);
+    EXPECT_TRUE(CheckPageConditions(page, 1));
+}
+
+TEST_F(MapEventTest, SelfVariableOperandsNameTheTestingEventOrTheOneTheyNumber) {
+    LoadMap(3, EmptyMap(20, 15));
+    SetVar(1000037, 9); // self variable 7 of map event 3 on this map
+    EventPage page;
+    page.conditionFlags[0] = Condition(2);
+    page.conditionLeft[0] = 1000037;
+    page.conditionRight[0] = 9;
+    EXPECT_TRUE(CheckPageConditions(page, 5));
+    page.conditionLeft[0] = 1100007;
+    EXPECT_TRUE(CheckPageConditions(page, 3));
+    EXPECT_FALSE(CheckPageConditions(page, 5));
+}
+
+TEST_F(MapEventTest, APageSwitchFollowsTheVariablesAtTheNextRefresh) {
+    MapData map = EmptyMap(20, 15);
+    MapEventData data = EventAt(1, 5, 5);
+    data.pages.push_back(data.pages.front());
+    data.pages[1].graphicFile = "second.png";
+    data.pages[1].conditionFlags[0] = Condition(2);
+    data.pages[1].conditionLeft[0] = V0;
+    data.pages[1].conditionRight[0] = 1;
+    map.events.push_back(data);
+    LoadMap(3, map);
+    Game_Event& event = Map().events.front();
+    EXPECT_EQ(event.currentPage, 0);
+    SetVar(V0, 1);
+    Map().UpdateGameMap();
+    EXPECT_EQ(event.currentPage, 0) << "nothing asked for a refresh";
+    Map().EventRefreshRequest = true;
+    Map().UpdateGameMap();
+    EXPECT_EQ(event.currentPage, 1);
+    EXPECT_EQ(event.graphicFile, "second.png");
+}
+
+TEST_F(MapEventTest, TheActionKeyStartsTheEventInFrontAndAcrossACounter) {
+    MapData map = EmptyMap(20, 15);
+    map.events.push_back(EventAt(1, 5, 4, CommandList({AddTo(V0, 1)})));
+    map.events.push_back(EventAt(2, 8, 4, CommandList({AddTo(V1, 1)})));
+    TileAt(map, 0, 7, 4) = BaseTile(60);
+    LoadMap(3, map, 0, 10, 10);
+    SetAttribute(60, TileCounter | TileBlockedAll);
+    SetUpMain();
+    Game_Player& player = Player();
+    // Half a tile below event 1, facing up.
+    player.PlaceCharacter(10, 9, 1);
+    player.direction = 8;
+    ctx().input.decideNew = 1;
+    RunFrames(1, true);
+    RunFrames(1);
+    EXPECT_EQ(Var(V0), 1);
+    // Left of the counter, facing right: event 2 stands behind it.
+    player.PlaceCharacter(6, 4, 0);
+    player.direction = 6;
+    ctx().input.decideNew = 1;
+    RunFrames(1, true);
+    RunFrames(1);
+    EXPECT_EQ(Var(V1), 1);
+    // Without the counter the wall keeps it out of reach.
+    SetAttribute(60, TileBlockedAll);
+    ctx().input.decideNew = 1;
+    RunFrames(1, true);
+    RunFrames(1);
+    EXPECT_EQ(Var(V1), 1);
+}
+
+TEST_F(MapEventTest, TouchTriggersStartFromBothSides) {
+    MapData map = EmptyMap(20, 15);
+    map.events.push_back(EventAt(1, 5, 6, CommandList({AddTo(V0, 1)}), PlayerTouchTrigger));
+    map.events.push_back(EventAt(2, 10, 2, CommandList({AddTo(V1, 1)}), EventTouchTrigger));
+    LoadMap(3, map, 0, 10, 10);
+    SetUpMain();
+    Game_Player& player = Player();
+    // Right above the solid touch event: pressing down starts it though the step fails.
+    player.PlaceCharacter(10, 11, 1);
+    ctx().input.eightWay = 2;
+    RunFrames(1, true);
+    ctx().input.eightWay = 0;
+    RunFrames(1);
+    EXPECT_EQ(Var(V0), 1);
+    EXPECT_EQ(player.cellY, 11) << "the event blocked the step";
+    // The event walks into the player: its own step starts it.
+    player.PlaceCharacter(20, 5, 1);
+    Game_Event& walker = Map().events[1];
+    EXPECT_FALSE(EventStep(walker, 2, true));
+    RunFrames(1);
+    EXPECT_EQ(Var(V1), 1);
+}
+
+TEST_F(MapEventTest, AutorunAndParallelPagesRun) {
+    MapData map = EmptyMap(20, 15);
+    map.events.push_back(
+        EventAt(1, 1, 1, CommandList({AddTo(V0, 1), Command(180, {2})}), ParallelTrigger));
+    map.events.push_back(EventAt(2, 3, 1, CommandList({}), 1));
+    LoadMap(3, map, 0, 10, 10);
+    SetUpMain();
+    EXPECT_FALSE(Map().events[1].startRequest) << "an autorun page without commands";
+    RunFrames(1);
+    EXPECT_EQ(Var(V0), 1);
+    RunFrames(3);
+    // Runs, waits two ticks, ends, and starts from the top again on the next frame.
+    EXPECT_EQ(Var(V0), 2);
+    RunFrames(4);
+    EXPECT_EQ(Var(V0), 3);
+}
+
+TEST_F(MapEventTest, AnErasedEventFadesOutAndLosesItsPage) {
+    MapData map = EmptyMap(20, 15);
+    map.events.push_back(EventAt(1, 1, 1));
+    LoadMap(3, map, 0, 10, 10);
+    Game_Event& event = Map().events.front();
+    event.eraseLeft = 30;
+    event.eraseTotal = 30;
+    event.eraseStartOpacity = 255;
+    std::vector<int32_t> opacities;
+    for (int32_t frame = 0; frame < 31; ++frame) {
+        UpdateMapEvent(event);
+        opacities.push_back(event.opacity);
+    }
+    EXPECT_EQ(opacities[0], 255 * 29 / 30);
+    EXPECT_EQ(opacities[14], 255 * 15 / 30);
+    EXPECT_EQ(opacities[29], 0);
+    EXPECT_EQ(event.erased, 1);
+    EXPECT_EQ(event.graphicFile, "");
+    EXPECT_EQ(event.currentPage, -1);
+    EXPECT_TRUE(event.runningList.empty());
+    EXPECT_FALSE(event.SetCharacterGraphic("back.png"));
+}
+
+TEST_F(MapEventTest, RandomMoversWaitByFrequencyAndApproachersComeNear) {
+    MapData map = EmptyMap(20, 15);
+    MapEventData data = EventAt(1, 2, 2);
+    data.pages.front().route.options[0] = 2; // random
+    data.pages.front().route.options[3] = 3; // waits more than 9 * 20 ticks
+    map.events.push_back(data);
+    LoadMap(3, map, 0, 30, 20);
+    Game_Event& event = Map().events.front();
+    StepRandom(2, 12345);
+    int32_t firstMove = -1;
+    for (int32_t frame = 1; frame <= 400 && firstMove < 0; ++frame) {
+        UpdateMapEvent(event);
+        if (event.cellX != 4 || event.cellY != 4 || event.idleTime == 0) {
+            firstMove = frame;
+        }
+    }
+    EXPECT_EQ(firstMove, 181);
+
+    Game_Event& approacher = event;
+    approacher.moveType = 3;
+    approacher.moveFrequency = 0;
+    approacher.PlaceCharacter(26, 20, 1);
+    int32_t closest = 100;
+    for (int32_t frame = 0; frame < 300; ++frame) {
+        UpdateMapEvent(approacher);
+        closest =
+            std::min(closest, std::abs(approacher.cellX - 30) + std::abs(approacher.cellY - 20));
+    }
+    EXPECT_LE(closest, 2) << "it walks up to the player";
+}
+
+} // namespace
