@@ -12,6 +12,7 @@
 #include "data/archive/archive_cache.h"
 #include "data/database_files.h"
 #include "data/game_dat.h"
+#include "picture/screen_transition.h"
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/log.h"
@@ -127,6 +128,7 @@ bool InitLibrary(bool windowed, int display) {
                                      ? platform::ScalingFilter::Smooth
                                      : platform::ScalingFilter::Nearest);
     SetMainWindow(kit.window.get(), kit.screen.get());
+    MakeTransitionScreens(ctx().appState, kit.screen->Drawing());
     return true;
 }
 
