@@ -1,3 +1,5 @@
+#include "data/database_access.h"
+#include "data/database_builders.h"
 #include "picture/picture_fixture.h"
 #include "picture/screen_transition.h"
 #include "shell/main_window.h"
@@ -144,6 +146,35 @@ TEST_F(ScreenTransitionTest, SettingAnImageNeverDeletesTheRunningOne) {
     EXPECT_EQ(App().PreparedTransitionImage, 0);
     EXPECT_EQ(App().TransitionDuration, 30);
     EXPECT_EQ(App().TransitionWaitFlag, 1);
+}
+
+TEST_F(ScreenTransitionTest, AnImageFromTheSystemDatabaseMakesTheNextTransitionsDissolve) {
+    Database& system = ctx().SystemDatabase;
+    for (int type = 0; type < 12; ++type) {
+        AddType(system, {2}, 3);
+    }
+    ASSERT_TRUE(SetDatabaseText(system, 11, 2, 0, "Trans/wipe.png"));
+    WriteImage("Trans/wipe.png", 8, 8, [](int x, int) { return Rgb(30 * x, 0, 0); });
+
+    SetTransitionImage(App(), *renderer, 2, 30, true);
+    EXPECT_EQ(App().PlainFade, 0);
+    EXPECT_EQ(App().TransitionImagePath, ctx().shell.DataRoot + "Trans/wipe.png");
+    const int32_t prepared = App().PreparedTransitionImage;
+    EXPECT_EQ(PixelOf(prepared, 7, 0), Rgb(210, 0, 0));
+    EXPECT_EQ(App().TransitionDuration, 30);
+    EXPECT_EQ(App().TransitionWaitFlag, 1);
+
+    // After a device reset the image is loaded again; the setting stays.
+    SetTransitionImage(App(), *renderer, -2, 5, false);
+    EXPECT_GT(App().PreparedTransitionImage, 0);
+    EXPECT_NE(App().PreparedTransitionImage, prepared);
+    EXPECT_EQ(App().TransitionDuration, 30);
+    EXPECT_EQ(App().PlainFade, 0);
+
+    // An entry whose file is missing leaves the failure value, which nothing deletes.
+    SetTransitionImage(App(), *renderer, 1, 10, false);
+    EXPECT_EQ(App().PreparedTransitionImage, -1);
+    EXPECT_EQ(App().PlainFade, 0);
 }
 
 TEST_F(ScreenTransitionTest, TransitionScreensAreWholeWindowScaleSteps) {
