@@ -2,13 +2,17 @@
 // a DXA archive on disk, from the same archive pre-loaded into memory as start-up pre-loads it,
 // from plain files on disk, and, for scale, a plain memory copy of the same bytes. The game is
 // written once per run into a temporary folder; disk reads come from the page cache after the
-// first pass.
+// first pass. A second, smaller game holds the same image, sound and text files four times, once
+// per coding, so that each coding is read on its own, beside plain reads of the same files.
 
 #include "app/locate_game_data.h"
 #include "data/archive/archive_cache.h"
 #include "data/archive/archive_switches.h"
 #include "data/archive/file_layer.h"
 #include "data/archive/stream_table.h"
+#include "game_like_data.h"
+#include "reference_timing.h"
+#include "app/locate_game_data.h"
 #include "writer/dxa_writer.h"
 #include "writer/scrambled_file_writer.h"
 
@@ -270,5 +274,126 @@ void BM_CopyInMemory(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * game.files.size()));
 }
 BENCHMARK(BM_CopyInMemory)->Unit(benchmark::kMillisecond);
+
+// The files of the per-coding game: eight of each kind, 1 MB each.
+constexpr size_t KindFileBytes = size_t{1} << 20;
+constexpr int FilesPerKind = 8;
+constexpr DxaCoding Codings[] = {DxaCoding::Stored, DxaCoding::Lz, DxaCoding::Huffman,
+                                 DxaCoding::LzHuffman};
+
+// The per-coding game: "<coding>/Data.zeft" for each coding and "plain/Data/" with the files.
+struct CodingGame {
+    CodingGame() {
+        std::string pattern = (fs::temp_directory_path() / "zeft-bench-coding-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("cannot create a temporary folder");
+        }
+        root = pattern;
+        for (GameDataKind kind : GameDataKinds) {
+            for (int n = 0; n < FilesPerKind; ++n) {
+                BenchFile file;
+                file.path = std::string(GameDataKindName(kind)) + "/File" + std::to_string(n);
+                file.contents = MakeGameData(kind, KindFileBytes, static_cast<uint64_t>(n));
+                writer::WriteFileBytes(root / "plain" / "Data" / file.path, file.contents);
+                totalBytes += file.contents.size();
+                files.push_back(std::move(file));
+            }
+        }
+        for (DxaCoding coding : Codings) {
+            std::vector<writer::DxaEntry> entries;
+            for (const BenchFile& file : files) {
+                entries.push_back({file.path, file.contents, coding});
+            }
+            writer::DxaOptions options;
+            options.keyText = ArchiveKeyTextClass10;
+            writer::WriteFileBytes(root / CodingName(coding) / "Data.zeft",
+                                   writer::WriteDxaArchive(entries, options));
+        }
+    }
+    ~CodingGame() {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+    CodingGame(const CodingGame&) = delete;
+    CodingGame& operator=(const CodingGame&) = delete;
+
+    std::string Folder(const char* name) const { return (root / name).string() + "/"; }
+
+    fs::path root;
+    std::vector<BenchFile> files;
+    size_t totalBytes = 0;
+};
+
+const CodingGame& TheCodingGame() {
+    static const CodingGame game;
+    return game;
+}
+
+size_t ReadCodingGameFiles(const std::string& gameFolder, std::vector<uint8_t>& buffer) {
+    size_t read = 0;
+    for (const BenchFile& file : TheCodingGame().files) {
+        const int32_t handle = OpenReadFile(gameFolder + "Data/" + file.path);
+        const int64_t size = ReadFileSizeByHandle(handle);
+        read +=
+            ReadFileData(buffer.data(), static_cast<size_t>(std::max<int64_t>(size, 0)), handle);
+        DeleteHandle(handle);
+    }
+    return read;
+}
+
+// The floor for every read: the same files read with the C library, from the page cache.
+double PlainFreadSeconds() {
+    static const double seconds = [] {
+        const CodingGame& game = TheCodingGame();
+        std::vector<uint8_t> buffer(KindFileBytes);
+        return SecondsPerCall([&] {
+            for (const BenchFile& file : game.files) {
+                const std::string path = game.Folder("plain") + "Data/" + file.path;
+                std::FILE* stream = std::fopen(path.c_str(), "rb");
+                if (stream == nullptr ||
+                    std::fread(buffer.data(), 1, buffer.size(), stream) != file.contents.size()) {
+                    throw std::runtime_error("a plain file did not read");
+                }
+                std::fclose(stream);
+            }
+        });
+    }();
+    return seconds;
+}
+
+// Argument 0: the coding (index into Codings), or 4 for the plain files through the file layer;
+// argument 1: 1 when the archive is pre-loaded.
+void BM_ReadByCoding(benchmark::State& state) {
+    const CodingGame& game = TheCodingGame();
+    const bool plain = state.range(0) == 4;
+    const char* name = plain ? "plain" : CodingName(Codings[state.range(0)]);
+    const std::string folder = game.Folder(name);
+    SetUpFileLayerAsStartUp();
+    if (state.range(1) == 1 && (plain || PreloadArchive(folder + "Data.zeft", false) != 0)) {
+        state.SkipWithError("the archive did not pre-load");
+        ResetFileLayer();
+        return;
+    }
+    std::vector<uint8_t> buffer(KindFileBytes);
+    if (ReadCodingGameFiles(folder, buffer) != game.totalBytes) {
+        state.SkipWithError("a file did not read whole");
+        ResetFileLayer();
+        return;
+    }
+    for (auto _ : state) {
+        ReadCodingGameFiles(folder, buffer);
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    state.SetLabel(std::string(name) + (state.range(1) == 1 ? " pre-loaded" : " from disk"));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * game.totalBytes));
+    const double ours = SecondsPerCall([&] { ReadCodingGameFiles(folder, buffer); });
+    state.counters["vs_fread"] = PlainFreadSeconds() / ours;
+    state.counters["fread_MBps"] = game.totalBytes / PlainFreadSeconds() / 1e6;
+    ResetFileLayer();
+}
+BENCHMARK(BM_ReadByCoding)
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0}})
+    ->ArgsProduct({{0, 1, 2, 3}, {1}})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

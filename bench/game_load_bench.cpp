@@ -7,9 +7,16 @@
 // the highest resident size while it runs (the kernel's high-water mark, reset just before the
 // first timed load), peak_growth_MB the difference. Where the mark cannot be reset,
 // peak_growth_MB is left out and peak_rss_MB is the peak of the whole run.
+//
+// Load rates are in MB of file per second. For the databases, heap_peak_per_file_byte is the heap
+// that one load of the three databases needs at its peak (the file buffer included) divided by
+// the size of their files, heap_held_per_file_byte what stays held after the load, and
+// allocations_per_load the operator new calls of one load.
 
 #include "app/context.h"
 #include "app/locate_game_data.h"
+#include "counting_allocator.h"
+#include "data/data_file_reader.h"
 #include "data/database_files.h"
 #include "data/map_file.h"
 #include "platform/message_box.h"
@@ -233,11 +240,9 @@ struct BenchGame {
         }
         root = pattern;
         WriteGameInChild(root);
-        uintmax_t mapBytes = 0;
         for (const auto& entry : fs::directory_iterator(root / "Data" / "MapData")) {
             mapBytes += entry.file_size();
         }
-        uintmax_t databaseBytes = 0;
         for (const auto& entry : fs::directory_iterator(root / "Data" / "BasicData")) {
             databaseBytes += entry.file_size();
         }
@@ -252,6 +257,8 @@ struct BenchGame {
     BenchGame& operator=(const BenchGame&) = delete;
 
     fs::path root;
+    uintmax_t mapBytes = 0;
+    uintmax_t databaseBytes = 0;
 };
 
 const BenchGame& Game() {
@@ -342,6 +349,7 @@ void BM_LoadAllMaps(benchmark::State& state) {
     }
     memory.Report(state);
     state.SetItemsProcessed(state.iterations() * MapCount);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Game().mapBytes));
     state.counters["per_map"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * MapCount,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -359,6 +367,25 @@ bool LoadedWhole(const Database& database) {
         }
     }
     return true;
+}
+
+// One load into empty databases, with the heap counted.
+void ReportDatabaseHeap(benchmark::State& state) {
+    Context& context = ctx();
+    context.SystemDatabase = Database();
+    context.UserDatabase = Database();
+    context.VariableDatabase = Database();
+    ResetHeapPeak();
+    const HeapCounts before = ReadHeapCounts();
+    LoadDatabases(false);
+    const HeapCounts after = ReadHeapCounts();
+    const auto fileBytes = static_cast<double>(Game().databaseBytes);
+    state.counters["heap_peak_per_file_byte"] =
+        static_cast<double>(after.peak - before.current) / fileBytes;
+    state.counters["heap_held_per_file_byte"] =
+        (static_cast<double>(after.current) - static_cast<double>(before.current)) / fileBytes;
+    state.counters["allocations_per_load"] =
+        static_cast<double>(after.allocations - before.allocations);
 }
 
 void BM_LoadDatabases(benchmark::State& state) {
@@ -380,8 +407,24 @@ void BM_LoadDatabases(benchmark::State& state) {
     }
     memory.Report(state);
     state.SetItemsProcessed(state.iterations() * 3 * TypesPerDatabase * RecordsPerType);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Game().databaseBytes));
+    ReportDatabaseHeap(state);
     ShutDown();
 }
 BENCHMARK(BM_LoadDatabases)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The descrambler with its three passes and the check sum, on a body of 8 MB in memory.
+void BM_DescrambleBody(benchmark::State& state) {
+    std::vector<uint8_t> body(size_t{8} << 20, 0x5A);
+    const uint8_t seeds[3] = {0x3B, 0x91, 0x5D};
+    uint8_t check = 0;
+    const auto end = static_cast<int32_t>(body.size());
+    for (auto _ : state) {
+        ScrambleData(body, 0, end, 3, seeds, -1, &check, "unused");
+        benchmark::DoNotOptimize(body.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.size()));
+}
+BENCHMARK(BM_DescrambleBody)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -10,9 +10,11 @@
 #include "app/window_title.h"
 #include "catalog/catalog.h"
 #include "data/archive/archive_cache.h"
+#include "data/archive/file_layer.h"
 #include "data/database_files.h"
 #include "data/game_dat.h"
 #include "picture/screen_transition.h"
+#include "platform/close_request.h"
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/log.h"
@@ -74,6 +76,8 @@ void TakeGameFolder() {
     shell.ExecutableFolder = ChooseGameFolder(platform::ProgramFolder(), platform::CurrentFolder(),
                                               shell.DataFolder, shell.ArchiveExtension);
     platform::ChangeCurrentFolder(shell.ExecutableFolder);
+    // The game folder is a download: no name it holds may lead out of it.
+    ConfineFilesToGameFolder(shell.ExecutableFolder);
     platform::SetLogFolder(shell.ExecutableFolder);
 }
 
@@ -283,6 +287,8 @@ void PlayGame() {
 
 int RunGame(const std::vector<std::string>& arguments) {
     ShellGlobals& shell = ctx().shell;
+    // Before the window system starts, so that a signal reaches the run loop of a long frame.
+    platform::InstallCloseSignalHandlers();
     TakeCommandLine(arguments);
     platform::EnableLogFile(shell.TestPlayMode);
     UiLanguage = SystemLanguageName() == "Japanese" ? 0 : 1;

@@ -61,5 +61,5 @@ void WriteScreenDumpIfAsked(const platform::Window& window) {
                       "\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
     pam.append(reinterpret_cast<const char*>(image->pixels.data()), image->pixels.size());
     // The test that asked for the dump fails on its own when the file is missing.
-    platform::WriteFileAtomically(path, pam);
+    platform::WriteChosenFile(path, pam);
 }

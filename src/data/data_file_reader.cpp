@@ -20,34 +20,72 @@ DataFileCursor& cursor() {
     return gameData().dataFileCursor;
 }
 
-// The runtime library generator the editor scrambles with; its sequence must match exactly.
-class ScrambleGenerator {
-public:
-    explicit ScrambleGenerator(uint8_t seed) : state_(seed) {}
+// The runtime library generator the editor scrambles with: state = state x 214013 + 2531011, its
+// output bits 16 to 30. Its sequence must match exactly.
+constexpr uint32_t GeneratorMultiplier = 214013u;
+constexpr uint32_t GeneratorIncrement = 2531011u;
 
-    // Bits 16 to 30 of the next state, 0..32767.
-    uint32_t Next() {
-        state_ = state_ * 214013u + 2531011u;
-        return (state_ >> 16) & 0x7FFFu;
-    }
-
-private:
-    uint32_t state_;
-};
-
-uint8_t ByteSum(std::span<const uint8_t> buffer, int32_t start, int32_t end) {
-    uint32_t sum = 0;
-    for (int32_t i = start; i < end; ++i) {
-        sum += buffer[static_cast<size_t>(i)];
-    }
-    return static_cast<uint8_t>(sum);
+// Each pass XORs a byte with bits 12 to 14 of the output, which are bits 28 to 30 of the state.
+uint8_t ScrambleBits(uint32_t state) {
+    return static_cast<uint8_t>((state >> 28) & 7u);
 }
 
-void ScramblePass(std::span<uint8_t> buffer, int32_t start, int32_t end, int32_t stride,
-                  uint8_t seed) {
-    ScrambleGenerator generator(seed);
-    for (int64_t i = start; i < end; i += stride) {
-        buffer[static_cast<size_t>(i)] ^= static_cast<uint8_t>(generator.Next() >> 12);
+// Lanes steps of the generator are one step of another generator of the same form; lane j steps
+// through outputs j, j + Lanes, j + 2 x Lanes, ..., so the lanes do not wait on each other.
+constexpr size_t Lanes = 8;
+struct GeneratorJump {
+    uint32_t multiplier = 1;
+    uint32_t increment = 0;
+};
+constexpr GeneratorJump JumpOfLanes() {
+    GeneratorJump jump;
+    for (size_t i = 0; i < Lanes; ++i) {
+        jump.multiplier *= GeneratorMultiplier;
+        jump.increment = jump.increment * GeneratorMultiplier + GeneratorIncrement;
+    }
+    return jump;
+}
+
+uint8_t ByteSum(std::span<const uint8_t> buffer, int32_t start, int32_t end) {
+    // The sum is taken modulo 256, so 8-bit additions give it.
+    uint8_t sum = 0;
+    for (int32_t i = start; i < end; ++i) {
+        sum = static_cast<uint8_t>(sum + buffer[static_cast<size_t>(i)]);
+    }
+    return sum;
+}
+
+// The stride is a constant of each pass, so the compiler can lay the lanes side by side.
+template <size_t Stride>
+void ScramblePass(std::span<uint8_t> buffer, int32_t start, int32_t end, uint8_t seed) {
+    if (start >= end) {
+        return;
+    }
+    const size_t count = (static_cast<size_t>(end - start) + Stride - 1) / Stride;
+    uint8_t* at = buffer.data() + start;
+    std::array<uint32_t, Lanes> states{};
+    uint32_t state = seed;
+    for (uint32_t& laneState : states) {
+        state = state * GeneratorMultiplier + GeneratorIncrement;
+        laneState = state;
+    }
+    constexpr GeneratorJump jump = JumpOfLanes();
+    size_t done = 0;
+    // Three plain loops over the lanes, each of which the compiler can vectorise.
+    std::array<uint8_t, Lanes> masks{};
+    for (; count - done >= Lanes; done += Lanes) {
+        for (size_t lane = 0; lane < Lanes; ++lane) {
+            masks[lane] = ScrambleBits(states[lane]);
+        }
+        for (size_t lane = 0; lane < Lanes; ++lane) {
+            states[lane] = states[lane] * jump.multiplier + jump.increment;
+        }
+        for (size_t lane = 0; lane < Lanes; ++lane) {
+            at[(done + lane) * Stride] ^= masks[lane];
+        }
+    }
+    for (size_t lane = 0; done + lane < count; ++lane) {
+        at[(done + lane) * Stride] ^= ScrambleBits(states[lane]);
     }
 }
 
@@ -77,11 +115,23 @@ void MoveDamagedFileAside(const std::string& fileName) {
     std::exit(1);
 }
 
-// Throws unless count bytes remain at the position.
-void RequireBytes(int64_t count) {
-    if (count < 0 || count > RemainingDataFileBytes()) {
+// The next count bytes, moving the position past them; throws unless they remain.
+const uint8_t* TakeBytes(int64_t count) {
+    DataFileCursor& reader = cursor();
+    const int64_t remaining = static_cast<int64_t>(reader.buffer.size()) - reader.position;
+    if (count < 0 || count > remaining) {
         throw DataFileError("read past the end of the data file");
     }
+    const uint8_t* at = reader.buffer.data() + reader.position;
+    reader.position += static_cast<int32_t>(count);
+    return at;
+}
+
+int32_t LittleEndianInt32(const uint8_t* at) {
+    const uint32_t value = static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
+                           (static_cast<uint32_t>(at[2]) << 16) |
+                           (static_cast<uint32_t>(at[3]) << 24);
+    return static_cast<int32_t>(value);
 }
 
 // The longest prefix of at most limit bytes that does not end inside a UTF-8 character.
@@ -126,9 +176,15 @@ void ScrambleData(std::span<uint8_t> buffer, int32_t start, int32_t end, int32_t
     if (checkMode < 0) {
         *checkByte = ByteSum(buffer, start, end);
     }
-    constexpr std::array<int32_t, 3> kStrides = {1, 2, 5};
-    for (int32_t pass = 0; pass < seedCount && pass < 3; ++pass) {
-        ScramblePass(buffer, start, end, kStrides[static_cast<size_t>(pass)], seeds[pass]);
+    // Passes of strides 1, 2 and 5, one per seed.
+    if (seedCount >= 1) {
+        ScramblePass<1>(buffer, start, end, seeds[0]);
+    }
+    if (seedCount >= 2) {
+        ScramblePass<2>(buffer, start, end, seeds[1]);
+    }
+    if (seedCount >= 3) {
+        ScramblePass<5>(buffer, start, end, seeds[2]);
     }
     if (checkMode > 0 && ByteSum(buffer, start, end) != *checkByte) {
         EndRunForDamagedFile(fileName);
@@ -215,8 +271,7 @@ int32_t RemainingDataFileBytes() {
 }
 
 uint8_t ReadByte() {
-    RequireBytes(1);
-    return cursor().buffer[static_cast<size_t>(cursor().position++)];
+    return *TakeBytes(1);
 }
 
 int8_t ReadSignedByte() {
@@ -224,9 +279,7 @@ int8_t ReadSignedByte() {
 }
 
 uint16_t ReadUInt16() {
-    RequireBytes(2);
-    const uint8_t* at = cursor().buffer.data() + cursor().position;
-    cursor().position += 2;
+    const uint8_t* at = TakeBytes(2);
     return static_cast<uint16_t>(at[0] | (at[1] << 8));
 }
 
@@ -235,13 +288,18 @@ int16_t ReadInt16() {
 }
 
 int32_t ReadInt32() {
-    RequireBytes(4);
-    const uint8_t* at = cursor().buffer.data() + cursor().position;
-    cursor().position += 4;
-    const uint32_t value = static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
-                           (static_cast<uint32_t>(at[2]) << 16) |
-                           (static_cast<uint32_t>(at[3]) << 24);
-    return static_cast<int32_t>(value);
+    return LittleEndianInt32(TakeBytes(4));
+}
+
+void ReadInt32Array(std::span<int32_t> values) {
+    if (values.size() > static_cast<size_t>(RemainingDataFileBytes()) / 4) {
+        throw DataFileError("read past the end of the data file");
+    }
+    const uint8_t* at = TakeBytes(static_cast<int64_t>(values.size()) * 4);
+    for (int32_t& value : values) {
+        value = LittleEndianInt32(at);
+        at += 4;
+    }
 }
 
 int32_t ReadCount(int32_t minElementBytes) {
@@ -257,9 +315,7 @@ std::string ReadText(int32_t stagingSize) {
     if (length <= 0) {
         throw DataFileError("text length of 0");
     }
-    RequireBytes(length);
-    const char* at = reinterpret_cast<const char*>(cursor().buffer.data() + cursor().position);
-    cursor().position += length;
+    const char* at = reinterpret_cast<const char*>(TakeBytes(length));
 
     // The text ends at its first zero byte, as the staging copy does.
     const void* zero = std::memchr(at, 0, static_cast<size_t>(length));

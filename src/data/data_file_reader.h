@@ -81,6 +81,8 @@ int16_t ReadInt16();
 uint16_t ReadUInt16();
 uint8_t ReadByte();
 int8_t ReadSignedByte();
+// values.size() int32 values in a row; throws before reading any when they do not all remain.
+void ReadInt32Array(std::span<int32_t> values);
 // A text: int32 length counting the terminating zero, then the bytes. Converted to UTF-8 from the
 // game's legacy code page when the texts are not UTF-8; cut to stagingSize - 1 bytes (at a
 // character boundary) after conversion.

@@ -174,7 +174,7 @@ int32_t ProbeArchiveFile(const std::string& path) {
 void MergeDownloadedData() {
     const std::string& root = shellState().shell.DataRoot;
     const std::string source = root + "_NetDownloadData";
-    if (!platform::IsFolder(source + "/")) {
+    if (platform::IsSymlink(source) || !platform::IsFolder(source + "/")) {
         return;
     }
     MoveFolderTree(source, WithoutTrailingSlash(root));
@@ -197,21 +197,20 @@ int32_t MoveFolderTree(const std::string& source, const std::string& target) {
     platform::CreateFolder(to);
     const std::string sourceFolder = WithSlash(*realFrom);
     for (const platform::FolderEntry& entry : platform::ListFolder(sourceFolder)) {
-        if (entry.name.starts_with('.') || CouldLeaveFolder(entry.name)) {
+        // Links are never followed: one could lead anywhere, so it stays where it is.
+        if (entry.name.starts_with('.') || CouldLeaveFolder(entry.name) || entry.isLink) {
             continue;
         }
         const std::string sourcePath = sourceFolder + entry.name;
         const std::string targetPath = TargetPath(to, entry.name);
         if (entry.isFolder) {
-            if (MoveFolderTree(sourcePath, targetPath) == 0) {
+            // Files moved into a linked folder would land wherever it points.
+            if (platform::IsSymlink(targetPath) || MoveFolderTree(sourcePath, targetPath) == 0) {
                 return 0;
             }
             platform::RemoveFolder(sourcePath);
-        } else {
-            if (!platform::CopyFileReplacing(sourcePath, targetPath)) {
-                return 0;
-            }
-            platform::DeleteFile(sourcePath);
+        } else if (!platform::MoveReplacing(sourcePath, targetPath)) {
+            return 0;
         }
     }
     return 1;

@@ -59,7 +59,8 @@ int32_t ProbeArchiveFile(const std::string& path);
 void MergeDownloadedData();
 // Moves every file and sub-folder of the source into the target: 1, or 0 at the first failure
 // (what was moved stays moved). Names beginning with "." are skipped, and so are names that could
-// lead outside the target ("\" or ":" in them). Paths longer than 259 bytes are refused.
+// lead outside the target ("\" or ":" in them), and symlinks, which are never followed; a symlink
+// where a folder is to be filled is a failure. Paths longer than 259 bytes are refused.
 int32_t MoveFolderTree(const std::string& source, const std::string& target);
 
 // Kind 0 or 2: the folder itself; kind 1: the game folder; any other kind an empty text.

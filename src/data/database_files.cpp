@@ -144,9 +144,7 @@ std::vector<std::string> ReadTextList() {
 
 std::vector<int32_t> ReadNumberList() {
     std::vector<int32_t> numbers(static_cast<size_t>(ReadCount(4)));
-    for (int32_t& number : numbers) {
-        number = ReadInt32();
-    }
+    ReadInt32Array(numbers);
     return numbers;
 }
 
@@ -155,9 +153,7 @@ std::vector<int32_t> ReadNumberList() {
 void ReadDatabaseRecord(DatabaseRecord& record, int32_t numberCount, int32_t textCount) {
     RequireFits(numberCount, 4);
     record.numbers.resize(static_cast<size_t>(numberCount));
-    for (int32_t& number : record.numbers) {
-        number = ReadInt32();
-    }
+    ReadInt32Array(record.numbers);
     RequireFits(textCount, kMinTextBytes);
     record.texts.resize(static_cast<size_t>(textCount));
     for (std::string& text : record.texts) {
@@ -190,8 +186,11 @@ void ReadDatabaseTypeData(DatabaseTypeData& typeData, int64_t& fieldlessBudget) 
     }
     const int64_t recordBytes = int64_t{numberCount} * 4 + int64_t{textCount} * kMinTextBytes;
     const int32_t recordCount = ReadRecordCount(recordBytes, fieldlessBudget);
-    typeData.records.resize(static_cast<size_t>(recordCount));
-    for (DatabaseRecord& record : typeData.records) {
+    typeData.records.clear();
+    typeData.records.reserve(static_cast<size_t>(recordCount));
+    for (int32_t i = 0; i < recordCount; ++i) {
+        // Built empty, so the default text of a new record is never made.
+        DatabaseRecord& record = typeData.records.emplace_back(DatabaseRecord{.texts = {}});
         ReadDatabaseRecord(record, numberCount, textCount);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "data/data_file_reader.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -39,9 +40,7 @@ void ReadMoveRouteCommand(MoveRouteCommand& command) {
     command.code = ReadByte();
     const uint8_t argumentCount = ReadByte();
     command.arguments.assign(argumentCount, 0);
-    for (int32_t& argument : command.arguments) {
-        argument = ReadInt32();
-    }
+    ReadInt32Array(command.arguments);
     const uint8_t textLength = ReadByte();
     if (textLength == 0) {
         throw DataFileError("move-route text of length 0");
@@ -78,15 +77,20 @@ bool ReadMoveRoute(MoveRoute& route) {
     return true;
 }
 
-void ReadEventCommand(EventCommand& command) {
-    command.arguments.assign(static_cast<size_t>(ReadCommandElementCount()), 0);
-    for (int32_t& argument : command.arguments) {
-        argument = ReadInt32();
-    }
+namespace {
+
+std::vector<int32_t> ReadCommandArguments() {
+    std::vector<int32_t> arguments(static_cast<size_t>(ReadCommandElementCount()));
+    ReadInt32Array(arguments);
     // Every command has its code; one stored without arguments does nothing.
-    if (command.arguments.empty()) {
-        command.arguments.push_back(0);
+    if (arguments.empty()) {
+        arguments.push_back(0);
     }
+    return arguments;
+}
+
+// The fields of a command after its arguments.
+void ReadCommandTextsAndRoute(EventCommand& command) {
     command.indent = ReadSignedByte();
     command.texts.assign(static_cast<size_t>(ReadCommandElementCount()), std::string());
     for (std::string& text : command.texts) {
@@ -103,15 +107,24 @@ void ReadEventCommand(EventCommand& command) {
     }
 }
 
+} // namespace
+
+void ReadEventCommand(EventCommand& command) {
+    command.arguments = ReadCommandArguments();
+    ReadCommandTextsAndRoute(command);
+}
+
 int32_t ReadCommandList(std::vector<EventCommand>& commands) {
     const int32_t count = ReadCount(kMinCommandBytes);
     if (count == 0) {
         throw DataFileError("empty command list");
     }
     commands.clear();
+    commands.reserve(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
-        commands.emplace_back();
-        ReadEventCommand(commands.back());
+        // Built with its arguments, so the default argument list is never made.
+        commands.push_back(EventCommand{.arguments = ReadCommandArguments()});
+        ReadCommandTextsAndRoute(commands.back());
     }
     commands.back().arguments.front() = EndOfCommands;
     return count;

@@ -13,6 +13,8 @@
 namespace {
 
 constexpr int32_t kNoTileData = -1;
+// The fewest bytes of an event: its tags, five numbers, an empty name and an empty byte list.
+constexpr int32_t kMinEventBytes = 2 + 5 * 4 + 5 + 4;
 
 void ShowReadErrorBox(const std::string& text) {
     platform::ShowMessageBox(GetCatalogText(u"読み込みエラー"), text);
@@ -66,9 +68,7 @@ void ReadTileLayers(MapData& map) {
     }
     // Layer, then x, then y: the order of the cells in each layer.
     for (std::vector<int32_t>& layer : map.layers) {
-        for (int32_t& cell : layer) {
-            cell = ReadInt32();
-        }
+        ReadInt32Array(layer);
     }
 }
 
@@ -91,12 +91,18 @@ void ReadMapEvents(MapData& map) {
     if (map.header.eventCount < 0) {
         throw DataFileError("negative event count");
     }
+    // Room for the events that the rest of the file can hold at all.
+    const int32_t eventsThatFit = RemainingDataFileBytes() / kMinEventBytes;
+    map.events.reserve(static_cast<size_t>(std::min(map.header.eventCount, eventsThatFit)));
     for (int32_t i = 0; i < map.header.eventCount; ++i) {
         map.events.emplace_back();
         ReadMapEvent(map.events.back());
     }
-    std::stable_sort(map.events.begin(), map.events.end(),
-                     [](const MapEventData& a, const MapEventData& b) { return a.id < b.id; });
+    const auto byId = [](const MapEventData& a, const MapEventData& b) { return a.id < b.id; };
+    // The editor writes events in order; sorting them anyway would move every event.
+    if (!std::is_sorted(map.events.begin(), map.events.end(), byId)) {
+        std::stable_sort(map.events.begin(), map.events.end(), byId);
+    }
 }
 
 // False when the format letter is wrong.

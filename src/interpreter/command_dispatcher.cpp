@@ -8,12 +8,24 @@
 #include "interpreter/interpreter_state.h"
 #include "interpreter/map_link.h"
 #include "interpreter/operands.h"
+#include "platform/close_request.h"
 #include "shell/error_reporter.h"
 #include "shell/shell_state.h"
 
 #include <algorithm>
 
 namespace {
+
+// Asking the window system for a quit event costs far more than a command: it is asked only every
+// so many commands, while a signal's request is seen at once.
+constexpr int32_t QuitPollInterval = 1 << 16;
+
+bool CloseRequestedDuringRun(int32_t commandCount) {
+    if (commandCount % QuitPollInterval == QuitPollInterval - 1) {
+        platform::PollQuitEvent();
+    }
+    return platform::IsCloseRequested();
+}
 
 constexpr int32_t FirstCompiledCode = 103000;
 constexpr int32_t CommonEventOffsetBase = 600000;
@@ -226,8 +238,6 @@ CommandResult RunCommand(EventInterpreter& context, EventCommand& command) {
         RunCompiledCommand(context, command);
         return Result::Next;
     }
-    static const bool coreRegistered = (RegisterCoreCommands(), true);
-    (void)coreRegistered;
     const CommandRoute& route = RouteOf(code);
     if (route.handler == nullptr) {
         if (code == EndOfCommands) {
@@ -245,10 +255,17 @@ CommandResult RunCommand(EventInterpreter& context, EventCommand& command) {
 } // namespace
 
 bool ExecuteEventCommands(EventInterpreter& context) {
+    static const bool coreRegistered = (RegisterCoreCommands(), true);
+    (void)coreRegistered;
     AppState& app = shellState().appState;
     --context.Line;
     for (;;) {
         if (app.CommandCount >= CommandsPerFrameLimit || app.SceneRefreshPending) {
+            return true;
+        }
+        if (CloseRequestedDuringRun(app.CommandCount)) {
+            app.CommandCount = CommandsPerFrameLimit;
+            app.GameState = -1;
             return true;
         }
         ++context.Line;

@@ -7,6 +7,7 @@
 #include "interpreter/command_dispatcher.h"
 #include "interpreter/event_interpreter.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -27,8 +28,18 @@ struct CommandRoute {
 
 // Routes a code to its handler; a later registration of the same code replaces the earlier.
 void RegisterCommand(CommandCode code, CommandHandler handler, size_t minArguments = 1);
+
+// Editor codes run from 0 to 10001; the table is indexed by code and written only by
+// RegisterCommand. It is visible here so that routing inlines into the run loop.
+constexpr size_t RoutedCodes = 10002;
+extern std::array<CommandRoute, RoutedCodes> commandRoutes;
+inline constexpr CommandRoute UnroutedCommand{};
+
 // The route of a code; a route without handler for codes that nobody registered.
-const CommandRoute& RouteOf(int32_t code);
+inline const CommandRoute& RouteOf(int32_t code) {
+    const auto index = static_cast<uint32_t>(code);
+    return index < RoutedCodes ? commandRoutes[index] : UnroutedCommand;
+}
 
 // The result of a handler that answers whether its command is finished.
 inline CommandResult FinishedOrAgain(bool finished) {

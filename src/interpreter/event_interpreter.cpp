@@ -10,6 +10,7 @@
 #include "interpreter/interpreter_state.h"
 #include "interpreter/map_link.h"
 #include "interpreter/operands.h"
+#include "platform/folder_index.h"
 #include "platform/timers.h"
 #include "shell/error_reporter.h"
 #include "shell/shell_state.h"
@@ -270,6 +271,8 @@ void RunEventInterpreter(EventInterpreter& context) {
         return;
     }
     CopyLocation(context);
+    // The frame's file lookups check each folder once: a loop over a missing file stays cheap.
+    const platform::LookupBatch lookups;
     for (;;) {
         if (++shellState().appState.CommandCount > CommandsPerFrameLimit) {
             ReportOverrun(context);

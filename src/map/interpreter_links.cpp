@@ -112,10 +112,6 @@ public:
 
 GameMapLink gameMapLink;
 
-int32_t LiveMapId() {
-    return mapState().gameMap.CurrentMapId;
-}
-
 } // namespace
 
 Game_Character* CharacterByReference(const EventInterpreter& context, int32_t reference) {
@@ -134,5 +130,6 @@ Game_Character* CharacterByReference(const EventInterpreter& context, int32_t re
 
 void InstallMapLinks() {
     InstallMapLink(&gameMapLink);
-    SetCurrentMapQuery(&LiveMapId);
+    // The map record lives as long as the context that installs this; a new context installs anew.
+    SetCurrentMapNumber(&mapState().gameMap.CurrentMapId);
 }

@@ -1,6 +1,10 @@
 #include "platform/files.h"
 
+#include "platform/beneath.h"
+#include "platform/folder_index.h"
+
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -10,6 +14,7 @@
 #include <stdio.h>
 #include <string>
 #include <strings.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,27 +22,252 @@ namespace platform {
 
 namespace {
 
-bool Exists(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0;
+// A path found through the index: the folder that holds its last component, and that
+// component's real name (or the name as given when nothing of that name exists).
+struct FoundPath {
+    std::string folder; // full, with a trailing '/'
+    std::string name;   // empty: the path is the folder itself
+    // In its folder's listing; exists also says that it can be reached without leading out.
+    bool listed = false;
+    bool exists = false;
+    EntryKind kind = EntryKind::Folder;
+    // Set while the index confines names: the root's descriptor and its full path.
+    int rootFd = -1;
+    std::string root;
+    bool trailingSlash = false;
+    // The current folder the path was given relative to; empty for a full path.
+    std::string relativeTo;
+
+    std::string Full() const { return folder + name; }
+    // The path below the root, for opening beneath it.
+    std::string BelowRoot() const { return Full().substr(root.size()); }
+    std::string FolderBelowRoot() const { return folder.substr(root.size()); }
+    bool Confined() const { return rootFd >= 0; }
+    // The path in the form it was asked for.
+    std::string Text() const {
+        std::string text = Full();
+        if (trailingSlash && !name.empty()) {
+            text += '/';
+        }
+        return text.substr(std::min(relativeTo.size(), text.size()));
+    }
+};
+
+std::vector<std::string> Components(const std::string& path) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) {
+            end = path.size();
+        }
+        std::string part = path.substr(start, end - start);
+        if (!part.empty() && part != ".") {
+            parts.push_back(std::move(part));
+        }
+        start = end + 1;
+    }
+    return parts;
 }
 
-// The entry of the folder whose name equals the wanted one, letter case ignored.
-std::optional<std::string> FindEntryIgnoringCase(const std::string& folder,
-                                                 const std::string& wanted) {
-    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (dir == nullptr) {
+bool IsDriveLetter(const std::string& component) {
+    return component.size() >= 2 && component[1] == ':' &&
+           ((component[0] >= 'A' && component[0] <= 'Z') ||
+            (component[0] >= 'a' && component[0] <= 'z'));
+}
+
+// A name below the game folder that could leave it.
+bool LeavesRoot(const std::string& below, const std::vector<std::string>& parts) {
+    if (below.starts_with('/')) {
+        return true;
+    }
+    if (!parts.empty() && IsDriveLetter(parts.front())) {
+        return true;
+    }
+    return std::find(parts.begin(), parts.end(), "..") != parts.end();
+}
+
+// Whether a symlink that the listing shows can be opened without leading out.
+bool LinkStaysBeneath(const FoundPath& found) {
+    const int fd = OpenBeneath(found.rootFd, found.BelowRoot(), O_PATH, false);
+    if (fd < 0) {
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
+
+std::optional<FoundPath> Find(const std::string& path) {
+    const std::string normal = NormaliseSeparators(path);
+    if (normal.empty()) {
         return std::nullopt;
     }
-    std::optional<std::string> found;
-    while (dirent* entry = ::readdir(dir)) {
-        if (::strcasecmp(entry->d_name, wanted.c_str()) == 0) {
-            found = entry->d_name;
-            break;
+    FoundPath found;
+    std::string full = normal;
+    if (!normal.starts_with('/')) {
+        found.relativeTo = CurrentFolder();
+        full = found.relativeTo + normal;
+    }
+    found.trailingSlash = full.ends_with('/');
+    FolderIndex& index = InstalledFolderIndex();
+    std::string base = "/";
+    std::string below = full.substr(1);
+    std::vector<std::string> parts;
+    if (const std::string root = index.Root(); !root.empty()) {
+        if (full + "/" == root) {
+            full = root;
+        }
+        if (!full.starts_with(root)) {
+            return std::nullopt;
+        }
+        base = root;
+        below = full.substr(root.size());
+        parts = Components(below);
+        if (LeavesRoot(below, parts)) {
+            return std::nullopt;
+        }
+        found.root = root;
+        found.rootFd = index.RootDescriptor();
+    } else {
+        // Without a game folder ".." only climbs the path as written.
+        for (std::string& part : Components(below)) {
+            if (part != "..") {
+                parts.push_back(std::move(part));
+            } else if (!parts.empty()) {
+                parts.pop_back();
+            }
         }
     }
-    ::closedir(dir);
+    found.folder = base;
+    found.listed = true;
+    found.exists = true;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const auto entry = index.Find(found.folder, parts[i]);
+        const bool last = i + 1 == parts.size();
+        if (last) {
+            found.name = entry ? entry->name : parts[i];
+            found.listed = entry.has_value();
+            found.exists = found.listed;
+            found.kind = entry ? entry->kind : EntryKind::File;
+        } else if (!entry || entry->kind == EntryKind::File) {
+            return std::nullopt;
+        } else {
+            found.folder += entry->name + "/";
+        }
+    }
+    if (found.exists && found.kind == EntryKind::Link && found.Confined() &&
+        !LinkStaysBeneath(found)) {
+        found.exists = false;
+    }
     return found;
+}
+
+std::optional<FoundPath> FindExisting(const std::string& path) {
+    auto found = Find(path);
+    if (!found || !found->exists) {
+        return std::nullopt;
+    }
+    return found;
+}
+
+// For moving and deleting: a symlink is an entry like any other, wherever it points.
+std::optional<FoundPath> FindListed(const std::string& path) {
+    auto found = Find(path);
+    if (!found || !found->listed || found->name.empty()) {
+        return std::nullopt;
+    }
+    return found;
+}
+
+// Opens the path, beneath the game folder while there is one.
+int OpenFound(const FoundPath& found, int flags) {
+    if (found.Confined()) {
+        return OpenBeneath(found.rootFd, found.BelowRoot(), flags, false);
+    }
+    return ::open(found.Full().c_str(), flags | O_CLOEXEC);
+}
+
+// The folder holding the path, reached without any symlink below the game folder: moves and
+// deletes act on the names in it.
+int OpenHoldingFolder(const FoundPath& found) {
+    if (found.Confined()) {
+        return OpenBeneath(found.rootFd, found.FolderBelowRoot(), O_PATH | O_DIRECTORY, true);
+    }
+    return ::open(found.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+// A descriptor closed when it goes out of scope.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+};
+
+void ForgetFolder(const FoundPath& found) {
+    InstalledFolderIndex().Forget(found.folder);
+}
+
+std::optional<std::vector<uint8_t>> ReadAll(int fd) {
+    std::vector<uint8_t> bytes;
+    uint8_t chunk[65536];
+    for (;;) {
+        const ssize_t count = ::read(fd, chunk, sizeof chunk);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0) {
+            return std::nullopt;
+        }
+        if (count == 0) {
+            return bytes;
+        }
+        bytes.insert(bytes.end(), chunk, chunk + count);
+    }
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t count = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            return false;
+        }
+        done += static_cast<size_t>(count);
+    }
+    return true;
+}
+
+// A name that no one can have planted in advance.
+std::string TemporaryName(const std::string& name) {
+    std::array<uint8_t, 8> random{};
+    if (::getrandom(random.data(), random.size(), 0) != static_cast<ssize_t>(random.size())) {
+        const auto now =
+            static_cast<uint64_t>(std::time(nullptr)) ^ static_cast<uint64_t>(::getpid());
+        for (size_t i = 0; i < random.size(); ++i) {
+            random[i] = static_cast<uint8_t>(now >> (i * 8));
+        }
+    }
+    static constexpr char Hex[] = "0123456789abcdef";
+    std::string text = "." + name + ".";
+    for (const uint8_t byte : random) {
+        text += Hex[byte >> 4];
+        text += Hex[byte & 15];
+    }
+    return text + ".tmp";
 }
 
 bool LessIgnoringCase(const FolderEntry& a, const FolderEntry& b) {
@@ -54,79 +284,43 @@ std::string NormaliseSeparators(const std::string& path) {
 }
 
 std::optional<std::string> FindPath(const std::string& path) {
-    const std::string normal = NormaliseSeparators(path);
-    if (normal.empty()) {
-        return std::nullopt;
-    }
-    if (Exists(normal)) {
-        return normal;
-    }
-    // Walk the components, matching each one letter case ignored where the exact name is missing.
-    std::string resolved = normal.starts_with('/') ? "/" : "";
-    size_t start = resolved.size();
-    while (start <= normal.size()) {
-        size_t end = normal.find('/', start);
-        if (end == std::string::npos) {
-            end = normal.size();
-        }
-        const std::string component = normal.substr(start, end - start);
-        if (!component.empty()) {
-            std::string candidate = resolved + component;
-            if (!Exists(candidate)) {
-                auto match = FindEntryIgnoringCase(resolved, component);
-                if (!match) {
-                    return std::nullopt;
-                }
-                candidate = resolved + *match;
-            }
-            resolved = candidate;
-            if (end < normal.size()) {
-                resolved += '/';
-            }
-        }
-        start = end + 1;
-    }
-    return resolved;
-}
-
-std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path) {
-    auto found = FindPath(path);
+    auto found = FindExisting(path);
     if (!found) {
         return std::nullopt;
     }
-    FILE* file = std::fopen(found->c_str(), "rb");
-    if (file == nullptr) {
+    return found->Text();
+}
+
+std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path) {
+    auto found = FindExisting(path);
+    if (!found) {
         return std::nullopt;
     }
-    std::vector<uint8_t> bytes;
-    uint8_t chunk[65536];
-    size_t count = 0;
-    while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        bytes.insert(bytes.end(), chunk, chunk + count);
-    }
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) {
+    const Descriptor file(OpenFound(*found, O_RDONLY));
+    if (!file.valid()) {
         return std::nullopt;
     }
-    return bytes;
+    return ReadAll(file.get());
 }
 
 bool FileExists(const std::string& path) {
-    return FindPath(path).has_value();
+    return FindExisting(path).has_value();
 }
 
 std::vector<FolderEntry> ListFolder(const std::string& folder) {
     std::vector<FolderEntry> entries;
-    auto found = FindPath(folder);
+    auto found = FindExisting(folder);
     if (!found) {
         return entries;
     }
-    DIR* dir = ::opendir(found->c_str());
+    const int fd = OpenFound(*found, O_RDONLY | O_DIRECTORY);
+    DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
     if (dir == nullptr) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
         return entries;
     }
-    const std::string prefix = found->ends_with('/') ? *found : *found + "/";
     while (dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
         if (name == "." || name == "..") {
@@ -135,9 +329,10 @@ std::vector<FolderEntry> ListFolder(const std::string& folder) {
         struct stat info {};
         FolderEntry item;
         item.name = name;
-        if (::stat((prefix + name).c_str(), &info) == 0) {
+        if (::fstatat(::dirfd(dir), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+            item.isLink = S_ISLNK(info.st_mode);
             item.isFolder = S_ISDIR(info.st_mode);
-            item.size = item.isFolder ? 0 : static_cast<uint64_t>(info.st_size);
+            item.size = S_ISREG(info.st_mode) ? static_cast<uint64_t>(info.st_size) : 0;
         }
         entries.push_back(item);
     }
@@ -147,41 +342,109 @@ std::vector<FolderEntry> ListFolder(const std::string& folder) {
 }
 
 bool RenameNoReplace(const std::string& from, const std::string& to) {
-    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
+    auto source = FindListed(from);
+    auto target = Find(to);
+    if (!source || !target || target->name.empty()) {
+        return false;
+    }
+    const Descriptor sourceFolder(OpenHoldingFolder(*source));
+    const Descriptor targetFolder(OpenHoldingFolder(*target));
+    if (!sourceFolder.valid() || !targetFolder.valid()) {
+        return false;
+    }
+    const bool renamed = ::renameat2(sourceFolder.get(), source->name.c_str(), targetFolder.get(),
+                                     target->name.c_str(), RENAME_NOREPLACE) == 0;
+    ForgetFolder(*source);
+    ForgetFolder(*target);
+    return renamed;
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
-    const std::string temporary = path + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+bool MoveReplacing(const std::string& from, const std::string& to) {
+    auto source = FindListed(from);
+    auto target = Find(to);
+    if (!source || !target || target->name.empty()) {
+        return false;
+    }
+    const Descriptor sourceFolder(OpenHoldingFolder(*source));
+    const Descriptor targetFolder(OpenHoldingFolder(*target));
+    if (!sourceFolder.valid() || !targetFolder.valid()) {
+        return false;
+    }
+    // A folder in the way would take a moved folder whole: only files and links are moved.
+    struct stat info {};
+    if (::fstatat(sourceFolder.get(), source->name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+        S_ISDIR(info.st_mode)) {
+        return false;
+    }
+    const bool moved = ::renameat(sourceFolder.get(), source->name.c_str(), targetFolder.get(),
+                                  target->name.c_str()) == 0;
+    ForgetFolder(*source);
+    ForgetFolder(*target);
+    return moved;
+}
+
+bool WriteChosenFile(const std::string& path, std::string_view bytes) {
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         return false;
     }
-    bool written = true;
-    size_t done = 0;
-    while (written && done < bytes.size()) {
-        const ssize_t count = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        written = count > 0;
-        done += written ? static_cast<size_t>(count) : 0;
+    const bool written = WriteAll(fd, bytes);
+    return ::close(fd) == 0 && written;
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
+    auto found = Find(path);
+    if (!found || found->name.empty()) {
+        return false;
     }
+    const Descriptor folder(OpenHoldingFolder(*found));
+    if (!folder.valid()) {
+        return false;
+    }
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+        temporary = TemporaryName(found->name);
+        fd = ::openat(folder.get(), temporary.c_str(),
+                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) {
+            break;
+        }
+    }
+    if (fd < 0) {
+        return false;
+    }
+    bool written = WriteAll(fd, bytes);
     // The data must be on disk before the rename makes it the file.
     written = ::fsync(fd) == 0 && written;
     written = ::close(fd) == 0 && written;
-    if (written && ::rename(temporary.c_str(), path.c_str()) == 0) {
-        return true;
+    const bool renamed = written && ::renameat(folder.get(), temporary.c_str(), folder.get(),
+                                               found->name.c_str()) == 0;
+    if (!renamed) {
+        ::unlinkat(folder.get(), temporary.c_str(), 0);
     }
-    ::unlink(temporary.c_str());
-    return false;
+    ForgetFolder(*found);
+    return renamed;
 }
 
 bool CreateFolder(const std::string& path) {
-    if (::mkdir(path.c_str(), 0755) == 0) {
+    auto found = Find(path);
+    if (!found || found->name.empty()) {
+        return false;
+    }
+    const Descriptor folder(OpenHoldingFolder(*found));
+    if (!folder.valid()) {
+        return false;
+    }
+    ForgetFolder(*found);
+    if (::mkdirat(folder.get(), found->name.c_str(), 0755) == 0) {
         return true;
     }
     struct stat info {};
-    return errno == EEXIST && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return errno == EEXIST &&
+           ::fstatat(folder.get(), found->name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISDIR(info.st_mode);
 }
 
 std::string ProgramFolder() {
@@ -195,9 +458,17 @@ std::string ProgramFolder() {
 }
 
 bool IsFolder(const std::string& path) {
-    auto found = FindPath(path);
-    struct stat info {};
-    return found && ::stat(found->c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    auto found = FindExisting(path);
+    if (!found || found->kind == EntryKind::File) {
+        return false;
+    }
+    const Descriptor folder(OpenFound(*found, O_PATH | O_DIRECTORY));
+    return folder.valid();
+}
+
+bool IsSymlink(const std::string& path) {
+    auto found = Find(path);
+    return found && found->kind == EntryKind::Link && !found->name.empty();
 }
 
 std::string CurrentFolder() {
@@ -214,47 +485,44 @@ bool ChangeCurrentFolder(const std::string& folder) {
     return found && ::chdir(found->c_str()) == 0;
 }
 
-bool CopyFileReplacing(const std::string& from, const std::string& to) {
-    FILE* source = std::fopen(from.c_str(), "rb");
-    if (source == nullptr) {
-        return false;
-    }
-    FILE* target = std::fopen(to.c_str(), "wb");
-    if (target == nullptr) {
-        std::fclose(source);
-        return false;
-    }
-    uint8_t chunk[65536];
-    size_t count = 0;
-    bool written = true;
-    while (written && (count = std::fread(chunk, 1, sizeof chunk, source)) > 0) {
-        written = std::fwrite(chunk, 1, count, target) == count;
-    }
-    const bool readFailed = std::ferror(source) != 0;
-    std::fclose(source);
-    return std::fclose(target) == 0 && written && !readFailed;
-}
-
 bool DeleteFile(const std::string& path) {
-    return ::unlink(path.c_str()) == 0;
+    auto found = FindListed(path);
+    if (!found) {
+        return false;
+    }
+    const Descriptor folder(OpenHoldingFolder(*found));
+    const bool deleted = folder.valid() && ::unlinkat(folder.get(), found->name.c_str(), 0) == 0;
+    ForgetFolder(*found);
+    return deleted;
 }
 
 bool RemoveFolder(const std::string& path) {
-    return ::rmdir(path.c_str()) == 0;
+    auto found = FindListed(path);
+    if (!found) {
+        return false;
+    }
+    const Descriptor folder(OpenHoldingFolder(*found));
+    const bool removed =
+        folder.valid() && ::unlinkat(folder.get(), found->name.c_str(), AT_REMOVEDIR) == 0;
+    ForgetFolder(*found);
+    InstalledFolderIndex().Forget(found->Full() + "/");
+    return removed;
 }
 
 std::unique_ptr<DiskFile> DiskFile::Open(const std::string& path) {
-    auto found = FindPath(path);
+    auto found = FindExisting(path);
     if (!found) {
         return nullptr;
     }
-    FILE* file = std::fopen(found->c_str(), "rb");
-    if (file == nullptr) {
+    const int fd = OpenFound(*found, O_RDONLY);
+    if (fd < 0) {
         return nullptr;
     }
     struct stat info {};
-    if (::fstat(::fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
-        std::fclose(file);
+    FILE* file = nullptr;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        (file = ::fdopen(fd, "rb")) == nullptr) {
+        ::close(fd);
         return nullptr;
     }
     return std::unique_ptr<DiskFile>(new DiskFile(file, static_cast<int64_t>(info.st_size)));
@@ -283,20 +551,6 @@ bool DiskFile::Seek(int64_t offset, int origin) {
     }
     position_ = base + offset;
     return true;
-}
-
-std::optional<int64_t> LastWriteTime(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        return std::nullopt;
-    }
-    return static_cast<int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
-}
-
-int64_t FileSystemNow() {
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
 } // namespace platform

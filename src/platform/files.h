@@ -1,6 +1,10 @@
 #pragma once
 // Plain files on disk. Game data names files as the Windows editor wrote them: any letter case,
-// "\" as separator. These functions find them case-insensitively and read "\" as "/".
+// "\" as separator. These functions find them case-insensitively through the installed folder
+// index (folder_index.h) and read "\" as "/". While the index has a game folder, a path outside
+// it, or one whose part below it is absolute, starts with a drive letter or holds a ".."
+// component, is found nowhere; files beneath it are opened so that no symlink leads out, and
+// moves and deletes follow no symlink at all. Relative paths count from the current folder.
 
 #include <cstdint>
 #include <cstdio>
@@ -16,7 +20,7 @@ namespace platform {
 std::string NormaliseSeparators(const std::string& path);
 
 // The real path of an existing file or folder whose components match the given ones letter case
-// ignored (an exact match wins). Empty when nothing matches.
+// ignored (an exact match wins). Empty when nothing matches or the path is refused.
 std::optional<std::string> FindPath(const std::string& path);
 
 // Reads a whole file found by FindPath. Empty optional when it cannot be opened or read.
@@ -28,6 +32,8 @@ struct FolderEntry {
     std::string name;
     bool isFolder = false;
     uint64_t size = 0;
+    // A symlink: never followed, so neither a folder nor sized.
+    bool isLink = false;
 };
 // The entries of a folder (without "." and ".."), sorted case-insensitively by name as the Windows
 // file system lists them. Empty when the folder cannot be read.
@@ -36,33 +42,37 @@ std::vector<FolderEntry> ListFolder(const std::string& folder);
 // Renames without ever replacing an existing file; false when the target exists or renaming fails.
 bool RenameNoReplace(const std::string& from, const std::string& to);
 
-// Writes the bytes to path + ".tmp" and renames that over the file at the path, so that readers
-// see the old file or the new one, never half of one. False when any step fails; the old file then
-// stays as it was and the temporary file is removed.
+// Writes the bytes to a temporary file of a fresh name beside the path (created exclusively, never
+// through a symlink) and renames that over the file at the path, so that readers see the old file
+// or the new one, never half of one; a symlink at the path is replaced, not followed. False when
+// any step fails; the old file then stays as it was and the temporary file is removed.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+// Writes a file at a path that the person running the game chose (a test aid's dump), which may
+// lie outside the game folder; game data never names it. Replaces the file, never writes through a
+// link at the path. False when any step fails.
+bool WriteChosenFile(const std::string& path, std::string_view bytes);
 
 // Creates one folder; an existing folder is no failure.
 bool CreateFolder(const std::string& path);
-
-// The last write time of a file or folder in nanoseconds since 1970; empty when it cannot be
-// read. FileSystemNow gives the same clock's present time.
-std::optional<int64_t> LastWriteTime(const std::string& path);
-int64_t FileSystemNow();
 
 // The folder holding the running program, with a trailing '/'.
 std::string ProgramFolder();
 
 // True when the path (found as FindPath finds it) is a folder.
 bool IsFolder(const std::string& path);
+// True when the path's last component is a symlink, wherever it points.
+bool IsSymlink(const std::string& path);
 
 // The process's current folder, with a trailing '/'; empty when it cannot be read.
 std::string CurrentFolder();
 // Makes the folder current; false when it cannot be entered.
 bool ChangeCurrentFolder(const std::string& folder);
 
-// Copies a file, replacing a file of the target's name; false on any failure.
-bool CopyFileReplacing(const std::string& from, const std::string& to);
-// Deletes a file; false when it cannot.
+// Moves a file or symlink (the link itself), replacing a file or symlink of the target's name;
+// false on any failure, a target folder among them.
+bool MoveReplacing(const std::string& from, const std::string& to);
+// Deletes a file (a symlink itself, never its target); false when it cannot.
 bool DeleteFile(const std::string& path);
 // Removes an empty folder; false when it is not empty or cannot be removed.
 bool RemoveFolder(const std::string& path);

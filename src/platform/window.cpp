@@ -1,5 +1,6 @@
 #include "platform/window.h"
 
+#include "platform/close_request.h"
 #include "platform/gl_read_pixels.h"
 #include "platform/log.h"
 #include "platform/sdl_video.h"
@@ -204,11 +205,11 @@ bool Window::ProcessWindowMessages() {
             native_->HandleWindowEvent(event.window);
         }
     }
-    return native_->closing;
+    return IsWindowClosing();
 }
 
 bool Window::IsWindowClosing() const {
-    return native_->closing;
+    return native_->closing || IsCloseRequested();
 }
 
 void Window::PostCloseRequest() {

@@ -8,9 +8,8 @@
 template <typename Record> class LiveRecord {
 public:
     Record& Get() {
-        if (installed_ == nullptr) {
-            own_ = std::make_unique<Record>();
-            installed_ = own_.get();
+        if (installed_ == nullptr) [[unlikely]] {
+            CreateOwn();
         }
         return *installed_;
     }
@@ -23,6 +22,12 @@ public:
     }
 
 private:
+    // Kept out of line: Get stands on every hot path and must stay small enough to inline.
+    [[gnu::noinline]] void CreateOwn() {
+        own_ = std::make_unique<Record>();
+        installed_ = own_.get();
+    }
+
     Record* installed_ = nullptr;
     std::unique_ptr<Record> own_;
 };

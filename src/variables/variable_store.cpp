@@ -310,15 +310,16 @@ int32_t GetUpperVariable(VariableStore& store, VariableId id) {
 } // namespace
 
 namespace {
-int32_t (*currentMapQuery)() = nullptr;
+constexpr int32_t NoMap = -1;
+const int32_t* currentMapNumber = &NoMap;
 } // namespace
 
-void SetCurrentMapQuery(int32_t (*query)()) {
-    currentMapQuery = query;
+void SetCurrentMapNumber(const int32_t* number) {
+    currentMapNumber = number != nullptr ? number : &NoMap;
 }
 
 int32_t CurrentMapId() {
-    return currentMapQuery != nullptr ? currentMapQuery() : -1;
+    return *currentMapNumber;
 }
 
 void SetSystemValueAccess(SystemValueAccess access) {

@@ -25,8 +25,8 @@ struct SystemValueAccess {
 void SetSystemValueAccess(SystemValueAccess access);
 
 // The number of the current map, whose event self variables an access reaches. The map floor
-// installs its answer; until then there is no map (-1).
-void SetCurrentMapQuery(int32_t (*query)());
+// installs where its live map keeps the number; until then there is no map (-1).
+void SetCurrentMapNumber(const int32_t* number);
 int32_t CurrentMapId();
 
 struct VariableStore {

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -107,6 +109,85 @@ TEST(ArchiveHuffmanTest, DamagedStreamsFail) {
     EXPECT_FALSE(DecodeArchiveHuffman(good, small));
 }
 
+// Bytes 0-23 weigh 1, 1, 2, 3, 5, ... 46368 (Fibonacci), the rest 0. The 232 zero-weight bytes
+// form one subtree first; it then joins byte 0, and each next byte joins the growing node. So
+// byte 23 has the code "0", byte k (1 to 23) 23 - k ones then a zero, byte 0 24 ones, and the
+// zero-weight bytes 23 ones, a zero and their 7 or 8 bits in the subtree: 32 bits at most.
+std::vector<Weight> FibonacciWeights() {
+    std::vector<Weight> weights = {{0, 0, 1}, {0, 0, 0}};
+    uint32_t previous = 1;
+    uint32_t current = 1;
+    for (int i = 2; i < 24; ++i) {
+        const uint32_t next = previous + current;
+        weights.push_back({7, 0, next - current});
+        previous = current;
+        current = next;
+    }
+    weights.push_back({7, 1, current});
+    return weights;
+}
+
+// Codes as written in the tree, first bit first; packed least significant bit first.
+std::vector<uint8_t> PackCodes(const std::vector<std::string>& codes) {
+    std::vector<uint8_t> bytes;
+    size_t bit = 0;
+    for (const std::string& code : codes) {
+        for (char c : code) {
+            if (bit % 8 == 0) {
+                bytes.push_back(0);
+            }
+            if (c == '1') {
+                bytes.back() = static_cast<uint8_t>(bytes.back() | (1u << (bit % 8)));
+            }
+            ++bit;
+        }
+    }
+    return bytes;
+}
+
+TEST(ArchiveHuffmanTest, CodesOfEveryLengthUpToTheLongest) {
+    // The codes of bytes 24, 25 and 100 and 255 in the zero-weight subtree, worked out from the
+    // tree rule by hand; byte 24 has one of the longest codes.
+    const std::string ones23(23, '1');
+    const std::map<uint8_t, std::string> codes = {
+        {23, "0"},
+        {22, "10"},
+        {21, "110"},
+        {2, std::string(21, '1') + "0"},
+        {1, std::string(22, '1') + "0"},
+        {0, std::string(24, '1')},
+        {24, ones23 + "0" + "0011" + "0000"},
+        {25, ones23 + "0" + "0011" + "0001"},
+        {100, ones23 + "0" + "0111" + "1100"},
+        {255, ones23 + "0" + "0010111"},
+    };
+    // Short codes between long ones, so that lookups take one and two bytes, and long codes
+    // cross the refills of the bit buffer; an odd count leaves one byte for the end.
+    std::vector<uint8_t> expected;
+    for (int round = 0; round < 25; ++round) {
+        for (uint8_t byte : {23, 22, 24, 23, 23, 0, 21, 100, 2, 255, 1, 25}) {
+            expected.push_back(byte);
+        }
+    }
+    expected.push_back(24);
+    std::vector<std::string> written;
+    for (uint8_t byte : expected) {
+        written.push_back(codes.at(byte));
+    }
+    const auto stream = HuffmanStream(expected.size(), 9, FibonacciWeights(), PackCodes(written));
+    EXPECT_EQ(DecodeHuffman(stream), expected);
+    // The same with the last code cut short at the end of a byte, so that no padding bit can
+    // stand in for the missing ones.
+    auto cut = written;
+    size_t bitsBefore = 0;
+    for (size_t i = 0; i + 1 < cut.size(); ++i) {
+        bitsBefore += cut[i].size();
+    }
+    cut.back().resize(8 + (8 - bitsBefore % 8) % 8);
+    EXPECT_FALSE(
+        DecodeHuffman(HuffmanStream(expected.size(), 9, FibonacciWeights(), PackCodes(cut))));
+}
+
 std::vector<uint8_t> LzStream(uint32_t decodedSize, uint8_t escape,
                               const std::vector<uint8_t>& tokens) {
     std::vector<uint8_t> stream;
@@ -179,6 +260,93 @@ TEST(ArchiveLzTest, LongMatchesAndWideDistances) {
     auto repeated = DecodeLz(LzStream(600, 0x00, longTokens));
     ASSERT_TRUE(repeated);
     EXPECT_TRUE(std::equal(pattern.begin(), pattern.end(), repeated->begin() + 300));
+}
+
+// A match token with the escape byte 0: every code byte is the value v plus one.
+std::vector<uint8_t> MatchToken(size_t distance, size_t length) {
+    const size_t lengthCode = length - 4;
+    const size_t d = distance - 1;
+    const unsigned distanceBytes = d < 0x100 ? 1 : d < 0x10000 ? 2 : 3;
+    const bool extra = lengthCode >= 32;
+    const unsigned v =
+        static_cast<unsigned>((lengthCode & 31) << 3) | (extra ? 4u : 0u) | (distanceBytes - 1);
+    std::vector<uint8_t> token = {0x00, static_cast<uint8_t>(v + 1)};
+    if (extra) {
+        token.push_back(static_cast<uint8_t>(lengthCode >> 5));
+    }
+    for (unsigned i = 0; i < distanceBytes; ++i) {
+        token.push_back(static_cast<uint8_t>(d >> (8 * i)));
+    }
+    return token;
+}
+
+TEST(ArchiveLzTest, MatchesOfEveryDistanceAndEnd) {
+    struct Case {
+        size_t literals;
+        size_t distance;
+        size_t length;
+        // Literals after the match: 0 ends the output with it, fewer than 15 leaves no room to
+        // copy in whole chunks past its end.
+        size_t after;
+    };
+    const Case cases[] = {
+        {1, 1, 10, 40},  {1, 1, 10, 0},      {1, 1, 300, 3},    {3, 2, 21, 20},    {3, 3, 40, 20},
+        {7, 5, 17, 16},  {7, 7, 4, 14},      {9, 8, 33, 20},    {20, 15, 50, 1},   {20, 16, 16, 15},
+        {40, 17, 70, 0}, {40, 40, 8195, 20}, {300, 299, 4, 30}, {300, 260, 40, 0},
+    };
+    for (const Case& c : cases) {
+        // Literals 1 to 250 in turn (never the escape byte 0); the match repeats them by the rule
+        // output[i] = output[i - distance].
+        std::vector<uint8_t> expected;
+        std::vector<uint8_t> tokens;
+        for (size_t i = 0; i < c.literals; ++i) {
+            expected.push_back(static_cast<uint8_t>(1 + i % 250));
+        }
+        tokens = expected;
+        const auto match = MatchToken(c.distance, c.length);
+        tokens.insert(tokens.end(), match.begin(), match.end());
+        for (size_t i = 0; i < c.length; ++i) {
+            expected.push_back(expected[expected.size() - c.distance]);
+        }
+        for (size_t i = 0; i < c.after; ++i) {
+            expected.push_back(static_cast<uint8_t>(251 + i % 5));
+            tokens.push_back(expected.back());
+        }
+        const auto size = static_cast<uint32_t>(expected.size());
+        EXPECT_EQ(DecodeLz(LzStream(size, 0x00, tokens)), expected)
+            << "distance " << c.distance << ", length " << c.length << ", after " << c.after;
+        // A match that crosses the end of the output is refused, however much stream follows.
+        if (c.after == 0) {
+            std::vector<uint8_t> longer = tokens;
+            longer.insert(longer.end(), 20, 'x');
+            EXPECT_FALSE(DecodeLz(LzStream(size - 1, 0x00, tokens)));
+            EXPECT_FALSE(DecodeLz(LzStream(size - 1, 0x00, longer)));
+        }
+    }
+}
+
+TEST(ArchiveLzTest, LiteralRunsUpToTheEnds) {
+    // Runs of every length around the eight bytes read at once, with escaped escape bytes.
+    for (size_t run : {1u, 7u, 8u, 9u, 16u, 17u, 100u}) {
+        std::vector<uint8_t> expected;
+        std::vector<uint8_t> tokens;
+        for (size_t i = 0; i < run; ++i) {
+            expected.push_back(static_cast<uint8_t>(0x30 + i % 64));
+        }
+        expected.push_back(0x00);
+        expected.insert(expected.end(), expected.begin(),
+                        expected.begin() + static_cast<ptrdiff_t>(run));
+        for (uint8_t byte : expected) {
+            tokens.push_back(byte);
+            if (byte == 0x00) {
+                tokens.push_back(0x00);
+            }
+        }
+        const auto size = static_cast<uint32_t>(expected.size());
+        EXPECT_EQ(DecodeLz(LzStream(size, 0x00, tokens)), expected) << run;
+        // Literals beyond the decoded size.
+        EXPECT_FALSE(DecodeLz(LzStream(size - 1, 0x00, tokens))) << run;
+    }
 }
 
 TEST(ArchiveLzTest, DamagedStreamsFail) {

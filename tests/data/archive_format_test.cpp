@@ -61,6 +61,27 @@ TEST(ArchiveKeyTest, ScramblingUsesKeyPositionModuloSeven) {
     EXPECT_EQ(far, (std::vector<uint8_t>{2, 4}));
 }
 
+TEST(ArchiveKeyTest, LongRunsMeetTheKeyAtEveryPositionAndEndMidKey) {
+    const ArchiveKey key = {0x11, 0x22, 0x44, 0x88, 0x0F, 0xF0, 0x5A};
+    // Lengths around whole blocks of eight key rounds (56 bytes), so that runs end at every
+    // key position; runs start anywhere in the buffer and at any key position.
+    for (size_t length : {1u, 6u, 7u, 55u, 56u, 57u, 111u, 112u, 113u, 1000u}) {
+        for (uint64_t start : {uint64_t{0}, uint64_t{5}, uint64_t{0xFFFFFFFFFF}}) {
+            std::vector<uint8_t> bytes(length + 3);
+            for (size_t i = 0; i < bytes.size(); ++i) {
+                bytes[i] = static_cast<uint8_t>(i);
+            }
+            XorWithArchiveKey({bytes.data() + 1, length}, start, key);
+            for (size_t i = 0; i < bytes.size(); ++i) {
+                const bool inRun = i >= 1 && i <= length;
+                const uint8_t mask = inRun ? key[(start % 7 + (i - 1)) % 7] : 0;
+                ASSERT_EQ(bytes[i], static_cast<uint8_t>(i) ^ mask)
+                    << "length " << length << ", start " << start << ", byte " << i;
+            }
+        }
+    }
+}
+
 TEST(ArchiveNamesTest, SearchNamesUpperCaseOnlyLettersAndPad) {
     struct Case {
         uint32_t codePage;

@@ -48,6 +48,35 @@ TEST(ScrambleData, ThreePassesWithStridesOneTwoAndFive) {
     }
 }
 
+// The generator stepped once per byte and pass, as the algorithm states it, over ranges long
+// enough for every remainder of the passes' strides.
+TEST(ScrambleData, LongRangesMatchTheGeneratorSteppedPerByte) {
+    const auto reference = [](Bytes& buffer, int32_t start, int32_t end, const Bytes& seeds) {
+        const int32_t strides[] = {1, 2, 5};
+        for (size_t pass = 0; pass < seeds.size(); ++pass) {
+            uint32_t state = seeds[pass];
+            for (int32_t i = start; i < end; i += strides[pass]) {
+                state = state * 214013u + 2531011u;
+                buffer[static_cast<size_t>(i)] ^=
+                    static_cast<uint8_t>(((state >> 16) & 0x7FFF) >> 12);
+            }
+        }
+    };
+    for (int32_t length : {7, 8, 9, 39, 40, 41, 79, 80, 81, 1000, 4099}) {
+        for (int32_t start : {0, 3}) {
+            Bytes expected(static_cast<size_t>(start + length + 2));
+            for (size_t i = 0; i < expected.size(); ++i) {
+                expected[i] = static_cast<uint8_t>(i * 31 + 7);
+            }
+            Bytes buffer = expected;
+            const Bytes seeds = {static_cast<uint8_t>(length), 255, static_cast<uint8_t>(start)};
+            reference(expected, start, start + length, seeds);
+            Scramble(buffer, start, start + length, seeds);
+            EXPECT_EQ(buffer, expected) << "length " << length << ", start " << start;
+        }
+    }
+}
+
 TEST(ScrambleData, PassesAreSelfInverse) {
     Bytes plain(300);
     for (size_t i = 0; i < plain.size(); ++i) {

@@ -1,8 +1,13 @@
+#include "data/archive/file_layer.h"
 #include "interpreter/command_dispatcher.h"
 #include "interpreter/event_compiler.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/interpreter_test.h"
+#include "platform/close_request.h"
+#include "platform/folder_index.h"
 #include "writer/common_event_writer.h"
+
+#include <csignal>
 
 namespace {
 
@@ -677,6 +682,48 @@ TEST_F(RunLoopTest, ACountedLoopOfTheSmallestCountRunsNoPass) {
     EXPECT_EQ(Var(V0), 0);
     EXPECT_EQ(Var(V2), 1);
     EXPECT_EQ(context.Line, -1);
+}
+
+TEST_F(RunLoopTest, LoopOverAMissingCommonFileListsTheGameFolderOnce) {
+    // Each failed lookup used to list the folder again: five million commands took minutes. The
+    // sanitizer build makes every command slow, so a counted loop stands in for the limit.
+    ctx().shell.TestPlayMode = false;
+    ASSERT_TRUE(ConfineFilesToGameFolder(folder_.WithSlash()));
+    Autorun(CommandList({Command(179, {20000}), Command(300, {0, 0}, 1, {"Missing.common"}),
+                         Add(V0, 1, 1), Command(498), Assign(V2, 1)}));
+    const uint64_t listings = platform::InstalledFolderIndex().ListingCount();
+    RunFrame();
+    EXPECT_EQ(Var(V0), 20000);
+    EXPECT_EQ(platform::InstalledFolderIndex().ListingCount() - listings, 1u);
+    EXPECT_EQ(Reports(), 0u);
+    ResetFileLayer();
+}
+
+TEST_F(RunLoopTest, CloseRequestEndsTheRunLoopAtTheNextCommand) {
+    struct Case {
+        const char* label;
+        void (*request)();
+    };
+    const Case cases[] = {
+        {"close request", [] { platform::RequestClose(); }},
+        {"termination signal",
+         [] {
+             platform::InstallCloseSignalHandlers();
+             std::raise(SIGTERM);
+         }},
+    };
+    for (const Case& c : cases) {
+        ctx().appState.GameState = 1;
+        SetVar(V0, 0);
+        Autorun(CommandList({Command(170), Add(V0, 1, 1), Command(0, {}, 1), Command(498)}));
+        c.request();
+        RunFrame();
+        platform::ClearCloseRequest();
+        std::signal(SIGTERM, SIG_DFL);
+        EXPECT_EQ(Var(V0), 0) << c.label;
+        EXPECT_EQ(ctx().appState.GameState, -1) << c.label;
+        EXPECT_EQ(Reports(), 0u) << c.label;
+    }
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -242,11 +244,32 @@ TEST_F(GameIniTest, ValuesCannotAddLines) {
     EXPECT_EQ(lineEnds, 15u);
 }
 
+// While it lives, the process can open no further file.
+class NoFreeDescriptors {
+public:
+    NoFreeDescriptors() {
+        ::getrlimit(RLIMIT_NOFILE, &saved_);
+        const int next = ::dup(0);
+        ::close(next);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = static_cast<rlim_t>(next);
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+    }
+    ~NoFreeDescriptors() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
+    NoFreeDescriptors(const NoFreeDescriptors&) = delete;
+    NoFreeDescriptors& operator=(const NoFreeDescriptors&) = delete;
+
+private:
+    rlimit saved_{};
+};
+
 TEST_F(GameIniTest, FailedWriteKeepsTheOldFileAndSaysSo) {
     WriteIni("[DEFAULT]\r\nStart=0\r\n");
-    // The temporary file cannot be made where a folder of its name stands.
-    std::filesystem::create_directory(folder.Path() / "Game.ini.tmp");
-    EXPECT_FALSE(WriteGameIni(1, 0));
+    {
+        // Running as root, permissions cannot make the write fail; a lack of descriptors can.
+        const NoFreeDescriptors full;
+        EXPECT_FALSE(WriteGameIni(1, 0));
+    }
     EXPECT_EQ(ReadIni(), "[DEFAULT]\r\nStart=0\r\n");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0],

@@ -5,6 +5,7 @@
 #include "data/archive/archive_switches.h"
 #include "data/archive/archived_file.h"
 #include "data/archive/disk_stream.h"
+#include "data/archive/file_layer_state.h"
 #include "platform/files.h"
 #include "platform/log.h"
 
@@ -18,33 +19,8 @@
 
 namespace {
 
-struct ArchiveFileSlot {
-    bool inArchive = false;
-    std::unique_ptr<platform::DiskFile> diskFile;
-    int32_t archiveSlot = -1;
-    ArchivedFileStream stream;
-};
-
-struct ArchiveFindHandle {
-    bool inArchive = false;
-    int32_t archiveSlot = -1;
-    std::unique_ptr<ArchiveFindState> archiveSearch;
-    int32_t diskSearch = -1;
-};
-
-struct OpenFiles {
-    std::vector<std::unique_ptr<ArchiveFileSlot>> slots =
-        std::vector<std::unique_ptr<ArchiveFileSlot>>(MaxOpenFiles);
-    int32_t count = 0;
-    // No slot below this one is empty.
-    size_t firstFree = 0;
-    std::map<int32_t, std::unique_ptr<ArchiveFindHandle>> finds;
-    int32_t nextFind = 1;
-};
-
 OpenFiles& openFiles() {
-    static OpenFiles state;
-    return state;
+    return fileLayerState().openFiles;
 }
 
 ArchiveFileSlot* SlotOf(uint32_t handle) {

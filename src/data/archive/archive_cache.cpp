@@ -1,7 +1,7 @@
 #include "data/archive/archive_cache.h"
 
 #include "data/archive/archive_switches.h"
-#include "data/archive/missing_archives.h"
+#include "data/archive/file_layer_state.h"
 #include "platform/files.h"
 
 #include <array>
@@ -10,31 +10,8 @@
 
 namespace {
 
-struct CacheEntry {
-    int32_t references = 0;
-    ArchiveRecord record;
-    std::string path;
-};
-
-// The archive found last, so that lookups of many files below one folder skip the prefix walk.
-struct RememberedLookup {
-    std::string archivePath;
-    std::string openPath;
-    // Upper-cased folder prefix; empty = nothing remembered.
-    std::string prefix;
-    int32_t slot = -1;
-};
-
-struct ArchiveCache {
-    bool initialised = false;
-    std::array<std::unique_ptr<CacheEntry>, ArchiveCacheSlots> slots;
-    int32_t used = 0;
-    RememberedLookup remembered;
-};
-
 ArchiveCache& cache() {
-    static ArchiveCache state;
-    return state;
+    return fileLayerState().archiveCache;
 }
 
 std::string UpperAscii(std::string text) {
@@ -52,9 +29,15 @@ bool EqualsIgnoringAsciiCase(const std::string& a, const std::string& b) {
 
 int32_t FindSlotByPath(const std::string& path) {
     ArchiveCache& state = cache();
-    for (int32_t i = 0; i < ArchiveCacheSlots; ++i) {
+    // Every lookup of a file asks here for each folder of its path: stop after the used slots.
+    int32_t seen = 0;
+    for (int32_t i = 0; i < ArchiveCacheSlots && seen < state.used; ++i) {
         const auto& entry = state.slots[static_cast<size_t>(i)];
-        if (entry != nullptr && EqualsIgnoringAsciiCase(entry->path, path)) {
+        if (entry == nullptr) {
+            continue;
+        }
+        ++seen;
+        if (EqualsIgnoringAsciiCase(entry->path, path)) {
             return i;
         }
     }
@@ -84,25 +67,20 @@ int32_t OpenRecord(ArchiveRecord& record, const ArchiveSource& source) {
     return OpenArchiveByPath(record, openPath, keyText);
 }
 
-// Opens the archive that may stand beside a folder of a looked-up path, in the folder that would
-// hold it; a name known to be missing there is not probed again.
-int32_t OpenArchiveCandidate(const ArchiveSource& source, const std::string& folder) {
-    if (IsArchiveKnownMissing(source.path)) {
+// Opens the archive that may stand beside a folder of a looked-up path. A cached archive may
+// answer for a name on no disk; any other candidate must be in the folder index, which costs
+// nothing for the names that are missing.
+int32_t OpenArchiveCandidate(const ArchiveSource& source) {
+    if (FindSlotByPath(source.path) < 0 && !platform::FileExists(source.openPath)) {
         return -1;
     }
-    const FolderStamp stamp = StampFolder(folder);
-    const int32_t slot = OpenCachedArchive(source, -1);
-    if (slot < 0 && stamp.writeTime && !platform::FileExists(source.openPath)) {
-        RememberMissingArchive(source.path, stamp);
-    }
-    return slot;
+    return OpenCachedArchive(source, -1);
 }
 
 } // namespace
 
 std::recursive_mutex& ArchiveLock() {
-    static std::recursive_mutex lock;
-    return lock;
+    return fileLayerState().archiveLock;
 }
 
 ArchiveRecord* CachedArchive(int32_t slot) {
@@ -155,7 +133,6 @@ int32_t OpenCachedArchive(const ArchiveSource& source, int32_t slotHint) {
     const int32_t slot = FreeSlot();
     state.slots[static_cast<size_t>(slot)] = std::move(entry);
     ++state.used;
-    ForgetMissingArchives();
     return slot;
 }
 
@@ -200,14 +177,12 @@ int32_t InitArchiveLayer() {
     }
     CloseUnusedArchives(true);
     state.remembered = {};
-    ForgetMissingArchives();
     state.initialised = true;
     return 0;
 }
 
 int32_t TermArchiveLayer() {
     std::lock_guard lock(ArchiveLock());
-    ForgetMissingArchives();
     ArchiveCache& state = cache();
     if (!state.initialised) {
         return -1;
@@ -269,7 +244,7 @@ int32_t FindArchiveForPath(const std::string& path, int32_t& slot, std::string* 
             ArchiveSource source;
             source.path = upper.substr(0, end) + extension;
             source.openPath = absolute.substr(0, end) + extension;
-            found = OpenArchiveCandidate(source, absolute.substr(0, previous + 1));
+            found = OpenArchiveCandidate(source);
             if (found >= 0) {
                 remembered = {source.path, source.openPath, upper.substr(0, end), found};
                 restStart = end + 1;

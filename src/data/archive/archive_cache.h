@@ -46,8 +46,7 @@ int32_t FindCachedArchive(const std::optional<std::string>& path, const uint8_t*
 
 // -1 when already done, else 0. The file layer initialises the reader on first use.
 int32_t InitArchiveLayer();
-// Closes every cached archive and forgets the remembered lookup and the archive names found
-// missing; -1 when not initialised.
+// Closes every cached archive and forgets the remembered lookup; -1 when not initialised.
 int32_t TermArchiveLayer();
 
 // Reads an archive whole into memory and keeps a reference to it, so that lookups of its folder
@@ -59,8 +58,8 @@ int32_t ReleasePreloadedArchive(const std::string& path);
 // Finds the archive that stands for a folder of the path: the first folder prefix, from the
 // outermost, beside which "<prefix>.<extension>" opens as an archive. On success (0) the slot
 // holds one reference for the caller and rest gets the path after that folder, in the archive's
-// code page. -1 when no prefix has an archive. Names found missing are not probed again while
-// their folder is unchanged (missing_archives.h).
+// code page. -1 when no prefix has an archive. A candidate that is neither cached nor in the
+// folder index is not opened, so a lookup in plain folders costs no disk access.
 int32_t FindArchiveForPath(const std::string& path, int32_t& slot, std::string* rest);
 
 // The path made absolute against the current folder, with "/" separators and "." and ".."

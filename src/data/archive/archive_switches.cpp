@@ -1,6 +1,6 @@
 #include "data/archive/archive_switches.h"
 
-#include "data/archive/missing_archives.h"
+#include "data/archive/file_layer_state.h"
 #include "platform/code_page.h"
 
 namespace {
@@ -11,8 +11,7 @@ constexpr size_t MaxKeyTextBytes = 63;
 } // namespace
 
 ArchiveSwitches& archiveSwitches() {
-    static ArchiveSwitches switches;
-    return switches;
+    return fileLayerState().switches;
 }
 
 std::string ArchiveSearchExtension() {
@@ -23,7 +22,6 @@ std::string ArchiveSearchExtension() {
 int32_t SetArchiveExtension(const std::string& text) {
     const size_t units = platform::MultiByteToWide(platform::CodePageUtf8, text).size();
     archiveSwitches().extension = units == 0 || units > MaxExtensionUnits ? "" : text;
-    ForgetMissingArchives();
     return 0;
 }
 
@@ -34,12 +32,10 @@ int32_t SetArchiveKeyText(const std::optional<std::string>& text) {
     } else {
         archiveSwitches().keyText.reset();
     }
-    ForgetMissingArchives();
     return 0;
 }
 
 int32_t SetArchiveLookupOrder(int32_t order) {
     archiveSwitches().lookupOrder = order;
-    ForgetMissingArchives();
     return 0;
 }

@@ -22,7 +22,7 @@ ArchiveSwitches& archiveSwitches();
 // The extension archives are sought under: the one set, or "DXA".
 std::string ArchiveSearchExtension();
 
-// Each returns 0, and forgets the archive names that lookups found missing.
+// Each returns 0.
 // The text (UTF-8, without the dot) becomes the extension; an empty text or one of 64 or more
 // UTF-16 units leaves it unset.
 int32_t SetArchiveExtension(const std::string& text);

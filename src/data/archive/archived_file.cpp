@@ -12,57 +12,61 @@ bool IsStoredAsIs(const ArchiveFileEntry& entry) {
     return !entry.IsLzCompressed() && !entry.IsHuffmanCoded();
 }
 
-// The N coded bytes of a Huffman-coded file: the decoded stream, with the raw middle between its
-// two halves when only the head and tail were coded.
-std::optional<std::vector<uint8_t>> UndoHuffman(std::span<const uint8_t> stored,
-                                                const ArchiveFileEntry& entry, uint64_t n,
-                                                uint8_t huffmanSpanKiB) {
+// Output buffers are written whole before they are read, so they are not zero-filled first.
+std::unique_ptr<uint8_t[]> Uninitialised(uint64_t size) {
+    return std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(size));
+}
+
+// Checks that a Huffman-coded file's stored block holds the n coded bytes (the contents or the
+// LZ stream): its Huffman stream announces the coded part and its raw middle follows. Each of
+// those is bounded by the stored bytes, so n may be allocated after this check.
+bool HuffmanPartFits(std::span<const uint8_t> stored, const ArchiveFileEntry& entry, uint64_t n,
+                     uint8_t huffmanSpanKiB) {
     const HuffmanSpan span = ArchiveHuffmanSpan(n, huffmanSpanKiB);
     if (entry.huffmanSize > stored.size() ||
         stored.size() - entry.huffmanSize < span.middleLength) {
-        return std::nullopt;
+        return false;
     }
-    const auto stream = stored.first(entry.huffmanSize);
-    const auto size = ReadArchiveHuffmanSize(stream);
-    if (!size || *size != span.codedLength) {
-        return std::nullopt;
-    }
-    std::vector<uint8_t> decoded(span.codedLength);
-    if (!DecodeArchiveHuffman(stream, decoded)) {
-        return std::nullopt;
-    }
-    if (span.middleLength == 0) {
-        return decoded;
-    }
-    const size_t half = decoded.size() / 2;
-    const auto middle = stored.subspan(entry.huffmanSize, span.middleLength);
-    std::vector<uint8_t> coded;
-    coded.reserve(n);
-    coded.insert(coded.end(), decoded.begin(), decoded.begin() + static_cast<ptrdiff_t>(half));
-    coded.insert(coded.end(), middle.begin(), middle.end());
-    coded.insert(coded.end(), decoded.begin() + static_cast<ptrdiff_t>(half), decoded.end());
-    return coded;
+    const auto size = ReadArchiveHuffmanSize(stored.first(entry.huffmanSize));
+    return size && *size == span.codedLength;
 }
 
-// The stored block of a compressed file, descrambled.
-std::optional<std::vector<uint8_t>> ReadStoredBlock(const ArchivedFileStream& stream,
-                                                    const StoredBlock& block) {
+// Decodes the coded bytes of a Huffman-coded file that HuffmanPartFits accepted: the decoded
+// stream, with the raw middle between its two halves when only the head and tail were coded.
+bool UndoHuffman(std::span<const uint8_t> stored, const ArchiveFileEntry& entry,
+                 uint8_t huffmanSpanKiB, std::span<uint8_t> coded) {
+    const uint64_t n = coded.size();
+    const HuffmanSpan span = ArchiveHuffmanSpan(n, huffmanSpanKiB);
+    if (!DecodeArchiveHuffman(stored.first(entry.huffmanSize), coded.first(span.codedLength))) {
+        return false;
+    }
+    if (span.middleLength != 0) {
+        // The decoded tail moves to the end, and the middle goes between.
+        const size_t half = span.codedLength / 2;
+        std::memmove(coded.data() + n - half, coded.data() + half, half);
+        std::memcpy(coded.data() + half, stored.data() + entry.huffmanSize, span.middleLength);
+    }
+    return true;
+}
+
+// The stored block of a compressed file, descrambled. Disk archives read it through the file
+// that the archive keeps open; opening runs under the archive lock, so nothing else moves it.
+std::unique_ptr<uint8_t[]> ReadStoredBlock(const ArchivedFileStream& stream,
+                                           const StoredBlock& block) {
     const ArchiveRecord& archive = *stream.archive;
-    std::vector<uint8_t> stored(block.length);
+    auto stored = Uninitialised(block.length);
     if (archive.image != nullptr) {
-        std::copy_n(archive.image + block.position, stored.size(), stored.begin());
+        std::memcpy(stored.get(), archive.image + block.position, block.length);
         if (archive.imageDescrambled) {
             return stored;
         }
-    } else {
-        auto file = platform::DiskFile::Open(archive.path);
-        if (file == nullptr || !file->Seek(static_cast<int64_t>(block.position), 0) ||
-            file->Read(stored.data(), stored.size()) != stored.size()) {
-            return std::nullopt;
-        }
+    } else if (archive.diskFile == nullptr ||
+               !archive.diskFile->Seek(static_cast<int64_t>(block.position), 0) ||
+               archive.diskFile->Read(stored.get(), block.length) != block.length) {
+        return nullptr;
     }
     if (!stream.noKey) {
-        XorWithArchiveKey(stored, stream.entry.size, stream.key);
+        XorWithArchiveKey({stored.get(), block.length}, stream.entry.size, stream.key);
     }
     return stored;
 }
@@ -78,32 +82,42 @@ uint64_t MovedPosition(uint64_t base, int64_t offset, uint64_t size) {
 
 } // namespace
 
-std::optional<std::vector<uint8_t>> DecodeStoredFile(std::span<const uint8_t> stored,
-                                                     const ArchiveFileEntry& entry,
-                                                     uint8_t huffmanSpanKiB) {
-    const uint64_t n = entry.IsLzCompressed() ? entry.lzSize : entry.size;
-    std::optional<std::vector<uint8_t>> coded;
-    std::span<const uint8_t> codedBytes = stored;
-    if (entry.IsHuffmanCoded()) {
-        coded = UndoHuffman(stored, entry, n, huffmanSpanKiB);
-        if (!coded) {
-            return std::nullopt;
-        }
-        codedBytes = *coded;
-    }
-    if (codedBytes.size() != n) {
-        return std::nullopt;
-    }
+std::unique_ptr<uint8_t[]> DecodeStoredFile(std::span<const uint8_t> stored,
+                                            const ArchiveFileEntry& entry, uint8_t huffmanSpanKiB) {
     if (!entry.IsLzCompressed()) {
-        return std::vector<uint8_t>(codedBytes.begin(), codedBytes.end());
+        // Huffman alone: decoded straight into the contents.
+        if (!entry.IsHuffmanCoded() ||
+            !HuffmanPartFits(stored, entry, entry.size, huffmanSpanKiB)) {
+            return nullptr;
+        }
+        auto contents = Uninitialised(entry.size);
+        if (!UndoHuffman(stored, entry, huffmanSpanKiB, {contents.get(), entry.size})) {
+            return nullptr;
+        }
+        return contents;
     }
-    const auto size = ReadArchiveLzSize(codedBytes);
+    std::unique_ptr<uint8_t[]> lz;
+    std::span<const uint8_t> lzStream = stored;
+    if (entry.IsHuffmanCoded()) {
+        if (!HuffmanPartFits(stored, entry, entry.lzSize, huffmanSpanKiB)) {
+            return nullptr;
+        }
+        lz = Uninitialised(entry.lzSize);
+        if (!UndoHuffman(stored, entry, huffmanSpanKiB, {lz.get(), entry.lzSize})) {
+            return nullptr;
+        }
+        lzStream = {lz.get(), entry.lzSize};
+    }
+    if (lzStream.size() != entry.lzSize) {
+        return nullptr;
+    }
+    const auto size = ReadArchiveLzSize(lzStream);
     if (!size || *size != entry.size) {
-        return std::nullopt;
+        return nullptr;
     }
-    std::vector<uint8_t> contents(*size);
-    if (!DecodeArchiveLz(codedBytes, contents)) {
-        return std::nullopt;
+    auto contents = Uninitialised(*size);
+    if (!DecodeArchiveLz(lzStream, {contents.get(), *size})) {
+        return nullptr;
     }
     return contents;
 }
@@ -142,18 +156,19 @@ int32_t OpenArchivedFile(ArchivedFileStream& stream, ArchiveRecord& archive, std
             }
             return 0;
         }
-        std::optional<std::vector<uint8_t>> contents;
+        std::unique_ptr<uint8_t[]> contents;
         if (archive.image != nullptr && archive.imageDescrambled) {
             contents = DecodeStoredFile({archive.image + block->position, block->length},
                                         stream.entry, archive.header.huffmanSpanKiB);
         } else if (auto stored = ReadStoredBlock(stream, *block)) {
-            contents = DecodeStoredFile(*stored, stream.entry, archive.header.huffmanSpanKiB);
+            contents = DecodeStoredFile({stored.get(), block->length}, stream.entry,
+                                        archive.header.huffmanSpanKiB);
         }
-        if (!contents) {
+        if (contents == nullptr) {
             stream = ArchivedFileStream{};
             return -1;
         }
-        stream.contents = std::move(*contents);
+        stream.contents = std::move(contents);
         stream.decoded = true;
         return 0;
     } catch (const std::bad_alloc&) {
@@ -179,7 +194,7 @@ size_t ReadArchivedFile(ArchivedFileStream& stream, void* buffer, size_t n) {
     const ArchiveRecord& archive = *stream.archive;
     bool descramble = false;
     if (stream.decoded) {
-        std::memcpy(bytes, stream.contents.data() + stream.position, n);
+        std::memcpy(bytes, stream.contents.get() + stream.position, n);
     } else if (archive.image != nullptr) {
         std::memcpy(bytes, archive.image + stream.dataPosition + stream.position, n);
         descramble = !archive.imageDescrambled;

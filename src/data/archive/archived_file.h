@@ -15,8 +15,8 @@
 struct ArchivedFileStream {
     ArchiveRecord* archive = nullptr;
     ArchiveFileEntry entry;
-    // The decoded contents of a compressed file.
-    std::vector<uint8_t> contents;
+    // The decoded contents of a compressed file (entry.size bytes).
+    std::unique_ptr<uint8_t[]> contents;
     bool decoded = false;
     // Stored files of disk archives read through a file object of their own.
     std::unique_ptr<platform::DiskFile> diskFile;
@@ -31,7 +31,8 @@ struct ArchivedFileStream {
 
 // 0, or -1 when the archive has no such file or it cannot be read or decoded (a damaged archive,
 // a key source that is too long, memory that cannot be had). The path is in the archive's code
-// page, below its root.
+// page, below its root. Compressed files of disk archives are read through the archive's own
+// open file, so opens of one archive must not run at once (the file layer holds its lock).
 int32_t OpenArchivedFile(ArchivedFileStream& stream, ArchiveRecord& archive, std::string_view path,
                          bool background);
 // Reads up to n bytes at the position; returns the bytes read. A read at the end sets the end flag
@@ -48,8 +49,7 @@ int32_t CheckArchivedFileIdle(ArchivedFileStream& stream);
 // Frees the buffers and closes the stream's file; 0.
 int32_t CloseArchivedFile(ArchivedFileStream& stream);
 
-// The contents of a file from its descrambled stored block; nullopt when the streams in it are
-// damaged or do not give the sizes the entry states.
-std::optional<std::vector<uint8_t>> DecodeStoredFile(std::span<const uint8_t> stored,
-                                                     const ArchiveFileEntry& entry,
-                                                     uint8_t huffmanSpanKiB);
+// The entry.size bytes of a compressed file, decoded from its descrambled stored block; null when
+// the streams in it are damaged or do not give the sizes the entry states.
+std::unique_ptr<uint8_t[]> DecodeStoredFile(std::span<const uint8_t> stored,
+                                            const ArchiveFileEntry& entry, uint8_t huffmanSpanKiB);

@@ -1,5 +1,6 @@
 #include "data/archive/disk_stream.h"
 
+#include "data/archive/file_layer_state.h"
 #include "platform/files.h"
 
 #include <cstdint>
@@ -11,22 +12,8 @@
 
 namespace {
 
-struct DiskSearch {
-    std::vector<FileInfoRecord> matches;
-    size_t next = 0;
-};
-
-struct DiskFiles {
-    std::mutex lock;
-    std::map<uint32_t, std::unique_ptr<platform::DiskFile>> files;
-    uint32_t nextHandle = 1;
-    std::map<int32_t, DiskSearch> searches;
-    int32_t nextSearch = 1;
-};
-
 DiskFiles& diskFiles() {
-    static DiskFiles state;
-    return state;
+    return fileLayerState().diskFiles;
 }
 
 platform::DiskFile* FileOf(uint32_t handle) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 std::optional<uint64_t> ReadArchiveBits(ArchiveBitCursor& cursor, unsigned n) {
@@ -28,7 +29,6 @@ constexpr int LeafCount = 256;
 constexpr int NodeCount = 511;
 constexpr int RootNode = 510;
 constexpr int NoNode = -1;
-constexpr unsigned TableBits = 9;
 
 struct HuffmanHead {
     uint64_t decodedSize = 0;
@@ -88,59 +88,170 @@ struct HuffmanTree {
 };
 
 // Builds nodes 256 to 510 from the leaf weights: each new node joins the two lightest parentless
-// nodes, the first lightest as child 0.
+// nodes, the first lightest as child 0. The parentless nodes are kept in index order, so the scan
+// meets them in the same order as a scan over all nodes would.
 HuffmanTree BuildHuffmanTree(const std::array<uint16_t, LeafCount>& weights) {
     std::array<uint64_t, NodeCount> weight{};
-    std::array<bool, NodeCount> hasParent{};
+    std::array<int16_t, LeafCount> parentless{};
+    size_t parentlessCount = LeafCount;
     HuffmanTree tree;
     tree.children.fill(NoNode);
     for (int i = 0; i < LeafCount; ++i) {
         weight[static_cast<size_t>(i)] = weights[static_cast<size_t>(i)];
+        parentless[static_cast<size_t>(i)] = static_cast<int16_t>(i);
     }
     for (int made = LeafCount; made < NodeCount; ++made) {
-        int min1 = NoNode;
-        int min2 = NoNode;
-        for (int node = 0; node < made; ++node) {
-            if (hasParent[static_cast<size_t>(node)]) {
-                continue;
-            }
-            const uint64_t w = weight[static_cast<size_t>(node)];
-            if (min1 == NoNode || w < weight[static_cast<size_t>(min1)]) {
+        size_t min1 = 0;
+        size_t min2 = parentlessCount;
+        for (size_t at = 1; at < parentlessCount; ++at) {
+            const uint64_t w = weight[static_cast<size_t>(parentless[at])];
+            if (w < weight[static_cast<size_t>(parentless[min1])]) {
                 min2 = min1;
-                min1 = node;
-            } else if (min2 == NoNode || w < weight[static_cast<size_t>(min2)]) {
-                min2 = node;
+                min1 = at;
+            } else if (min2 == parentlessCount ||
+                       w < weight[static_cast<size_t>(parentless[min2])]) {
+                min2 = at;
             }
         }
+        const int16_t node1 = parentless[min1];
+        const int16_t node2 = parentless[min2];
         weight[static_cast<size_t>(made)] =
-            weight[static_cast<size_t>(min1)] + weight[static_cast<size_t>(min2)];
-        tree.children[static_cast<size_t>(made * 2)] = static_cast<int16_t>(min1);
-        tree.children[static_cast<size_t>(made * 2 + 1)] = static_cast<int16_t>(min2);
-        hasParent[static_cast<size_t>(min1)] = true;
-        hasParent[static_cast<size_t>(min2)] = true;
+            weight[static_cast<size_t>(node1)] + weight[static_cast<size_t>(node2)];
+        tree.children[static_cast<size_t>(made * 2)] = node1;
+        tree.children[static_cast<size_t>(made * 2 + 1)] = node2;
+        // Drop both, then add the new node at the end: it has the highest index.
+        size_t kept = 0;
+        for (size_t at = 0; at < parentlessCount; ++at) {
+            if (at != min1 && at != min2) {
+                parentless[kept++] = parentless[at];
+            }
+        }
+        parentless[kept++] = static_cast<int16_t>(made);
+        parentlessCount = kept;
     }
     return tree;
 }
 
+// One lookup of the next TableBits code bits (least significant first). A code that ends within
+// them gives its byte; when a second code ends within the rest, it gives that byte too. A code
+// longer than TableBits gives the node its first TableBits bits reach (firstLength 0); the walk
+// goes on from there bit by bit.
 struct TableEntry {
-    int16_t node;
-    uint8_t length;
+    uint8_t first;
+    uint8_t second;
+    // Bits of the first code; 0 for a longer code.
+    uint8_t firstLength;
+    // Bits of both codes, or of the first alone when no second one fits.
+    uint8_t totalLength;
 };
 
-// Entry i: the node reached from the root by the low 9 bits of i (least significant first),
-// stopping early at a leaf.
-std::array<TableEntry, 1u << TableBits> BuildLookupTable(const HuffmanTree& tree) {
-    std::array<TableEntry, 1u << TableBits> table{};
-    for (unsigned i = 0; i < table.size(); ++i) {
-        int node = RootNode;
-        uint8_t length = 0;
-        while (node >= LeafCount && length < TableBits) {
-            node = tree.Child(node, (i >> length) & 1u);
-            ++length;
+constexpr unsigned TableBits = 12;
+constexpr uint64_t TableMask = (uint64_t{1} << TableBits) - 1;
+using LookupTable = std::array<TableEntry, size_t{1} << TableBits>;
+
+// Fills the entries whose low depth bits are the path to node.
+void FillSingleEntries(const HuffmanTree& tree, LookupTable& table, int node, unsigned code,
+                       unsigned depth) {
+    if (node < LeafCount || depth == TableBits) {
+        const bool leaf = node < LeafCount;
+        const TableEntry entry{static_cast<uint8_t>(node), static_cast<uint8_t>(node >> 8),
+                               static_cast<uint8_t>(leaf ? depth : 0),
+                               static_cast<uint8_t>(leaf ? depth : TableBits)};
+        for (size_t i = code; i < table.size(); i += size_t{1} << depth) {
+            table[i] = entry;
         }
-        table[i] = {static_cast<int16_t>(node), length};
+        return;
+    }
+    FillSingleEntries(tree, table, tree.Child(node, 0), code, depth + 1);
+    FillSingleEntries(tree, table, tree.Child(node, 1), code | (1u << depth), depth + 1);
+}
+
+LookupTable BuildLookupTable(const HuffmanTree& tree) {
+    LookupTable single{};
+    FillSingleEntries(tree, single, RootNode, 0, 0);
+    LookupTable table = single;
+    for (size_t i = 0; i < table.size(); ++i) {
+        TableEntry& entry = table[i];
+        if (entry.firstLength == 0) {
+            continue;
+        }
+        const TableEntry& next = single[i >> entry.firstLength];
+        if (next.firstLength != 0 && next.firstLength <= TableBits - entry.firstLength) {
+            entry.second = next.first;
+            entry.totalLength = static_cast<uint8_t>(entry.firstLength + next.firstLength);
+        }
     }
     return table;
+}
+
+uint32_t LoadLe32(const uint8_t* bytes) {
+    uint32_t value;
+    std::memcpy(&value, bytes, 4);
+    if constexpr (std::endian::native == std::endian::big) {
+        value = __builtin_bswap32(value);
+    }
+    return value;
+}
+
+uint64_t LoadLe64(const uint8_t* bytes) {
+    uint64_t value;
+    std::memcpy(&value, bytes, 8);
+    if constexpr (std::endian::native == std::endian::big) {
+        value = __builtin_bswap64(value);
+    }
+    return value;
+}
+
+// The code bits, least significant first, in a 64-bit buffer. Past the end of the stream it
+// reads zero bits; the decoder checks at the end that it used no more bits than the stream has.
+class CodeBitReader {
+public:
+    CodeBitReader(std::span<const uint8_t> stream, uint64_t startByte)
+        : data_(stream.data()), size_(stream.size()), next_(startByte) {}
+
+    // Makes at least 56 bits available.
+    void Refill() {
+        if (next_ <= size_ && size_ - next_ >= 8) {
+            buffer_ |= LoadLe64(data_ + next_) << count_;
+            next_ += (63 - count_) >> 3;
+            count_ |= 56;
+            return;
+        }
+        while (count_ <= 56) {
+            const uint64_t byte = next_ < size_ ? data_[next_] : 0;
+            buffer_ |= byte << count_;
+            ++next_;
+            count_ += 8;
+        }
+    }
+    uint64_t Peek() const { return buffer_; }
+    void Consume(unsigned bits) {
+        buffer_ >>= bits;
+        count_ -= bits;
+    }
+    unsigned Available() const { return count_; }
+    bool PassedEnd() const { return next_ * 8 - count_ > uint64_t{size_} * 8; }
+
+private:
+    const uint8_t* data_;
+    uint64_t size_;
+    uint64_t next_;
+    uint64_t buffer_ = 0;
+    unsigned count_ = 0;
+};
+
+// The byte of a code longer than the table, walked on from the node the table reached.
+uint8_t WalkLongCode(const HuffmanTree& tree, const TableEntry& entry, CodeBitReader& bits) {
+    bits.Consume(TableBits);
+    int node = entry.first | (entry.second << 8);
+    while (node >= LeafCount) {
+        if (bits.Available() == 0) {
+            bits.Refill();
+        }
+        node = tree.Child(node, static_cast<unsigned>(bits.Peek() & 1u));
+        bits.Consume(1);
+    }
+    return static_cast<uint8_t>(node);
 }
 
 } // namespace
@@ -162,34 +273,39 @@ bool DecodeArchiveHuffman(std::span<const uint8_t> stream, std::span<uint8_t> ou
         return true;
     }
     const HuffmanTree tree = BuildHuffmanTree(head->weights);
-    const auto table = BuildLookupTable(tree);
-    const uint8_t* data = stream.data();
-    const uint64_t totalBits = uint64_t{stream.size()} * 8;
-    uint64_t bit = head->codesStart * 8;
-    for (uint8_t& out : output) {
-        int node = RootNode;
-        const uint64_t byteIndex = bit >> 3;
-        // The table reads the next two bytes, which is safe while both lie inside the stream.
-        if (byteIndex + 1 < stream.size()) {
-            const unsigned window = (data[byteIndex] | (data[byteIndex + 1] << 8)) >> (bit & 7);
-            const TableEntry entry = table[window & ((1u << TableBits) - 1)];
-            node = entry.node;
-            bit += entry.length;
+    const LookupTable table = BuildLookupTable(tree);
+    CodeBitReader bits(stream, head->codesStart);
+    uint8_t* out = output.data();
+    uint8_t* const end = out + output.size();
+    // Up to two bytes per lookup while two places remain.
+    while (end - out >= 2) {
+        bits.Refill();
+        const TableEntry& entry = table[bits.Peek() & TableMask];
+        if (entry.firstLength == 0) {
+            *out++ = WalkLongCode(tree, entry, bits);
+            continue;
         }
-        while (node >= LeafCount) {
-            if (bit >= totalBits) {
-                return false;
-            }
-            node = tree.Child(node, (data[bit >> 3] >> (bit & 7)) & 1u);
-            ++bit;
-        }
-        out = static_cast<uint8_t>(node);
+        out[0] = entry.first;
+        out[1] = entry.second;
+        out += entry.totalLength > entry.firstLength ? 2 : 1;
+        bits.Consume(entry.totalLength);
     }
-    return true;
+    if (out != end) {
+        bits.Refill();
+        const TableEntry& entry = table[bits.Peek() & TableMask];
+        if (entry.firstLength == 0) {
+            *out = WalkLongCode(tree, entry, bits);
+        } else {
+            *out = entry.first;
+            bits.Consume(entry.firstLength);
+        }
+    }
+    return !bits.PassedEnd();
 }
 
 namespace {
 
+constexpr uint64_t EveryByte = 0x0101010101010101ull;
 constexpr size_t LzHeadSize = 9;
 // The most output one stream byte can give: a 4-byte match of 8195 bytes.
 constexpr uint64_t LzMostOutputPerByte = 2049;
@@ -227,6 +343,50 @@ void CopyMatch(uint8_t* target, size_t distance, size_t length) {
     }
 }
 
+// The same copy where at least 15 bytes of output follow the match: chunks of 16 or 8 bytes may
+// run past its end into output that later tokens write. A chunk reads only bytes that earlier
+// chunks or tokens wrote, as its source lies at least its own size back.
+void CopyMatchWithSlack(uint8_t* target, size_t distance, size_t length) {
+    const uint8_t* source = target - distance;
+    if (distance >= 16) {
+        for (size_t i = 0; i < length; i += 16) {
+            std::memcpy(target + i, source + i, 16);
+        }
+        return;
+    }
+    if (distance >= 8) {
+        for (size_t i = 0; i < length; i += 8) {
+            std::memcpy(target + i, source + i, 8);
+        }
+        return;
+    }
+    if (distance == 1) {
+        const uint64_t repeated = EveryByte * target[-1];
+        for (size_t i = 0; i < length; i += 8) {
+            std::memcpy(target + i, &repeated, 8);
+        }
+        return;
+    }
+    // A short pattern: its first repeats byte by byte up to a whole number of patterns of at
+    // least 8 bytes, then 8-byte chunks from that far back.
+    const size_t period = distance * ((8 + distance - 1) / distance);
+    const size_t first = std::min(period, length);
+    for (size_t i = 0; i < first; ++i) {
+        target[i] = source[i];
+    }
+    for (size_t i = first; i < length; i += 8) {
+        std::memcpy(target + i, target + i - period, 8);
+    }
+}
+
+// The index of the first escape byte among the 8 bytes of a little-endian word, or 8.
+unsigned FirstEscapeInWord(uint64_t word, uint8_t escape) {
+    const uint64_t x = word ^ (EveryByte * escape);
+    // The lowest byte flagged here is the first zero byte of x; higher flags may be false.
+    const uint64_t zeros = (x - EveryByte) & ~x & (EveryByte << 7);
+    return zeros == 0 ? 8 : static_cast<unsigned>(std::countr_zero(zeros)) / 8;
+}
+
 } // namespace
 
 std::optional<uint64_t> ReadArchiveLzSize(std::span<const uint8_t> stream) {
@@ -245,51 +405,102 @@ bool DecodeArchiveLz(std::span<const uint8_t> stream, std::span<uint8_t> output)
     const uint8_t* in = stream.data();
     const size_t end = head->streamSize;
     const uint8_t escape = head->escape;
+    uint8_t* out = output.data();
     size_t read = LzHeadSize;
     size_t written = 0;
     const size_t size = output.size();
     while (read < end) {
-        const uint8_t byte = in[read++];
-        if (byte != escape) {
-            if (written == size) {
+        // Runs of literals eight at a time while both sides have eight bytes to spare; a run
+        // longer than that goes on to the next escape in one search and one copy.
+        if (end - read >= 8 && size - written >= 8) {
+            const uint64_t word = LoadLe64(in + read);
+            std::memcpy(out + written, in + read, 8);
+            const unsigned run = FirstEscapeInWord(word, escape);
+            read += run;
+            written += run;
+            if (run == 8) {
+                const auto* found =
+                    static_cast<const uint8_t*>(std::memchr(in + read, escape, end - read));
+                const size_t longRun = (found != nullptr ? found : in + end) - (in + read);
+                if (longRun > size - written) {
+                    return false;
+                }
+                std::memcpy(out + written, in + read, longRun);
+                read += longRun;
+                written += longRun;
+                continue;
+            }
+        }
+        size_t length = 0;
+        size_t distance = 0;
+        if (end - read >= 8 && in[read] == escape) {
+            // A token with eight stream bytes to spare, read without a check per byte.
+            const uint8_t code = in[read + 1];
+            if (code == escape) {
+                if (written == size) {
+                    return false;
+                }
+                out[written++] = escape;
+                read += 2;
+                continue;
+            }
+            const unsigned v = code > escape ? code - 1u : code;
+            const size_t extra = (v >> 2) & 1u;
+            length = ((v >> 3) | ((size_t{in[read + 2]} << 5) * extra)) + 4;
+            const size_t distanceBytes = (v & 3u) + 1;
+            // A distance of four bytes is never written.
+            if (distanceBytes == 4) {
                 return false;
             }
-            output[written++] = byte;
-            continue;
-        }
-        if (read == end) {
-            return false;
-        }
-        const uint8_t code = in[read++];
-        if (code == escape) {
-            if (written == size) {
-                return false;
+            const size_t at = read + 2 + extra;
+            const uint32_t distanceMask = 0xFFFFFFu >> (8 * (3 - distanceBytes));
+            distance = (LoadLe32(in + at) & distanceMask) + 1;
+            read = at + distanceBytes;
+        } else {
+            const uint8_t byte = in[read++];
+            if (byte != escape) {
+                if (written == size) {
+                    return false;
+                }
+                out[written++] = byte;
+                continue;
             }
-            output[written++] = escape;
-            continue;
-        }
-        const unsigned v = code > escape ? code - 1u : code;
-        size_t length = (v >> 3) + 4;
-        if ((v & 4u) != 0) {
             if (read == end) {
                 return false;
             }
-            length = ((v >> 3) | (size_t{in[read++]} << 5)) + 4;
+            const uint8_t code = in[read++];
+            if (code == escape) {
+                if (written == size) {
+                    return false;
+                }
+                out[written++] = escape;
+                continue;
+            }
+            const unsigned v = code > escape ? code - 1u : code;
+            length = (v >> 3) + 4;
+            if ((v & 4u) != 0) {
+                if (read == end) {
+                    return false;
+                }
+                length = ((v >> 3) | (size_t{in[read++]} << 5)) + 4;
+            }
+            const size_t distanceBytes = (v & 3u) + 1;
+            if (distanceBytes == 4 || end - read < distanceBytes) {
+                return false;
+            }
+            for (size_t i = 0; i < distanceBytes; ++i) {
+                distance |= size_t{in[read++]} << (8 * i);
+            }
+            distance += 1;
         }
-        const size_t distanceBytes = (v & 3u) + 1;
-        // A distance of four bytes is never written.
-        if (distanceBytes == 4 || end - read < distanceBytes) {
-            return false;
-        }
-        size_t distance = 0;
-        for (size_t i = 0; i < distanceBytes; ++i) {
-            distance |= size_t{in[read++]} << (8 * i);
-        }
-        distance += 1;
         if (distance > written || length > size - written) {
             return false;
         }
-        CopyMatch(output.data() + written, distance, length);
+        if (size - written - length >= 15) {
+            CopyMatchWithSlack(out + written, distance, length);
+        } else {
+            CopyMatch(out + written, distance, length);
+        }
         written += length;
     }
     return written == size;

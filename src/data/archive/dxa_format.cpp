@@ -149,9 +149,27 @@ ArchiveKey CreateArchiveKey(std::span<const uint8_t> source) {
 }
 
 void XorWithArchiveKey(std::span<uint8_t> bytes, uint64_t startPosition, const ArchiveKey& key) {
-    size_t keyIndex = static_cast<size_t>(startPosition % key.size());
-    for (uint8_t& byte : bytes) {
-        byte ^= key[keyIndex];
-        keyIndex = keyIndex + 1 == key.size() ? 0 : keyIndex + 1;
+    // Eight rounds of the 7-byte key fill seven 64-bit words exactly, so a block of 56 bytes
+    // always meets the key at the same position and takes the same seven words.
+    constexpr size_t Block = 8 * 7;
+    std::array<uint8_t, Block> pattern{};
+    const size_t phase = static_cast<size_t>(startPosition % key.size());
+    for (size_t i = 0; i < Block; ++i) {
+        pattern[i] = key[(phase + i) % key.size()];
+    }
+    std::array<uint64_t, 7> words{};
+    std::memcpy(words.data(), pattern.data(), Block);
+    uint8_t* at = bytes.data();
+    size_t left = bytes.size();
+    for (; left >= Block; left -= Block, at += Block) {
+        for (size_t w = 0; w < words.size(); ++w) {
+            uint64_t word;
+            std::memcpy(&word, at + w * 8, 8);
+            word ^= words[w];
+            std::memcpy(at + w * 8, &word, 8);
+        }
+    }
+    for (size_t i = 0; i < left; ++i) {
+        at[i] ^= pattern[i];
     }
 }

@@ -4,6 +4,7 @@
 #include "data/archive/archive_cache.h"
 #include "data/archive/archive_switches.h"
 #include "data/archive/disk_stream.h"
+#include "data/archive/file_layer_state.h"
 #include "data/archive/stream_table.h"
 
 #include <cstdint>
@@ -13,16 +14,8 @@
 
 namespace {
 
-// The kit's handles stand for the stream handles of the table that opened them.
-struct KitFiles {
-    std::mutex lock;
-    std::map<int32_t, uint32_t> streams;
-    int32_t nextHandle = 1;
-};
-
 KitFiles& kitFiles() {
-    static KitFiles state;
-    return state;
+    return fileLayerState().kitFiles;
 }
 
 std::optional<uint32_t> StreamOf(int32_t handle) {
@@ -117,4 +110,22 @@ void ResetFileLayer() {
     TermArchiveLayer();
     archiveSwitches() = ArchiveSwitches{};
     InstallStreamTableWide(nullptr);
+    fileLayerState().folderIndex.Clear();
+}
+
+FileLayerState::FileLayerState() {
+    platform::InstallFolderIndex(&folderIndex);
+}
+
+FileLayerState::~FileLayerState() {
+    platform::InstallFolderIndex(nullptr);
+}
+
+FileLayerState& fileLayerState() {
+    static FileLayerState state;
+    return state;
+}
+
+bool ConfineFilesToGameFolder(const std::string& folder) {
+    return fileLayerState().folderIndex.SetRoot(folder);
 }

@@ -30,5 +30,10 @@ int32_t ContinueFileSearch(int32_t handle, FileInfoRecord& info);
 void EndFileSearch(int32_t handle);
 
 // Back to the state before start-up: every file and search closed, every cached archive closed,
-// the switches at their defaults and the archive-aware table installed.
+// the switches at their defaults, the archive-aware table installed and the folder index empty
+// with no game folder.
 void ResetFileLayer();
+
+// Confines every name that the file functions resolve to the game folder (a full path): nothing
+// outside it is found, and no symlink leads out. False when the folder cannot be opened.
+bool ConfineFilesToGameFolder(const std::string& folder);

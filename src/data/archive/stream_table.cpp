@@ -3,7 +3,6 @@
 #include "data/archive/archive_aware_file.h"
 #include "data/archive/archive_switches.h"
 #include "data/archive/disk_stream.h"
-#include "data/archive/missing_archives.h"
 
 namespace {
 
@@ -107,7 +106,6 @@ int32_t EnableArchiveLookup(bool on) {
         if (wasDefault) {
             installed() = DefaultForSetting(disabled);
         }
-        ForgetMissingArchives();
     }
     return 0;
 }

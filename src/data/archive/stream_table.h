@@ -68,8 +68,7 @@ const StreamTable& InstalledStreamTable();
 
 // Each returns 0.
 // When the setting changes and the installed table is the default of the old setting, the
-// default of the new setting is installed; a table installed by a caller stays. A change forgets
-// the archive names that lookups found missing.
+// default of the new setting is installed; a table installed by a caller stays.
 int32_t EnableArchiveLookup(bool on);
 // Copies the caller's 14 operations; null installs the default of the current setting (plain
 // when archive lookup is disabled, else archive-aware).

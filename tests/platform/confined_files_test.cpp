@@ -1,0 +1,162 @@
+// A game folder is outside input: names that leave it, and symlinks planted in it, must neither
+// read nor change anything outside it.
+
+#include "platform/files.h"
+#include "platform/folder_index.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Text(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void Write(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::vector<std::string> Names(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A game folder and a folder beside it that holds what an attacker would want to read or change.
+class ConfinedFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        base = fs::temp_directory_path() /
+               ("zeft_confined_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(base);
+        fs::create_directories(Game() / "Data");
+        Write(Outside() / "secret.txt", "secret");
+        Write(Outside() / "victim.txt", "victim");
+        platform::InstallFolderIndex(&index);
+    }
+    void TearDown() override {
+        platform::InstallFolderIndex(nullptr);
+        fs::remove_all(base);
+    }
+
+    fs::path Game() const { return base / "game"; }
+    fs::path Outside() const { return base / "outside"; }
+    std::string GameText() const { return Game().string() + "/"; }
+    void Confine() { ASSERT_TRUE(index.SetRoot(GameText())); }
+
+    fs::path base;
+    platform::FolderIndex index;
+};
+
+TEST_F(ConfinedFilesTest, NamesThatLeaveTheGameFolderFindNothing) {
+    Write(Game() / "Data" / "Inside.txt", "inside");
+    fs::create_symlink(Outside() / "secret.txt", Game() / "Data" / "Link.txt");
+    fs::create_symlink("../../outside/secret.txt", Game() / "Data" / "Relative.txt");
+    fs::create_symlink(Outside(), Game() / "Data" / "LinkedFolder");
+    fs::create_symlink("Inside.txt", Game() / "Data" / "InsideLink.txt");
+    Confine();
+
+    const std::string game = GameText();
+    for (const std::string& path :
+         {game + "../outside/secret.txt", game + "Data/../../outside/secret.txt",
+          game + "Data\\..\\..\\outside\\secret.txt",
+          game + "/" + Outside().string() + "/secret.txt", game + "\\outside\\secret.txt",
+          game + "C:\\outside\\secret.txt", Outside().string() + "/secret.txt",
+          game + "Data/Link.txt", game + "Data/relative.txt", game + "Data/LinkedFolder/secret.txt",
+          game + "data/linkedfolder/SECRET.TXT"}) {
+        EXPECT_FALSE(platform::FindPath(path)) << path;
+        EXPECT_FALSE(platform::FileExists(path)) << path;
+        EXPECT_FALSE(platform::ReadWholeFile(path)) << path;
+        EXPECT_EQ(platform::DiskFile::Open(path), nullptr) << path;
+    }
+    EXPECT_FALSE(platform::IsFolder(game + "Data/LinkedFolder"));
+    EXPECT_TRUE(platform::ListFolder(game + "Data/LinkedFolder").empty());
+
+    // Names inside, a symlink that stays inside among them, are found in any letter case.
+    auto inside = platform::ReadWholeFile(game + "DATA\\inside.TXT");
+    ASSERT_TRUE(inside);
+    EXPECT_EQ(std::string(inside->begin(), inside->end()), "inside");
+    auto viaLink = platform::ReadWholeFile(game + "Data/InsideLink.txt");
+    ASSERT_TRUE(viaLink);
+    EXPECT_EQ(std::string(viaLink->begin(), viaLink->end()), "inside");
+}
+
+TEST_F(ConfinedFilesTest, AtomicWriteReplacesPlantedLinksWithoutWritingThroughThem) {
+    for (const bool confined : {false, true}) {
+        fs::remove_all(Game());
+        fs::create_directories(Game());
+        fs::create_symlink(Outside() / "victim.txt", Game() / "Game.ini.tmp");
+        fs::create_symlink(Outside() / "secret.txt", Game() / "Game.ini");
+        if (confined) {
+            Confine();
+        }
+        EXPECT_TRUE(platform::WriteFileAtomically(GameText() + "Game.ini", "[DEFAULT]\r\n"));
+        EXPECT_EQ(Text(Outside() / "victim.txt"), "victim") << confined;
+        EXPECT_EQ(Text(Outside() / "secret.txt"), "secret") << confined;
+        EXPECT_FALSE(fs::is_symlink(Game() / "Game.ini")) << confined;
+        EXPECT_EQ(Text(Game() / "Game.ini"), "[DEFAULT]\r\n") << confined;
+        // No temporary file stays behind; the planted link is left alone.
+        EXPECT_EQ(Names(Game()), (std::vector<std::string>{"Game.ini", "Game.ini.tmp"}));
+        index.SetRoot("");
+    }
+}
+
+TEST_F(ConfinedFilesTest, MovesAndDeletesNeverFollowLinks) {
+    Write(Game() / "Data" / "Own.txt", "own");
+    fs::create_symlink(Outside() / "victim.txt", Game() / "Data" / "Link.txt");
+    fs::create_symlink(Outside(), Game() / "Data" / "LinkedFolder");
+    Confine();
+    const std::string data = GameText() + "Data/";
+
+    // Into or out of a linked folder: refused.
+    EXPECT_FALSE(platform::MoveReplacing(data + "Own.txt", data + "LinkedFolder/victim.txt"));
+    EXPECT_FALSE(platform::RenameNoReplace(data + "Own.txt", data + "LinkedFolder/new.txt"));
+    EXPECT_FALSE(platform::DeleteFile(data + "LinkedFolder/secret.txt"));
+    EXPECT_FALSE(platform::CreateFolder(data + "LinkedFolder/New"));
+    EXPECT_FALSE(platform::WriteFileAtomically(data + "LinkedFolder/victim.txt", "changed"));
+    EXPECT_EQ(Names(Outside()), (std::vector<std::string>{"secret.txt", "victim.txt"}));
+    EXPECT_EQ(Text(Outside() / "victim.txt"), "victim");
+
+    // A file moved over a link replaces the link; deleting a link deletes only the link.
+    EXPECT_TRUE(platform::MoveReplacing(data + "Own.txt", data + "Link.txt"));
+    EXPECT_FALSE(fs::is_symlink(Game() / "Data" / "Link.txt"));
+    EXPECT_EQ(Text(Game() / "Data" / "Link.txt"), "own");
+    EXPECT_TRUE(platform::DeleteFile(data + "LinkedFolder"));
+    EXPECT_EQ(Names(Outside()), (std::vector<std::string>{"secret.txt", "victim.txt"}));
+    EXPECT_EQ(Text(Outside() / "victim.txt"), "victim");
+}
+
+TEST_F(ConfinedFilesTest, LookupBatchListsEachFolderOnceAndSeesOwnChanges) {
+    Write(Game() / "Data" / "Map.mps", "map");
+    Confine();
+    const std::string missing = GameText() + "Data/Missing.common";
+    {
+        platform::LookupBatch batch;
+        const uint64_t before = index.ListingCount();
+        for (int i = 0; i < 1000; ++i) {
+            ASSERT_FALSE(platform::FileExists(missing));
+        }
+        EXPECT_LE(index.ListingCount() - before, 2u) << "the game folder and Data, once each";
+        // A file written through the file functions shows at once.
+        ASSERT_TRUE(platform::WriteFileAtomically(missing, "x"));
+        EXPECT_TRUE(platform::FileExists(missing));
+        EXPECT_TRUE(platform::DeleteFile(missing));
+        EXPECT_FALSE(platform::FileExists(missing));
+    }
+    // Outside a batch, a change by another program shows at the next lookup.
+    Write(Game() / "Data" / "missing.COMMON", "y");
+    EXPECT_EQ(platform::FindPath(missing), GameText() + "Data/missing.COMMON");
+}
+
+} // namespace
