@@ -1,9 +1,10 @@
 // Frame time of a busy 1280 × 720 scene on the renderer, against the floor of the same quads sent
-// in one draw call from one buffer and one texture. Runs on SDL's off-screen driver; one iteration
-// is one frame, finished on the GPU.
+// in one draw call from one buffer and one texture. The pictures draw through the screen mask. Runs
+// on SDL's off-screen driver; one iteration is one frame, finished on the GPU.
 
 #include "platform/screen.h"
 #include "platform/sprite_batch.h"
+#include "writer/image_file_writer.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -42,6 +43,24 @@ platform::RgbaImage Pattern(int size, int seed) {
     return image;
 }
 
+// A mask with light discs (their cells set) scattered over the screen.
+void BuildMask(platform::Renderer& renderer) {
+    platform::RgbaImage disc = writer::SolidImage(128, 128, 0, 0, 0);
+    for (int y = 0; y < 128; ++y) {
+        for (int x = 0; x < 128; ++x) {
+            if ((x - 64) * (x - 64) + (y - 64) * (y - 64) < 60 * 60) {
+                writer::SetPixel(disc, x, y, 255, 255, 255);
+            }
+        }
+    }
+    const int image = renderer.CreateMaskImageFromFileImage(writer::WritePng(disc, false));
+    renderer.CreateMaskBuffer();
+    for (int i = 0; i < 12; ++i) {
+        renderer.DrawMaskImage((i * 211) % Width, (i * 131) % Height, image, 0);
+    }
+    renderer.EnableMaskBuffer(false);
+}
+
 std::unique_ptr<Scene> OpenScene(benchmark::State& state) {
     ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
     auto scene = std::make_unique<Scene>();
@@ -60,6 +79,7 @@ std::unique_ptr<Scene> OpenScene(benchmark::State& state) {
     for (int i = 0; i < PictureImages; ++i) {
         scene->pictures.push_back(renderer.CreateImageFromPixels(Pattern(256, i + 1)));
     }
+    BuildMask(renderer);
     return scene;
 }
 
@@ -99,7 +119,8 @@ void BM_BusyScene(benchmark::State& state) {
         // The brightening part of the tone.
         renderer.SetBlendMode(platform::BlendMode::Add, 255);
         renderer.DrawShapeBox(0, 0, Width, Height, {20, 10, 0}, true);
-        // Pictures, each with its own image and blend mode; some turned.
+        // Pictures, each with its own image and blend mode, through the mask; some turned.
+        renderer.EnableMaskBuffer(true);
         for (int i = 0; i < Pictures; ++i) {
             renderer.SetBlendMode(PictureModes[i % 4], 200);
             const int image = scene->pictures[static_cast<size_t>(i % PictureImages)];
@@ -112,6 +133,7 @@ void BM_BusyScene(benchmark::State& state) {
                 renderer.DrawImage(x, y, image, true);
             }
         }
+        renderer.EnableMaskBuffer(false);
         renderer.SetBlendMode(platform::BlendMode::None, 255);
         renderer.Finish();
     }

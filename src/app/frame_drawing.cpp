@@ -12,9 +12,15 @@ namespace {
 constexpr int32_t kPicturesBelowTiles = -99999;
 constexpr const char* kMapScreenshotImage = "<MAP_SCREENSHOT>";
 
+// The renderer of the main screen; null while no window is open, and then only the services run.
+platform::Renderer* MainRenderer() {
+    platform::GameScreen* screen = MainScreen();
+    return screen != nullptr ? &screen->Drawing() : nullptr;
+}
+
 void SetDrawBrightness(int32_t red, int32_t green, int32_t blue) {
-    if (platform::GameScreen* screen = MainScreen(); screen != nullptr) {
-        screen->SetDrawBrightness(red, green, blue);
+    if (platform::Renderer* renderer = MainRenderer()) {
+        renderer->SetDrawBrightness(red, green, blue);
     }
 }
 
@@ -22,36 +28,49 @@ void SetFullBrightness() {
     SetDrawBrightness(255, 255, 255);
 }
 
-// The negative tone components darken the following draws; unless all three are above 0, a
-// component above 0 keeps full brightness and any other lowers it to 255 + the component.
-void SetNegativeToneBrightness() {
-    const auto& tone = ctx().activeGameState.ToneNow;
-    if (tone[0] > 0 && tone[1] > 0 && tone[2] > 0) {
-        return;
+void SetBlendOff() {
+    if (platform::Renderer* renderer = MainRenderer()) {
+        renderer->SetBlendMode(platform::BlendMode::None, 255);
     }
-    const auto part = [](int16_t component) { return component > 0 ? 255 : 255 + component; };
-    SetDrawBrightness(part(tone[0]), part(tone[1]), part(tone[2]));
 }
 
-uint8_t ColourPart(int16_t value) {
-    return static_cast<uint8_t>(std::clamp<int>(value, 0, 255));
+void SetDrawFilter(platform::DrawFilter filter) {
+    if (platform::Renderer* renderer = MainRenderer()) {
+        renderer->SetDrawFilter(filter);
+    }
+}
+
+// The negative tone components darken the following draws.
+void SetNegativeToneBrightness() {
+    if (const auto brightness = NegativeToneBrightness(ctx().activeGameState)) {
+        SetDrawBrightness((*brightness)[0], (*brightness)[1], (*brightness)[2]);
+    }
 }
 
 void DrawFlash() {
     const ActiveGameState& state = ctx().activeGameState;
-    platform::GameScreen* screen = MainScreen();
-    if (state.FlashTimeLeft <= 0 || screen == nullptr) {
+    platform::Renderer* renderer = MainRenderer();
+    if (state.FlashTimeLeft <= 0 || renderer == nullptr) {
         return;
     }
     // A flash without a length is drawn at full strength instead of dividing by zero.
     const int32_t opacity = state.FlashTimeLeft * 255 / std::max<int32_t>(state.FlashDuration, 1);
     const ShellGlobals& shell = ctx().shell;
-    const platform::Color colour{ColourPart(state.FlashColour[0]), ColourPart(state.FlashColour[1]),
-                                 ColourPart(state.FlashColour[2])};
-    screen->SetBlendMode(platform::BlendMode::Alpha, opacity);
+    renderer->SetBlendMode(platform::BlendMode::Alpha, opacity);
     SetFullBrightness();
-    screen->DrawShapeBox(0, 0, shell.ScreenWidth, shell.ScreenHeight, colour, true);
-    screen->SetBlendMode(platform::BlendMode::None, 255);
+    renderer->DrawShapeBox(
+        0, 0, shell.ScreenWidth, shell.ScreenHeight,
+        platform::MakeScreenColor(state.FlashColour[0], state.FlashColour[1], state.FlashColour[2]),
+        true);
+    SetBlendOff();
+}
+
+// The mask applies to the pictures below the tiles only.
+void SwitchMaskOff() {
+    platform::Renderer* renderer = MainRenderer();
+    if (renderer != nullptr && ctx().screenMask.exists != 0) {
+        renderer->EnableMaskBuffer(false);
+    }
 }
 
 // The camera's y in pixels brought into the map: 0 .. map pixel height - 1, or in map-zoom mode B
@@ -110,11 +129,16 @@ void DrawCharactersAndUpperRows(MapScene& scene, const ToneBrightness& brightnes
 }
 
 void DrawFrozenScreen() {
-    platform::GameScreen* screen = MainScreen();
-    if (screen != nullptr) {
-        screen->SetBlendMode(platform::BlendMode::None, 255);
+    SetBlendOff();
+    if (platform::Renderer* renderer = MainRenderer()) {
+        renderer->DrawImage(0, 0, ctx().appState.FrozenScreenImage, false);
     }
-    // The frozen image is drawn here once images exist; until then FrozenScreenImage stays 0.
+}
+
+void ClearDrawTarget() {
+    if (platform::Renderer* renderer = MainRenderer()) {
+        renderer->ClearDrawTarget();
+    }
 }
 
 } // namespace
@@ -130,6 +154,7 @@ void DrawMapScene(MapScene& scene) {
             services.DrawPicture(picture);
         }
     }
+    SwitchMaskOff();
 
     SetNegativeToneBrightness();
     context.appState.MapDrawingCache[0] = -99999;
@@ -154,13 +179,14 @@ void DrawFrame(MapScene& scene) {
     scene.pacing.FlipPending = true;
     const int64_t drawingStart = scene.clock.NowMicroseconds();
     services.ApplyScreenFilter(0);
-    if (platform::GameScreen* screen = MainScreen(); screen != nullptr) {
-        screen->ClearDrawTarget();
-    }
+    ClearDrawTarget();
     scene.pacing.DrawAccumulator = 0.0f;
+    SetDrawFilter(platform::DrawFilter::Nearest);
 
     // While a transition waits for its capture, only the transition is drawn.
-    if (app.CaptureRequest == 0) {
+    if (app.CaptureRequest != 0) {
+        services.DrawScreenTransition();
+    } else {
         SetNegativeToneBrightness();
         if (context.activeGameState.MapDisplayOn == 1) {
             DrawMapScene(scene);
@@ -170,6 +196,7 @@ void DrawFrame(MapScene& scene) {
         ToneBrightness unused{255, 255, 255};
         services.ApplyScreenTone(true, false, unused);
         SetFullBrightness();
+        SetBlendOff();
 
         services.ApplyScreenFilter(1);
         if (services.CaptureScreen(1) == 1) {
@@ -180,7 +207,9 @@ void DrawFrame(MapScene& scene) {
         services.DrawMessageWindow();
         services.DrawChoiceWindow();
         services.DrawPictureLayer(1);
+        SetDrawFilter(platform::DrawFilter::Nearest);
         DrawFlash();
+        services.DrawScreenTransition();
     }
 
     services.ApplyScreenFilter(2);

@@ -105,6 +105,13 @@ void StepTransitionTimers() {
     app.TransitionRemaining = std::max(-10, app.TransitionTimer - step);
 }
 
+// The focus as this frame's input sample saw it.
+void ClipCursorWhileActive(SubsystemServices& services) {
+    if (ctx().input.memory.activeBefore) {
+        services.ClipMouseCursor(-1);
+    }
+}
+
 void UpdateWindowsPicturesAndSound(SubsystemServices& services) {
     services.UpdateChoiceWindow();
     services.UpdateMessageWindow();
@@ -140,6 +147,7 @@ bool UpdatePlayerFirst(MapScene& scene) {
     }
     UpdateWindowsPicturesAndSound(services);
     StepTransitionTimers();
+    ClipCursorWhileActive(services);
     services.UpdateScreenTone();
     return true;
 }
@@ -158,6 +166,7 @@ bool UpdateInterpretersFirst(MapScene& scene) {
     }
     UpdateWindowsPicturesAndSound(services);
     StepTransitionTimers();
+    ClipCursorWhileActive(services);
     services.UpdateScreenTone();
     services.UpdatePanoramaScroll(scene.panorama);
     services.UpdateFogScroll(scene.fog);

@@ -13,6 +13,7 @@
 #include "data/archive/file_layer.h"
 #include "data/database_files.h"
 #include "data/game_dat.h"
+#include "picture/screen_transition.h"
 #include "platform/audio_output.h"
 #include "platform/close_request.h"
 #include "platform/display.h"
@@ -132,6 +133,7 @@ bool InitLibrary(bool windowed, int display) {
                                      ? platform::ScalingFilter::Smooth
                                      : platform::ScalingFilter::Nearest);
     SetMainWindow(kit.window.get(), kit.screen.get());
+    MakeTransitionScreens(ctx().appState, kit.screen->Drawing());
     return true;
 }
 

@@ -17,6 +17,7 @@
 #include "picture/graphic_cache.h"
 #include "picture/picture_list.h"
 #include "picture/screen_mask.h"
+#include "picture/screen_transition.h"
 #include "platform/screen.h"
 #include "platform/window.h"
 #include "save/save_manager.h"
@@ -24,11 +25,22 @@
 #include "shell/hotkeys.h"
 #include "shell/input_state.h"
 #include "shell/main_window.h"
+#include "shell/mouse_clip.h"
 #include "sound/sound_manager.h"
 #include "text/choice_window.h"
 #include "text/fonts.h"
 #include "text/message_window.h"
 #include "variables/variable_store.h"
+
+namespace {
+
+// The renderer of the main screen; null while no window is open.
+platform::Renderer* MainRenderer() {
+    platform::GameScreen* screen = MainScreen();
+    return screen != nullptr ? &screen->Drawing() : nullptr;
+}
+
+} // namespace
 
 bool SubsystemServices::ProcessWindowMessages() {
     platform::Window* window = MainWindow();
@@ -205,22 +217,38 @@ void SubsystemServices::ReleasePictureImage(const std::string& imageName) {
     ::ReleasePictureImage(imageName);
 }
 void SubsystemServices::ClearGraphicCache() {
-    ::ClearGraphicCache();
+    ::ClearGraphicCache(ctx().graphicCache, MainRenderer());
 }
 void SubsystemServices::ClearScreenMask() {
-    ::ClearScreenMask();
+    ::ClearScreenMask(ctx().screenMask, MainRenderer());
 }
 void SubsystemServices::UpdateScreenTone() {
-    ::UpdateScreenTone();
+    ::UpdateScreenTone(ctx().activeGameState, ctx().shell.FrameStep);
 }
 void SubsystemServices::ApplyScreenTone(bool additive, bool reset, ToneBrightness& out) {
-    ::ApplyScreenTone(additive, reset, out);
+    if (platform::Renderer* renderer = MainRenderer()) {
+        ::ApplyScreenTone(ctx().activeGameState, *renderer, additive, reset, &out);
+    } else if (const auto brightness = NegativeToneBrightness(ctx().activeGameState);
+               brightness && !additive && !reset) {
+        out = *brightness;
+    }
 }
 void SubsystemServices::ApplyScreenFilter(int32_t stage) {
-    ::ApplyScreenFilter(stage);
+    if (platform::Renderer* renderer = MainRenderer()) {
+        ::ApplyScreenFilter(ctx().activeGameState, *renderer, stage);
+    }
 }
 int32_t SubsystemServices::CaptureScreen(int32_t kind) {
-    return ::CaptureScreen(kind);
+    platform::Renderer* renderer = MainRenderer();
+    return renderer != nullptr ? ::CaptureScreen(ctx().activeGameState, *renderer, kind) : 0;
+}
+void SubsystemServices::DrawScreenTransition() {
+    if (platform::Renderer* renderer = MainRenderer()) {
+        ::DrawScreenTransition(ctx().appState, *renderer);
+    }
+}
+void SubsystemServices::ClipMouseCursor(int32_t setting) {
+    ::ClipMouseCursor(setting);
 }
 
 void SubsystemServices::PlayChannelSound(int32_t channel, int32_t entry, int32_t fadeFrames,

@@ -99,6 +99,9 @@ public:
     virtual void ApplyScreenTone(bool additive, bool reset, ToneBrightness& out);
     virtual void ApplyScreenFilter(int32_t stage);
     virtual int32_t CaptureScreen(int32_t kind);
+    virtual void DrawScreenTransition();
+    // While the window is active, each frame with -1 (keep the player's setting).
+    virtual void ClipMouseCursor(int32_t setting);
 
     // Sound and music.
     virtual void PlayChannelSound(int32_t channel, int32_t entry, int32_t fadeFrames,

@@ -1,67 +1,205 @@
 #pragma once
-// The running game's state that is saved with it, apart from the map: speed and frame skip, play
-// time, the screen tone and flash, map display and zoom, the saved music. Only the fields that the
-// shell reads and writes are here yet.
+// The running game's record that is saved with it apart from the map, the variables, the party and
+// the pictures: speed and play time, music, the screen tone, flash and filter, the captures,
+// panorama and fog, the message, choice and text-entry layout, the key configuration, the volumes
+// and the switches that events change through system values. One live record for the run; every
+// save record holds another. A plain member-wise copy is the copy that saving and loading make.
+//
+// The record holds image handles (effect screen, captures) but owns no GPU object: the renderer
+// resolves them, and the reset pass releases them with every other image.
 
 #include "interpreter/event_interpreter.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+namespace platform {
+class Renderer;
+}
+
+// One stage of the screen filter: the colour step (hue, saturation, brightness) and the blur,
+// each moving from its start value to its end value while its frames run down.
+struct ScreenFilterStage {
+    int32_t endHue = 0;
+    int32_t endSaturation = 0;
+    int32_t endBrightness = 0;
+    int32_t startHue = 0;
+    int32_t startSaturation = 0;
+    int32_t startBrightness = 0;
+    // In hundredths of the Gaussian strength.
+    int32_t endBlur = 0;
+    int32_t startBlur = 0;
+    int32_t colourFramesLeft = 0;
+    int32_t colourFramesTotal = 0;
+    int32_t blurFramesLeft = 0;
+    int32_t blurFramesTotal = 0;
+};
 
 struct ActiveGameState {
-    // Time and speed.
+    // Time and speed. The game speed is the step the frame loop adds to its draw accumulator.
     float GameSpeedFactor = 1.0f; // 1.0, 0.5 or 0.25
-    int32_t SpeedIndex = 0;       // 0..2
-    int32_t FrameSkipMode = 0;    // the live frame-skip mode, 0..2
-    int32_t FramesPerSecond = 0;
+    EventInterpreter MainInterpreter;
+    std::array<uint8_t, 2> ReservedBytes{};
     int32_t PlayTimeSeconds = 0;
+    int32_t ReservedWord = 0;
     int32_t PlayTimeMilliseconds = 0; // elapsed in the current second
-    int32_t FrameCounter = 0;         // modulo 10,000,000
+    int32_t CurrentMusic = -1;
+    int32_t CurrentAmbientSound = -1;
+    int32_t FramesPerSecond = 0;
+    int32_t StatusCounter = 0;
+    int32_t UserValue0 = 0;
 
-    // Sound to start again after a save was loaded: list entry (-1 none, -3 named by file), file
-    // name and three values per channel.
-    int32_t SavedBgmId = -1;
-    int32_t SavedBgsId = -1;
-    std::string SavedBgmFile;
-    std::string SavedBgsFile;
-    std::array<int32_t, 3> SavedBgmValues{};
-    std::array<int32_t, 3> SavedBgsValues{};
+    // Message and choice layout; -1 = the window's default.
+    std::array<int32_t, 2> MessagePosition{-1, -1};
+    int32_t ChoiceCentreX = -1;
+    int32_t ChoiceTopY = -1;
+    std::array<int32_t, 3> ChoiceSounds{-1, -1, -1};
+    int32_t ChoiceStartIndex = 0;
 
-    // Screen.
-    int32_t MapDisplayOn = 1;
-    uint8_t MapZoomModeA = 0;
-    uint8_t MapZoomModeB = 0;
-    int32_t ZoomPercent = 100;
-    int32_t MapSmoothingMode = 0;
-    int32_t ScreenOffsetX = 0; // pixels
-    int32_t ScreenOffsetY = 0;
-    int32_t FogValue = 0;
-    // Negative components darken, positive ones brighten.
+    // Screen tone, each component -255..255: negative darkens, positive brightens. Frames left -1:
+    // no change running.
     std::array<int16_t, 3> ToneNow{};
     std::array<int16_t, 3> ToneTarget{};
     std::array<int16_t, 3> ToneStart{};
     int16_t ToneTimeLeft = -1;
-    int16_t ToneDuration = 0;
+    int16_t ToneDuration = -1;
+    // Flash colour 0..510 (drawn clamped to 0..255); drawn while its time left is above 0, at
+    // time left / duration strength.
     std::array<int16_t, 3> FlashColour{};
-    // The flash is drawn while its time left is above 0, at time left / duration strength.
-    int16_t FlashTimeLeft = 0;
-    int16_t FlashDuration = 0;
+    int16_t FlashTimeLeft = -1;
+    int16_t FlashDuration = -1;
 
-    // Text entry: the handle of the running entry box, -1 none.
+    // 0, 1 or 2; selects the game speed.
+    int32_t FrameSkipMode = 0;
+    int32_t TextSize = 0;
+    int32_t PanoramaNumber = -1;
+    std::array<int32_t, 2> PanoramaSpeed{};
+    int32_t FogNumber = -1;
+    std::array<int32_t, 2> FogSpeed{};
+    int32_t FogBlend = 0;
+    int32_t FogOpacity = 255;
+    int16_t PlayerAddOnGraphic = 0;
+    int32_t KeyRepeatDelay = 16;
+    int32_t KeyRepeatInterval = 5;
+    int32_t LastSaveSlot = -1;
+    // Autonomous movement goes on while the main interpreter runs an event.
+    uint8_t MoveDuringEvents = 0;
+    std::array<int16_t, 2> MessageLayout{};
+    // 1: the frame draws the map scene; 0: the frozen screen in its place.
+    int32_t MapDisplayOn = 1;
+    int16_t FollowInterval = 2;
+    int32_t KeyWaitState = 0;
+    std::array<int16_t, 2> TextEntryPosition{};
+    int32_t MessageSpeed = 120;
+    int32_t TextSpeed = 1000000;
+    int32_t MessageOpenDelay = 1;
+    uint8_t ChoiceFrameSwitch = 1;
+    int32_t CameraLocked = 0;
+    int32_t TextShadowOffset = 0;
+    int32_t MouseInWindows = 0;
+    // The transition setting last made: System DB type 11 entry (-1 plain fade), duration and
+    // wait flag, handed to SetTransitionImage by the command and by loading a save.
+    int32_t TransitionImage = -1;
+    int32_t TransitionTime = 20;
+    int32_t TransitionFlag = 0;
+    std::vector<std::string> PartyTexts;
+    std::array<int32_t, 5> MemberAddOnGraphics{-1, -1, -1, -1, -1};
+    int32_t ChoiceStyle = 0;
+    int32_t PanoramaParallax = 0;
+    int32_t FogParallax = 0;
+    std::array<int32_t, 2> KeyWaitValues{};
+    // Keyboard codes for decide, cancel and sub, then their pad button bits.
+    std::array<int32_t, 6> KeyConfiguration{144, 145, 146, 0x10, 0x20, 0x40};
+    // Advanced by one each frame, modulo 10,000,000.
+    int32_t FrameCounter = 0;
+    std::string MessagePrefix;
+    std::string MessageSuffix;
+    // Master volume percentages: music, ambient, effects.
+    std::array<int32_t, 3> Volumes{100, 100, 100};
+    // Sound to start again after a save was loaded: list entry (-1 none, -3 named by file), file
+    // name and three values per channel.
+    std::string SavedBgmFile;
+    std::array<int32_t, 3> SavedBgmValues{};
+    std::string SavedBgsFile;
+    std::array<int32_t, 3> SavedBgsValues{};
+    int32_t SavedBgmId = -1;
+    int32_t SavedBgsId = -1;
+    std::string PanoramaFile;
+    std::string FogFile;
+    std::array<std::string, 3> Texts345;
+    uint8_t MouseCursorShown = 1;
+    uint8_t FollowersActive = 1;
+    // Pixels by which every character sprite is drawn lower.
+    int32_t SpriteValue = 0;
+    int32_t TextEntryStyle = 1;
+    int32_t RouteWhileMoving = 0;
+    int32_t RubySize = 0;
+    int32_t TileMode = 0;
+    std::vector<std::string> TileGraphicNames;
+    std::array<std::vector<int32_t>, 5> TileGraphicValues;
+    int32_t PicturePixelFilter = 0;
+    // 1: smoothed map drawing.
+    int32_t MapSmoothingMode = 0;
+    int32_t FontThickness = 5;
+    int32_t MapSaveSwitch = 0;
+    std::array<int32_t, 2> DiagonalPercent{100, 100};
+    // Offsets of the camera from the player, in pixels.
+    int32_t ScreenOffsetX = 0;
+    int32_t ScreenOffsetY = 0;
+    std::array<uint8_t, 2> InputSwitches{1, 1};
+    int32_t LayerCounter = 0;
+
+    // Screen filter and captures (see screen_effects.h). The effect screen is a render target of
+    // the screen's size, -1 until made.
+    int32_t EffectScreen = -1;
+    int32_t FilterOn = 0;
+    std::array<int32_t, 2> FilterKinds{};
+    std::array<ScreenFilterStage, 2> FilterStages{};
+    // CPU images holding the captures, and the images made from them.
+    int32_t MapCaptureImage = -1;
+    int32_t FullCaptureImage = -1;
+    int32_t MapCapture = -1;
+    int32_t FullCapture = -1;
+    int32_t FullCaptureRequested = 0;
+    int32_t FullCapturedThisFrame = 0;
+    int32_t MapCapturedThisFrame = 0;
+    // While the screen mask exists: the tile drawer switches the mask off for -1 and 0, on for 1.
+    int32_t EffectSwitch = 0;
+    std::array<int32_t, 2> ChoiceOffsets{};
+    std::string Text6;
+    std::array<std::string, 5> FontSlotNames;
+    std::string FontText;
+    std::array<int32_t, 5> FontList{};
+    int32_t Value7 = -1;
+    // The input permissions at the moment of saving: 14 switches, 256 keys, 2 further switches.
+    std::array<uint8_t, 14> InputSwitchPermissions{};
+    std::array<uint8_t, 256> KeyPermissions{};
+    std::array<uint8_t, 2> FurtherPermissions{};
+    int32_t InputValue = 1;
+
+    // Map drawing: zoom modes and percentage, and the text-entry box now running (-1 none).
+    uint8_t MapZoomModeA = 0;
+    uint8_t MapZoomModeB = 0;
+    int32_t ZoomPercent = 100;
+    int32_t FogValue = 0;
     int32_t TextEntryHandle = -1;
-    // Characters: the player's movement flag (commands 230 and 231).
+    // The player's movement flag (commands 230 and 231).
     int32_t MovementAllowed = 1;
     // The live scene is shown (1) or the freeze image (0; commands 177, 178).
     int32_t LiveScene = 1;
-    // The values of the transition-setting command: image, duration, wait flag.
-    int32_t TransitionImage = 0;
-    int32_t TransitionTime = 0;
-    int32_t TransitionFlag = 0;
-    // The main interpreter context.
-    EventInterpreter MainInterpreter;
 };
 
-// The defaults of the live state that depend on settings: the game-speed factor and speed index
-// from the FrameSkip setting.
+// Constructed values, the main interpreter set up as the main context, then the defaults pass.
+void ConstructActiveGameState(ActiveGameState& record);
+
+// The defaults pass: values that depend on the screen, the tile size, the data format and the
+// player's frame-skip setting. It also clamps the shell's frame-skip setting and writes it, with
+// its game speed, into the live record, whichever record is being defaulted.
+void SetActiveGameStateDefaults(ActiveGameState& record);
+// The same for the live record.
 void SetActiveGameStateDefaults();
+
+// Makes the effect screen (a render target of the screen's size, no alpha) when there is none.
+void EnsureEffectScreen(ActiveGameState& record, platform::Renderer& renderer);

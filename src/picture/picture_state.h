@@ -1,8 +1,9 @@
 #pragma once
-// The picture floor's part of the long-lived state: the active game state, the pictures and the
-// screen mask.
+// The picture floor's part of the long-lived state: the active game state, the pictures, the
+// graphic cache and the screen mask.
 
 #include "picture/active_game_state.h"
+#include "picture/graphic_cache.h"
 #include "picture/picture_list.h"
 #include "picture/screen_mask.h"
 #include "shell/live_record.h"
@@ -11,6 +12,7 @@ struct PictureState {
     ScreenMask screenMask;
     ActiveGameState activeGameState;
     PictureList pictureList;
+    GraphicCache graphicCache;
 };
 
 inline LiveRecord<PictureState> livePictureState;

@@ -42,6 +42,17 @@ void GlStateCache::BindTexture2D(uint32_t texture) {
     }
 }
 
+void GlStateCache::BindExtraTexture2D(int unit, uint32_t texture) {
+    if (unit < 1 || unit > 2) {
+        return;
+    }
+    if (Changes(extraTextures_[unit - 1], texture)) {
+        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glActiveTexture(GL_TEXTURE0);
+    }
+}
+
 void GlStateCache::BindSampler(uint32_t sampler) {
     if (Changes(sampler_, sampler)) {
         glBindSampler(0, sampler);
@@ -80,6 +91,11 @@ void GlStateCache::SetAlphaWrite(bool write) {
 void GlStateCache::TextureDeleted(uint32_t texture) {
     if (texture_ == texture) {
         texture_.reset();
+    }
+    for (std::optional<uint32_t>& extra : extraTextures_) {
+        if (extra == texture) {
+            extra.reset();
+        }
     }
 }
 

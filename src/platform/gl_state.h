@@ -35,8 +35,10 @@ public:
     // Binds for both drawing and reading.
     void BindFramebuffer(uint32_t framebuffer);
     void BindVertexArray(uint32_t vertexArray);
-    // On texture unit 0, the only one used.
+    // On texture unit 0, the unit of the image a draw shows.
     void BindTexture2D(uint32_t texture);
+    // On texture unit 1 (the mask) or 2 (a dissolve's blend image); unit 0 stays the active one.
+    void BindExtraTexture2D(int unit, uint32_t texture);
     // The sampler of texture unit 0; 0 leaves sampling to the texture's own parameters.
     void BindSampler(uint32_t sampler);
     void SetViewport(const Viewport& viewport);
@@ -54,6 +56,7 @@ private:
     std::optional<uint32_t> framebuffer_;
     std::optional<uint32_t> vertexArray_;
     std::optional<uint32_t> texture_;
+    std::optional<uint32_t> extraTextures_[2];
     std::optional<uint32_t> sampler_;
     std::optional<Viewport> viewport_;
     std::optional<BlendState> blend_;

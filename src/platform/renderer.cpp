@@ -274,7 +274,7 @@ int Renderer::CreateRenderTargetImage(int width, int height, bool withAlpha) {
 
 bool Renderer::DeleteHandle(int handle) {
     Flush();
-    if (gpu_->cpuImages.erase(handle) != 0) {
+    if (gpu_->cpuImages.erase(handle) != 0 || gpu_->maskImages.erase(handle) != 0) {
         return true;
     }
     if (gpu_->images.erase(handle) == 0) {
@@ -397,7 +397,7 @@ bool Renderer::DrawTrianglesInOneCall(int image, std::span<const SpriteVertex> v
     TextureStore& target = gpu_->Target(drawTarget_);
     const int row = ChooseBlendRow(gpu_->blendMode, target.hasAlpha, true);
     gpu_->batch->Add({gpu_->FramebufferOf(target), target.width, target.height, target.hasAlpha,
-                      entry->store->texture.Id(), gpu_->nearest.Id(), row},
+                      entry->store->texture.Id(), gpu_->nearest.Id(), row, 0, std::nullopt},
                      vertices);
     Flush();
     return true;

@@ -133,6 +133,39 @@ public:
     void DrawShapeTriangle(int x1, int y1, int x2, int y2, int x3, int y3, Color colour,
                            bool filled);
 
+    // The screen mask: one cell per pixel of the screen, set (1) or clear (0). While masking is
+    // on, draws leave the pixels under set cells as they are, in whichever target they draw;
+    // clearing, filters and copies ignore it. Creating the buffer clears every cell and turns
+    // masking on; without a buffer the other mask operations do nothing.
+    void CreateMaskBuffer();
+    void DeleteMaskBuffer();
+    bool MaskBufferExists() const;
+    void EnableMaskBuffer(bool on);
+    bool MaskBufferEnabled() const;
+    // Every cell becomes set (value non-zero) or clear.
+    void FillMaskBuffer(int value);
+    // Mask images: a cell per pixel of the file, set where the pixel is light (the mean of its
+    // red, green and blue 128 or more). NoHandle when the file does not decode.
+    int CreateMaskImageFromFileImage(std::span<const uint8_t> file);
+    bool GetMaskImageSize(int maskImage, int& width, int& height) const;
+    // Copies the image's cells into the buffer with its top-left corner at (x, y), cut to the
+    // buffer: mode 0 as they are, mode 1 inverted (light cells clear). Other modes draw nothing.
+    bool DrawMaskImage(int x, int y, int maskImage, int mode);
+    // Deletes every mask image; their handles stay unused.
+    void DeleteAllMaskImages();
+    // The cells, top row first (255 set, 0 clear); empty without a buffer. For tests.
+    std::span<const uint8_t> MaskCells() const;
+
+    // A dissolve: the image drawn at (x, y) as DrawImage does, each pixel weakened by the grey
+    // level g (red, 0..255) of the blend image stretched over it: its opacity is clamp((g − e) ÷
+    // range, 0, 1) with the edge e = border × (255 + range) ÷ 255 − range, so that border 0 shows
+    // the whole image and border 255 none of it. A range below 1 counts as 1.
+    bool DrawImageWithTransition(int x, int y, int image, int blendImage, int border, int range,
+                                 bool transparent);
+    // The area of the current draw target into the image's top-left corner, cut to both sizes:
+    // a GPU copy, for an image made by CreateRenderTargetImage. False for another handle.
+    bool CopyDrawTargetToImage(int x, int y, int width, int height, int image);
+
     // Runs the filter over the image's pixels (for a sub-image, over its part only).
     bool ApplyImageFilter(int image, const ImageFilter& filter);
 

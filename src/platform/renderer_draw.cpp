@@ -63,7 +63,9 @@ void RendererGpu::AddTriangles(TextureStore& target, const TextureStore& texture
                        target.hasAlpha,
                        texture.texture.Id(),
                        filter == DrawFilter::Linear ? linear.Id() : nearest.Id(),
-                       rowNumber};
+                       rowNumber,
+                       mask && mask->enabled ? mask->texture.Id() : 0u,
+                       dissolve};
     batch->Add(key, vertices);
 }
 

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 namespace platform {
 
@@ -34,6 +35,21 @@ struct TextureStore {
     // Targets only: whether draws keep an alpha channel in it.
     bool hasAlpha;
     bool isRenderTarget;
+};
+
+// The screen mask's cells and the texture the sprite shader reads them from.
+struct MaskBuffer {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> cells;
+    GlTexture texture;
+    bool enabled = true;
+};
+
+struct MaskImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> cells;
 };
 
 // An image handle: a texture and the part of it that the handle shows.
@@ -61,6 +77,10 @@ struct RendererGpu {
 
     std::unordered_map<int, ImageEntry> images;
     std::unordered_map<int, RgbaImage> cpuImages;
+    std::optional<MaskBuffer> mask;
+    std::unordered_map<int, MaskImage> maskImages;
+    // Set only while a dissolve draw adds its triangles.
+    std::optional<DissolveKey> dissolve;
 
     BlendMode blendMode = BlendMode::None;
     int blendParameter = 255;

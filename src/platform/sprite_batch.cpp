@@ -47,6 +47,14 @@ void SpriteBatch::Flush() {
     program_.Use(state_);
     program_.SetTargetSize(key.targetWidth, key.targetHeight);
     program_.SetRow(row);
+    program_.SetMask(key.maskTexture != 0);
+    if (key.maskTexture != 0) {
+        state_.BindExtraTexture2D(SpriteProgram::MaskUnit, key.maskTexture);
+    }
+    program_.SetDissolve(key.dissolve ? &*key.dissolve : nullptr);
+    if (key.dissolve) {
+        state_.BindExtraTexture2D(SpriteProgram::BlendImageUnit, key.dissolve->blendTexture);
+    }
     state_.BindTexture2D(key.texture);
     state_.BindSampler(key.sampler);
     state_.BindVertexArray(vertexArray_.Id());

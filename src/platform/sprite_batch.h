@@ -26,6 +26,16 @@ struct SpriteVertex {
     float textureAlphaUsed = 1;
 };
 
+// A dissolve draw: the blend image's texture and the areas and border that the shader reads.
+struct DissolveKey {
+    uint32_t blendTexture = 0;
+    float sourceArea[4] = {0, 0, 1, 1};
+    float blendArea[4] = {0, 0, 1, 1};
+    float border = 0;
+    float borderRange = 1;
+    bool operator==(const DissolveKey&) const = default;
+};
+
 struct BatchKey {
     uint32_t framebuffer = 0;
     int targetWidth = 0;
@@ -34,6 +44,10 @@ struct BatchKey {
     uint32_t texture = 0;
     uint32_t sampler = 0;
     int blendRow = 0;
+    // The mask's texture while masking is on, else 0.
+    uint32_t maskTexture = 0;
+    // Set only for a dissolve draw.
+    std::optional<DissolveKey> dissolve;
     bool operator==(const BatchKey&) const = default;
 };
 

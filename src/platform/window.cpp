@@ -18,6 +18,7 @@ struct Window::Native {
     int windowedWidth = 0;
     int windowedHeight = 0;
     bool closing = false;
+    std::optional<ScreenRect> cursorClip;
 
     void HandleWindowEvent(const SDL_WindowEvent& event) {
         if (event.event == SDL_WINDOWEVENT_CLOSE) {
@@ -163,6 +164,35 @@ PixelSize Window::DrawableSize() const {
     PixelSize size;
     SDL_GL_GetDrawableSize(native_->window, &size.width, &size.height);
     return size;
+}
+
+PixelSize Window::ClientSize() const {
+    PixelSize size;
+    SDL_GetWindowSize(native_->window, &size.width, &size.height);
+    return size;
+}
+
+PixelPoint Window::ClientOrigin() const {
+    PixelPoint origin;
+    SDL_GetWindowPosition(native_->window, &origin.x, &origin.y);
+    return origin;
+}
+
+void Window::ClipCursor(std::optional<ScreenRect> rect) {
+    native_->cursorClip = rect;
+    if (!rect) {
+        SDL_SetWindowMouseRect(native_->window, nullptr);
+        return;
+    }
+    // SDL takes the rectangle relative to the client area.
+    const PixelPoint origin = ClientOrigin();
+    const SDL_Rect relative{rect->left - origin.x, rect->top - origin.y, rect->right - rect->left,
+                            rect->bottom - rect->top};
+    SDL_SetWindowMouseRect(native_->window, &relative);
+}
+
+std::optional<ScreenRect> Window::CursorClip() const {
+    return native_->cursorClip;
 }
 
 bool Window::ProcessWindowMessages() {

@@ -5,6 +5,7 @@
 #include "platform/rgba_image.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -28,6 +29,21 @@ struct PixelSize {
     bool operator==(const PixelSize&) const = default;
 };
 
+struct PixelPoint {
+    int x = 0;
+    int y = 0;
+    bool operator==(const PixelPoint&) const = default;
+};
+
+// A rectangle in desktop coordinates, right and bottom not included.
+struct ScreenRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    bool operator==(const ScreenRect&) const = default;
+};
+
 class Window {
 public:
     // Opens the window with its context made current. Null when it cannot be opened; error then
@@ -48,6 +64,15 @@ public:
     void SetWindowSize(int width, int height);
     // The pixels of the back buffer that presenting fills.
     PixelSize DrawableSize() const;
+    // The client area's size and its top-left corner, in desktop coordinates.
+    PixelSize ClientSize() const;
+    PixelPoint ClientOrigin() const;
+
+    // Confines the mouse cursor to the rectangle (desktop coordinates, cut to the client area)
+    // while the window has the input; no rectangle releases it.
+    void ClipCursor(std::optional<ScreenRect> rect);
+    // The rectangle last set, or none.
+    std::optional<ScreenRect> CursorClip() const;
 
     // Handles every pending window and system event. Returns true when the application is to
     // quit: the window was asked to close (its close button, the session ending, a termination

@@ -29,13 +29,32 @@ struct AppState {
     int32_t TransferY = 0;
     // While set, frames are updated but not drawn: the last presented picture stays.
     uint8_t ScreenHold = 0;
-    // Screen transitions: the timers count down by the frame step to -10.
+    // Screen transitions: the timers count down by the frame step to -10; the remaining frames,
+    // one step ahead, drive the drawing.
     int32_t TransitionTimer = 20;
     int32_t TransitionRemaining = -1;
     // A transition waits for its capture: the frame draws only the transition.
     uint8_t CaptureRequest = 0;
-    // Image handle drawn instead of the map while the map display is off; 0 none.
+    uint8_t TransitionActive = 0;
+    // Screen-sized images: the picture the running transition lets disappear, and the one drawn
+    // instead of the map while the map display is off; 0 none.
+    int32_t OldScreenImage = 0;
     int32_t FrozenScreenImage = 0;
+    // What the next transition looks like: a plain fade (1) or a dissolve through the prepared
+    // image (0; 0 none, -1 failed to load), its length in frames, and the image's path for reloads.
+    uint8_t PlainFade = 1;
+    int32_t TransitionDuration = 20;
+    int32_t PreparedTransitionImage = 0;
+    std::string TransitionImagePath;
+    uint8_t TransitionWaitFlag = 0;
+    // The running transition: length in frames (-1 none), kind (non-zero plain fade, 0 dissolve,
+    // -1 after the end) and the blend image of a dissolve.
+    int32_t TransitionLength = -1;
+    int32_t TransitionKind = -1;
+    int32_t TransitionBlendImage = -1;
+    // The player's cursor lock (0 or 1), and whether the lock is available at all.
+    int32_t MouseClipSetting = 1;
+    int32_t MouseClipCondition = 0;
     // The information display: 1 in test play, -10 otherwise.
     int32_t InfoDisplayMode = 0;
     // Zeroed by the frame loop before each input sample.

@@ -4,6 +4,7 @@
 #include "catalog/format_text.h"
 #include "platform/append_file.h"
 #include "platform/files.h"
+#include "platform/screen.h"
 #include "platform/timers.h"
 #include "platform/window.h"
 #include "shell/debug_window.h"
@@ -171,6 +172,11 @@ void ReportError(bool flushSaves, std::string message, std::string detail, std::
     }
     ShellState& context = shellState();
     AppState& app = context.appState;
+    // The band is painted whole, whatever the screen mask holds.
+    if (platform::GameScreen* screen = MainScreen();
+        screen != nullptr && screen->Drawing().MaskBufferExists()) {
+        screen->Drawing().EnableMaskBuffer(false);
+    }
     if (flushSaves && Links().flushSaveWrites) {
         Links().flushSaveWrites();
     }

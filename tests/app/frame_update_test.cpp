@@ -40,7 +40,8 @@ const Calls kDrawing = {
     "ApplyScreenFilter(0)", "DrawPanorama",          "DrawMapLayers(0,0)",  "DrawPictureLayer(-1)",
     "ApplyScreenTone(0,0)", kCharactersAndUpperRows, "DrawMapLayers(2,0)",  "DrawFog",
     "ApplyScreenTone(1,0)", "ApplyScreenFilter(1)",  "CaptureScreen(1)",    "DrawPictureLayer(0)",
-    "DrawMessageWindow",    "DrawChoiceWindow",      "DrawPictureLayer(1)", "ApplyScreenFilter(2)"};
+    "DrawMessageWindow",    "DrawChoiceWindow",      "DrawPictureLayer(1)", "DrawScreenTransition",
+    "ApplyScreenFilter(2)"};
 
 Calls Joined(Calls first, const Calls& second) {
     first.insert(first.end(), second.begin(), second.end());
@@ -109,6 +110,15 @@ TEST_F(FrameUpdateTest, FormatsUpTo230ScrollPanoramaAndFogLast) {
     EXPECT_THAT(Frame(), ElementsAreArray(Joined(update, kDrawing)));
 }
 
+TEST_F(FrameUpdateTest, WhileTheWindowIsActiveTheCursorLockIsAppliedBeforeTheTone) {
+    ctx().input.memory.activeBefore = true;
+    const Calls calls = Frame();
+    const auto clip = std::find(calls.begin(), calls.end(), "ClipMouseCursor(-1)");
+    ASSERT_NE(clip, calls.end());
+    EXPECT_EQ(*std::prev(clip), "UpdateSoundFades");
+    EXPECT_EQ(*std::next(clip), "UpdateScreenTone");
+}
+
 TEST_F(FrameUpdateTest, AFrameWithoutItsDrawingTurnUpdatesOnly) {
     scene->pacing.DrawThisFrame = false;
     scene->pacing.FlipPending = true;
@@ -153,15 +163,16 @@ TEST_F(FrameUpdateTest, WithoutTheMapDisplayWindowsAndPicturesAreStillDrawn) {
                 ElementsAre("ApplyScreenFilter(0)", "ApplyScreenTone(1,0)", "ApplyScreenFilter(1)",
                             "CaptureScreen(1)", "ReleasePictureImage(<MAP_SCREENSHOT>)",
                             "DrawPictureLayer(0)", "DrawMessageWindow", "DrawChoiceWindow",
-                            "DrawPictureLayer(1)", "ApplyScreenFilter(2)"));
+                            "DrawPictureLayer(1)", "DrawScreenTransition", "ApplyScreenFilter(2)"));
 }
 
-TEST_F(FrameUpdateTest, WhileATransitionWaitsForItsCaptureNothingButTheFiltersRun) {
+TEST_F(FrameUpdateTest, WhileATransitionWaitsForItsCaptureOnlyItAndTheFiltersRun) {
     ctx().appState.CaptureRequest = 1;
     ctx().appState.CharacterGraphicsChanged = 1;
     const Calls calls = Frame();
     const Calls drawing(std::find(calls.begin(), calls.end(), "ApplyScreenFilter(0)"), calls.end());
-    EXPECT_THAT(drawing, ElementsAre("ApplyScreenFilter(0)", "ApplyScreenFilter(2)"));
+    EXPECT_THAT(drawing, ElementsAre("ApplyScreenFilter(0)", "DrawScreenTransition",
+                                     "ApplyScreenFilter(2)"));
     EXPECT_EQ(ctx().appState.CharacterGraphicsChanged, 0);
 }
 

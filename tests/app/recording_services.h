@@ -150,6 +150,8 @@ public:
         Record("CaptureScreen", kind);
         return captureResult;
     }
+    void DrawScreenTransition() override { Record("DrawScreenTransition"); }
+    void ClipMouseCursor(int32_t setting) override { Record("ClipMouseCursor", setting); }
 
     void PlayChannelSound(int32_t channel, int32_t entry, int32_t fade, int32_t position,
                           int32_t option) override {

@@ -1,0 +1,11 @@
+#pragma once
+// Whole files read through the file layer, for the image loaders of this floor.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The file's bytes; none when the file layer cannot open it. A file larger than 2 GiB reads as
+// empty, which no decoder accepts.
+std::optional<std::vector<uint8_t>> ReadGameFileBytes(const std::string& path);

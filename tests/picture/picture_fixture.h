@@ -1,0 +1,90 @@
+#pragma once
+// A fresh context in a fresh game folder, with the real renderer on a 64 × 48 game screen. Reports
+// are shown (the game state is 1) but, with no main window installed, nothing waits: the last one
+// is read back from ErrorText.
+
+#include "app/context.h"
+#include "catalog/catalog.h"
+#include "data/temp_folder.h"
+#include "platform/renderer_fixture.h"
+#include "writer/image_file_writer.h"
+#include "writer/scrambled_file_writer.h"
+
+#include <functional>
+#include <string>
+
+class PictureTest : public ::testing::Test {
+protected:
+    static constexpr int kWidth = 64;
+    static constexpr int kHeight = 48;
+
+    void SetUp() override {
+        ResetContext();
+        UiLanguage = 0;
+        ctx().shell.ExecutableFolder = folder.WithSlash();
+        ctx().shell.DataRoot = folder.WithSlash() + "Data/";
+        ctx().shell.ScreenWidth = kWidth;
+        ctx().shell.ScreenHeight = kHeight;
+        ctx().appState.GameState = 1;
+        ChooseVideoDriverForTests();
+        std::string error;
+        window =
+            platform::Window::Open({.title = "picture", .width = kWidth, .height = kHeight}, error);
+        ASSERT_TRUE(window) << error;
+        screen = platform::GameScreen::Create(*window, kWidth, kHeight, error);
+        ASSERT_TRUE(screen) << error;
+        renderer = &screen->Drawing();
+    }
+    void TearDown() override {
+        screen.reset();
+        window.reset();
+        UiLanguage = 1;
+        ResetContext();
+    }
+
+    // An image whose pixel (x, y) has the colour the function gives, as a PNG below Data/.
+    void WriteImage(const std::string& name, int width, int height,
+                    const std::function<Pixel(int, int)>& colour) {
+        platform::RgbaImage image = writer::SolidImage(width, height, 0, 0, 0);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const Pixel p = colour(x, y);
+                writer::SetPixel(image, x, y, p[0], p[1], p[2], p[3]);
+            }
+        }
+        WriteBytes(name, writer::WritePng(image, true));
+    }
+    void WriteBytes(const std::string& name, const std::vector<uint8_t>& bytes) {
+        writer::WriteFileBytes(folder.Path() / "Data" / name, bytes);
+    }
+
+    int SolidImage(int width, int height, Pixel pixel) {
+        return renderer->CreateImageFromPixels(
+            writer::SolidImage(width, height, pixel[0], pixel[1], pixel[2], pixel[3]));
+    }
+
+    // The pixel of the image drawn alone onto a black screen.
+    Pixel PixelOf(int image, int x, int y) {
+        renderer->SetDrawTarget(platform::BackScreen);
+        renderer->SetBlendMode(platform::BlendMode::None, 255);
+        screen->ClearDrawTarget();
+        renderer->DrawImage(0, 0, image, false);
+        return screen->ReadPixels().At(x, y);
+    }
+
+    // The last report as message, detail and location joined by "\n"; empty when none was made.
+    static std::string TakeReport() {
+        std::string report = ctx().appState.ErrorText;
+        ctx().appState.ErrorText.clear();
+        return report;
+    }
+    static std::string Report(const std::string& message, const std::string& detail,
+                              const std::string& location) {
+        return message + "\n" + detail + "\n" + location;
+    }
+
+    TempFolder folder;
+    std::unique_ptr<platform::Window> window;
+    std::unique_ptr<platform::GameScreen> screen;
+    platform::Renderer* renderer = nullptr;
+};
