@@ -152,7 +152,7 @@ void AudioMixer::SetMixSource(MixSource* source) {
 void AudioMixer::Mix(float* out, size_t frames) {
     std::lock_guard guard(lock_);
     std::fill(out, out + frames * 2, 0.0f);
-    std::vector<float> voice;
+    std::vector<float>& voice = scratch_;
     for (auto& [handle, sound] : sounds_) {
         if (!sound->playing) {
             continue;

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace platform {
 
@@ -73,6 +74,8 @@ private:
     int32_t storage_ = StorageDecoded;
     bool silent_ = false;
     MixSource* source_ = nullptr;
+    // One voice's samples while Mix adds them up; kept to spare an allocation per call.
+    std::vector<float> scratch_;
 };
 
 } // namespace platform
