@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -300,12 +301,14 @@ void InsertAndCallCommonFile(EventInterpreter& context, const std::string& name)
                     GetCatalogText(u"正常動作は保証できませんのでご了承ください"),
                     FormatEventLocation());
     }
-    // Compiling rewrites the common events' lists, so the command is read from a copy.
-    const EventCommand command = *context.CurrentCommand;
     const int32_t first = InsertCommonEventFile(name);
     if (first < 0) {
         return;
     }
+    // Inserting moves the events but not their lists; compiling rewrites the lists, so the
+    // command is read from a copy taken between the two. A loop over a missing file copies none.
+    static_assert(std::is_nothrow_move_constructible_v<CommonEvent>);
+    const EventCommand command = *context.CurrentCommand;
     if (context.CommonEventId >= 0 && context.CommonEventId < CommonEventCount()) {
         context.CommandList =
             &gameData().commonEventList[static_cast<size_t>(context.CommonEventId)].commands;

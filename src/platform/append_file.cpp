@@ -1,7 +1,10 @@
 #include "platform/append_file.h"
 
+#include "platform/folder_index.h"
+
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -11,6 +14,11 @@ AppendOutcome AppendToFile(const std::string& path, std::string_view bytes) {
         ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0) {
         return AppendOutcome::NotOpened;
+    }
+    // A file just created is empty; lookups made in this frame must see it at once.
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || info.st_size == 0) {
+        InstalledFolderIndex().ForgetFolderOf(path);
     }
     bool written = true;
     size_t done = 0;

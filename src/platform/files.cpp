@@ -162,9 +162,23 @@ std::optional<FoundPath> Find(const std::string& path) {
     return found;
 }
 
+bool IsFullPath(const std::string& path) {
+    return !path.empty() && (path.front() == '/' || path.front() == '\\');
+}
+
 std::optional<FoundPath> FindExisting(const std::string& path) {
+    // A loop over a missing name asks millions of times a frame: the index remembers the last
+    // such name. Relative names depend on the current folder, so only full paths are remembered.
+    FolderIndex& index = InstalledFolderIndex();
+    if (index.KnownMissing(path)) {
+        return std::nullopt;
+    }
+    const uint64_t generation = index.Generation();
     auto found = Find(path);
     if (!found || !found->exists) {
+        if (IsFullPath(path)) {
+            index.RememberMissing(path, generation);
+        }
         return std::nullopt;
     }
     return found;
@@ -389,6 +403,7 @@ bool WriteChosenFile(const std::string& path, std::string_view bytes) {
     if (fd < 0) {
         return false;
     }
+    InstalledFolderIndex().ForgetFolderOf(path);
     const bool written = WriteAll(fd, bytes);
     return ::close(fd) == 0 && written;
 }

@@ -1,6 +1,7 @@
 #include "platform/folder_index.h"
 
 #include "platform/beneath.h"
+#include "platform/files.h"
 
 #include <ctime>
 #include <dirent.h>
@@ -71,6 +72,7 @@ FolderIndex::~FolderIndex() {
 bool FolderIndex::SetRoot(const std::string& folder) {
     std::lock_guard guard(lock_);
     listings_.clear();
+    ++generation_;
     if (rootFd_ >= 0) {
         ::close(rootFd_);
     }
@@ -150,11 +152,13 @@ FolderIndex::Listing* FolderIndex::Current(const std::string& folder) {
             return &listing;
         }
         listings_.erase(it);
+        ++generation_;
     }
     auto taken = Take(folder);
     if (!taken) {
         return nullptr;
     }
+    ++generation_;
     ++listingCount_;
     taken->checkedInBatch = batch_;
     return &listings_.insert_or_assign(folder, std::move(*taken)).first->second;
@@ -182,6 +186,13 @@ std::optional<IndexEntry> FolderIndex::Find(const std::string& folder, const std
 void FolderIndex::Forget(const std::string& folder) {
     std::lock_guard guard(lock_);
     listings_.erase(folder.ends_with('/') ? folder : folder + "/");
+    ++generation_;
+}
+
+void FolderIndex::ForgetFolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    Forget(folder.starts_with('/') ? folder : CurrentFolder() + folder);
 }
 
 void FolderIndex::Clear() {
@@ -194,6 +205,7 @@ void FolderIndex::BeginBatch() {
     std::lock_guard guard(lock_);
     if (batchDepth_++ == 0) {
         ++batch_;
+        ++generation_;
     }
 }
 
@@ -202,6 +214,26 @@ void FolderIndex::EndBatch() {
     if (batchDepth_ > 0) {
         --batchDepth_;
     }
+}
+
+uint64_t FolderIndex::Generation() {
+    std::lock_guard guard(lock_);
+    return batchDepth_ > 0 ? generation_ : ++generation_;
+}
+
+void FolderIndex::RememberMissing(const std::string& path, uint64_t generation) {
+    std::lock_guard guard(lock_);
+    if (batchDepth_ > 0 && generation == generation_) {
+        // Assigning reuses the capacity: remembering allocates only for a longer path.
+        missingPath_ = path;
+        missingGeneration_ = generation;
+    }
+}
+
+bool FolderIndex::KnownMissing(const std::string& path) {
+    std::lock_guard guard(lock_);
+    return batchDepth_ > 0 && missingGeneration_ == generation_ && !missingPath_.empty() &&
+           missingPath_ == path;
 }
 
 uint64_t FolderIndex::ListingCount() const {

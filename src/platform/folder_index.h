@@ -6,7 +6,8 @@
 // A folder's listing is kept until the folder's write time changes. Outside a lookup batch the
 // time is read at each use; inside one, once per folder and batch, so a long frame that looks up
 // one missing name millions of times lists and checks its folders once. Changes made through the
-// file functions forget the folder at once; changes by other programs show at the next batch.
+// platform's file functions (files.h, append_file.h, log.h) forget the folder at once; changes by
+// other programs show at the next batch.
 // File systems stamp times in ticks, so a listing taken within a tick of the folder's last change
 // is not trusted and is taken again. Thread-safe.
 
@@ -49,11 +50,25 @@ public:
     std::optional<IndexEntry> Find(const std::string& folder, const std::string& name);
     // Drops the listing of one folder after a change made to it.
     void Forget(const std::string& folder);
+    // Drops the listing of the folder holding the path (full, or relative to the current folder),
+    // after an entry of that name was created or removed without the file functions.
+    void ForgetFolderOf(const std::string& path);
     // Drops every listing and the root.
     void Clear();
 
     void BeginBatch();
     void EndBatch();
+
+    // A number that stays the same exactly while every answer of Find stays the same: inside a
+    // batch it changes when a listing is taken again, dropped or forgotten, or the root is set;
+    // outside a batch it changes at every call, since answers there follow the disk at each use.
+    // Read before a lookup and again after it, equal numbers say that its answer still holds.
+    uint64_t Generation();
+    // Remembers a path (as given) that a lookup found missing, with the generation read before
+    // that lookup; kept only when the generation is still that one. KnownMissing answers from it
+    // while the generation stays the same, so a loop over a missing name costs no lookup at all.
+    void RememberMissing(const std::string& path, uint64_t generation);
+    bool KnownMissing(const std::string& path);
 
     // How many folder listings were taken: a test hook.
     uint64_t ListingCount() const;
@@ -77,6 +92,10 @@ private:
     std::map<std::string, Listing> listings_;
     int batchDepth_ = 0;
     uint64_t batch_ = 0;
+    uint64_t generation_ = 0;
+    // Empty: nothing remembered.
+    std::string missingPath_;
+    uint64_t missingGeneration_ = 0;
     uint64_t listingCount_ = 0;
 };
 

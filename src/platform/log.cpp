@@ -1,7 +1,11 @@
 #include "platform/log.h"
 
-#include <cstdio>
+#include "platform/append_file.h"
+#include "platform/folder_index.h"
+
+#include <fcntl.h>
 #include <mutex>
+#include <unistd.h>
 
 namespace platform {
 
@@ -39,6 +43,17 @@ std::string WithCrLf(const std::string& text) {
     return result;
 }
 
+// Empties the log, or creates it. A symlink planted at its name is not followed: it does not open.
+bool StartAnew(const std::string& path) {
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return false;
+    }
+    InstalledFolderIndex().ForgetFolderOf(path);
+    return ::close(fd) == 0;
+}
+
 } // namespace
 
 void SetLogFolder(const std::string& folder) {
@@ -61,14 +76,12 @@ bool LogWrite(const std::string& text) {
     if (!state.enabled) {
         return true;
     }
-    FILE* file = std::fopen(LogPath(state.folder).c_str(), state.started ? "ab" : "wb");
-    if (file == nullptr) {
+    const std::string path = LogPath(state.folder);
+    if (!state.started && !StartAnew(path)) {
         return false;
     }
     state.started = true;
-    const std::string bytes = WithCrLf(text);
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && written;
+    return AppendToFile(path, WithCrLf(text)) == AppendOutcome::Appended;
 }
 
 } // namespace platform

@@ -6,7 +6,11 @@
 #include "data/archive/archive_switches.h"
 #include "data/archive/disk_stream.h"
 #include "data/archive/stream_table.h"
+#include "platform/files.h"
+#include "platform/folder_index.h"
 #include "writer/dxa_writer.h"
+
+#include <functional>
 
 namespace {
 
@@ -98,6 +102,46 @@ TEST_F(FileLayerTest, KeyTextSwitchAppliesToArchivesOpenedLater) {
         writer::WriteDxaArchive({{"A.txt", Bytes("default"), DxaCoding::Stored}}, byDefault));
     CloseUnusedArchives(false);
     EXPECT_EQ(Text("Data/A.txt"), "default");
+}
+
+TEST_F(FileLayerTest, AMissingFileIsFoundOnceAnythingItsAnswerRestsOnChanges) {
+    // A failed lookup is remembered within a lookup batch; each change below must end that.
+    writer::DxaOptions keyed;
+    keyed.keyText = std::string(63, 'K');
+    Put("Keyed.zeft",
+        writer::WriteDxaArchive({{"Later.txt", Bytes("keyed"), DxaCoding::Stored}}, keyed));
+    Put("Other.zeft", writer::WriteDxaArchive({{"Later.txt", Bytes("other"), DxaCoding::Stored}}));
+    struct Case {
+        const char* folder;
+        const char* expected;
+        std::function<void(const std::string& game)> change;
+    };
+    const Case cases[] = {
+        {"Real", "written",
+         [](const std::string& game) {
+             ASSERT_TRUE(platform::WriteFileAtomically(game + "Real/Later.txt", "written"));
+         }},
+        {"Packed", "packed",
+         [](const std::string& game) {
+             const std::vector<uint8_t> archive =
+                 writer::WriteDxaArchive({{"Later.txt", Bytes("packed"), DxaCoding::Lz}});
+             ASSERT_TRUE(platform::WriteFileAtomically(
+                 game + "Packed.DXA",
+                 std::string_view(reinterpret_cast<const char*>(archive.data()), archive.size())));
+         }},
+        {"Other", "other", [](const std::string&) { SetArchiveExtension("zeft"); }},
+        {"Keyed", "keyed", [](const std::string&) { SetArchiveKeyText(std::string(63, 'K')); }},
+    };
+    std::filesystem::create_directories(folder.Path() / "Real");
+    ASSERT_TRUE(ConfineFilesToGameFolder(Game()));
+    const platform::LookupBatch batch;
+    for (const Case& c : cases) {
+        const std::string path = Game() + c.folder + "/Later.txt";
+        EXPECT_EQ(OpenReadFile(path), 0) << c.folder;
+        EXPECT_EQ(OpenReadFile(path), 0) << c.folder << ": asked again, answered from memory";
+        c.change(Game());
+        EXPECT_EQ(Text(std::string(c.folder) + "/Later.txt"), c.expected) << c.folder;
+    }
 }
 
 TEST_F(FileLayerTest, ArchiveLookupCanBeSwitchedOff) {

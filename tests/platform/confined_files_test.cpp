@@ -1,8 +1,10 @@
 // A game folder is outside input: names that leave it, and symlinks planted in it, must neither
 // read nor change anything outside it.
 
+#include "platform/append_file.h"
 #include "platform/files.h"
 #include "platform/folder_index.h"
+#include "platform/log.h"
 
 #include <filesystem>
 #include <fstream>
@@ -157,6 +159,50 @@ TEST_F(ConfinedFilesTest, LookupBatchListsEachFolderOnceAndSeesOwnChanges) {
     // Outside a batch, a change by another program shows at the next lookup.
     Write(Game() / "Data" / "missing.COMMON", "y");
     EXPECT_EQ(platform::FindPath(missing), GameText() + "Data/missing.COMMON");
+}
+
+TEST_F(ConfinedFilesTest, FilesMadeByTheOtherPlatformWritersShowAtOnceInABatch) {
+    struct Case {
+        const char* name;
+        bool (*make)(const std::string& path);
+    };
+    const Case cases[] = {
+        {"Game_ErrorLog.txt",
+         [](const std::string& path) {
+             return platform::AppendToFile(path, "entry") == platform::AppendOutcome::Appended;
+         }},
+        {"Log.txt",
+         [](const std::string& path) {
+             platform::SetLogFolder(path.substr(0, path.rfind('/') + 1));
+             platform::EnableLogFile(true);
+             const bool written = platform::LogWrite("line\n");
+             platform::EnableLogFile(false);
+             platform::SetLogFolder("");
+             return written;
+         }},
+        {"dump.pam", [](const std::string& path) { return platform::WriteChosenFile(path, "P7"); }},
+    };
+    Confine();
+    platform::LookupBatch batch;
+    for (const Case& c : cases) {
+        const std::string path = GameText() + c.name;
+        // The missing name is asked twice, so that the answer is remembered, as in a loop.
+        ASSERT_FALSE(platform::FileExists(path)) << c.name;
+        ASSERT_FALSE(platform::FileExists(path)) << c.name;
+        ASSERT_TRUE(c.make(path)) << c.name;
+        EXPECT_EQ(platform::FindPath(path), path) << c.name;
+        EXPECT_TRUE(platform::ReadWholeFile(path)) << c.name;
+    }
+}
+
+TEST_F(ConfinedFilesTest, LogDoesNotWriteThroughALinkPlantedAtItsName) {
+    fs::create_symlink(Outside() / "victim.txt", Game() / "Log.txt");
+    platform::SetLogFolder(GameText());
+    platform::EnableLogFile(true);
+    EXPECT_FALSE(platform::LogWrite("planted\n"));
+    platform::EnableLogFile(false);
+    platform::SetLogFolder("");
+    EXPECT_EQ(Text(Outside() / "victim.txt"), "victim");
 }
 
 } // namespace

@@ -67,18 +67,21 @@ uint32_t OpenArchiveAwareFile(const std::string& path, int32_t /*cacheFlag*/,
     while (state.slots[index] != nullptr) {
         ++index;
     }
-    std::unique_ptr<ArchiveFileSlot> slot;
-    try {
-        slot = std::make_unique<ArchiveFileSlot>();
-    } catch (const std::bad_alloc&) {
-        platform::LogWrite("ファイルの情報を格納するメモリの確保に失敗しました\n");
-        return 0;
+    std::unique_ptr<ArchiveFileSlot>& slot = state.spare;
+    if (slot == nullptr) {
+        try {
+            slot = std::make_unique<ArchiveFileSlot>();
+        } catch (const std::bad_alloc&) {
+            platform::LogWrite("ファイルの情報を格納するメモリの確保に失敗しました\n");
+            return 0;
+        }
     }
     const bool background = backgroundFlag != 0;
     const bool opened = archiveSwitches().lookupOrder != 0
                             ? OpenFromDisk(*slot, path) || OpenFromArchive(*slot, path, background)
                             : OpenFromArchive(*slot, path, background) || OpenFromDisk(*slot, path);
     if (!opened) {
+        *slot = ArchiveFileSlot{};
         return 0;
     }
     state.slots[index] = std::move(slot);

@@ -3,6 +3,7 @@
 #include "data/archive/archive_switches.h"
 #include "data/archive/file_layer_state.h"
 #include "platform/files.h"
+#include "platform/folder_index.h"
 
 #include <array>
 #include <memory>
@@ -77,6 +78,86 @@ int32_t OpenArchiveCandidate(const ArchiveSource& source) {
     return OpenCachedArchive(source, -1);
 }
 
+bool IsFullPath(const std::string& path) {
+    return !path.empty() && (path.front() == '/' || path.front() == '\\');
+}
+
+bool KnownWithoutArchive(const std::string& path) {
+    const MissedArchiveLookup& missed = cache().missed;
+    const ArchiveSwitches& switches = archiveSwitches();
+    return !missed.path.empty() && missed.path == path &&
+           missed.cacheGeneration == cache().generation && missed.extension == switches.extension &&
+           missed.keyText == switches.keyText &&
+           missed.indexGeneration == platform::InstalledFolderIndex().Generation();
+}
+
+// Kept only when nothing that the answer rests on changed while it was sought. Relative paths
+// depend on the current folder: they are not kept.
+void RememberWithoutArchive(const std::string& path, uint64_t indexGeneration,
+                            uint64_t cacheGeneration) {
+    if (!IsFullPath(path) || cache().generation != cacheGeneration ||
+        platform::InstalledFolderIndex().Generation() != indexGeneration) {
+        return;
+    }
+    MissedArchiveLookup& missed = cache().missed;
+    const ArchiveSwitches& switches = archiveSwitches();
+    // Assigning reuses the capacity: a loop over one missing name allocates nothing here.
+    missed.path = path;
+    missed.indexGeneration = indexGeneration;
+    missed.cacheGeneration = cacheGeneration;
+    missed.extension = switches.extension;
+    missed.keyText = switches.keyText;
+}
+
+// The walk of FindArchiveForPath, without the answer it remembers.
+int32_t SearchArchiveForPath(const std::string& path, int32_t& slot, std::string* rest) {
+    RememberedLookup& remembered = cache().remembered;
+    const std::string absolute = MakeAbsolutePath(path);
+    const std::string upper = UpperAscii(absolute);
+    const size_t prefixLength = remembered.prefix.size();
+    int32_t found = -1;
+    size_t restStart = 0;
+    if (prefixLength > 0 && upper.size() > prefixLength && upper[prefixLength] == '/' &&
+        upper.compare(0, prefixLength, remembered.prefix) == 0) {
+        ArchiveSource source;
+        source.path = remembered.archivePath;
+        source.openPath = remembered.openPath;
+        found = OpenCachedArchive(source, remembered.slot);
+        if (found < 0) {
+            return -1;
+        }
+        restStart = prefixLength + 1;
+    } else {
+        // Every folder prefix from the outermost; the leading "/" never ends a component.
+        std::string extension(1, '.');
+        extension += ArchiveSearchExtension();
+        size_t previous = 0;
+        for (size_t end = absolute.find('/', 1); end != std::string::npos;
+             previous = end, end = absolute.find('/', end + 1)) {
+            if (end == previous + 1) {
+                return -1;
+            }
+            ArchiveSource source;
+            source.path = upper.substr(0, end) + extension;
+            source.openPath = absolute.substr(0, end) + extension;
+            found = OpenArchiveCandidate(source);
+            if (found >= 0) {
+                remembered = {source.path, source.openPath, upper.substr(0, end), found};
+                restStart = end + 1;
+                break;
+            }
+        }
+        if (found < 0) {
+            return -1;
+        }
+    }
+    slot = found;
+    if (rest != nullptr) {
+        *rest = ToArchiveCodePage(CachedArchive(found)->codePage, absolute.substr(restStart));
+    }
+    return 0;
+}
+
 } // namespace
 
 std::recursive_mutex& ArchiveLock() {
@@ -133,6 +214,7 @@ int32_t OpenCachedArchive(const ArchiveSource& source, int32_t slotHint) {
     const int32_t slot = FreeSlot();
     state.slots[static_cast<size_t>(slot)] = std::move(entry);
     ++state.used;
+    ++state.generation;
     return slot;
 }
 
@@ -149,6 +231,7 @@ int32_t CloseUnusedArchives(bool all) {
             CloseArchive(entry->record);
             entry.reset();
             --state.used;
+            ++state.generation;
         }
     }
     return examined;
@@ -215,51 +298,16 @@ int32_t ReleasePreloadedArchive(const std::string& path) {
 
 int32_t FindArchiveForPath(const std::string& path, int32_t& slot, std::string* rest) {
     std::lock_guard lock(ArchiveLock());
-    RememberedLookup& remembered = cache().remembered;
-    const std::string absolute = MakeAbsolutePath(path);
-    const std::string upper = UpperAscii(absolute);
-    const size_t prefixLength = remembered.prefix.size();
-    int32_t found = -1;
-    size_t restStart = 0;
-    if (prefixLength > 0 && upper.size() > prefixLength && upper[prefixLength] == '/' &&
-        upper.compare(0, prefixLength, remembered.prefix) == 0) {
-        ArchiveSource source;
-        source.path = remembered.archivePath;
-        source.openPath = remembered.openPath;
-        found = OpenCachedArchive(source, remembered.slot);
-        if (found < 0) {
-            return -1;
-        }
-        restStart = prefixLength + 1;
-    } else {
-        // Every folder prefix from the outermost; the leading "/" never ends a component.
-        std::string extension(1, '.');
-        extension += ArchiveSearchExtension();
-        size_t previous = 0;
-        for (size_t end = absolute.find('/', 1); end != std::string::npos;
-             previous = end, end = absolute.find('/', end + 1)) {
-            if (end == previous + 1) {
-                return -1;
-            }
-            ArchiveSource source;
-            source.path = upper.substr(0, end) + extension;
-            source.openPath = absolute.substr(0, end) + extension;
-            found = OpenArchiveCandidate(source);
-            if (found >= 0) {
-                remembered = {source.path, source.openPath, upper.substr(0, end), found};
-                restStart = end + 1;
-                break;
-            }
-        }
-        if (found < 0) {
-            return -1;
-        }
+    if (KnownWithoutArchive(path)) {
+        return -1;
     }
-    slot = found;
-    if (rest != nullptr) {
-        *rest = ToArchiveCodePage(CachedArchive(found)->codePage, absolute.substr(restStart));
+    const uint64_t indexGeneration = platform::InstalledFolderIndex().Generation();
+    const uint64_t cacheGeneration = cache().generation;
+    const int32_t result = SearchArchiveForPath(path, slot, rest);
+    if (result != 0) {
+        RememberWithoutArchive(path, indexGeneration, cacheGeneration);
     }
-    return 0;
+    return result;
 }
 
 std::string MakeAbsolutePath(const std::string& path) {

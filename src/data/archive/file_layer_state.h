@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,8 @@ struct OpenFiles {
     int32_t count = 0;
     // No slot below this one is empty.
     size_t firstFree = 0;
+    // The slot of a failed open, kept for the next one: a loop over a missing file allocates none.
+    std::unique_ptr<ArchiveFileSlot> spare;
     std::map<int32_t, std::unique_ptr<ArchiveFindHandle>> finds;
     int32_t nextFind = 1;
 };
@@ -81,11 +84,25 @@ struct RememberedLookup {
     int32_t slot = -1;
 };
 
+// The path for which no archive was found last, with all that the answer rests on: the folder
+// index's generation, the cache's, and the switches that archives are sought and opened with.
+struct MissedArchiveLookup {
+    // Empty = nothing remembered.
+    std::string path;
+    uint64_t indexGeneration = 0;
+    uint64_t cacheGeneration = 0;
+    std::string extension;
+    std::optional<std::string> keyText;
+};
+
 struct ArchiveCache {
     bool initialised = false;
     std::array<std::unique_ptr<CacheEntry>, ArchiveCacheSlots> slots;
     int32_t used = 0;
+    // Changes whenever an archive enters or leaves the cache.
+    uint64_t generation = 0;
     RememberedLookup remembered;
+    MissedArchiveLookup missed;
 };
 
 struct FileLayerState {
