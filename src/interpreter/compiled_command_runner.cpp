@@ -212,7 +212,7 @@ bool TakeFastBranch(EventInterpreter& context, const EventCommand& command, int3
     return true;
 }
 
-bool OperateOnCells(const EventCommand& command, int32_t code) {
+inline bool OperateOnCells(const EventCommand& command, int32_t code) {
     if (!CellsReady(command, 3)) {
         return false;
     }
@@ -485,11 +485,9 @@ CompiledStretch RunCompiledStretch(EventInterpreter& context, int32_t& commandCo
         const int32_t code = command.arguments.front();
         // The operations are the most frequent forms: they run right here.
         if (IsOperationRange(code)) [[likely]] {
-            if (!CellsReady(command, 3)) [[unlikely]] {
+            if (!OperateOnCells(command, code)) [[unlikely]] {
                 break;
             }
-            int32_t* const* cells = command.compiledOperands.data();
-            ApplyFastOperation(code, *cells[0], *cells[1], *cells[2]);
         } else if (code >= FirstCompiledCode ? !RunFromCompiledData(context, command, code, next)
                                              : !DoesNothing(code)) {
             break;
