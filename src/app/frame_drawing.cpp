@@ -12,12 +12,6 @@ namespace {
 constexpr int32_t kPicturesBelowTiles = -99999;
 constexpr const char* kMapScreenshotImage = "<MAP_SCREENSHOT>";
 
-// The renderer of the main screen; null while no window is open, and then only the services run.
-platform::Renderer* MainRenderer() {
-    platform::GameScreen* screen = MainScreen();
-    return screen != nullptr ? &screen->Drawing() : nullptr;
-}
-
 void SetDrawBrightness(int32_t red, int32_t green, int32_t blue) {
     if (platform::Renderer* renderer = MainRenderer()) {
         renderer->SetDrawBrightness(red, green, blue);

@@ -132,7 +132,9 @@ bool ResetPass(MapScene& scene, bool& databasesLoaded) {
     const ShellGlobals& shell = context.shell;
 
     services.ClearGraphicCache();
+    services.DeleteAllImages();
     services.ClearScreenMask();
+    services.MakeTransitionScreens();
     services.ClearPictureList(true);
     ResetMapScene(scene);
 
@@ -160,6 +162,7 @@ bool ResetPass(MapScene& scene, bool& databasesLoaded) {
     databasesLoaded = false;
     services.ChooseDefaultFont();
     services.LoadIcons();
+    services.MakeTransitionScreens();
 
     context.appState = ConstructAppState();
     RememberSoundListSizes();
@@ -171,6 +174,8 @@ bool ResetPass(MapScene& scene, bool& databasesLoaded) {
     SetFrameSkip(shell.FrameSkip);
     context.saveManager = SaveManager();
     RequestStartTransfer();
+    // The fresh application state holds no screen images.
+    services.MakeTransitionScreens();
 
     services.LoadTilesets();
     if (shell.TestPlayMode) {

@@ -32,16 +32,6 @@
 #include "text/message_window.h"
 #include "variables/variable_store.h"
 
-namespace {
-
-// The renderer of the main screen; null while no window is open.
-platform::Renderer* MainRenderer() {
-    platform::GameScreen* screen = MainScreen();
-    return screen != nullptr ? &screen->Drawing() : nullptr;
-}
-
-} // namespace
-
 bool SubsystemServices::ProcessWindowMessages() {
     platform::Window* window = MainWindow();
     return window != nullptr && window->ProcessWindowMessages();
@@ -218,6 +208,18 @@ void SubsystemServices::ReleasePictureImage(const std::string& imageName) {
 }
 void SubsystemServices::ClearGraphicCache() {
     ::ClearGraphicCache(ctx().graphicCache, MainRenderer());
+}
+void SubsystemServices::DeleteAllImages() {
+    if (platform::Renderer* renderer = MainRenderer()) {
+        renderer->SetDrawTarget(platform::BackScreen);
+        renderer->DeleteAllImages();
+        renderer->DeleteAllCpuImages();
+    }
+}
+void SubsystemServices::MakeTransitionScreens() {
+    if (platform::Renderer* renderer = MainRenderer()) {
+        ::MakeTransitionScreens(ctx().appState, *renderer);
+    }
 }
 void SubsystemServices::ClearScreenMask() {
     ::ClearScreenMask(ctx().screenMask, MainRenderer());

@@ -95,6 +95,9 @@ public:
     virtual void ReleasePictureImage(const std::string& imageName);
     virtual void ClearGraphicCache();
     virtual void ClearScreenMask();
+    // Back to drawing on the back screen, and every image the renderer holds deleted.
+    virtual void DeleteAllImages();
+    virtual void MakeTransitionScreens();
     virtual void UpdateScreenTone();
     virtual void ApplyScreenTone(bool additive, bool reset, ToneBrightness& out);
     virtual void ApplyScreenFilter(int32_t stage);

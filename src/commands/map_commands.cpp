@@ -8,6 +8,8 @@
 #include "map/interpreter_links.h"
 #include "map/map_state.h"
 #include "picture/picture_state.h"
+#include "picture/screen_transition.h"
+#include "shell/main_window.h"
 #include "shell/shell_state.h"
 
 namespace {
@@ -36,7 +38,7 @@ bool HasOptionWord(const EventCommand& command) {
 bool RequestPlayerTransfer(EventInterpreter& context, const EventCommand& command, bool place,
                            bool currentMap) {
     AppState& app = shellState().appState;
-    if (app.TransferPending != 0) {
+    if (app.TransferPending != 0 || app.TransitionActive != 0) {
         return false;
     }
     app.TransferPending = 1;
@@ -62,12 +64,40 @@ bool RequestPlayerTransfer(EventInterpreter& context, const EventCommand& comman
     return true;
 }
 
+// The option word's transition: 1 fades the captured screen out over the new frames, 2 first
+// fades it out over an empty screen.
+void StartTransferTransition(const EventCommand& command) {
+    if (!HasOptionWord(command)) {
+        return;
+    }
+    const int32_t kind = (command.arguments[5] >> 4) & 0xF;
+    AppState& app = shellState().appState;
+    if (kind == 2) {
+        app.CaptureRequest = 1;
+    }
+    if ((kind == 1 || kind == 2) && app.WindowBusy == 0 && app.TransitionActive == 0) {
+        platform::Renderer* renderer = MainRenderer();
+        if (renderer != nullptr) {
+            CaptureTransitionScreen(app, *renderer);
+        }
+        StartScreenTransition(app, renderer);
+    }
+}
+
+CommandResult TransferPlayer(EventInterpreter& context, EventCommand& command, bool place,
+                             bool currentMap) {
+    if (!RequestPlayerTransfer(context, command, place, currentMap)) {
+        return CommandResult::Again;
+    }
+    StartTransferTransition(command);
+    return CommandResult::Finished;
+}
+
 CommandResult Transfer(EventInterpreter& context, EventCommand& command) {
     const std::vector<int32_t>& args = command.arguments;
     const int32_t c = args[1];
     if (c == kRegisteredPlace || c == -1) {
-        return FinishedOrAgain(
-            RequestPlayerTransfer(context, command, c == kRegisteredPlace, false));
+        return TransferPlayer(context, command, c == kRegisteredPlace, false);
     }
     Game_Character* character = nullptr;
     if (c == -2) {
@@ -78,15 +108,17 @@ CommandResult Transfer(EventInterpreter& context, EventCommand& command) {
             return CommandResult::Finished;
         }
         if (v == -2) {
-            return FinishedOrAgain(RequestPlayerTransfer(context, command, false, true));
+            return TransferPlayer(context, command, false, true);
         }
         character = CharacterByReference(context, v);
     }
-    if (character != nullptr) {
-        const int32_t halfTiles = HasOptionWord(command) ? args[5] & 1 : 0;
-        character->PlaceCharacter(ResolveOperand(context, args[2]),
-                                  ResolveOperand(context, args[3]), halfTiles);
+    if (character == nullptr) {
+        return CommandResult::Finished;
     }
+    const int32_t halfTiles = HasOptionWord(command) ? args[5] & 1 : 0;
+    character->PlaceCharacter(ResolveOperand(context, args[2]), ResolveOperand(context, args[3]),
+                              halfTiles);
+    StartTransferTransition(command);
     return CommandResult::Finished;
 }
 

@@ -30,10 +30,6 @@ void InputPermissionCommand(EventInterpreter&) {}
 
 void PictureCommand(EventInterpreter&) {}
 
-bool TransitionExecuteCommand(EventInterpreter&) {
-    return true;
-}
-
 bool SaveLoadCommand(EventInterpreter&) {
     return true;
 }
@@ -108,10 +104,6 @@ void RegisterPendingCommands() {
         PictureCommand(context);
         return Result::Next;
     });
-    RegisterCommand(CommandCode::TransitionExecuteCommand,
-                    [](EventInterpreter& context, EventCommand&) {
-                        return FinishedOrAgain(TransitionExecuteCommand(context));
-                    });
     RegisterCommand(CommandCode::SaveLoadCommand, [](EventInterpreter& context, EventCommand&) {
         return FinishedOrAgain(SaveLoadCommand(context));
     });

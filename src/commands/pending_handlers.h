@@ -12,7 +12,6 @@ void VariableOperationPlusCommand(EventInterpreter& context);
 void AutoInputCommand(EventInterpreter& context);
 void InputPermissionCommand(EventInterpreter& context);
 void PictureCommand(EventInterpreter& context);
-bool TransitionExecuteCommand(EventInterpreter& context);
 bool SaveLoadCommand(EventInterpreter& context);
 bool ReadSaveVariableCommand(EventInterpreter& context);
 bool WriteSaveVariableCommand(EventInterpreter& context);

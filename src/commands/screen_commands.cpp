@@ -3,6 +3,10 @@
 #include "interpreter/operands.h"
 #include "map/map_state.h"
 #include "picture/picture_state.h"
+#include "picture/screen_transition.h"
+#include "platform/renderer.h"
+#include "shell/main_window.h"
+#include "shell/shell_state.h"
 
 #include <array>
 
@@ -16,6 +20,42 @@ CommandResult SetTransition(EventInterpreter& context, EventCommand& command) {
     state.TransitionTime =
         arguments.size() >= 4 ? ResolveOperand(context, arguments[3]) : arguments[2] & 0xFFFF;
     state.TransitionFlag = (arguments[2] >> 16) & 1;
+    SetTransitionImage(shellState().appState, MainRenderer(), state.TransitionImage,
+                       state.TransitionTime, state.TransitionFlag != 0);
+    return CommandResult::Finished;
+}
+
+// Without a window there is no screen to keep: the capture is skipped, the state still changes.
+void CaptureWholeScreen(int32_t image) {
+    if (platform::Renderer* renderer = MainRenderer()) {
+        const ShellGlobals& shell = shellState().shell;
+        renderer->CopyDrawTargetToImage(0, 0, shell.ScreenWidth, shell.ScreenHeight, image);
+    }
+}
+
+CommandResult PrepareTransition() {
+    AppState& app = shellState().appState;
+    if (app.WindowBusy != 0 || app.TransitionActive != 0) {
+        return CommandResult::Again;
+    }
+    app.ScreenHold = 1;
+    CaptureWholeScreen(app.OldScreenImage);
+    return CommandResult::Finished;
+}
+
+CommandResult ExecuteTransition() {
+    AppState& app = shellState().appState;
+    if (app.ScreenHold == 0 && app.WindowBusy == 0) {
+        if (app.TransitionActive != 0) {
+            return CommandResult::Again;
+        }
+        app.ScreenHold = 1;
+        CaptureWholeScreen(app.OldScreenImage);
+    }
+    if (app.TransitionActive != 0) {
+        return CommandResult::Again;
+    }
+    StartScreenTransition(app, MainRenderer());
     return CommandResult::Finished;
 }
 
@@ -61,6 +101,9 @@ CommandResult ChangeScreenTone(EventInterpreter& context, EventCommand& command)
 
 CommandResult SetLiveScene(int32_t live) {
     pictureState().activeGameState.LiveScene = live;
+    if (live == 0) {
+        CaptureWholeScreen(shellState().appState.FrozenScreenImage);
+    }
     return CommandResult::Finished;
 }
 
@@ -68,9 +111,10 @@ CommandResult SetLiveScene(int32_t live) {
 
 void RegisterScreenCommands() {
     RegisterCommand(CommandCode::TransitionSettingCommand, &SetTransition, 3);
-    // Screen captures are not built: the transition screen is taken as captured at once.
     RegisterCommand(CommandCode::TransitionPrepareCommand,
-                    [](EventInterpreter&, EventCommand&) { return CommandResult::Finished; });
+                    [](EventInterpreter&, EventCommand&) { return PrepareTransition(); });
+    RegisterCommand(CommandCode::TransitionExecuteCommand,
+                    [](EventInterpreter&, EventCommand&) { return ExecuteTransition(); });
     RegisterCommand(CommandCode::ShakeScreenCommand, &ShakeScreen, 3);
     RegisterCommand(CommandCode::ScreenToneCommand, &ChangeScreenTone, 3);
     RegisterCommand(CommandCode::FreezeScreenCommand,

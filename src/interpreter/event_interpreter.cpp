@@ -99,6 +99,11 @@ bool Waits(EventInterpreter& context) {
         context.Ready = true;
         return true;
     }
+    // A transfer that fades out over an empty screen holds its event until the new map shows.
+    const AppState& app = shellState().appState;
+    if (app.TransitionActive != 0 && app.CaptureRequest != 0) {
+        return true;
+    }
     if (context.AwaitedCharacter != NoAwaitedCharacter) {
         const EventCommand* command = context.CurrentCommand;
         if (command != nullptr && command->arguments.size() > 1 &&
@@ -127,7 +132,6 @@ bool Waits(EventInterpreter& context) {
         context.WaitCounter -= shellState().shell.FrameStep;
         return true;
     }
-    const AppState& app = shellState().appState;
     if (app.TransferPending != 0 && app.TransferMapId != CurrentMapId()) {
         return true;
     }

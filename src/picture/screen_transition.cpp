@@ -14,10 +14,19 @@ constexpr int32_t kTransitionImageType = 11;
 constexpr int32_t kReloadTransitionImage = -2;
 constexpr int kBorderRange = 64;
 
-// -1 when the file is missing or does not decode.
-int32_t LoadTransitionImage(platform::Renderer& renderer, const std::string& path) {
+// -1 when the file is missing or does not decode, or when there is no renderer to load it with.
+int32_t LoadTransitionImage(platform::Renderer* renderer, const std::string& path) {
+    if (renderer == nullptr) {
+        return platform::NoHandle;
+    }
     const auto bytes = ReadGameFileBytes(path);
-    return bytes ? renderer.CreateImageFromFileImage(*bytes) : platform::NoHandle;
+    return bytes ? renderer->CreateImageFromFileImage(*bytes) : platform::NoHandle;
+}
+
+void DeleteHandle(platform::Renderer* renderer, int32_t image) {
+    if (renderer != nullptr) {
+        renderer->DeleteHandle(image);
+    }
 }
 
 void DeleteImage(platform::Renderer& renderer, int32_t& image) {
@@ -38,11 +47,11 @@ void MakeTransitionScreens(AppState& app, platform::Renderer& renderer) {
     app.FrozenScreenImage = renderer.CreateRenderTargetImage(width, height, false);
 }
 
-void SetTransitionImage(AppState& app, platform::Renderer& renderer, int32_t id, int32_t duration,
+void SetTransitionImage(AppState& app, platform::Renderer* renderer, int32_t id, int32_t duration,
                         bool waitFlag) {
     if (app.PreparedTransitionImage >= 1 &&
         app.PreparedTransitionImage != app.TransitionBlendImage) {
-        renderer.DeleteHandle(app.PreparedTransitionImage);
+        DeleteHandle(renderer, app.PreparedTransitionImage);
     }
     app.PreparedTransitionImage = 0;
     if (id >= 0) {
@@ -64,12 +73,12 @@ void SetTransitionImage(AppState& app, platform::Renderer& renderer, int32_t id,
     app.TransitionWaitFlag = waitFlag ? 1 : 0;
 }
 
-void StartScreenTransition(AppState& app, platform::Renderer& renderer) {
+void StartScreenTransition(AppState& app, platform::Renderer* renderer) {
     app.ScreenHold = 0;
     app.TransitionActive = 1;
     app.TransitionTimer = app.TransitionDuration;
     if (app.TransitionBlendImage != app.PreparedTransitionImage) {
-        renderer.DeleteHandle(app.TransitionBlendImage);
+        DeleteHandle(renderer, app.TransitionBlendImage);
     }
     app.TransitionKind = app.PlainFade;
     app.TransitionBlendImage = app.PreparedTransitionImage;

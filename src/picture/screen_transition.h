@@ -18,13 +18,13 @@ void MakeTransitionScreens(AppState& app, platform::Renderer& renderer);
 // Chooses what the next transitions look like. id 0 or more: a dissolve through the image named
 // by item 0 of System database type 11 entry id; -2: the last chosen image loaded again (after a
 // device reset), nothing else changes; any other negative id: plain fades. Never deletes the image
-// a running dissolve uses.
-void SetTransitionImage(AppState& app, platform::Renderer& renderer, int32_t id, int32_t duration,
+// a running dissolve uses. Without a renderer (no window) the choice is recorded, no image loaded.
+void SetTransitionImage(AppState& app, platform::Renderer* renderer, int32_t id, int32_t duration,
                         bool waitFlag);
 
 // Begins a transition with the setting made last, after the caller copied the drawn screen into
-// OldScreenImage.
-void StartScreenTransition(AppState& app, platform::Renderer& renderer);
+// OldScreenImage. Without a renderer no image is deleted.
+void StartScreenTransition(AppState& app, platform::Renderer* renderer);
 
 // Copies the current draw target's screen area into OldScreenImage.
 void CaptureTransitionScreen(const AppState& app, platform::Renderer& renderer);

@@ -286,6 +286,17 @@ bool Renderer::DeleteHandle(int handle) {
     return true;
 }
 
+void Renderer::DeleteAllImages() {
+    Flush();
+    gpu_->images.clear();
+    gpu_->maskImages.clear();
+    drawTarget_ = BackScreen;
+}
+
+void Renderer::DeleteAllCpuImages() {
+    gpu_->cpuImages.clear();
+}
+
 int Renderer::CreateCpuImage(int width, int height) {
     if (!ImageSizeAllowed(width, height)) {
         return NoHandle;

@@ -70,6 +70,9 @@ public:
     // Any handle: image, sub-image, render target or CPU image. False for a handle that is not
     // there. A deleted draw target leaves the back screen as target.
     bool DeleteHandle(int handle);
+    // Every image, sub-image, render target and mask image; the back screen becomes the target.
+    void DeleteAllImages();
+    void DeleteAllCpuImages();
 
     // CPU images: pixels in memory, as screen captures keep them.
     int CreateCpuImage(int width, int height);

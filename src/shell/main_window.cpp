@@ -1,5 +1,7 @@
 #include "shell/main_window.h"
 
+#include "platform/screen.h"
+
 namespace {
 platform::Window* mainWindow = nullptr;
 platform::GameScreen* mainScreen = nullptr;
@@ -10,6 +12,10 @@ platform::Window* MainWindow() {
 }
 platform::GameScreen* MainScreen() {
     return mainScreen;
+}
+
+platform::Renderer* MainRenderer() {
+    return mainScreen != nullptr ? &mainScreen->Drawing() : nullptr;
 }
 
 void SetMainWindow(platform::Window* window, platform::GameScreen* screen) {

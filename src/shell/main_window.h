@@ -5,9 +5,12 @@
 namespace platform {
 class Window;
 class GameScreen;
+class Renderer;
 } // namespace platform
 
 platform::Window* MainWindow();
 platform::GameScreen* MainScreen();
+// The renderer that draws into the main game screen; null while no window is open.
+platform::Renderer* MainRenderer();
 // Start-up hands over the window it opened; shutdown hands over null. The caller keeps ownership.
 void SetMainWindow(platform::Window* window, platform::GameScreen* screen);

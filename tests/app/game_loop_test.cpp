@@ -57,20 +57,21 @@ protected:
 TEST_F(GameLoopTest, TheResetPassRebuildsEverythingInItsOrder) {
     bool databasesLoaded = false;
     ASSERT_TRUE(ResetPass(*scene, databasesLoaded));
-    EXPECT_THAT(services.calls,
-                ElementsAre("ClearGraphicCache", "ClearScreenMask", "ClearPictureList(1)",
-                            "LoadMessageWindowGraphics", "LoadChoiceWindowGraphics",
-                            "LoadGameDat(/game/Data/BasicData/Game.dat,0)",
-                            "LoadCommonEvents(BasicData/CommonEvent.dat)", "UpdateWindowTitle(2)",
-                            "PlayChannelSound(0,-1,0,0,-1)", "PlayChannelSound(1,-1,0,0,-1)",
-                            "PlayChannelSound(2,-1,0,0,-1)", "UpdateSoundFades", "UpdateSoundFades",
-                            "UpdateSoundFades", "InitSoundTables", "UpdateSoundFades",
-                            "LoadDatabases(0)", "ChooseDefaultFont", "LoadIcons",
-                            "LoadDatabaseFiles(BasicData/CDataBase)",
-                            "SetCharacterGraphic(" + ctx().basicSettings.StartPlayerGraphic() + ")",
-                            "ConstructVariableStore", "ApplyCharacterSettings", "LoadTilesets",
-                            "UpdateWindowTitle(3)", "AccelerateCommonEvents",
-                            "UpdateWindowTitle(4)", "SetupEventInterpreter(1)"));
+    EXPECT_THAT(
+        services.calls,
+        ElementsAre("ClearGraphicCache", "DeleteAllImages", "ClearScreenMask",
+                    "MakeTransitionScreens", "ClearPictureList(1)", "LoadMessageWindowGraphics",
+                    "LoadChoiceWindowGraphics", "LoadGameDat(/game/Data/BasicData/Game.dat,0)",
+                    "LoadCommonEvents(BasicData/CommonEvent.dat)", "UpdateWindowTitle(2)",
+                    "PlayChannelSound(0,-1,0,0,-1)", "PlayChannelSound(1,-1,0,0,-1)",
+                    "PlayChannelSound(2,-1,0,0,-1)", "UpdateSoundFades", "UpdateSoundFades",
+                    "UpdateSoundFades", "InitSoundTables", "UpdateSoundFades", "LoadDatabases(0)",
+                    "ChooseDefaultFont", "LoadIcons", "MakeTransitionScreens",
+                    "LoadDatabaseFiles(BasicData/CDataBase)",
+                    "SetCharacterGraphic(" + ctx().basicSettings.StartPlayerGraphic() + ")",
+                    "ConstructVariableStore", "ApplyCharacterSettings", "MakeTransitionScreens",
+                    "LoadTilesets", "UpdateWindowTitle(3)", "AccelerateCommonEvents",
+                    "UpdateWindowTitle(4)", "SetupEventInterpreter(1)"));
 }
 
 TEST_F(GameLoopTest, TheResetPassEndsInPlayWithAFreshStateAndTheStartTransfer) {

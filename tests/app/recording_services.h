@@ -140,6 +140,8 @@ public:
     }
     void ClearGraphicCache() override { Record("ClearGraphicCache"); }
     void ClearScreenMask() override { Record("ClearScreenMask"); }
+    void DeleteAllImages() override { Record("DeleteAllImages"); }
+    void MakeTransitionScreens() override { Record("MakeTransitionScreens"); }
     void UpdateScreenTone() override { Record("UpdateScreenTone"); }
     void ApplyScreenTone(bool additive, bool reset, ToneBrightness& out) override {
         Record("ApplyScreenTone", additive, reset);

@@ -79,6 +79,71 @@ TEST_F(MapCommandsTest, CharacterTransfersPlaceTheCharacterOnThisMap) {
     EXPECT_EQ(Reports(), 0u) << "a missing character or a reference of -1000 does nothing";
 }
 
+TEST_F(MapCommandsTest, TransfersStartTheirTransitionUnlessAWindowIsOpen) {
+    AppState& app = ctx().appState;
+    app.TransitionDuration = 12;
+    EventInterpreter context;
+    EXPECT_TRUE(Run(Command(130, {-1, 3, 4, 5, 0x10}), context));
+    EXPECT_EQ(app.TransitionActive, 1);
+    EXPECT_EQ(app.TransitionLength, 12);
+    EXPECT_EQ(app.TransitionTimer, 12);
+    EXPECT_EQ(app.CaptureRequest, 0);
+
+    app.TransferPending = 0;
+    EXPECT_FALSE(Run(Command(130, {-1, 3, 4, 5}), context)) << "waits while a transition runs";
+    EXPECT_EQ(app.TransferPending, 0);
+
+    app.TransitionActive = 0;
+    app.TransitionLength = -1;
+    app.WindowBusy = 1;
+    EXPECT_TRUE(Run(Command(130, {-1, 3, 4, 5, 0x10}), context));
+    EXPECT_EQ(app.TransitionActive, 0) << "an open window takes the transfer without a transition";
+
+    app.TransferPending = 0;
+    app.WindowBusy = 0;
+    EXPECT_TRUE(Run(Command(130, {-2, 1, 1, 0, 0x21}), context)) << "a character move, too";
+    EXPECT_EQ(app.CaptureRequest, 1);
+    EXPECT_EQ(app.TransitionActive, 1);
+
+    // The event waits while the old screen fades over an empty one.
+    list_ = CommandList({Command(121, {V0, V0, 5, 0})});
+    context.CommandList = &list_;
+    context.Line = 0;
+    context.Ready = true;
+    context.WaitCounter = 0;
+    RunEventInterpreter(context);
+    EXPECT_EQ(Var(V0), 0);
+    app.CaptureRequest = 0;
+    RunEventInterpreter(context);
+    EXPECT_EQ(Var(V0), 5);
+}
+
+TEST_F(MapCommandsTest, TransitionCommandsCaptureAndBeginOnce) {
+    AppState& app = ctx().appState;
+    EventInterpreter context;
+    EXPECT_TRUE(Run(Command(160, {-1, 7 | (1 << 16)}), context));
+    EXPECT_EQ(app.TransitionDuration, 7) << "the setting reaches the transitions";
+    EXPECT_EQ(app.TransitionWaitFlag, 1);
+    EXPECT_EQ(app.PlainFade, 1);
+
+    app.WindowBusy = 1;
+    EXPECT_FALSE(Run(Command(161, {}), context)) << "prepare waits for the window";
+    app.WindowBusy = 0;
+    EXPECT_TRUE(Run(Command(161, {}), context));
+    EXPECT_EQ(app.ScreenHold, 1) << "the captured screen stays until the transition begins";
+
+    EXPECT_TRUE(Run(Command(162, {}), context));
+    EXPECT_EQ(app.ScreenHold, 0);
+    EXPECT_EQ(app.TransitionActive, 1);
+    EXPECT_EQ(app.TransitionLength, 7);
+    EXPECT_FALSE(Run(Command(162, {}), context)) << "waits while a transition runs";
+
+    app.TransitionActive = 0;
+    EXPECT_TRUE(Run(Command(162, {}), context)) << "captures by itself without a prepare";
+    EXPECT_EQ(app.TransitionActive, 1);
+    EXPECT_EQ(app.ScreenHold, 0);
+}
+
 TEST_F(MapCommandsTest, EraseEventFadesOtherEventsAndEndsItsOwn) {
     EventInterpreter context;
     EXPECT_FALSE(Run(Command(173, {4, 10}), context)) << "the next command waits a frame";

@@ -46,8 +46,8 @@ protected:
 };
 
 TEST_F(ScreenTransitionTest, APlainFadeStepsFrameByFrame) {
-    SetTransitionImage(App(), *renderer, -1, 20, false);
-    StartScreenTransition(App(), *renderer);
+    SetTransitionImage(App(), renderer, -1, 20, false);
+    StartScreenTransition(App(), renderer);
     EXPECT_EQ(App().TransitionActive, 1);
     // First drawn frame: 18 remaining, alpha 18 × 255 / 20 = 229.
     EXPECT_TRUE(Near(NextFrame(), Mixed(229 / 255.0)));
@@ -81,7 +81,7 @@ TEST_F(ScreenTransitionTest, ADissolveFollowsTheGreyLevelsOfItsImage) {
     App().PreparedTransitionImage = renderer->CreateImageFromPixels(grey);
     App().PlainFade = 0;
     App().TransitionDuration = 20;
-    StartScreenTransition(App(), *renderer);
+    StartScreenTransition(App(), renderer);
     EXPECT_EQ(App().TransitionKind, 0);
 
     // The old screen's opacity at grey g and border b, range 64.
@@ -113,9 +113,9 @@ TEST_F(ScreenTransitionTest, ADissolveFollowsTheGreyLevelsOfItsImage) {
 }
 
 TEST_F(ScreenTransitionTest, ACaptureRequestRunsTheTransitionOnceMore) {
-    SetTransitionImage(App(), *renderer, -1, 2, false);
+    SetTransitionImage(App(), renderer, -1, 2, false);
     App().CaptureRequest = 1;
-    StartScreenTransition(App(), *renderer);
+    StartScreenTransition(App(), renderer);
     while (App().TransitionRemaining > 0) {
         NextFrame();
     }
@@ -132,8 +132,8 @@ TEST_F(ScreenTransitionTest, SettingAnImageNeverDeletesTheRunningOne) {
     const int running = SolidImage(4, 4, Rgb(1, 1, 1));
     App().PreparedTransitionImage = running;
     App().PlainFade = 0;
-    StartScreenTransition(App(), *renderer);
-    SetTransitionImage(App(), *renderer, -1, 30, true);
+    StartScreenTransition(App(), renderer);
+    SetTransitionImage(App(), renderer, -1, 30, true);
     int width = 0;
     int height = 0;
     EXPECT_TRUE(renderer->GetImageSize(running, width, height));
@@ -142,7 +142,7 @@ TEST_F(ScreenTransitionTest, SettingAnImageNeverDeletesTheRunningOne) {
     EXPECT_EQ(App().TransitionWaitFlag, 1);
     EXPECT_TRUE(App().TransitionImagePath.empty());
     // A reload then loads nothing and changes nothing else.
-    SetTransitionImage(App(), *renderer, -2, 5, false);
+    SetTransitionImage(App(), renderer, -2, 5, false);
     EXPECT_EQ(App().PreparedTransitionImage, 0);
     EXPECT_EQ(App().TransitionDuration, 30);
     EXPECT_EQ(App().TransitionWaitFlag, 1);
@@ -156,7 +156,7 @@ TEST_F(ScreenTransitionTest, AnImageFromTheSystemDatabaseMakesTheNextTransitions
     ASSERT_TRUE(SetDatabaseText(system, 11, 2, 0, "Trans/wipe.png"));
     WriteImage("Trans/wipe.png", 8, 8, [](int x, int) { return Rgb(30 * x, 0, 0); });
 
-    SetTransitionImage(App(), *renderer, 2, 30, true);
+    SetTransitionImage(App(), renderer, 2, 30, true);
     EXPECT_EQ(App().PlainFade, 0);
     EXPECT_EQ(App().TransitionImagePath, ctx().shell.DataRoot + "Trans/wipe.png");
     const int32_t prepared = App().PreparedTransitionImage;
@@ -165,14 +165,14 @@ TEST_F(ScreenTransitionTest, AnImageFromTheSystemDatabaseMakesTheNextTransitions
     EXPECT_EQ(App().TransitionWaitFlag, 1);
 
     // After a device reset the image is loaded again; the setting stays.
-    SetTransitionImage(App(), *renderer, -2, 5, false);
+    SetTransitionImage(App(), renderer, -2, 5, false);
     EXPECT_GT(App().PreparedTransitionImage, 0);
     EXPECT_NE(App().PreparedTransitionImage, prepared);
     EXPECT_EQ(App().TransitionDuration, 30);
     EXPECT_EQ(App().PlainFade, 0);
 
     // An entry whose file is missing leaves the failure value, which nothing deletes.
-    SetTransitionImage(App(), *renderer, 1, 10, false);
+    SetTransitionImage(App(), renderer, 1, 10, false);
     EXPECT_EQ(App().PreparedTransitionImage, -1);
     EXPECT_EQ(App().PlainFade, 0);
 }
