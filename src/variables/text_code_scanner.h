@@ -64,6 +64,8 @@ enum ScannerCode : int32_t {
 struct TextCode {
     int32_t position = 0;
     int32_t code = 0;
+
+    bool operator==(const TextCode&) const = default;
 };
 
 // True for the variable codes (10 to 52), which are compiled in every mode.
