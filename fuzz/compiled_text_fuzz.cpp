@@ -88,10 +88,8 @@ void WalkCompiled(const std::string& text, const std::string& pattern) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // The game state stays 0: reports are silent.
-    liveShellState.Reset();
-    liveGameData.Reset();
-    liveVariablesState.Reset();
+    // The game state stays 0: reports are silent. Every record the compilation reads is set
+    // anew below, so nothing carries over from one input to the next.
     if (size == 0) {
         return 0;
     }

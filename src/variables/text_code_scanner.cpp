@@ -82,7 +82,7 @@ int32_t BackslashCodeAt(std::string_view text, size_t at) {
         return at + 5 < text.size() ? ScanPictureName : 0;
     }
     for (const EscapeCode& code : BackslashCodes) {
-        if (OpensAt(text, at, code.opening)) {
+        if (code.opening[1] == text[at + 1] && OpensAt(text, at, code.opening)) {
             return code.code;
         }
     }

@@ -68,6 +68,8 @@ TEST(TextCodeScannerTest, FindsCodesWhereTheirCharactersAllStand) {
         {"\r\\pic[1]<L>", true, {}},
         // A UTF-8 character is stepped over whole; a stray continuation byte counts as one.
         {"\xE6\xBC\xA2\\E\x81\\N", false, {{3, 105}, {6, 106}}},
+        // A lead byte takes the bytes its character needs, whatever they are.
+        {"\xE3\\v[1]\\E", false, {{6, 105}}},
         // Blocks are skipped by their length byte, whatever their parameters spell.
         {"\x01\x05\x18\\v[1]\\v[1]", false, {{8, 10}}},
     };
