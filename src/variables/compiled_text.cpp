@@ -1,171 +1,187 @@
 #include "variables/compiled_text.h"
 
-#include "variables/variable_store.h"
-#include "variables/variables_state.h"
-
 #include <algorithm>
 #include <cctype>
 #include <climits>
 #include <string_view>
-#include <vector>
 
 namespace {
 
-constexpr char BlockOpener = '\x01';
-const std::string LiteralBackslashBlock = "\x01\x02\x01";
+const std::string BackslashBlock = "\x01\x02\x01";
 
-enum class VariableKind { Normal, String, MapEventSelf, CommonEventSelf };
+bool StartsWithAt(std::string_view text, size_t at, std::string_view part) {
+    return text.substr(std::min(at, text.size())).starts_with(part);
+}
 
-struct VariableCode {
-    std::string_view opening;
-    VariableKind kind;
+// The block codes that have an older two-byte prefix (0x01, code).
+constexpr TextBlockCode LegacyCodes[] = {
+    TextBlockCode::Backslash,    TextBlockCode::Colour,     TextBlockCode::FontSlot,
+    TextBlockCode::FontSize,     TextBlockCode::LineHeight, TextBlockCode::EdgeOn,
+    TextBlockCode::EdgeOff,      TextBlockCode::Narrowing,  TextBlockCode::Ruby,
+    TextBlockCode::InstantOn,    TextBlockCode::InstantOff, TextBlockCode::TypingSpeed,
+    TextBlockCode::Pause,        TextBlockCode::WaitForKey, TextBlockCode::AutoClose,
+    TextBlockCode::LineSpacing,  TextBlockCode::AlignLeft,  TextBlockCode::AlignCentre,
+    TextBlockCode::AlignRight,   TextBlockCode::Icon,       TextBlockCode::Image,
+    TextBlockCode::MoveX,        TextBlockCode::MoveY,      TextBlockCode::AntialiasOn,
+    TextBlockCode::AntialiasOff, TextBlockCode::PenX,       TextBlockCode::PenY,
+    TextBlockCode::IconNearest,
 };
 
-constexpr VariableCode VariableCodes[] = {
-    {"\\v[", VariableKind::Normal},
-    {"\\s[", VariableKind::String},
-    {"\\self[", VariableKind::MapEventSelf},
-    {"\\cself[", VariableKind::CommonEventSelf},
-};
+bool IsLegacyCode(char byte) {
+    return std::ranges::any_of(LegacyCodes,
+                               [&](TextBlockCode code) { return static_cast<char>(code) == byte; });
+}
 
-// A code found in the text: a variable code, or "\\" when variable is null.
-struct FoundCode {
-    size_t position;
-    const VariableCode* variable;
-};
-
-// The whole length of the block at `at` (which holds 0x01). The length byte is read signed, as
-// every reader does; a length below 0 would step backwards, so it counts as 0.
-size_t BlockLength(const std::string& text, size_t at) {
-    if (at + 1 >= text.size()) {
-        return 1;
+// The source form of a parameterless block, or null for a code that has none.
+const char* SourceOfParameterlessBlock(char code) {
+    switch (static_cast<TextBlockCode>(code)) {
+    case TextBlockCode::Backslash:
+        return "\\";
+    case TextBlockCode::EdgeOn:
+        return "\\E";
+    case TextBlockCode::EdgeOff:
+        return "\\N";
+    case TextBlockCode::Ruby:
+        return "\\r[";
+    case TextBlockCode::InstantOff:
+        return "\\<";
+    case TextBlockCode::Pause:
+        return "\\.";
+    case TextBlockCode::WaitForKey:
+        return "\\!";
+    case TextBlockCode::AutoClose:
+        return "\\^";
+    case TextBlockCode::AlignLeft:
+        return "<L>";
+    case TextBlockCode::AlignCentre:
+        return "<C>";
+    case TextBlockCode::AlignRight:
+        return "<R>";
+    case TextBlockCode::Image:
+        return "\\img[";
+    case TextBlockCode::AntialiasOn:
+        return "\\A+";
+    case TextBlockCode::AntialiasOff:
+        return "\\A-";
+    case TextBlockCode::InstantOn:
+        return "\\>";
+    case TextBlockCode::ImageNearest:
+        return "\\imgS[";
+    case TextBlockCode::ShadowOn:
+        return "\\sh+";
+    case TextBlockCode::ShadowOff:
+        return "\\sh-";
+    default:
+        return nullptr;
     }
-    const auto length = static_cast<int8_t>(text[at + 1]);
-    return static_cast<size_t>(std::max<int8_t>(length, 0)) + 1;
 }
 
-bool StartsWithAt(const std::string& text, size_t at, std::string_view opening) {
-    return text.compare(at, opening.size(), opening) == 0;
-}
-
-// The variable code opening at `at`, if any. "\v[" needs one more character after its "[".
-const VariableCode* VariableCodeAt(const std::string& text, size_t at) {
-    for (const VariableCode& code : VariableCodes) {
-        if (!StartsWithAt(text, at, code.opening)) {
+// Replaces every 01 02 code with its source. The search starts again from the start after each
+// replacement, because the source of a backslash block may complete a 01 02 with the bytes
+// before it; an opener that cannot join a pair (it is now followed by "\") ends that. A pair
+// with a code that has no source form is left in place and the search goes on after it.
+std::string ParameterlessBlocksToSource(std::string text) {
+    size_t from = 0;
+    for (size_t at = text.find("\x01\x02", from); at != std::string::npos;
+         at = text.find("\x01\x02", from)) {
+        const char* source =
+            at + 2 < text.size() ? SourceOfParameterlessBlock(text[at + 2]) : nullptr;
+        if (source == nullptr) {
+            from = at + 2;
             continue;
         }
-        if (code.kind == VariableKind::Normal && at + code.opening.size() >= text.size()) {
-            return nullptr;
-        }
-        return &code;
+        text.replace(at, 3, source);
+        // A replacement can join the bytes before it into a new pair only at at - 1.
+        from = at == 0 ? 0 : at - 1;
     }
-    return nullptr;
+    return text;
 }
 
-// The codes of the text in ascending order; existing blocks are stepped over whole.
-std::vector<FoundCode> ScanCodes(const std::string& text, bool variablesOnly) {
-    std::vector<FoundCode> codes;
-    size_t p = 0;
-    while (p < text.size()) {
-        if (text[p] == BlockOpener) {
-            p += BlockLength(text, p);
-            continue;
-        }
-        if (text[p] != '\\') {
-            ++p;
-            continue;
-        }
-        if (StartsWithAt(text, p, "\\\\")) {
-            // The second backslash never starts a code, in either mode.
-            if (!variablesOnly) {
-                codes.push_back({p, nullptr});
-            }
-            p += 2;
-            continue;
-        }
-        if (const VariableCode* code = VariableCodeAt(text, p)) {
-            codes.push_back({p, code});
-        }
-        ++p;
+// Removes every six-byte block (01 05 and four bytes more, cut to the end of the text).
+std::string SixByteBlocksRemoved(std::string text) {
+    for (size_t at = text.find("\x01\x05"); at != std::string::npos;
+         at = text.find("\x01\x05", at == 0 ? 0 : at - 1)) {
+        text.erase(at, 6);
     }
-    return codes;
-}
-
-std::string UpToFirstZero(const std::string& text) {
-    return text.substr(0, text.find('\0'));
-}
-
-// Identifiers are computed with wrap-around, so that a huge number in the brackets stays defined.
-VariableId IdentifierOf(int64_t base, int64_t scaled, int64_t n) {
-    return static_cast<VariableId>(base + scaled + n);
-}
-
-std::string VariableValue(VariableKind kind, int32_t n, const CompileTextOptions& options) {
-    VariableStore& store = variablesState().variableStore;
-    switch (kind) {
-    case VariableKind::Normal:
-        return std::to_string(GetVariable(store, IdentifierOf(2000000, 0, n)));
-    case VariableKind::String:
-        return UpToFirstZero(GetStringVariable(store, IdentifierOf(3000000, 0, n)));
-    case VariableKind::MapEventSelf:
-        store.MapOverride = options.mapId;
-        return std::to_string(
-            GetVariable(store, IdentifierOf(1000000, 10 * int64_t{options.mapEventId}, n)));
-    case VariableKind::CommonEventSelf: {
-        const VariableId id = IdentifierOf(15000000, 100 * int64_t{options.commonEventId}, n);
-        return n >= 5 && n <= 9 ? GetStringVariable(store, id)
-                                : std::to_string(GetVariable(store, id));
-    }
-    }
-    return "";
-}
-
-// Replaces one code in place. A variable code without its closing "]" stays as written.
-void CompileCode(std::string& text, const FoundCode& code, const CompileTextOptions& options) {
-    if (code.variable == nullptr) {
-        text.replace(code.position, 2, LiteralBackslashBlock);
-        return;
-    }
-    const size_t close = text.find(']', code.position);
-    if (close == std::string::npos) {
-        return;
-    }
-    const size_t numberStart = code.position + code.variable->opening.size();
-    const int32_t n = LeadingNumber(text.substr(numberStart, close - numberStart));
-    text.replace(code.position, close + 1 - code.position,
-                 VariableValue(code.variable->kind, n, options));
+    return text;
 }
 
 } // namespace
 
-void CompileText(std::string& out, const CompileTextOptions& options, const std::string& source) {
-    std::string text = source;
-    if (options.wrap) {
-        text = (options.prefix ? *options.prefix : "") + text +
-               (options.suffix ? *options.suffix : "");
+std::string UpgradeLegacyTextBlocks(std::string text) {
+    if (text.find(TextBlockOpener) == std::string::npos) {
+        return text;
     }
-    // From the last code to the first: earlier positions stay valid, and an outer code reads the
-    // value that its nested codes have already put into its brackets.
-    const std::vector<FoundCode> codes = ScanCodes(text, options.variablesOnly);
-    for (auto code = codes.rbegin(); code != codes.rend(); ++code) {
-        CompileCode(text, *code, options);
+    size_t p = 0;
+    while (p < text.size()) {
+        if (text[p] == TextBlockOpener && p + 1 < text.size() && IsLegacyCode(text[p + 1])) {
+            const std::string block = MakeTextBlock(static_cast<TextBlockCode>(text[p + 1]));
+            text.insert(p + 1, 1, block[1]);
+            p += TextBlockStep(text, p);
+        } else {
+            ++p;
+        }
     }
-    out = std::move(text);
+    return text;
+}
+
+std::string CompiledTextToSource(std::string text) {
+    return SixByteBlocksRemoved(ParameterlessBlocksToSource(std::move(text)));
+}
+
+std::string RestoreBackslashes(std::string text) {
+    std::string restored;
+    restored.reserve(text.size());
+    size_t p = 0;
+    while (p < text.size()) {
+        if (StartsWithAt(text, p, BackslashBlock)) {
+            restored += '\\';
+            p += BackslashBlock.size();
+        } else {
+            restored += text[p++];
+        }
+    }
+    return restored;
 }
 
 void CompiledTextToPlainText(std::string& out, const std::string& compiled) {
     std::string plain;
     size_t p = 0;
+    const auto skipThrough = [&](char end) {
+        const size_t at = compiled.find(end, p);
+        p = at == std::string::npos ? compiled.size() : at + 1;
+    };
     while (p < compiled.size()) {
-        if (compiled[p] != BlockOpener) {
-            plain += compiled[p];
-            ++p;
+        if (compiled[p] != TextBlockOpener) {
+            plain += compiled[p++];
             continue;
         }
-        if (StartsWithAt(compiled, p, LiteralBackslashBlock)) {
+        const TextBlock block = ReadTextBlock(compiled, p);
+        p += block.length;
+        switch (static_cast<TextBlockCode>(block.code)) {
+        case TextBlockCode::Backslash:
             plain += '\\';
+            break;
+        case TextBlockCode::Ruby: {
+            // The base text stays; the reading from "," through "]" goes.
+            const size_t comma = compiled.find(',', p);
+            if (comma == std::string::npos) {
+                plain += compiled.substr(p);
+                p = compiled.size();
+                break;
+            }
+            plain += compiled.substr(p, comma - p);
+            p = comma;
+            skipThrough(']');
+            break;
         }
-        p += BlockLength(compiled, p);
+        case TextBlockCode::Image:
+        case TextBlockCode::ImageNearest:
+            skipThrough(']');
+            break;
+        default:
+            break;
+        }
     }
     out = std::move(plain);
 }
@@ -179,11 +195,11 @@ int32_t FindInCompiledText(const std::string& compiled, const std::string& patte
         const size_t at = compiled.find(pattern, from);
         return at == std::string::npos ? -1 : static_cast<int32_t>(at);
     }
-    const bool patternIsBlock = pattern[0] == BlockOpener;
+    const bool patternIsBlock = pattern[0] == TextBlockOpener;
     size_t p = from;
     while (p + pattern.size() <= compiled.size()) {
-        if (compiled[p] == BlockOpener && !patternIsBlock) {
-            p += BlockLength(compiled, p);
+        if (compiled[p] == TextBlockOpener && !patternIsBlock) {
+            p += TextBlockStep(compiled, p);
         } else if (StartsWithAt(compiled, p, pattern)) {
             return static_cast<int32_t>(p);
         } else {

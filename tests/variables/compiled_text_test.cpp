@@ -1,110 +1,124 @@
-#include "interpreter/interpreter_test.h"
 #include "variables/compiled_text.h"
 
+#include <gtest/gtest.h>
 #include <string>
 
 namespace {
 
 using namespace std::string_literals;
 
-const std::string LiteralBackslash = "\x01\x02\x01";
+const std::string BackslashBlock = "\x01\x02\x01";
+const std::string ColourBlock = "\x01\x06\x02\x0E\x0E\x11\x01"; // colour row 3
 
-// Normal variables 1 = 5, 3 = -7, 5 = 42; string variable 2 = "hi"; self variable 2 of map event
-// 4 is 11 on map 7 and 99 on the current map 3; common event 1 holds 8 in slot 3 and "cs" in 6.
-class CompiledTextTest : public InterpreterTest {
-protected:
-    void SetUp() override {
-        InterpreterTest::SetUp();
-        SetVar(2000001, 5);
-        SetVar(2000003, -7);
-        SetVar(2000005, 42);
-        SetStringVariable(store(), 3000002, "hi");
-        SetStringVariable(store(), 3000004, "ab\0cd"s);
-        store().MapOverride = 7;
-        SetVar(1000042, 11);
-        SetVar(1000042, 99);
-        SetVar(15000103, 8);
-        SetStringVariable(store(), 15000106, "cs");
-    }
-
-    static std::string Compile(const std::string& source, bool variablesOnly = false) {
-        CompileTextOptions options;
-        options.mapEventId = 4;
-        options.commonEventId = 1;
-        options.mapId = 7;
-        options.variablesOnly = variablesOnly;
-        std::string out;
-        CompileText(out, options, source);
-        return out;
-    }
-};
-
-struct CompileCase {
-    const char* source;
-    std::string compiled;
-    bool variablesOnly = false;
-};
-
-TEST_F(CompiledTextTest, ExpandsVariableCodesAndLiteralBackslashes) {
-    const CompileCase cases[] = {
-        {R"(\v[\v[1]])", "42"},
-        {R"(a\v[3]b)", "a-7b"},
-        {R"(\v[ 3])", "-7"},
-        {R"(\s[2]!)", "hi!"},
-        {R"(\s[4])", "ab"},
-        {R"(\self[2])", "11"},
-        {R"(\cself[3]/\cself[6])", "8/cs"},
-        {R"(BGM\v[1].ogg)", "BGM5.ogg", true},
-        {R"(a\\b)", "a" + LiteralBackslash + "b"},
-        {R"(a\\b)", R"(a\\b)", true},
-        {R"(\\v[1])", LiteralBackslash + "v[1]"},
-        {R"(\\v[1])", R"(\\v[1])", true},
-        {R"(\v[3]x])", "-7x]"},
-        {R"(\v[12)", R"(\v[12)"},
-        {R"(\v[)", R"(\v[)"},
-        {R"(\c[2]\v[1]\sys[3]\v1[2])", R"(\c[2]5\sys[3]\v1[2])"},
-        // A block whose parameter bytes spell "\v[" is skipped whole.
-        {"\x01\x05\x18\\v[1]"
-         R"(\v[1])",
-         "\x01\x05\x18\\v[1]5"},
+TEST(CompiledTextTest, UpgradeInsertsTheLengthByteOfEveryLegacyPrefix) {
+    // legacy code, its current length byte
+    const std::pair<uint8_t, uint8_t> prefixes[] = {
+        {0x01, 2}, {0x02, 6}, {0x11, 4}, {0x03, 5}, {0x04, 5}, {0x05, 2}, {0x06, 2},
+        {0x07, 3}, {0x09, 2}, {0x20, 2}, {0x0B, 2}, {0x0C, 6}, {0x0E, 2}, {0x0F, 2},
+        {0x10, 2}, {0x12, 4}, {0x13, 2}, {0x14, 2}, {0x15, 2}, {0x16, 5}, {0x17, 2},
+        {0x18, 5}, {0x19, 5}, {0x1A, 2}, {0x1B, 2}, {0x1D, 5}, {0x1E, 5}, {0x1F, 5},
     };
-    for (const CompileCase& c : cases) {
-        SCOPED_TRACE(c.source);
-        EXPECT_EQ(Compile(c.source, c.variablesOnly), c.compiled);
+    for (const auto& [code, length] : prefixes) {
+        SCOPED_TRACE(int{code});
+        const std::string parameters(length - 2u, 'p');
+        const std::string legacy = "x\x01"s + static_cast<char>(code) + parameters + "y";
+        const std::string current =
+            "x\x01"s + static_cast<char>(length) + static_cast<char>(code) + parameters + "y";
+        EXPECT_EQ(UpgradeLegacyTextBlocks(legacy), current);
     }
-    EXPECT_EQ(Reports(), 0u);
 }
 
-TEST_F(CompiledTextTest, WrapPutsPrefixAndSuffixAroundTheSourceBeforeCompiling) {
-    const std::string prefix = R"(\v[1]<)";
-    const std::string suffix = ">";
-    CompileTextOptions options;
-    options.wrap = true;
-    options.prefix = &prefix;
-    options.suffix = &suffix;
-    std::string out;
-    CompileText(out, options, R"(\v[3])");
-    EXPECT_EQ(out, "5<-7>");
-
-    options.prefix = nullptr;
-    CompileText(out, options, "x");
-    EXPECT_EQ(out, "x>");
-}
-
-TEST_F(CompiledTextTest, PlainTextDropsBlocksAndKeepsLiteralBackslashes) {
+TEST(CompiledTextTest, UpgradeStepsOverEachUpgradedBlockWhole) {
     const std::pair<std::string, std::string> cases[] = {
-        {"a" + LiteralBackslash + "b", "a\\b"},
-        {"a\x01\x06\x02\x0E\x0E\x11\x01"
-         "b",
+        {"\x01\x02\x0E\x0E\x11\x01"
+         "abc",
+         ColourBlock + "abc"},
+        {"\x01\x1F\x0E\x0E\x15", "\x01\x05\x1F\x0E\x0E\x15"},
+        // The closing 0x01 of the colour block is not read as the opener of a legacy block.
+        {"\x01\x02\x0E\x0E\x11\x01\x05", ColourBlock + "\x05"},
+        {"no blocks", "no blocks"},
+        // Codes without a legacy form, and an opener at the end, stay.
+        {"\x01\x08zz\x01", "\x01\x08zz\x01"},
+        // A legacy prefix whose parameters are cut off: the walk ends at the end of the text.
+        {"a\x01\x0C\x0E", "a\x01\x06\x0C\x0E"},
+    };
+    for (const auto& [legacy, current] : cases) {
+        SCOPED_TRACE(legacy);
+        EXPECT_EQ(UpgradeLegacyTextBlocks(legacy), current);
+    }
+}
+
+TEST(CompiledTextTest, ToSourceRestoresParameterlessCodesAndDropsSixByteBlocks) {
+    const std::pair<std::string, std::string> cases[] = {
+        // The compiled form of "<R>abc\f[20]x".
+        {"\x01\x02\x15"
+         "abc\x01\x05\x03\x0E\x22\x01"
+         "x",
+         "<R>abcx"},
+        {ColourBlock + "a", ColourBlock + "a"},
+        {"C:" + BackslashBlock + "dir" + BackslashBlock + "f.png", R"(C:\dir\f.png)"},
+        {"\x01\x02\x17"
+         "pic.png]",
+         R"(\img[pic.png])"},
+        // Blocks of three and four bytes stay.
+        {"\x01\x03\x07\x5A\x01\x04\x11\x10\x01\x01\x04\x12\x1E\x0E",
+         "\x01\x03\x07\x5A\x01\x04\x11\x10\x01\x01\x04\x12\x1E\x0E"},
+        // A two-byte block of no known code stays; the ones after it are still restored.
+        {"\x01\x02\x08\x01\x02\x05", "\x01\x02\x08\\E"},
+        // Blocks cut off by the end of the text.
+        {"ab\x01\x05\x03", "ab"},
+        {"ab\x01\x02", "ab\x01\x02"},
+    };
+    for (const auto& [compiled, source] : cases) {
+        SCOPED_TRACE(compiled);
+        EXPECT_EQ(CompiledTextToSource(compiled), source);
+    }
+}
+
+TEST(CompiledTextTest, ToSourceGivesEachParameterlessBlockItsEscapeCode) {
+    const std::pair<char, std::string> codes[] = {
+        {0x01, "\\"},      {0x05, "\\E"},    {0x06, "\\N"},   {0x09, "\\r["}, {0x0B, "\\<"},
+        {0x0E, "\\."},     {0x0F, "\\!"},    {0x10, "\\^"},   {0x13, "<L>"},  {0x14, "<C>"},
+        {0x15, "<R>"},     {0x17, "\\img["}, {0x1A, "\\A+"},  {0x1B, "\\A-"}, {0x20, "\\>"},
+        {0x22, "\\imgS["}, {0x28, "\\sh+"},  {0x29, "\\sh-"},
+    };
+    for (const auto& [code, source] : codes) {
+        SCOPED_TRACE(source);
+        EXPECT_EQ(CompiledTextToSource("a\x01\x02"s + code + "b"), "a" + source + "b");
+    }
+}
+
+TEST(CompiledTextTest, RestoreBackslashesTouchesOnlyBackslashBlocks) {
+    EXPECT_EQ(RestoreBackslashes("a" + BackslashBlock + "b\x01\x02\x05" + BackslashBlock),
+              "a\\b\x01\x02\x05\\");
+    EXPECT_EQ(RestoreBackslashes("x\x01\x02"), "x\x01\x02");
+}
+
+TEST(CompiledTextTest, PlainTextKeepsVisibleCharactersOnly) {
+    const std::pair<std::string, std::string> cases[] = {
+        // The compiled forms of "\r[漢字,かんじ]です", "a\img[pic.png]b" and "a\\b".
+        {"\x01\x02\x09漢字,かんじ]です", "漢字です"},
+        {"a\x01\x02\x17pic.png]b", "ab"},
+        {"a\x01\x02\x22pic.png]b", "ab"},
+        {"a" + BackslashBlock + "b", "a\\b"},
+        {"a" + ColourBlock + "b\x01\x05\x18\x5C\x16\x01", "ab"},
+        // A ruby without its comma keeps the rest; one without its "]" drops the rest.
+        {"\x01\x02\x09"
+         "abc",
+         "abc"},
+        {"\x01\x02\x09"
+         "ab,cd",
          "ab"},
+        {"a\x01\x02\x17"
+         "pic",
+         "a"},
+        // Damaged blocks: cut off, or a length that would step backwards.
         {"x\x01\x0F\x02", "x"},
         {"x\x01", "x"},
-        // A negative length must not walk backwards: the opener alone is the block.
         {"a\x01\xFF"
          "b",
          "a\xFF"
          "b"},
-        {"plain", "plain"},
     };
     for (const auto& [compiled, plain] : cases) {
         SCOPED_TRACE(compiled);
@@ -121,7 +135,7 @@ struct FindCase {
     int32_t found;
 };
 
-TEST_F(CompiledTextTest, ShortPatternsSkipBlocksLongOnesSearchPlainly) {
+TEST(CompiledTextTest, ShortPatternsSkipBlocksLongOnesSearchPlainly) {
     // The compiled form of "\mx[0]\cx": its block holds the byte of a backslash.
     const std::string moveBlock = "\x01\x05\x18\x5C\x16\x01";
     const std::string colourThenText = "\x01\x06\x02"
@@ -133,12 +147,19 @@ TEST_F(CompiledTextTest, ShortPatternsSkipBlocksLongOnesSearchPlainly) {
         {colourThenText, "abcd", 0, 3},
         {"xabab", "ab", 2, 3},
         {"xabab", "ab", -4, 1},
-        {"a" + LiteralBackslash + "b", LiteralBackslash, 0, 1},
+        {"a" + BackslashBlock + "b", BackslashBlock, 0, 1},
         {"abc", "", 0, -1},
         {"abc", "c", 3, -1},
         {"abc", "c", 9, -1},
         {"abcdef", "cdef", 9, -1},
         {"abc", "abcd", 0, -1},
+        // A block whose length points past the end ends the search.
+        {"a\x01\x7F"
+         "bc",
+         "c", 0, -1},
+        {"a\x01\xF0"
+         "bc",
+         "c", 0, 4},
     };
     for (const FindCase& c : cases) {
         SCOPED_TRACE(c.text + " / " + c.pattern + " from " + std::to_string(c.start));

@@ -1,0 +1,421 @@
+#include "catalog/catalog.h"
+#include "catalog/format_text.h"
+#include "data/database_access.h"
+#include "data/game_data.h"
+#include "shell/error_reporter.h"
+#include "shell/shell_state.h"
+#include "variables/compiled_text.h"
+#include "variables/variable_store.h"
+#include "variables/variables_state.h"
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+std::string (*PictureNameLink)(int32_t number) = nullptr;
+
+constexpr VariableId SystemVariableZero = 9000000;
+constexpr const char* PictureNotFound = "<<NotFound>>";
+
+// The run of one compilation: its options and how many passes it needs.
+struct Compilation {
+    const CompileTextOptions& options;
+    int passCount = 1;
+};
+
+// Identifiers are computed with wrap-around, so that a huge number in the brackets stays defined.
+VariableId IdentifierOf(int64_t base, int64_t scaled, int64_t n) {
+    return static_cast<VariableId>(static_cast<uint32_t>(base + scaled + n));
+}
+
+std::string UpToFirstZero(const std::string& text) {
+    return text.substr(0, text.find('\0'));
+}
+
+VariableStore& store() {
+    return variablesState().variableStore;
+}
+
+void Report(const char16_t* message, std::string detail, std::string location) {
+    ReportError(true, GetCatalogText(message), std::move(detail), std::move(location));
+}
+
+// The message reported when a code's "]" is missing.
+const char16_t* MissingBracketMessage(int32_t code) {
+    if (code > ScanVariable && code <= ScanVariable + 9) {
+        return u"エラー：\\v?の「]」が見つかりません";
+    }
+    switch (code) {
+    case ScanVariable:
+        return u"エラー：\\v[の「]」が見つかりません";
+    case ScanStringVariable:
+        return u"エラー：\\sの「]」が見つかりません";
+    case ScanMapEventSelf:
+        return u"エラー：\\selfの「]」が見つかりません";
+    case ScanCommonEventSelf:
+        return u"エラー：\\cselfの「]」が見つかりません";
+    case ScanSystemVariable:
+        return u"エラー：\\sysの「]」が見つかりません";
+    case ScanSystemString:
+        return u"エラー：\\sysSの「]」が見つかりません";
+    case ScanUserDatabase:
+    case ScanVariableDatabase:
+    case ScanSystemDatabase:
+        return u"エラー：\\?dbの「]」が見つかりません";
+    case ScanColour:
+        return u"エラー：\\cの「]」が見つかりません";
+    case ScanFontSlot:
+        return u"エラー：\\fontの「]」が見つかりません";
+    case ScanFontSize:
+        return u"エラー：\\fの「]」が見つかりません";
+    case ScanLineHeight:
+        return u"エラー：\\mの「]」が見つかりません";
+    case ScanNarrowing:
+        return u"エラー：\\-の「]」が見つかりません";
+    case ScanTypingSpeed:
+        return u"エラー：\\spの「]」が見つかりません";
+    case ScanLineSpacing:
+        return u"エラー：\\spaceの「]」が見つかりません";
+    case ScanIcon:
+    case ScanIconNearest:
+        return u"エラー：\\iの「]」が見つかりません";
+    case ScanMoveX:
+        return u"エラー：\\mxの「]」が見つかりません";
+    case ScanMoveY:
+        return u"エラー：\\myの「]」が見つかりません";
+    case ScanPenX:
+        return u"エラー：\\axの「]」が見つかりません";
+    case ScanPenY:
+        return u"エラー：\\ayの「]」が見つかりません";
+    case ScanEdgeWidth:
+        return u"エラー：\\wE[の「]」が見つかりません";
+    case ScanEdgeColour:
+        return u"エラー：\\cE[の「]」が見つかりません";
+    case ScanShadowColour:
+        return u"エラー：\\cS[の「]」が見つかりません";
+    case ScanIconSize:
+        return u"エラー：\\isize[の「]」が見つかりません";
+    case ScanLineStartX:
+        return u"エラー：\\bx[の「]」が見つかりません";
+    case ScanFontSizeAdd:
+        return u"エラー：\\f+[の「]」が見つかりません";
+    case ScanPictureName:
+        return u"エラー：\\pic[の「]」が見つかりません";
+    default:
+        return nullptr;
+    }
+}
+
+// A code with a number in brackets, as it stands in the text.
+struct BracketCode {
+    size_t position;
+    size_t length;  // through its "]", or the backslash and the next letter when "]" is missing
+    int32_t number; // read from after the "["
+    bool closed;
+};
+
+BracketCode ReadBracketCode(const std::string& text, const TextCode& code) {
+    const size_t position = static_cast<size_t>(code.position);
+    const size_t open = text.find('[', position);
+    const size_t numberStart = open == std::string::npos ? text.size() : open + 1;
+    const size_t close = text.find(']', position);
+    BracketCode found{position, 2, 0, close != std::string::npos};
+    if (found.closed) {
+        found.length = close + 1 - position;
+        found.number =
+            LeadingNumber(text.substr(numberStart, close - std::min(close, numberStart)));
+    } else {
+        found.number = LeadingNumber(text.substr(numberStart));
+    }
+    return found;
+}
+
+int32_t Within(int64_t value, int64_t low, int64_t high) {
+    return static_cast<int32_t>(std::clamp(value, low, high));
+}
+
+std::string Decimal(int32_t value) {
+    return std::to_string(value);
+}
+
+std::string VariableValue(int32_t code, int32_t n, const CompileTextOptions& options) {
+    if (code > ScanVariable && code <= ScanVariable + 9) {
+        return Decimal(
+            GetVariable(store(), IdentifierOf(2000000, 100000 * (code - ScanVariable), n)));
+    }
+    switch (code) {
+    case ScanVariable:
+        return Decimal(GetVariable(store(), IdentifierOf(2000000, 0, n)));
+    case ScanStringVariable:
+        return UpToFirstZero(GetStringVariable(store(), IdentifierOf(3000000, 0, n)));
+    case ScanMapEventSelf:
+        store().MapOverride = options.mapId;
+        return Decimal(
+            GetVariable(store(), IdentifierOf(1000000, 10 * int64_t{options.mapEventId}, n)));
+    case ScanCommonEventSelf: {
+        const VariableId id = IdentifierOf(15000000, 100 * int64_t{options.commonEventId}, n);
+        return n >= 5 && n <= 9 ? GetStringVariable(store(), id)
+                                : Decimal(GetVariable(store(), id));
+    }
+    case ScanSystemVariable:
+        return Decimal(GetVariable(store(), IdentifierOf(9000000, 0, n)));
+    case ScanSystemString:
+        return UpToFirstZero(GetStringVariable(store(), IdentifierOf(9900000, 0, n)));
+    default:
+        return {};
+    }
+}
+
+// The block of a formatting code with a number, its value clamped or reported as the code asks.
+std::string NumberBlock(int32_t code, int32_t n) {
+    const int64_t v = n;
+    switch (code) {
+    case ScanColour:
+        if (n > 9999) {
+            Report(u"エラー：\\cの[]内は9999以下までしか受け付けません",
+                   FormatText(GetCatalogText(u"指定色 > %d"), n), FormatEventLocation());
+        }
+        return MakeTextBlock(TextBlockCode::Colour, Within(v, 0, 9999));
+    case ScanFontSlot:
+        if (n < 0 || n > 3) {
+            Report(u"エラー：\\fontの[ ]内の値が0～3の範囲を超えています", "", "");
+        }
+        // Slots beyond 0..3 would put 0x00 or 0x01 among the parameters; the renderer clamps
+        // the slot to 0..3 anyway, so clamping here shows the same.
+        return MakeTextBlock(TextBlockCode::FontSlot, Within(v, 0, 3) + TextDigitOffset);
+    case ScanFontSize:
+        return MakeTextBlock(TextBlockCode::FontSize, Within(v, 2, 999));
+    case ScanLineHeight:
+        // The two digits hold at most 15,487; no supported screen is that wide.
+        return MakeTextBlock(TextBlockCode::LineHeight,
+                             Within(v, 1, std::clamp(shellState().shell.ScreenWidth, 1, 15487)));
+    case ScanNarrowing:
+        if (shellState().shell.TestPlayMode && (n < -100 || n > 100)) {
+            Report(u"エラー：\\-の数値が-100～100の範囲を超えています", Decimal(n),
+                   FormatEventLocation());
+        }
+        return MakeTextBlock(TextBlockCode::Narrowing, Within(v, -100, 100) + TextNarrowingOffset);
+    case ScanTypingSpeed:
+        return MakeTextBlock(TextBlockCode::TypingSpeed,
+                             n <= 0 ? TextDefaultTypingSpeed : Within(v, 1, 60000));
+    case ScanLineSpacing:
+        return MakeTextBlock(TextBlockCode::LineSpacing, Within(v + TextSpacingOffset, 0, 2000));
+    case ScanIcon:
+        return MakeTextBlock(TextBlockCode::Icon, Within(v, 0, 9999));
+    case ScanIconNearest:
+        return MakeTextBlock(TextBlockCode::IconNearest, Within(v, 0, 9999));
+    case ScanEdgeWidth:
+        return MakeTextBlock(TextBlockCode::EdgeWidth, Within(v, 1, 5));
+    case ScanEdgeColour:
+        return MakeTextBlock(TextBlockCode::EdgeColour, Within(v, -1, 9999) + TextColourRowOffset);
+    case ScanShadowColour:
+        return MakeTextBlock(TextBlockCode::ShadowColour,
+                             Within(v, -1, 9999) + TextColourRowOffset);
+    case ScanIconSize:
+        return MakeTextBlock(TextBlockCode::IconSize, Within(v, 0, 999));
+    default:
+        break;
+    }
+    // The position codes: n + 5000 within 0..10000.
+    const int32_t stored = Within(v + TextPositionOffset, 0, 10000);
+    switch (code) {
+    case ScanMoveX:
+        return MakeTextBlock(TextBlockCode::MoveX, stored);
+    case ScanMoveY:
+        return MakeTextBlock(TextBlockCode::MoveY, stored);
+    case ScanPenX:
+        return MakeTextBlock(TextBlockCode::PenX, stored);
+    case ScanPenY:
+        return MakeTextBlock(TextBlockCode::PenY, stored);
+    case ScanLineStartX:
+        return MakeTextBlock(TextBlockCode::LineStartX, stored);
+    case ScanFontSizeAdd:
+        return MakeTextBlock(TextBlockCode::FontSizeAdd, stored);
+    default:
+        return {};
+    }
+}
+
+// A formatting code without a number: how many characters it replaces and by what block.
+struct PlainCode {
+    int32_t code;
+    size_t length;
+    TextBlockCode block;
+};
+
+constexpr PlainCode PlainCodes[] = {
+    {ScanDoubleBackslash, 2, TextBlockCode::Backslash},
+    {ScanLoneBackslash, 1, TextBlockCode::Backslash},
+    {ScanEdgeOn, 2, TextBlockCode::EdgeOn},
+    {ScanEdgeOff, 2, TextBlockCode::EdgeOff},
+    {ScanRuby, 3, TextBlockCode::Ruby},
+    {ScanInstantOn, 2, TextBlockCode::InstantOn},
+    {ScanInstantOff, 2, TextBlockCode::InstantOff},
+    {ScanPause, 2, TextBlockCode::Pause},
+    {ScanWaitForKey, 2, TextBlockCode::WaitForKey},
+    {ScanAutoClose, 2, TextBlockCode::AutoClose},
+    {ScanAlignLeft, 3, TextBlockCode::AlignLeft},
+    {ScanAlignCentre, 3, TextBlockCode::AlignCentre},
+    {ScanAlignRight, 3, TextBlockCode::AlignRight},
+    {ScanImage, 5, TextBlockCode::Image},
+    {ScanAntialiasOn, 3, TextBlockCode::AntialiasOn},
+    {ScanAntialiasOff, 3, TextBlockCode::AntialiasOff},
+    {ScanImageNearest, 6, TextBlockCode::ImageNearest},
+    {ScanShadowOn, 4, TextBlockCode::ShadowOn},
+    {ScanShadowOff, 4, TextBlockCode::ShadowOff},
+};
+
+const PlainCode* FindPlainCode(int32_t code) {
+    const auto found = std::ranges::find(PlainCodes, code, &PlainCode::code);
+    return found == std::end(PlainCodes) ? nullptr : found;
+}
+
+const Database& DatabaseOf(int32_t code) {
+    switch (code) {
+    case ScanUserDatabase:
+        return gameData().UserDatabase;
+    case ScanVariableDatabase:
+        return gameData().VariableDatabase;
+    default:
+        return gameData().SystemDatabase;
+    }
+}
+
+int64_t DatabaseIdentifierBase(int32_t code) {
+    switch (code) {
+    case ScanUserDatabase:
+        return 1000;
+    case ScanVariableDatabase:
+        return 1100;
+    default:
+        return 1300;
+    }
+}
+
+// "\udb[", "\cdb[", "\sdb[": a type name, a data name or an item; a name or a text item brings
+// codes of its own, compiled in a second pass.
+void CompileDatabaseCode(std::string& text, const TextCode& code, Compilation& run) {
+    const size_t position = static_cast<size_t>(code.position);
+    const size_t close = text.find(']', position);
+    if (close == std::string::npos) {
+        Report(MissingBracketMessage(code.code), FormatEventLocation(), "");
+        return;
+    }
+    const size_t open = position + 5;
+    const std::string content = text.substr(open, close - std::min(close, open));
+    std::vector<int32_t> numbers;
+    for (size_t from = 0; numbers.size() < 3;) {
+        numbers.push_back(LeadingNumber(content.substr(from)));
+        const size_t colon = content.find(':', from);
+        if (colon == std::string::npos) {
+            break;
+        }
+        from = colon + 1;
+    }
+    std::string value;
+    if (numbers.size() == 1) {
+        value = GetTypeName(DatabaseOf(code.code), numbers[0]);
+    } else if (numbers.size() == 2) {
+        value = GetDataName(DatabaseOf(code.code), numbers[0], numbers[1], 0);
+        run.passCount = 2;
+    } else {
+        const VariableId id =
+            IdentifierOf((DatabaseIdentifierBase(code.code) + numbers[0]) * 1000000,
+                         int64_t{numbers[1]} * 100, numbers[2]);
+        value = GetStringVariable(store(), id);
+        if (value == VariableErrorText) {
+            value = Decimal(GetVariable(store(), id));
+        } else {
+            run.passCount = 2;
+        }
+    }
+    text.replace(position, close + 1 - position, value);
+}
+
+std::string PictureName(int32_t number) {
+    return PictureNameLink == nullptr ? PictureNotFound : UpToFirstZero(PictureNameLink(number));
+}
+
+// Compiles the code at its position; `next` is the position of the code after it, compiled
+// already.
+void CompileCode(std::string& text, const TextCode& code, size_t next, Compilation& run) {
+    const size_t position = static_cast<size_t>(code.position);
+    if (code.code == ScanCarriageReturn) {
+        text.erase(position, 1);
+        return;
+    }
+    if (const PlainCode* plain = FindPlainCode(code.code)) {
+        // In "\<L>" the "<" belongs to both codes; the block of "<L>" stands there already and
+        // must stay whole.
+        text.replace(position, std::min(plain->length, next - position),
+                     MakeTextBlock(plain->block));
+        return;
+    }
+    if (code.code >= ScanUserDatabase && code.code <= ScanSystemDatabase) {
+        CompileDatabaseCode(text, code, run);
+        return;
+    }
+    const BracketCode bracket = ReadBracketCode(text, code);
+    if (!bracket.closed) {
+        Report(MissingBracketMessage(code.code), FormatEventLocation(), "");
+    }
+    std::string value;
+    if (IsVariableScannerCode(code.code)) {
+        value = VariableValue(code.code, bracket.number, run.options);
+    } else if (code.code == ScanPictureName) {
+        value = PictureName(bracket.number);
+    } else {
+        value = NumberBlock(code.code, bracket.number);
+    }
+    text.replace(position, bracket.length, value);
+}
+
+// A first line "@n": n goes to system variable 0 and the line goes. Without a line break the
+// whole text goes and nothing is stored.
+void TakeFirstLineNumber(std::string& text) {
+    const size_t lineEnd = text.find('\n');
+    if (lineEnd == std::string::npos) {
+        text.clear();
+        return;
+    }
+    int32_t n = 0;
+    if (lineEnd - 1 <= 9) {
+        n = LeadingNumber(text.substr(1, lineEnd - 1));
+    } else {
+        Report(u"＠後に数字だけでなく、文字が入っている可能性があります", "", "");
+    }
+    SetVariable(store(), SystemVariableZero, n);
+    text.erase(0, lineEnd + 1);
+}
+
+} // namespace
+
+void SetPictureNameLink(std::string (*pictureName)(int32_t number)) {
+    PictureNameLink = pictureName;
+}
+
+void CompileText(std::string& out, const CompileTextOptions& options, const std::string& source) {
+    std::string text = source;
+    if (options.firstLineNumber && text.starts_with('@')) {
+        TakeFirstLineNumber(text);
+    }
+    if (options.wrap) {
+        text = (options.prefix ? *options.prefix : "") + text +
+               (options.suffix ? *options.suffix : "");
+    }
+    // From the last code to the first: earlier positions stay valid, and an outer code reads the
+    // value that its nested codes have already put into its brackets. Inserted database texts
+    // bring codes of their own, which one second pass compiles; there is never a third.
+    Compilation run{options};
+    for (int pass = 0; pass < run.passCount; ++pass) {
+        const std::vector<TextCode> codes = ScanTextCodes(text, options.variablesOnly);
+        size_t next = text.size();
+        for (auto code = codes.rbegin(); code != codes.rend(); ++code) {
+            CompileCode(text, *code, next, run);
+            next = static_cast<size_t>(code->position);
+        }
+    }
+    out = std::move(text);
+}
