@@ -34,18 +34,6 @@ bool TransitionExecuteCommand(EventInterpreter&) {
     return true;
 }
 
-bool SaveLoadCommand(EventInterpreter&) {
-    return true;
-}
-
-bool ReadSaveVariableCommand(EventInterpreter&) {
-    return true;
-}
-
-bool WriteSaveVariableCommand(EventInterpreter&) {
-    return true;
-}
-
 void DatabaseCommand(EventInterpreter&) {}
 
 void DatabaseCsvCommand(EventInterpreter&) {}
@@ -111,17 +99,6 @@ void RegisterPendingCommands() {
     RegisterCommand(CommandCode::TransitionExecuteCommand,
                     [](EventInterpreter& context, EventCommand&) {
                         return FinishedOrAgain(TransitionExecuteCommand(context));
-                    });
-    RegisterCommand(CommandCode::SaveLoadCommand, [](EventInterpreter& context, EventCommand&) {
-        return FinishedOrAgain(SaveLoadCommand(context));
-    });
-    RegisterCommand(CommandCode::ReadSaveVariableCommand,
-                    [](EventInterpreter& context, EventCommand&) {
-                        return FinishedOrAgain(ReadSaveVariableCommand(context));
-                    });
-    RegisterCommand(CommandCode::WriteSaveVariableCommand,
-                    [](EventInterpreter& context, EventCommand&) {
-                        return FinishedOrAgain(WriteSaveVariableCommand(context));
                     });
     RegisterCommand(CommandCode::DatabaseCommand, [](EventInterpreter& context, EventCommand&) {
         DatabaseCommand(context);
