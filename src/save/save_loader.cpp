@@ -3,9 +3,12 @@
 #include "catalog/catalog.h"
 #include "catalog/format_text.h"
 #include "data/archive/file_layer.h"
+#include "data/common_events.h"
 #include "data/data_file_reader.h"
 #include "data/database_files.h"
 #include "data/game_data.h"
+#include "interpreter/event_compiler.h"
+#include "interpreter/interpreter_state.h"
 #include "map/map_state.h"
 #include "picture/picture_state.h"
 #include "platform/files.h"
@@ -131,6 +134,25 @@ void EmptySoundEffectLists() {
     sounds.keptSeHandles.clear();
 }
 
+// In test play the editor may have changed the common events: they are read again as the reset
+// pass reads them, and the store's compiled cells bound anew.
+void ReloadCommonEventsForTestPlay() {
+    InterpreterGlobals& interpreter = interpreterState().interpreter;
+    interpreter.InsertedCommonFiles.clear();
+    interpreter.CommonEventNameIndex.clear();
+    if (gameData().commonEventList.empty()) {
+        InitCommonEventList();
+    }
+    LoadCommonEvents("BasicData/CommonEvent.dat");
+    const CommonEventList& events = gameData().commonEventList;
+    for (size_t i = 0; i < events.size(); ++i) {
+        if (!events[i].name.empty()) {
+            interpreter.CommonEventNameIndex[events[i].name] = static_cast<int32_t>(i);
+        }
+    }
+    AccelerateCommonEvents(variablesState().variableStore);
+}
+
 bool ReadBodyIntoLiveGame() {
     SaveStream& stream = saveStream();
     PlayChannelSound(0, -1, 0, 0, -1);
@@ -141,6 +163,9 @@ bool ReadBodyIntoLiveGame() {
     shellState().appState.SceneRefreshPending = true;
     mapState().gameMap = GameMap();
     ResetLiveRecords();
+    if (shellState().shell.TestPlayMode) {
+        ReloadCommonEventsForTestPlay();
+    }
     ApplyFrameSkip();
     EmptySoundEffectLists();
     LoadDatabases(false);

@@ -217,6 +217,26 @@ TEST_F(SaveTest, FailedReReadReplacesTheRecordAndKeepsItLoaded) {
     EXPECT_FALSE(ctx().ReplayPlaying);
 }
 
+TEST_F(SaveTest, ReplayModeSendsTheGameToTheTitleWithTheSavedReplay) {
+    // Two entries: code 1 with a byte value, code 250 with a 32-bit value.
+    const Bytes replay{1, 2, 0, 0, 0, 1, 9, 250, 77, 0, 0, 0};
+    PutSave(12, Body({.normalVariable10 = 6, .replay = replay}));
+    ctx().variableStore.variableGroups[0][10] = 3;
+    ASSERT_TRUE(LoadSaveFileForTest(12, false, true));
+    EXPECT_EQ(ctx().appState.GameState, 0);
+    EXPECT_TRUE(ctx().ReplayPlaying);
+    EXPECT_EQ(ctx().inputReplay.codes, (std::vector<uint8_t>{1, 250}));
+    EXPECT_EQ(ctx().inputReplay.values, (std::vector<int32_t>{9, 77}));
+    EXPECT_EQ(ctx().variableStore.variableGroups[0][10], 3) << "the live game stays";
+    EXPECT_EQ(Manager().records.at(CacheNameOf(12)).variables.variableGroups[0][10], 6);
+
+    // A file without a replay plays the one its record held.
+    ctx().ReplayPlaying = false;
+    PutSave(12, Body({}));
+    ASSERT_TRUE(LoadSaveFileForTest(12, false, true));
+    EXPECT_EQ(ctx().inputReplay.codes, (std::vector<uint8_t>{1, 250}));
+}
+
 TEST_F(SaveTest, CacheModeAnswersFromItsFlagsWithoutTheDisk) {
     PutSave(9, Body({.normalVariable10 = 1}));
     ASSERT_TRUE(LoadIntoCache(9));

@@ -29,6 +29,8 @@ struct SaveFixtureBody {
     // Appended after the replay flag 0, before the end marker: a replay flag of 1 with entries
     // missing, to run out of bytes.
     bool replayCut = false;
+    // A whole replay in place of the flag 0: flag 1, count and entries.
+    Bytes replay;
     uint8_t endMarker = 0x19;
     bool withEndMarker = true;
     size_t trailingBytes = 0;
@@ -100,7 +102,9 @@ protected:
         tail.UInt16(0);  // pictures
         tail.Byte(0x6F); // database marker
         tail.Int32(0);   // types
-        if (body.replayCut) {
+        if (!body.replay.empty()) {
+            tail.Bytes(body.replay);
+        } else if (body.replayCut) {
             tail.Byte(1);
             tail.Int32(5);
         } else {
