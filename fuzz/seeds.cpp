@@ -5,6 +5,7 @@
 #include "writer/database_writer.h"
 #include "writer/game_dat_writer.h"
 #include "writer/map_file_writer.h"
+#include "writer/save_file_writer.h"
 #include "writer/scrambled_file_writer.h"
 #include "writer/tileset_writer.h"
 
@@ -12,6 +13,8 @@
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -191,6 +194,58 @@ void WriteTilesetSeeds(const std::filesystem::path& folder) {
     }
 }
 
+// Save files of the game titled "ABC": a plain one with a variable part, one with legacy texts
+// and a replay, and one of another game.
+void WriteSaveSeeds(const std::filesystem::path& folder) {
+    auto body = [](std::string_view title, bool replay) {
+        std::vector<uint8_t> bytes = writer::SaveBodyHead(title, 142);
+        writer::ByteWriter rest;
+        rest.Int32(1234); // random state
+        rest.Int32(1);    // one map with one event of two values
+        rest.Int32(1);
+        rest.Byte(2);
+        rest.Int32(5);
+        rest.Int32(-5);
+        rest.Int32(1); // one group of one value
+        rest.Int32(1);
+        rest.Int32(9);
+        rest.Int32(1); // one string
+        rest.Text("s");
+        rest.Int32(1); // common numbers and texts
+        rest.Byte(1);
+        rest.Int32(3);
+        rest.Int32(1);
+        rest.Byte(1);
+        rest.Text("t");
+        rest.UInt16(0);
+        rest.Byte(0x6F);
+        rest.Int32(0);
+        if (replay) {
+            rest.Byte(1);
+            rest.Int32(2);
+            rest.Byte(1);
+            rest.Byte(0);
+            rest.Byte(250);
+            rest.Int32(77);
+        } else {
+            rest.Byte(0);
+        }
+        rest.Byte(0x19);
+        bytes.insert(bytes.end(), rest.Data().begin(), rest.Data().end());
+        return bytes;
+    };
+    writer::SaveFileOptions plain;
+    plain.seeds = {0, 0, 0};
+    writer::SaveFileOptions legacy = plain;
+    legacy.textsByte = 0;
+    writer::WriteFileBytes(folder / "save_plain",
+                           writer::WriteSaveFileBytes(body("ABC", false), plain));
+    writer::WriteFileBytes(folder / "save_legacy_replay",
+                           writer::WriteSaveFileBytes(body("ABC", true), legacy));
+    writer::WriteFileBytes(folder / "save_other_game",
+                           writer::WriteSaveFileBytes(body("Other", false), plain));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -205,6 +260,7 @@ int main(int argc, char** argv) {
         WriteMapSeeds(argv[1]);
         WriteCommonEventSeeds(argv[1]);
         WriteTilesetSeeds(argv[1]);
+        WriteSaveSeeds(argv[1]);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "zeft-fuzz-seeds: %s\n", error.what());
         return 1;

@@ -1,5 +1,7 @@
 #include "app/context.h"
 
+#include "app/loaded_game_scene.h"
+
 #include "commands/commands.h"
 #include "interpreter/event_location.h"
 #include "map/interpreter_links.h"
@@ -40,6 +42,7 @@ void InstallUpwardLinks() {
     // Message and choice windows are not built yet, so the map sees none open.
     SetMapHostLinks({&MainInterpreterRunsEvent, nullptr, &PlayChannelSound});
     SetErrorReporterLinks({&FlushSaveWrites, &RunLoopPlaceNow, &DescribeEventLocation});
+    InstallLoadedGameSceneLinks();
     RegisterSubsystemCommands();
 }
 

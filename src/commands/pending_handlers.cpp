@@ -30,18 +30,6 @@ void InputPermissionCommand(EventInterpreter&) {}
 
 void PictureCommand(EventInterpreter&) {}
 
-bool SaveLoadCommand(EventInterpreter&) {
-    return true;
-}
-
-bool ReadSaveVariableCommand(EventInterpreter&) {
-    return true;
-}
-
-bool WriteSaveVariableCommand(EventInterpreter&) {
-    return true;
-}
-
 void DatabaseCommand(EventInterpreter&) {}
 
 void DatabaseCsvCommand(EventInterpreter&) {}
@@ -104,17 +92,6 @@ void RegisterPendingCommands() {
         PictureCommand(context);
         return Result::Next;
     });
-    RegisterCommand(CommandCode::SaveLoadCommand, [](EventInterpreter& context, EventCommand&) {
-        return FinishedOrAgain(SaveLoadCommand(context));
-    });
-    RegisterCommand(CommandCode::ReadSaveVariableCommand,
-                    [](EventInterpreter& context, EventCommand&) {
-                        return FinishedOrAgain(ReadSaveVariableCommand(context));
-                    });
-    RegisterCommand(CommandCode::WriteSaveVariableCommand,
-                    [](EventInterpreter& context, EventCommand&) {
-                        return FinishedOrAgain(WriteSaveVariableCommand(context));
-                    });
     RegisterCommand(CommandCode::DatabaseCommand, [](EventInterpreter& context, EventCommand&) {
         DatabaseCommand(context);
         return Result::Next;

@@ -84,6 +84,9 @@ struct ActiveGameState {
     int32_t KeyRepeatDelay = 16;
     int32_t KeyRepeatInterval = 5;
     int32_t LastSaveSlot = -1;
+    // 1 in a cached save record once it was written to its file or read from it (system value
+    // 24); no save file carries it.
+    int32_t SavePresent = 0;
     // Autonomous movement goes on while the main interpreter runs an event.
     uint8_t MoveDuringEvents = 0;
     std::array<int16_t, 2> MessageLayout{};

@@ -1,0 +1,46 @@
+#include "app/loaded_game_scene.h"
+
+#include "app/context.h"
+#include "app/startup.h"
+#include "picture/graphic_cache.h"
+#include "picture/screen_transition.h"
+#include "platform/screen.h"
+#include "save/save_loader.h"
+#include "shell/main_window.h"
+#include "text/fonts.h"
+
+namespace {
+
+platform::Renderer* SceneRenderer() {
+    platform::GameScreen* screen = MainScreen();
+    return screen != nullptr ? &screen->Drawing() : nullptr;
+}
+
+void ReleaseLiveScene() {
+    platform::Renderer* renderer = SceneRenderer();
+    ClearGraphicCache(ctx().graphicCache, renderer);
+    if (renderer != nullptr) {
+        MakeTransitionScreens(ctx().appState, *renderer);
+    }
+    ChooseDefaultFont();
+    LoadIcons();
+}
+
+void ApplyLoadedScene() {
+    platform::Renderer* renderer = SceneRenderer();
+    const ActiveGameState& state = ctx().activeGameState;
+    if (renderer != nullptr) {
+        SetTransitionImage(ctx().appState, *renderer, state.TransitionImage, state.TransitionTime,
+                           state.TransitionFlag != 0);
+    }
+}
+
+void EndGame() {
+    ShutdownGame();
+}
+
+} // namespace
+
+void InstallLoadedGameSceneLinks() {
+    SetLoadIntoGameLinks({&ReleaseLiveScene, &ApplyLoadedScene, &EndGame});
+}

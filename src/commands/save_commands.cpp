@@ -1,0 +1,163 @@
+// The save and load command, and reading and writing single variables inside save files.
+
+#include "catalog/catalog.h"
+#include "commands/commands.h"
+#include "data/helpers.h"
+#include "interpreter/command_dispatcher.h"
+#include "interpreter/command_table.h"
+#include "interpreter/operands.h"
+#include "picture/picture_state.h"
+#include "save/input_permission_copy.h"
+#include "save/save_loader.h"
+#include "save/save_manager.h"
+#include "save/save_names.h"
+#include "save/save_variables.h"
+#include "shell/error_reporter.h"
+#include "shell/shell_state.h"
+#include "variables/variable_store.h"
+
+#include <string>
+
+namespace {
+
+constexpr int32_t OperationSave = 0;
+constexpr int32_t OperationLoad = 1;
+constexpr int32_t OperationReplay = 2;
+
+struct SaveTarget {
+    int32_t slot = 0;
+    std::string baseName = DefaultSaveBaseName;
+};
+
+// Replaces every occurrence until none is left.
+std::string ReplaceUntilGone(std::string text, std::string_view from, std::string_view to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from)) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// A file name from a text: compiled backslash blocks and doubled backslashes become one backslash.
+std::string CleanFileName(std::string name) {
+    name = ReplaceUntilGone(std::move(name), std::string_view("\x01\x02\x01", 3), "\\");
+    return ReplaceUntilGone(std::move(name), "\\\\", "\\");
+}
+
+SaveTarget TargetOfText(std::string name) {
+    return SaveTarget{0, CleanFileName(std::move(name))};
+}
+
+// The save command names its file by a text operand, else by a slot number.
+SaveTarget TargetOfSaveCommand(EventInterpreter& context, int32_t operand) {
+    std::string text = ResolveStringOperand(context, operand);
+    if (text == VariableErrorText) {
+        return SaveTarget{ResolveOperand(context, operand), DefaultSaveBaseName};
+    }
+    return TargetOfText(std::move(text));
+}
+
+SaveTarget TargetOfVariableCommand(EventInterpreter& context, int32_t operand) {
+    if (IsNumberVariableId(operand)) {
+        return SaveTarget{ResolveOperand(context, operand), DefaultSaveBaseName};
+    }
+    return TargetOfText(ResolveStringOperand(context, operand));
+}
+
+// Reports a name that would leave the game folder; true when the name may be used.
+bool CheckTargetName(const SaveTarget& target) {
+    if (IsSafeRelativePath(target.baseName, true)) {
+        return true;
+    }
+    ReportError(true,
+                GetCatalogText(u"エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]"
+                               u"も使えません)"),
+                target.baseName, FormatEventLocation());
+    return false;
+}
+
+VariableId SaveSideIdentifier(EventInterpreter& context, const std::vector<int32_t>& arguments) {
+    const bool indirect = (arguments[4] & 1) != 0;
+    return indirect ? ResolveOperand(context, arguments[3]) : arguments[3];
+}
+
+void LoadGame(EventInterpreter& context, const SaveTarget& target) {
+    if (context.IsParallel != 0) {
+        ReportError(true,
+                    GetCatalogText(u"【エラー】クラッシュの危険があるため、並列実行イベント内での"
+                                   u"ロードはできません！"),
+                    FormatEventLocation(), "");
+        return;
+    }
+    if (!LoadSaveFile(target.slot, true, false, target.baseName)) {
+        return;
+    }
+    ResetEventInterpreter(pictureState().activeGameState.MainInterpreter);
+    shellState().appState.SceneRefreshPending = true;
+    shellState().appState.GameLoadedThisFrame = true;
+}
+
+CommandResult SaveLoadCommand(EventInterpreter& context, EventCommand& command) {
+    FlushSaveWrites();
+    const SaveTarget target = TargetOfSaveCommand(context, command.arguments[2]);
+    if (!CheckTargetName(target)) {
+        return CommandResult::Next;
+    }
+    switch (command.arguments[1]) {
+    case OperationSave:
+        CopyInputPermissionsToState(shellState().input, pictureState().activeGameState);
+        SaveGame(target.slot, target.baseName);
+        break;
+    case OperationLoad:
+        LoadGame(context, target);
+        break;
+    case OperationReplay:
+        if (LoadSaveFile(target.slot, false, true, target.baseName)) {
+            shellState().appState.SceneRefreshPending = true;
+        }
+        break;
+    default:
+        break;
+    }
+    return CommandResult::Next;
+}
+
+CommandResult ReadSaveVariableCommand(EventInterpreter& context, EventCommand& command) {
+    const std::vector<int32_t>& arguments = command.arguments;
+    const SaveTarget target = TargetOfVariableCommand(context, arguments[2]);
+    const VariableId inside = SaveSideIdentifier(context, arguments);
+    if (!CheckTargetName(target)) {
+        return CommandResult::Next;
+    }
+    if (IsNumberVariableId(arguments[1])) {
+        StoreVariable(context, arguments[1], ReadSaveNumber(target.slot, inside, target.baseName));
+    } else {
+        StoreStringVariable(context, arguments[1],
+                            ReadSaveText(target.slot, inside, target.baseName));
+    }
+    return CommandResult::Next;
+}
+
+CommandResult WriteSaveVariableCommand(EventInterpreter& context, EventCommand& command) {
+    const std::vector<int32_t>& arguments = command.arguments;
+    const SaveTarget target = TargetOfVariableCommand(context, arguments[2]);
+    const VariableId inside = SaveSideIdentifier(context, arguments);
+    if (!CheckTargetName(target)) {
+        return CommandResult::Next;
+    }
+    if (IsNumberVariableId(arguments[1])) {
+        WriteSaveNumber(target.slot, inside, ResolveOperand(context, arguments[1]),
+                        target.baseName);
+    } else {
+        WriteSaveText(target.slot, inside, ResolveStringOperand(context, arguments[1]),
+                      target.baseName);
+    }
+    return CommandResult::Next;
+}
+
+} // namespace
+
+void RegisterSaveCommands() {
+    RegisterCommand(CommandCode::SaveLoadCommand, SaveLoadCommand, 3);
+    RegisterCommand(CommandCode::ReadSaveVariableCommand, ReadSaveVariableCommand, 5);
+    RegisterCommand(CommandCode::WriteSaveVariableCommand, WriteSaveVariableCommand, 5);
+}

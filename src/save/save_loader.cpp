@@ -1,0 +1,369 @@
+#include "save/save_loader.h"
+
+#include "catalog/catalog.h"
+#include "catalog/format_text.h"
+#include "data/archive/file_layer.h"
+#include "data/common_events.h"
+#include "data/data_file_reader.h"
+#include "data/database_files.h"
+#include "data/game_data.h"
+#include "interpreter/event_compiler.h"
+#include "interpreter/interpreter_state.h"
+#include "map/map_state.h"
+#include "picture/picture_state.h"
+#include "platform/files.h"
+#include "save/input_permission_copy.h"
+#include "save/save_manager.h"
+#include "save/save_names.h"
+#include "save/save_parts.h"
+#include "save/save_state.h"
+#include "save/save_writer.h"
+#include "save/variables_part.h"
+#include "shell/error_reporter.h"
+#include "shell/shell_state.h"
+#include "shell/text_conversion.h"
+#include "sound/sound_manager.h"
+#include "sound/sound_state.h"
+#include "variables/variables_state.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+// More than this many bytes from the end marker's position on make a file damaged.
+constexpr int32_t MostTrailingBytes = 200;
+
+LoadIntoGameLinks& Links() {
+    static LoadIntoGameLinks links;
+    return links;
+}
+
+const std::string& GameTitle() {
+    static const std::string none;
+    const auto& texts = gameData().basicSettings.texts;
+    return texts.empty() ? none : texts[0];
+}
+
+// Renames the file to name + suffix, then with one "x" more per taken name; the name that worked,
+// or empty when no attempt did.
+std::string MoveAside(const std::string& name, const std::string& suffix) {
+    std::string target = name + suffix;
+    for (int32_t attempt = 0; attempt < MostMoveAsideAttempts; ++attempt) {
+        if (platform::RenameNoReplace(name, target)) {
+            return target;
+        }
+        // A rename that fails for another reason than a taken name will not succeed later.
+        if (!platform::FileExists(target)) {
+            return {};
+        }
+        target += 'x';
+    }
+    return {};
+}
+
+// The file is damaged: its record is replaced by a new one, the file moved aside and reported.
+void ReportBrokenSave(const SaveFileName& name, std::string line2) {
+    SaveManager& manager = saveState().saveManager;
+    manager.records.erase(name.cacheName);
+    SaveRecordFor(name.cacheName);
+    MoveAside(name.fullName, ".broken");
+    ReportError(true,
+                GetCatalogText(u"セーブデータが破損しています、.brokenファイルに置き換えました"),
+                std::move(line2), "");
+}
+
+void ReleaseStream() {
+    saveStream().Release();
+}
+
+// Reads the open file whole into the stream and closes it. A file too large for the stream's
+// 32-bit offsets reads as empty, so it fails at the start marker.
+void ReadWholeSave(int32_t handle) {
+    const int64_t size = ReadFileSizeByHandle(handle);
+    std::vector<uint8_t> bytes;
+    if (size > 0 && size <= std::numeric_limits<int32_t>::max()) {
+        bytes.assign(static_cast<size_t>(size), 0);
+        bytes.resize(ReadFileData(bytes.data(), bytes.size(), handle));
+    }
+    DeleteHandle(handle);
+    saveStream().BeginReading(std::move(bytes));
+}
+
+void EndWithoutVariableDatabase() {
+    AppState& app = shellState().appState;
+    app.SceneRefreshPending = false;
+    app.GameState = 1;
+    ReportError(
+        true,
+        GetCatalogText(u"マップならびに可変DB情報が保存されていないセーブデータをロードしまし"
+                       u"た、ゲームを終了します"),
+        FormatEventLocation(), "");
+    app.GameState = -1;
+    ReleaseStream();
+    if (Links().shutdownGame != nullptr) {
+        Links().shutdownGame();
+    }
+}
+
+void ResetLiveRecords() {
+    ActiveGameState fresh;
+    ConstructActiveGameState(fresh);
+    pictureState().activeGameState = fresh;
+    ConstructVariableStore(variablesState().variableStore, &pictureState().activeGameState);
+    mapState().player = Game_Player();
+    ClearPictureList(true);
+    gameData().VariableDatabase = DatabaseOfKind(VariableDatabaseKind);
+    saveStream().databaseTarget = false;
+}
+
+void ApplyFrameSkip() {
+    ActiveGameState& state = pictureState().activeGameState;
+    state.FrameSkipMode = std::clamp(state.FrameSkipMode, 0, 2);
+    shellState().shell.FrameSkip = state.FrameSkipMode;
+    constexpr float speeds[] = {1.0f, 0.5f, 0.25f};
+    state.GameSpeedFactor = speeds[state.FrameSkipMode];
+}
+
+void EmptySoundEffectLists() {
+    SoundManager& sounds = soundState().soundManager;
+    sounds.sePlayHandles.clear();
+    sounds.sePlayDelays.clear();
+    sounds.sePlayTags.clear();
+    sounds.keptSeHandles.clear();
+}
+
+// In test play the editor may have changed the common events: they are read again as the reset
+// pass reads them, and the store's compiled cells bound anew.
+void ReloadCommonEventsForTestPlay() {
+    InterpreterGlobals& interpreter = interpreterState().interpreter;
+    interpreter.InsertedCommonFiles.clear();
+    interpreter.CommonEventNameIndex.clear();
+    if (gameData().commonEventList.empty()) {
+        InitCommonEventList();
+    }
+    LoadCommonEvents("BasicData/CommonEvent.dat");
+    const CommonEventList& events = gameData().commonEventList;
+    for (size_t i = 0; i < events.size(); ++i) {
+        if (!events[i].name.empty()) {
+            interpreter.CommonEventNameIndex[events[i].name] = static_cast<int32_t>(i);
+        }
+    }
+    AccelerateCommonEvents(variablesState().variableStore);
+}
+
+bool ReadBodyIntoLiveGame() {
+    SaveStream& stream = saveStream();
+    PlayChannelSound(0, -1, 0, 0, -1);
+    PlayChannelSound(1, -1, 0, 0, -1);
+    if (Links().releaseLiveScene != nullptr) {
+        Links().releaseLiveScene();
+    }
+    shellState().appState.SceneRefreshPending = true;
+    mapState().gameMap = GameMap();
+    ResetLiveRecords();
+    if (shellState().shell.TestPlayMode) {
+        ReloadCommonEventsForTestPlay();
+    }
+    ApplyFrameSkip();
+    EmptySoundEffectLists();
+    LoadDatabases(false);
+    IndexDatabaseNames();
+
+    ActiveGameState& state = pictureState().activeGameState;
+    RestoreGameMapFromSave(stream, mapState().gameMap, true);
+    ReadActiveGameStateFromSave(stream, state);
+    ReadVariablesFromSave(stream, variablesState().variableStore, true);
+    variablesState().variableStore.state = &state;
+    ReadPlayerFromSave(stream, mapState().player);
+    ReadPictureListFromSave(stream, pictureState().pictureList, true);
+    ReadVariableDatabaseFromSave(stream, gameData().VariableDatabase);
+
+    RestoreInputPermissionsFromState(state, shellState().input);
+    mapState().gameMap.EventRefreshRequest = true;
+    if (Links().applyLoadedScene != nullptr) {
+        Links().applyLoadedScene();
+    }
+    ReadInputReplay(
+        shellState().inputReplay,
+        std::span<const uint8_t>(stream.buffer.data(), static_cast<size_t>(stream.size)),
+        stream.position, stream.underrun);
+    return true;
+}
+
+} // namespace
+
+void SetLoadIntoGameLinks(LoadIntoGameLinks links) {
+    Links() = links;
+}
+
+bool CheckSaveHeader(const std::string& fullName) {
+    SaveStream& stream = saveStream();
+    uint16_t lengthField = 0;
+    if (!stream.GetU16(lengthField)) {
+        return false;
+    }
+    const auto length = static_cast<int16_t>(lengthField);
+    if (length < 0 || !stream.CountFits(length, 1)) {
+        stream.underrun = true;
+        return false;
+    }
+    const char* at = reinterpret_cast<const char*>(stream.buffer.data() + stream.position);
+    const void* zero = std::memchr(at, 0, static_cast<size_t>(length));
+    std::string title(at, zero != nullptr ? static_cast<const char*>(zero) - at : length);
+    stream.position += length;
+    if (!stream.textsAreUtf8) {
+        title = CompiledTextToUtf8(title, LocaleNameOfTextCode(shellState().TextCodeIndex));
+    }
+    uint16_t version = 0;
+    if (!stream.GetU16(version)) {
+        return false;
+    }
+    stream.formatVersion = static_cast<int16_t>(version);
+
+    const bool otherGame = title != GameTitle();
+    if (!otherGame && stream.formatVersion <= CurrentSaveFormatVersion) {
+        return true;
+    }
+    const std::string newName = MoveAside(fullName, ".anotherGame");
+    const std::string deleteLine =
+        FormatText(GetCatalogText(u"ファイル 「%s」 を削除して下さい"), newName.c_str());
+    const std::string line2 =
+        otherGame ? FormatText(GetCatalogText(u"異なるゲーム「%s」のセーブデータをロードしようとし"
+                                              u"ました。セーブファイル名を変更します"),
+                               title.c_str())
+                  : GetCatalogText(u"新しい実行ファイルで生成されたセーブデータをロードしようとし"
+                                   u"ました。\n読み込めないためセーブファイル名を変更します。");
+    ReportError(true, GetCatalogText(u"【セーブエラー】"), line2, deleteLine);
+    return false;
+}
+
+bool ReadSaveBody(SaveRecord& record, bool loadIntoGame, bool) {
+    if (loadIntoGame) {
+        return ReadBodyIntoLiveGame();
+    }
+    SaveStream& stream = saveStream();
+    record.map = GameMap();
+    record.pictures.pictures.clear();
+    RestoreGameMapFromSave(stream, record.map, false);
+    ReadActiveGameStateFromSave(stream, record.state);
+    ReadVariablesFromSave(stream, record.variables, false);
+    ReadPlayerFromSave(stream, record.player);
+    ReadPictureListFromSave(stream, record.pictures, false);
+    ReadVariableDatabaseFromSave(stream, record.variableDatabase);
+    ReadInputReplay(
+        record.replay,
+        std::span<const uint8_t>(stream.buffer.data(), static_cast<size_t>(stream.size)),
+        stream.position, stream.underrun);
+    return true;
+}
+
+bool LoadSaveFile(int32_t slot, bool loadIntoGame, bool startReplay, const std::string& baseName) {
+    SaveManager& manager = saveState().saveManager;
+    const std::optional<SaveFileName> name = MakeSaveFileName(slot, baseName);
+    if (!name) {
+        return false;
+    }
+    const std::string& cacheName = name->cacheName;
+    const bool cacheMode = !loadIntoGame && !startReplay;
+    if (cacheMode && IsSaveLoaded(cacheName)) {
+        return true;
+    }
+    if (cacheMode && IsSaveMissing(cacheName)) {
+        return false;
+    }
+    manager.currentName = cacheName;
+
+    SaveStream& stream = saveStream();
+    stream.underrun = false;
+    // The file layer finds names letter case ignored, so the name as given opens the file.
+    const int32_t handle = OpenReadFile(name->fullName);
+    if (handle == 0) {
+        manager.missing[cacheName] = true;
+        return false;
+    }
+    manager.missing[cacheName] = false;
+
+    if (loadIntoGame) {
+        mapState().gameMap.events.clear();
+        mapState().gameMap.parallelCommonEvents.clear();
+    }
+    ResetSaveRecordParts(SaveRecordFor(cacheName));
+    SaveRecordFor(cacheName).state.SavePresent = 0;
+
+    ReadWholeSave(handle);
+    // The file is read now; every way out below releases the block.
+    if (stream.size < SaveHeaderLength + 1) {
+        stream.underrun = true;
+        ReleaseStream();
+        return false;
+    }
+    std::array<uint8_t, 3> seeds{};
+    for (size_t i = 0; i < seeds.size(); ++i) {
+        seeds[i] = stream.buffer[static_cast<size_t>(SaveSeedOffsets[i])];
+    }
+    uint8_t check = stream.buffer[SaveCheckOffset];
+    stream.position = SaveHeaderLength;
+    ScrambleData(stream.buffer, SaveHeaderLength, stream.size, 3, seeds.data(), 0, nullptr,
+                 cacheName);
+    stream.textsAreUtf8 = stream.buffer[SaveTextsOffset] == SaveTextsAreUtf8;
+
+    uint8_t marker = 0;
+    if (!stream.GetU8(marker)) {
+        ReleaseStream();
+        return false;
+    }
+    if (marker != SaveStartMarker) {
+        ReportBrokenSave(*name, "");
+        ReleaseStream();
+        return false;
+    }
+    if (!CheckSaveHeader(name->fullName)) {
+        ReleaseStream();
+        return false;
+    }
+    shellState().appState.CurrentInterpreter = nullptr;
+    SaveRecord& record = SaveRecordFor(cacheName);
+    ReadSaveBody(record, loadIntoGame, startReplay);
+
+    if (loadIntoGame && gameData().VariableDatabase.types.empty()) {
+        EndWithoutVariableDatabase();
+        return false;
+    }
+    if (stream.underrun || stream.position < stream.size - MostTrailingBytes) {
+        ReportBrokenSave(*name, cacheName);
+        ReleaseStream();
+        return false;
+    }
+    if (!stream.GetU8(marker)) {
+        ReleaseStream();
+        return false;
+    }
+    if (marker != SaveEndMarker) {
+        ReportBrokenSave(*name, "");
+        ReleaseStream();
+        return false;
+    }
+
+    SaveRecord& loadedRecord = SaveRecordFor(cacheName);
+    BindRecordState(loadedRecord);
+    loadedRecord.state.SavePresent = 1;
+    manager.loaded[cacheName] = true;
+    if (seeds != std::array<uint8_t, 3>{}) {
+        ScrambleData(stream.buffer, SaveHeaderLength, stream.position, 0, nullptr, 3, &check,
+                     cacheName);
+    }
+    ReleaseStream();
+
+    if (startReplay) {
+        shellState().appState.GameState = 0;
+        shellState().ReplayPlaying = true;
+        shellState().ReplayEnded = false;
+        shellState().inputReplay = loadedRecord.replay;
+    } else if (loadIntoGame) {
+        pictureState().activeGameState.LastSaveSlot = slot;
+        ClearSaveCache();
+    }
+    return true;
+}

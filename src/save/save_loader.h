@@ -1,0 +1,40 @@
+#pragma once
+// The one reader of save files. It reads the whole file into the save stream, descrambles it,
+// checks its markers, the game it belongs to and its format version, and reads the body into the
+// file's cached record (cache and replay modes) or into the live game (game mode). Damaged files
+// are moved aside under ".broken", files of another game or a newer format under ".anotherGame"
+// (one "x" more while the name is taken), and reported; the running game keeps its state, except
+// in game mode once the body is being read into it. Main thread only.
+
+#include "save/save_record.h"
+
+#include <cstdint>
+#include <string>
+
+// Cache mode (both flags false) answers from the `loaded` and `missing` flags without touching the
+// disk. True when the file was read and passed every check.
+bool LoadSaveFile(int32_t slot, bool loadIntoGame, bool startReplay, const std::string& baseName);
+
+// With the stream after the start marker: reads the title and version, sets `formatVersion`, and
+// gives true when the save belongs to this game and is not newer than this runtime; otherwise
+// moves the file (fullName, found letter case ignored) aside, reports it and gives false.
+bool CheckSaveHeader(const std::string& fullName);
+
+// Reads the body's parts into the record, or with loadIntoGame into the live game. Always true;
+// failures show in the stream's `underrun`.
+bool ReadSaveBody(SaveRecord& record, bool loadIntoGame, bool startReplay);
+
+// What loading into the live game asks of the application, which installs it. Unset entries do
+// nothing (shutdownGame: the game state becomes -1 and the load returns false).
+struct LoadIntoGameLinks {
+    // Before the live records are reset: graphic cache and images, transition screens, fonts.
+    void (*releaseLiveScene)() = nullptr;
+    // After the body was read: transition image, font slot names, status line.
+    void (*applyLoadedScene)() = nullptr;
+    // Ends the program; does not return.
+    void (*shutdownGame)() = nullptr;
+};
+void SetLoadIntoGameLinks(LoadIntoGameLinks links);
+
+// How many further names moving a file aside tries before it gives up.
+inline constexpr int32_t MostMoveAsideAttempts = 64;
