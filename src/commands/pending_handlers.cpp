@@ -28,8 +28,6 @@ void AutoInputCommand(EventInterpreter&) {}
 
 void InputPermissionCommand(EventInterpreter&) {}
 
-void PictureCommand(EventInterpreter&) {}
-
 bool TransitionExecuteCommand(EventInterpreter&) {
     return true;
 }
@@ -61,10 +59,6 @@ bool PartyCommand(EventInterpreter&) {
 }
 
 bool ScrollScreenCommand(EventInterpreter&) {
-    return true;
-}
-
-bool EffectCommand(EventInterpreter&) {
     return true;
 }
 
@@ -104,10 +98,6 @@ void RegisterPendingCommands() {
                         InputPermissionCommand(context);
                         return Result::Next;
                     });
-    RegisterCommand(CommandCode::PictureCommand, [](EventInterpreter& context, EventCommand&) {
-        PictureCommand(context);
-        return Result::Next;
-    });
     RegisterCommand(CommandCode::TransitionExecuteCommand,
                     [](EventInterpreter& context, EventCommand&) {
                         return FinishedOrAgain(TransitionExecuteCommand(context));
@@ -145,9 +135,6 @@ void RegisterPendingCommands() {
     });
     RegisterCommand(CommandCode::ScrollScreenCommand, [](EventInterpreter& context, EventCommand&) {
         return FinishedOrAgain(ScrollScreenCommand(context));
-    });
-    RegisterCommand(CommandCode::EffectCommand, [](EventInterpreter& context, EventCommand&) {
-        return FinishedOrAgain(EffectCommand(context));
     });
     RegisterCommand(CommandCode::SystemCommand, [](EventInterpreter& context, EventCommand&) {
         return FinishedOrAgain(SystemCommand(context));

@@ -1,11 +1,14 @@
 #include "picture/picture_list.h"
 
+#include "catalog/catalog.h"
+#include "catalog/format_text.h"
 #include "picture/picture_drawing.h"
 #include "picture/picture_image_cache.h"
 #include "picture/picture_renderer.h"
 #include "picture/picture_state.h"
 #include "picture/picture_update.h"
 #include "platform/renderer.h"
+#include "shell/error_reporter.h"
 
 #include <cstring>
 
@@ -37,6 +40,13 @@ void RemoveRun(std::vector<Picture>& pictures, size_t start, size_t end) {
 }
 
 } // namespace
+
+void ReportPictureRangeWarning(int32_t first, int32_t last) {
+    ReportError(true,
+                GetCatalogText(u"[ピクチャ表示] 10000枚以上のピクチャを同時表示しようとしています！"
+                               u"　クラッシュの危険性があります！"),
+                FormatText("%d - %d", first, last), FormatEventLocation());
+}
 
 int32_t PictureLayerOf(int32_t number) {
     if (number <= -100000) {

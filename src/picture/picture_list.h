@@ -11,6 +11,7 @@
 #include "picture/picture.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,6 +28,12 @@ constexpr int32_t PictureLayerBelowTiles = -2;
 constexpr int32_t PictureLayerBelowCharacters = -1;
 constexpr int32_t PictureLayerScreen = 0;
 constexpr int32_t PictureLayerTop = 1;
+
+// The most pictures the list holds. Range operations that would pass it report and stop there, so
+// a range read from variables cannot exhaust memory.
+constexpr size_t MaxPictureCount = 100000;
+// The warning of a show over 10,000 numbers or more: the catalog text, "first - last", location.
+void ReportPictureRangeWarning(int32_t first, int32_t last);
 
 // The layer code of a picture number.
 int32_t PictureLayerOf(int32_t number);

@@ -26,17 +26,6 @@
 
 namespace {
 
-// The most pictures the list holds. A range show that would pass it is reported and cut there, so
-// a range of numbers read from variables cannot exhaust memory.
-constexpr size_t MaxPictureCount = 100000;
-
-void ReportPictureLimit(int32_t first, int32_t last) {
-    ReportError(true,
-                GetCatalogText(u"[ピクチャ表示] 10000枚以上のピクチャを同時表示しようとしています！"
-                               u"　クラッシュの危険性があります！"),
-                FormatText("%d - %d", first, last), FormatEventLocation());
-}
-
 int32_t DataFormatVersion() {
     return gameData().basicSettings.DataFormatVersion();
 }
@@ -298,7 +287,7 @@ RangeSpan EnsureRange(int32_t first, int32_t last) {
             continue;
         }
         if (merged.size() + (pictures.size() - next) >= MaxPictureCount) {
-            ReportPictureLimit(first, last);
+            ReportPictureRangeWarning(first, last);
             break;
         }
         Picture picture;
@@ -315,7 +304,7 @@ RangeSpan EnsureRange(int32_t first, int32_t last) {
 // Runs the show on each picture of the range and records where it was shown from.
 template <typename Show> void ShowOnRange(int32_t first, int32_t last, Show show) {
     if (std::llabs(static_cast<int64_t>(first) - last) > 9999) {
-        ReportPictureLimit(first, last);
+        ReportPictureRangeWarning(first, last);
     }
     const RangeSpan span = EnsureRange(first, last);
     const PictureCommandPlace place = RunningCommandPlace();
