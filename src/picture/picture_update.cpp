@@ -12,6 +12,11 @@
 
 namespace {
 
+// Event data sets the effect counters; their arithmetic wraps instead of overflowing.
+int32_t Wrapped(int64_t value) {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
+}
+
 int32_t FrameStep() {
     return shellState().shell.FrameStep;
 }
@@ -31,18 +36,22 @@ void RunQueue(Picture& picture) {
     for (size_t i = 0; i < picture.delayedCommands.size();) {
         std::vector<int32_t>& entry = picture.delayedCommands[i];
         if (!entry.empty() && entry[0] > 0) {
-            entry[0] -= FrameStep();
+            entry[0] = static_cast<int32_t>(static_cast<int64_t>(entry[0]) - FrameStep());
             ++i;
             continue;
         }
         // The command may queue further entries on this picture: run it on copies.
         const std::vector<int32_t> command = entry;
-        const std::vector<std::string> texts = picture.delayedTexts[i];
+        const std::vector<std::string> texts =
+            i < picture.delayedTexts.size() ? picture.delayedTexts[i] : std::vector<std::string>();
         RunDelayedPictureCommand(picture, command, texts);
         LogWatchLine(texts);
         picture.delayedCommands.erase(picture.delayedCommands.begin() +
                                       static_cast<std::ptrdiff_t>(i));
-        picture.delayedTexts.erase(picture.delayedTexts.begin() + static_cast<std::ptrdiff_t>(i));
+        if (i < picture.delayedTexts.size()) {
+            picture.delayedTexts.erase(picture.delayedTexts.begin() +
+                                       static_cast<std::ptrdiff_t>(i));
+        }
     }
 }
 
@@ -56,14 +65,14 @@ void StepShake(Picture& p) {
     if (p.shakeCount <= 0) {
         return;
     }
-    --p.shakePhase;
+    p.shakePhase = Wrapped(static_cast<int64_t>(p.shakePhase) - 1);
     if (p.shakePhase <= 0) {
         // Counts from 100,000 swing between two values and never run out.
         if (p.shakeCount >= 100000 && p.shakeCount % 2 == 0) {
-            p.shakeCount += 2;
+            p.shakeCount = Wrapped(static_cast<int64_t>(p.shakeCount) + 2);
         }
-        --p.shakeCount;
-        p.shakePhase = p.shakePeriod * 2;
+        p.shakeCount = Wrapped(static_cast<int64_t>(p.shakeCount) - 1);
+        p.shakePhase = Wrapped(static_cast<int64_t>(p.shakePeriod) * 2);
     }
 }
 
@@ -89,9 +98,9 @@ void StepBreathing(Picture& p) {
     if (p.breathPeriod <= 0) {
         return;
     }
-    --p.breathPhase;
-    if (p.breathPhase <= -p.breathPause) {
-        p.breathPhase = p.breathPeriod * 2;
+    p.breathPhase = Wrapped(static_cast<int64_t>(p.breathPhase) - 1);
+    if (p.breathPhase <= -static_cast<int64_t>(p.breathPause)) {
+        p.breathPhase = Wrapped(static_cast<int64_t>(p.breathPeriod) * 2);
     }
 }
 
@@ -99,7 +108,8 @@ void StepPatternAnimation(Picture& p) {
     if (p.animInterval <= 0) {
         return;
     }
-    if (--p.animCountdown != 0) {
+    p.animCountdown = Wrapped(static_cast<int64_t>(p.animCountdown) - 1);
+    if (p.animCountdown != 0) {
         return;
     }
     const int32_t first = p.animFirstPattern;
@@ -107,36 +117,42 @@ void StepPatternAnimation(Picture& p) {
     const int64_t span = static_cast<int64_t>(last) - first;
     const int32_t step = static_cast<int32_t>(span / std::max<int64_t>(1, span < 0 ? -span : span));
     int32_t& c = p.animPattern;
+    const auto forward = [&] { c = Wrapped(static_cast<int64_t>(c) + step); };
+    const auto back = [&] { c = Wrapped(static_cast<int64_t>(c) - step); };
     switch (p.animMode) {
     case 0:
         if (c == last) {
             p.animInterval = 0;
         } else {
             p.animCountdown = p.animInterval;
-            c += step;
+            forward();
             p.pattern = c;
         }
         break;
     case 1:
         p.animCountdown = p.animInterval;
-        c = c == last ? first : c + step;
+        if (c == last) {
+            c = first;
+        } else {
+            forward();
+        }
         break;
     case 2:
         p.animCountdown = p.animInterval;
         if (c == last) {
             p.animMode = -2;
-            c -= step;
+            back();
         } else {
-            c += step;
+            forward();
         }
         break;
     case -2:
         p.animCountdown = p.animInterval;
         if (c == first) {
             p.animMode = 2;
-            c += step;
+            forward();
         } else {
-            c -= step;
+            back();
         }
         break;
     default:
@@ -277,7 +293,8 @@ void UpdatePicture(Picture& picture) {
     StepExtraAngleAndOpacity(picture);
     RestoreMovie(picture);
     TrackMovie(picture);
-    const int32_t r = picture.remainingFrames - FrameStep();
+    const int32_t r = static_cast<int32_t>(
+        std::max<int64_t>(static_cast<int64_t>(picture.remainingFrames) - FrameStep(), INT32_MIN));
     if (picture.erasing) {
         picture.remainingFrames = r;
         if (r <= 0) {
