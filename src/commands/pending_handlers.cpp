@@ -58,10 +58,6 @@ bool PartyCommand(EventInterpreter&) {
     return true;
 }
 
-bool ScrollScreenCommand(EventInterpreter&) {
-    return true;
-}
-
 bool SystemCommand(EventInterpreter&) {
     return true;
 }
@@ -132,9 +128,6 @@ void RegisterPendingCommands() {
                     });
     RegisterCommand(CommandCode::PartyCommand, [](EventInterpreter& context, EventCommand&) {
         return FinishedOrAgain(PartyCommand(context));
-    });
-    RegisterCommand(CommandCode::ScrollScreenCommand, [](EventInterpreter& context, EventCommand&) {
-        return FinishedOrAgain(ScrollScreenCommand(context));
     });
     RegisterCommand(CommandCode::SystemCommand, [](EventInterpreter& context, EventCommand&) {
         return FinishedOrAgain(SystemCommand(context));

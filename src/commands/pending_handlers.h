@@ -20,5 +20,4 @@ void DatabaseCsvCommand(EventInterpreter& context);
 void DatabaseInsertRemoveCommand(EventInterpreter& context);
 bool FileAndNetworkCommand(EventInterpreter& context);
 bool PartyCommand(EventInterpreter& context);
-bool ScrollScreenCommand(EventInterpreter& context);
 bool SystemCommand(EventInterpreter& context);

@@ -5,6 +5,7 @@
 #include "interpreter/debug_log.h"
 #include "interpreter/interpreter_state.h"
 #include "interpreter/operands.h"
+#include "map/map_state.h"
 #include "picture/command_place.h"
 #include "picture/picture_list.h"
 #include "picture/picture_properties.h"
@@ -363,6 +364,17 @@ CommandResult EffectCommand(EventInterpreter& context, EventCommand& command) {
     const int32_t option = Arg(command, 1);
     const int32_t kind = option & 15;
     const int32_t type = (option >> 4) & 255;
+    if (kind == 2) {
+        if (type == 0) {
+            const int32_t zoom = Operand(context, command, 7);
+            const int32_t frames = Operand(context, command, 2);
+            const int32_t x = Operand(context, command, 5);
+            const int32_t y = Operand(context, command, 6);
+            mapState().gameMap.StartZoom(x, y, std::max(zoom, 1), frames);
+        }
+        return CommandResult::Finished;
+    }
+    // Kind 1 (the character effects) waits for the characters' effect fields.
     if (kind != 0 && kind != 3) {
         return CommandResult::Finished;
     }

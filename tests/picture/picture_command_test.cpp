@@ -1,6 +1,7 @@
 #include "catalog/format_text.h"
 #include "interpreter/command_table.h"
 #include "interpreter/interpreter_test.h"
+#include "map/game_map.h"
 #include "picture/picture_list.h"
 #include "picture/picture_renderer.h"
 #include "picture/picture_state.h"
@@ -243,6 +244,21 @@ TEST_F(PictureCommandTest, TheEffectCommandSwitchesMaskUseForARange) {
     }
     Run({3 | (0 << 4), 0, 0, 0, 0, 0, 0}, {}, 290);
     EXPECT_EQ(Find(5)->maskMode, 0) << "type 0: no picture uses the mask";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PictureCommandTest, TheEffectCommandZoomsTheMapFromItsCurrentZoom) {
+    // Kind 2, type 0: zoom 0 is taken as 1; the centre comes at once from an unzoomed map.
+    Run({2, 30, 0, 0, 160, 120, 0}, {}, 290);
+    const GameMap::Zoom& zoom = ctx().gameMap.zoom;
+    EXPECT_EQ(zoom.targetPercent, 1);
+    EXPECT_EQ(zoom.startX, 160);
+    EXPECT_EQ(zoom.remaining, 30);
+    Run({2 | (1 << 4), 30, 0, 0, 0, 0, 200}, {}, 290);
+    EXPECT_EQ(zoom.targetPercent, 1) << "other types do nothing";
 }
 
 } // namespace
