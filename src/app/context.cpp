@@ -6,6 +6,7 @@
 #include "interpreter/event_location.h"
 #include "map/interpreter_links.h"
 #include "map/map_host_links.h"
+#include "picture/picture_map_link.h"
 #include "save/save_manager.h"
 #include "shell/error_reporter.h"
 #include "sound/sound_manager.h"
@@ -37,12 +38,23 @@ bool MainInterpreterRunsEvent() {
     return ctx().activeGameState.MainInterpreter.CommandList != nullptr;
 }
 
+int32_t MapCameraX() {
+    return ctx().gameMap.CameraX;
+}
+int32_t MapCameraY() {
+    return ctx().gameMap.CameraY;
+}
+int32_t CurrentMapId() {
+    return ctx().gameMap.CurrentMapId;
+}
+
 void InstallUpwardLinks() {
     InstallMapLinks();
     // Message and choice windows are not built yet, so the map sees none open.
     SetMapHostLinks({&MainInterpreterRunsEvent, nullptr, &PlayChannelSound});
     SetErrorReporterLinks({&FlushSaveWrites, &RunLoopPlaceNow, &DescribeEventLocation});
     InstallLoadedGameSceneLinks();
+    SetPictureMapLink({&MapCameraX, &MapCameraY, &CurrentMapId});
     RegisterSubsystemCommands();
 }
 

@@ -7,4 +7,5 @@ void RegisterSubsystemCommands() {
     RegisterCharacterCommands();
     RegisterSoundCommands();
     RegisterSaveCommands();
+    RegisterPictureCommands();
 }

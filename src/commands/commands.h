@@ -11,3 +11,4 @@ void RegisterMapCommands();
 void RegisterCharacterCommands();
 void RegisterSoundCommands();
 void RegisterSaveCommands();
+void RegisterPictureCommands();

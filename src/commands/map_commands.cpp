@@ -12,6 +12,8 @@
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
 
+#include <algorithm>
+
 namespace {
 
 // The registered places: map, x and y in tiles.
@@ -141,6 +143,68 @@ CommandResult SetMapChips(EventInterpreter& context, EventCommand& command) {
     return CommandResult::Finished;
 }
 
+// A distance in quarter pixels from a count of units; event values wrap, and the most negative
+// value is kept off so that the map can take its magnitude.
+int32_t QuarterPixels(int32_t count, int64_t unit) {
+    const int32_t value = static_cast<int32_t>(
+        static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(count) * unit * 4)));
+    return std::max(value, -INT32_MAX);
+}
+
+// The scroll target on one axis that puts the player (cell in half tiles) back in view.
+int32_t ScrollBackTarget(int32_t cell, int32_t screen, int32_t offset, bool loops, int32_t tiles,
+                         int32_t visibleTiles) {
+    const ShellGlobals& shell = shellState().shell;
+    const int64_t tile = shell.TileSize;
+    const int64_t target = 2 * ((static_cast<int64_t>(cell) + 1) * tile -
+                                screen / std::max(1, shell.WindowScale) - 2 * int64_t{offset});
+    if (loops) {
+        return static_cast<int32_t>(std::clamp<int64_t>(target, -INT32_MAX, INT32_MAX));
+    }
+    const int64_t upper = (static_cast<int64_t>(tiles) - visibleTiles) * tile * 4;
+    if (upper < 0) {
+        return 0;
+    }
+    return static_cast<int32_t>(std::clamp<int64_t>(target, 0, upper));
+}
+
+CommandResult ScrollScreen(EventInterpreter& context, EventCommand& command) {
+    const int32_t flags = command.arguments[1];
+    const int32_t kind = flags & 15;
+    const int32_t speed = (flags >> 4) & 15;
+    GameMap& map = mapState().gameMap;
+    const ShellGlobals& shell = shellState().shell;
+    if (kind == 0) {
+        const int32_t x = ResolveOperand(context, command.arguments[2]);
+        const int32_t y = ResolveOperand(context, command.arguments[3]);
+        const int64_t unit = (flags & 0x200) != 0 ? 1 : shell.TileSize;
+        map.StartMapScroll(QuarterPixels(x, unit), QuarterPixels(y, unit), speed);
+    } else if (kind == 1) {
+        const Game_Player& player = mapState().player;
+        const CharacterGameSettings& settings = mapState().characterSettings;
+        const int64_t dx = static_cast<int64_t>(ScrollBackTarget(player.cellX, shell.ScreenWidth,
+                                                                 settings.cameraOffsetX, map.LoopX,
+                                                                 map.Width(), 20)) -
+                           map.CameraX;
+        const int64_t dy = static_cast<int64_t>(ScrollBackTarget(player.cellY, shell.ScreenHeight,
+                                                                 settings.cameraOffsetY, map.LoopY,
+                                                                 map.Height(), 15)) -
+                           map.CameraY;
+        map.StartMapScroll(static_cast<int32_t>(std::clamp<int64_t>(dx, -INT32_MAX, INT32_MAX)),
+                           static_cast<int32_t>(std::clamp<int64_t>(dy, -INT32_MAX, INT32_MAX)),
+                           speed);
+    } else if (kind == 2 || kind == 3) {
+        // The map follows the live setting; the active game state keeps it for saves.
+        mapState().characterSettings.cameraLocked = kind == 2 ? 1 : 0;
+        pictureState().activeGameState.CameraLocked = kind == 2 ? 1 : 0;
+        return CommandResult::Finished;
+    } else {
+        return CommandResult::Finished;
+    }
+    context.ScrollWait = (flags & 0x100) != 0;
+    return CommandResult::Finished;
+}
+
 } // namespace
 
 void RegisterMapCommands() {
@@ -154,5 +218,6 @@ void RegisterMapCommands() {
     RegisterCommand(CommandCode::ChangeTilesetCommand,
                     [](EventInterpreter&, EventCommand&) { return CommandResult::Finished; });
     RegisterCommand(CommandCode::TransferCommand, &Transfer, 5);
+    RegisterCommand(CommandCode::ScrollScreenCommand, &ScrollScreen, 4);
     RegisterCommand(CommandCode::SetMapChipsCommand, &SetMapChips, 7);
 }

@@ -28,7 +28,6 @@ void AutoInputCommand(EventInterpreter&) {}
 
 void InputPermissionCommand(EventInterpreter&) {}
 
-void PictureCommand(EventInterpreter&) {}
 
 void DatabaseCommand(EventInterpreter&) {}
 
@@ -41,14 +40,6 @@ bool FileAndNetworkCommand(EventInterpreter&) {
 }
 
 bool PartyCommand(EventInterpreter&) {
-    return true;
-}
-
-bool ScrollScreenCommand(EventInterpreter&) {
-    return true;
-}
-
-bool EffectCommand(EventInterpreter&) {
     return true;
 }
 
@@ -88,10 +79,6 @@ void RegisterPendingCommands() {
                         InputPermissionCommand(context);
                         return Result::Next;
                     });
-    RegisterCommand(CommandCode::PictureCommand, [](EventInterpreter& context, EventCommand&) {
-        PictureCommand(context);
-        return Result::Next;
-    });
     RegisterCommand(CommandCode::DatabaseCommand, [](EventInterpreter& context, EventCommand&) {
         DatabaseCommand(context);
         return Result::Next;
@@ -111,12 +98,6 @@ void RegisterPendingCommands() {
                     });
     RegisterCommand(CommandCode::PartyCommand, [](EventInterpreter& context, EventCommand&) {
         return FinishedOrAgain(PartyCommand(context));
-    });
-    RegisterCommand(CommandCode::ScrollScreenCommand, [](EventInterpreter& context, EventCommand&) {
-        return FinishedOrAgain(ScrollScreenCommand(context));
-    });
-    RegisterCommand(CommandCode::EffectCommand, [](EventInterpreter& context, EventCommand&) {
-        return FinishedOrAgain(EffectCommand(context));
     });
     RegisterCommand(CommandCode::SystemCommand, [](EventInterpreter& context, EventCommand&) {
         return FinishedOrAgain(SystemCommand(context));

@@ -297,6 +297,10 @@ void Renderer::DeleteAllCpuImages() {
     gpu_->cpuImages.clear();
 }
 
+int Renderer::CountImageHandles() const {
+    return static_cast<int>(gpu_->images.size());
+}
+
 int Renderer::CreateCpuImage(int width, int height) {
     if (!ImageSizeAllowed(width, height)) {
         return NoHandle;

@@ -73,6 +73,8 @@ public:
     // Every image, sub-image, render target and mask image; the back screen becomes the target.
     void DeleteAllImages();
     void DeleteAllCpuImages();
+    // The images (sub-images and render targets included) that exist now.
+    int CountImageHandles() const;
 
     // CPU images: pixels in memory, as screen captures keep them.
     int CreateCpuImage(int width, int height);

@@ -214,3 +214,55 @@ TEST_F(MapCommandsTest, AutotileShapeDigitsPerQuarter) {
 }
 
 } // namespace
+
+namespace {
+
+class ScrollCommandTest : public MapCommandsTest {
+protected:
+    static GameMap& Map() { return ctx().gameMap; }
+};
+
+TEST_F(ScrollCommandTest, DistancesInTilesOrPixelsAndTheWaitFlag) {
+    ctx().shell.TileSize = 32;
+    EventInterpreter context;
+    Run(Command(281, {0x100, 2, -1}), context);
+    EXPECT_EQ(Map().ScrollRemainingX, 256) << "2 tiles of 32 pixels in quarter pixels";
+    EXPECT_EQ(Map().ScrollDirectionX, 6);
+    EXPECT_EQ(Map().ScrollRemainingY, 128);
+    EXPECT_EQ(Map().ScrollDirectionY, 8);
+    EXPECT_TRUE(context.ScrollWait);
+    Run(Command(281, {0x200, 2, 0}), context);
+    EXPECT_EQ(Map().ScrollRemainingX, 8) << "pixels";
+    EXPECT_FALSE(context.ScrollWait) << "a scroll without the wait bit clears it";
+
+    SetVar(V0, INT_MIN);
+    Run(Command(281, {0x200, V0, V0}), context);
+    EXPECT_EQ(Map().ScrollRemainingX, 0) << "INT_MIN × 4 wraps to 0";
+    SetVar(V0, INT_MIN + 1);
+    Run(Command(281, {0, V0, 0}), context);
+    EXPECT_GE(Map().ScrollRemainingX, 0);
+}
+
+TEST_F(ScrollCommandTest, BackToThePlayerClampsToTheMapUnlessItLoops) {
+    EventInterpreter context;
+    // The map of this fixture is 20 × 15 tiles: both clamps end at 0.
+    Map().CameraX = 100;
+    Map().CameraY = 40;
+    Run(Command(281, {1}), context);
+    EXPECT_EQ(Map().ScrollRemainingX, 100);
+    EXPECT_EQ(Map().ScrollDirectionX, 4);
+    EXPECT_EQ(Map().ScrollRemainingY, 40);
+}
+
+TEST_F(ScrollCommandTest, LockAndUnlockTheCamera) {
+    EventInterpreter context;
+    context.ScrollWait = true;
+    Run(Command(281, {2}), context);
+    EXPECT_EQ(ctx().characterSettings.cameraLocked, 1);
+    EXPECT_EQ(ctx().activeGameState.CameraLocked, 1);
+    EXPECT_TRUE(context.ScrollWait) << "locking leaves the wait alone";
+    Run(Command(281, {3}), context);
+    EXPECT_EQ(ctx().characterSettings.cameraLocked, 0);
+}
+
+} // namespace

@@ -1,0 +1,179 @@
+#include "catalog/format_text.h"
+#include "picture/picture_image_cache.h"
+#include "picture/picture_list_fixture.h"
+
+namespace {
+
+Picture Numbered(int32_t number) {
+    Picture picture;
+    picture.number = number;
+    return picture;
+}
+
+PictureList ListOf(std::initializer_list<int32_t> numbers) {
+    PictureList list;
+    for (int32_t number : numbers) {
+        list.pictures.push_back(Numbered(number));
+    }
+    RebuildPictureIndex(list);
+    return list;
+}
+
+TEST(PictureLayerTest, TheNumberChoosesTheLayer) {
+    const std::pair<int32_t, int32_t> cases[] = {
+        {-100000, PictureLayerBelowTiles},   {-99999, PictureLayerBelowCharacters},
+        {-1, PictureLayerBelowCharacters},   {0, PictureLayerScreen},
+        {99999, PictureLayerScreen},         {100000, PictureLayerTop},
+        {INT32_MIN, PictureLayerBelowTiles}, {INT32_MAX, PictureLayerTop}};
+    for (const auto& [number, layer] : cases) {
+        EXPECT_EQ(PictureLayerOf(number), layer) << number;
+    }
+}
+
+TEST(FindPictureIndexTest, LowerBoundThroughTheSampleIndex) {
+    EXPECT_EQ(FindPictureIndex(PictureList(), 5), 0) << "an empty list";
+    const PictureList small = ListOf({-3, 2, 9});
+    EXPECT_EQ(FindPictureIndex(small, 2), 1);
+    EXPECT_EQ(FindPictureIndex(small, 3), 2) << "between two: the larger's place";
+    EXPECT_EQ(FindPictureIndex(small, 10), 3) << "above all: the list size";
+    EXPECT_EQ(FindPictureIndex(small, INT32_MIN), 0);
+
+    // A list long enough for the samples to skip: every even number from 0 to 1998.
+    PictureList large;
+    for (int32_t n = 0; n < 2000; n += 2) {
+        large.pictures.push_back(Numbered(n));
+    }
+    RebuildPictureIndex(large);
+    EXPECT_EQ(large.sampleCount, 1000);
+    EXPECT_EQ(large.sampleNumbers[0], 2 * (1000 * 1 / 32));
+    EXPECT_EQ(large.sampleNumbers[30], 2 * (1000 * 31 / 32));
+    for (int32_t n : {-1, 0, 1, 61, 62, 63, 1000, 1937, 1998, 1999, 5000}) {
+        const auto expected =
+            std::lower_bound(large.pictures.begin(), large.pictures.end(), n,
+                             [](const Picture& p, int32_t v) { return p.number < v; }) -
+            large.pictures.begin();
+        EXPECT_EQ(FindPictureIndex(large, n), expected) << n;
+    }
+}
+
+class PictureListUpdateTest : public PictureListTest {};
+
+TEST_F(PictureListUpdateTest, AnEmptyListFindsNothing) {
+    UpdatePictures();
+    EXPECT_TRUE(Pictures().empty());
+    EXPECT_EQ(FindPictureIndex(7), 0);
+    EXPECT_EQ(GetPictureName(7), "<<NotFound>>");
+}
+
+TEST_F(PictureListUpdateTest, ErasedRunsLeaveTogetherAndTheLiveOnesAreUpdatedOnce) {
+    for (int32_t n : {1, 2, 3, 4, 5}) {
+        ShowSquare(n, Square(0, 0, 10));
+    }
+    for (int32_t n : {1, 2, 3}) {
+        ErasePicture(*Find(n), 0, 0, 0x1000000);
+    }
+    UpdatePictures();
+    EXPECT_EQ(Numbers(), (std::vector<int32_t>{4, 5}));
+    EXPECT_EQ(Find(4)->remainingFrames, 9) << "counted down exactly once";
+    EXPECT_EQ(Find(5)->remainingFrames, 9);
+    EXPECT_EQ(FindPictureIndex(5), 1) << "the index was rebuilt";
+}
+
+TEST_F(PictureListUpdateTest, AnErasedPictureWithAQueuedShowStaysUntilTheQueueRan) {
+    ShowSquare(1);
+    PictureShowValues delayed = Square(30, 0);
+    delayed.delayFrames = 2;
+    ShowSquare(1, delayed);
+    ErasePicture(*Find(1), 0, 0, 0x1000000);
+    UpdatePictures(); // the delay counts 2 -> 1
+    ASSERT_NE(Find(1), nullptr);
+    EXPECT_TRUE(Find(1)->erased);
+    UpdatePictures(); // 1 -> 0
+    UpdatePictures(); // runs: the show revives it
+    ASSERT_NE(Find(1), nullptr);
+    EXPECT_FALSE(Find(1)->erased);
+    EXPECT_EQ(Find(1)->x, 30.0);
+}
+
+TEST_F(PictureListUpdateTest, TheNameIsTheFileNameOrNotFound) {
+    ShowSquare(4);
+    EXPECT_EQ(GetPictureName(4), "<SQUARE>");
+    EXPECT_EQ(GetPictureName(5), "<<NotFound>>");
+}
+
+TEST_F(PictureListUpdateTest, PicturesOfOneFileShareAnEntryReleasedWithTheLast) {
+    WriteSolid("Face.png", 8, 8);
+    ShowImage(1, "Face.png", Image(2, 2));
+    ShowImage(2, "Face.png", Image(2, 2));
+    ShowImage(3, "Face.png");
+    const PictureImageCache& cache = ctx().pictureImageCache;
+    ASSERT_EQ(cache.names.size(), 2u) << "2 × 2 shared, undivided apart";
+    EXPECT_EQ(Find(1)->image, Find(2)->image);
+    EXPECT_EQ(Find(1)->cells, Find(2)->cells);
+    EXPECT_EQ(Find(1)->cells.size(), 4u);
+    EXPECT_EQ(Find(1)->width, 4);
+    EXPECT_NE(Find(3)->image, Find(1)->image);
+    const int32_t shared = Find(1)->image;
+
+    ErasePicture(*Find(3), 0, 0, 0x1000000);
+    ErasePicture(*Find(1), 0, 0, 0x1000000);
+    UpdatePictures(); // the erased ones end and ask for their file to go
+    UpdatePictures(); // picture 2 still shows it: both entries stay
+    EXPECT_EQ(cache.names.size(), 2u);
+
+    ErasePicture(*Find(2), 0, 0, 0x1000000);
+    UpdatePictures();
+    UpdatePictures();
+    EXPECT_TRUE(cache.names.empty());
+    int width = 0;
+    int height = 0;
+    EXPECT_FALSE(renderer->GetImageSize(shared, width, height)) << "the image was deleted";
+}
+
+TEST_F(PictureListUpdateTest, TooManyDivisionsLoadTheImageWholeAndTheEntryKeepsTheRequest) {
+    WriteSolid("Small.png", 8, 8);
+    ShowImage(1, "Small.png", Image(10, 10));
+    EXPECT_EQ(TakeReport().find(FormatText(
+                  GetCatalogText(
+                      u"分割数が画像サイズより大きすぎます！ 横%d分割 縦%d分割  サイズX=%d Y=%d"),
+                  10, 10, 8, 8)),
+              0u);
+    EXPECT_EQ(Find(1)->cells.size(), 1u);
+    EXPECT_EQ(Find(1)->width, 8);
+    EXPECT_EQ(Find(1)->divisionsX, 1);
+    ShowImage(2, "Small.png", Image(10, 10));
+    EXPECT_EQ(TakeReport(), "") << "a cache hit";
+    EXPECT_EQ(Find(2)->cells.size(), 1u);
+    EXPECT_EQ(Find(2)->divisionsX, 10);
+}
+
+TEST_F(PictureListUpdateTest, AMissingFileIsReportedAndThePictureNotShown) {
+    ShowImage(1, "Missing.png");
+    const std::string report = TakeReport();
+    EXPECT_EQ(report.find(GetCatalogText(u"【ピクチャ表示】ファイル読み込みエラー")), 0u);
+    EXPECT_NE(report.find("Missing.png"), std::string::npos);
+    EXPECT_TRUE(Find(1)->erased);
+    EXPECT_TRUE(ctx().pictureImageCache.names.empty());
+    UpdatePictures();
+    EXPECT_TRUE(Pictures().empty());
+}
+
+TEST_F(PictureListUpdateTest, ReleasingOneFileReloadsEveryLetterCase) {
+    WriteSolid("Pic.png", 4, 4);
+    ShowImage(1, "Pic.png");
+    ShowImage(2, "PIC.png");
+    ASSERT_EQ(ctx().pictureImageCache.names.size(), 2u) << "other letter case, other entry";
+    const int32_t before = Find(1)->image;
+    ReleasePictureImage("pic.PNG");
+    EXPECT_EQ(ctx().pictureImageCache.names.size(), 2u) << "both loaded again";
+    EXPECT_NE(Find(1)->image, before);
+    EXPECT_GT(Find(2)->image, 0);
+}
+
+TEST(PictureMovieVolumeTest, CubicCurveOfTheHeardPercent) {
+    EXPECT_EQ(PictureMovieKitVolume(100, 100), 10000);
+    EXPECT_EQ(PictureMovieKitVolume(50, 100), 8750);
+    EXPECT_EQ(PictureMovieKitVolume(0, 100), 0);
+}
+
+} // namespace
