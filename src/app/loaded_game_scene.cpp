@@ -11,13 +11,8 @@
 
 namespace {
 
-platform::Renderer* SceneRenderer() {
-    platform::GameScreen* screen = MainScreen();
-    return screen != nullptr ? &screen->Drawing() : nullptr;
-}
-
 void ReleaseLiveScene() {
-    platform::Renderer* renderer = SceneRenderer();
+    platform::Renderer* renderer = MainRenderer();
     ClearGraphicCache(ctx().graphicCache, renderer);
     if (renderer != nullptr) {
         MakeTransitionScreens(ctx().appState, *renderer);
@@ -27,12 +22,10 @@ void ReleaseLiveScene() {
 }
 
 void ApplyLoadedScene() {
-    platform::Renderer* renderer = SceneRenderer();
+    platform::Renderer* renderer = MainRenderer();
     const ActiveGameState& state = ctx().activeGameState;
-    if (renderer != nullptr) {
-        SetTransitionImage(ctx().appState, *renderer, state.TransitionImage, state.TransitionTime,
-                           state.TransitionFlag != 0);
-    }
+    SetTransitionImage(ctx().appState, renderer, state.TransitionImage, state.TransitionTime,
+                       state.TransitionFlag != 0);
 }
 
 void EndGame() {
