@@ -18,6 +18,7 @@
 #include "shell/shell_state.h"
 #include "variables/variables_state.h"
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 
