@@ -57,6 +57,7 @@ void SubsystemServices::PresentScreen() {
 }
 
 void SubsystemServices::UpdateInput() {
+    FeedScriptedInput();
     ::UpdateInput();
 }
 void SubsystemServices::HandleHotkeys() {
