@@ -80,7 +80,8 @@ bool ReadLayers(SaveStream& stream, GameMap& map) {
     }
     if (!omitted) {
         stream.position = markPosition;
-        if (!stream.CountFits(cells * 3, 4)) {
+        // Divided rather than multiplied: width x height x 12 may pass 64 bits.
+        if (cells > stream.Remaining() / (3 * 4)) {
             return RefuseCount(stream, sizePosition);
         }
     }
