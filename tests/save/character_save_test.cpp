@@ -235,6 +235,16 @@ TEST_F(CharacterSaveTest, OlderVersionsLeaveTheRowsTheyLackAsTheyWere) {
     }
 }
 
+TEST_F(CharacterSaveTest, WildCellsOfADamagedSaveWrapInsteadOfOverflowing) {
+    SaveBytes bytes = CommonRows(0x40000000);
+    SaveStream stream = ReadingStream(bytes.bytes, 111);
+    Game_Character read;
+    ASSERT_TRUE(ReadCharacterFromSave(stream, read));
+    // 2^30 x 64 wraps to 0 in 32 bits.
+    EXPECT_EQ(read.preciseX, 0);
+    EXPECT_EQ(read.preciseY, 4 * kTileSize * 2);
+}
+
 TEST_F(CharacterSaveTest, AnErasedMapEventKeepsItsGraphicThePlayerTakesTheSaved) {
     SaveBytes bytes = SaveBytes().I32(3).I32(0).I32(0).I32(0).U8(1).I32(-1).Text("New.png", 2);
     Game_Event event;
