@@ -336,6 +336,7 @@ void ShutdownGame() {
     if (run.GameIniRead) {
         WriteGameIni(0, context.activeGameState.FrameSkipMode);
     }
+    WriteStateDumpIfAsked();
     platform::WaitMilliseconds(100);
     if (!context.shell.ExecutableFolder.empty()) {
         platform::ChangeCurrentFolder(context.shell.ExecutableFolder);

@@ -48,6 +48,7 @@ void SubsystemServices::PresentScreen() {
 }
 
 void SubsystemServices::UpdateInput() {
+    FeedScriptedInput();
     ::UpdateInput();
 }
 void SubsystemServices::HandleHotkeys() {

@@ -1,7 +1,11 @@
 #include "app/test_aids.h"
 
+#include "app/context.h"
+#include "app/input_script.h"
 #include "platform/environment.h"
 #include "platform/files.h"
+#include "platform/input_injection.h"
+#include "platform/message_box.h"
 #include "platform/screen.h"
 #include "platform/timers.h"
 #include "platform/window.h"
@@ -10,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -19,11 +24,54 @@ struct TestAidState {
     int64_t firstPresentMs = 0;
     int64_t lastPresentMs = 0;
     std::optional<platform::RgbaImage> lastPresented;
+    // Frame-loop input samples so far.
+    int64_t inputFrames = 0;
+    // Read at the first sample; empty without a script.
+    InputScript inputScript;
+    size_t nextKeyChange = 0;
 };
 
 TestAidState& State() {
     static TestAidState state;
     return state;
+}
+
+InputScript ReadInputScript(const std::string& path) {
+    const std::optional<std::vector<uint8_t>> bytes = platform::ReadChosenFile(path);
+    if (!bytes) {
+        InputScript script;
+        script.error = "cannot be read";
+        return script;
+    }
+    return ParseInputScript(
+        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+}
+
+void StartInputScript(TestAidState& state, const std::string& path) {
+    state.inputScript = ReadInputScript(path);
+    if (!state.inputScript.error.empty()) {
+        platform::ShowMessageBox("ZEFT_INPUT_SCRIPT", path + ": " + state.inputScript.error);
+        state.inputScript.changes.clear();
+        return;
+    }
+    platform::PushWindowFocusEvent(true);
+}
+
+std::string StateDumpText(int64_t inputFrames) {
+    Context& context = ctx();
+    const Game_Player& player = context.player;
+    std::string text = "map " + std::to_string(context.gameMap.CurrentMapId) + "\nposition " +
+                       std::to_string(player.cellX) + " " + std::to_string(player.cellY) +
+                       "\ndirection " + std::to_string(player.direction) + "\nframes " +
+                       std::to_string(inputFrames) + "\n";
+    std::istringstream ids(platform::EnvironmentValue("ZEFT_STATE_VARIABLES"));
+    std::string id;
+    while (std::getline(ids, id, ',')) {
+        const VariableId number = std::atoi(id.c_str());
+        text += "variable " + std::to_string(number) + " " +
+                std::to_string(GetVariable(context.variableStore, number)) + "\n";
+    }
+    return text;
 }
 
 } // namespace
@@ -62,4 +110,29 @@ void WriteScreenDumpIfAsked(const platform::Window& window) {
     pam.append(reinterpret_cast<const char*>(image->pixels.data()), image->pixels.size());
     // The test that asked for the dump fails on its own when the file is missing.
     platform::WriteChosenFile(path, pam);
+}
+
+void FeedScriptedInput() {
+    TestAidState& state = State();
+    if (state.inputFrames++ == 0) {
+        if (const std::string path = platform::EnvironmentValue("ZEFT_INPUT_SCRIPT");
+            !path.empty()) {
+            StartInputScript(state, path);
+        }
+    }
+    const std::vector<ScriptedKeyChange>& changes = state.inputScript.changes;
+    while (state.nextKeyChange < changes.size() &&
+           changes[state.nextKeyChange].frame <= state.inputFrames) {
+        const ScriptedKeyChange& change = changes[state.nextKeyChange++];
+        platform::PushKeyEvent(change.keyCode, change.down);
+    }
+}
+
+void WriteStateDumpIfAsked() {
+    const std::string path = platform::EnvironmentValue("ZEFT_STATE_DUMP");
+    if (path.empty()) {
+        return;
+    }
+    // The test that asked for the dump fails on its own when the file is missing.
+    platform::WriteChosenFile(path, StateDumpText(State().inputFrames));
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Aids for tests that run zeft-game as a child process; both are off unless their environment
-// variable is set, and neither changes what the game does otherwise.
+// Aids for tests that run zeft-game as a child process; each is off unless its environment
+// variable is set, and none changes what the game does otherwise.
 //
 // ZEFT_QUIT_AFTER_FRAMES=n   after the n-th presented frame, a close request is posted to the
 //                            window, as its close button would.
@@ -8,6 +8,19 @@
 //                            a PAM image (RGB_ALPHA, rows from the top), with the comment lines
 //                            "# window WxH" (the window's drawable size) and "# frames N in T ms"
 //                            (the presents and the time from the first to the last).
+// ZEFT_INPUT_SCRIPT=path     keys pressed and released as the keyboard would: each line
+//                            "frame key down|up" (input_script.h) is pushed into SDL's event queue
+//                            just before the frame loop's input sample of that frame, the first
+//                            sample being frame 1. The window is given the input focus before the
+//                            first sample, as a player clicking into it would. A file that cannot
+//                            be read, or a line that is not understood, is shown in a message box
+//                            at the first sample and feeds nothing.
+// ZEFT_STATE_DUMP=path       at shutdown, the player's state is written to path as text lines:
+//                            "map M" (the current map id), "position X Y" (the player's cell in
+//                            half tiles), "direction D" (2 down, 4 left, 6 right, 8 up), then
+//                            "frames N" (the input samples of the frame loop) and one line
+//                            "variable ID VALUE" for each identifier of ZEFT_STATE_VARIABLES
+//                            (identifiers as event commands give them, separated by commas).
 
 namespace platform {
 class GameScreen;
@@ -19,3 +32,9 @@ void NotePresentedScreen(platform::GameScreen& screen);
 
 // Called at shutdown while the window still exists.
 void WriteScreenDumpIfAsked(const platform::Window& window);
+
+// Called by the frame loop's input sample, before it reads the devices.
+void FeedScriptedInput();
+
+// Called at shutdown, before the state records are torn down.
+void WriteStateDumpIfAsked();

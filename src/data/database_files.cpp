@@ -295,6 +295,20 @@ int32_t LoadDatabaseFiles(Database& database, const std::string& stem) {
     return 1;
 }
 
+bool LoadDatabaseDefinitions(Database& database, const std::string& stem, bool utf8) {
+    if (!ReadDatabaseFileOrEnd(stem, ".project")) {
+        ShowDamagedFileBox(stem);
+        return false;
+    }
+    gameData().dataFileCursor.textsAreUtf8 = utf8 ? 1 : 0;
+    const bool read = ParseDatabaseDefinitions(database);
+    FreeDataFile();
+    if (!read) {
+        ShowDamagedFileBox(stem);
+    }
+    return read;
+}
+
 void LoadDatabases(bool keepVariableDatabase) {
     GameData& context = gameData();
     Database freshSystem;

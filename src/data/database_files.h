@@ -22,6 +22,12 @@ inline constexpr const char* VariableDatabaseStem = "BasicData/CDataBase";
 // opened shows a message box and ends the process with status 1; so does a failed byte-sum check.
 int32_t LoadDatabaseFiles(Database& database, const std::string& stem);
 
+// Reads DataFolder + stem + ".project" alone into the database's definitions, its texts UTF-8 when
+// utf8 (else in the game's legacy code page). A file that cannot be opened ends the process as
+// LoadDatabaseFiles does; false after the damaged-file message box when the file is damaged (the
+// definitions read so far stay).
+bool LoadDatabaseDefinitions(Database& database, const std::string& stem, bool utf8);
+
 // Reloads the System and User databases (with 10 spare records in System types 1 to 3) and,
 // unless keepVariableDatabase, the Variable database and ctx().variableDatabaseLayout.
 void LoadDatabases(bool keepVariableDatabase);

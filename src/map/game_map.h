@@ -106,6 +106,8 @@ public:
         int32_t currentPercent = 100;
     };
     Zoom zoom;
+    // Kept only for saves, which write it empty.
+    std::vector<int32_t> reservedValues;
     // Event name -> id; a later event of the same name wins.
     std::map<std::string, int32_t> eventNameIndex;
 

@@ -408,6 +408,14 @@ bool WriteChosenFile(const std::string& path, std::string_view bytes) {
     return ::close(fd) == 0 && written;
 }
 
+std::optional<std::vector<uint8_t>> ReadChosenFile(const std::string& path) {
+    const Descriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!file.valid()) {
+        return std::nullopt;
+    }
+    return ReadAll(file.get());
+}
+
 bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
     auto found = Find(path);
     if (!found || found->name.empty()) {

@@ -52,6 +52,10 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 // lie outside the game folder; game data never names it. Replaces the file, never writes through a
 // link at the path. False when any step fails.
 bool WriteChosenFile(const std::string& path, std::string_view bytes);
+// Reads a whole file at a path that the person running the game chose (a test aid's script), which
+// may lie outside the game folder; never through a link at the path. Empty optional when it cannot
+// be opened or read.
+std::optional<std::vector<uint8_t>> ReadChosenFile(const std::string& path);
 
 // Creates one folder; an existing folder is no failure.
 bool CreateFolder(const std::string& path);

@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -56,6 +57,23 @@ std::optional<ScreenDump> ReadScreenDump(const fs::path& path) {
     return dump;
 }
 
+// The state dump's lines as key and the rest of the line ("position" -> "2 14").
+std::map<std::string, std::string> ReadStateDump(const fs::path& path) {
+    std::map<std::string, std::string> fields;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t space = line.find(' ');
+        if (line.rfind("variable ", 0) == 0) {
+            const size_t second = line.find(' ', space + 1);
+            fields[line.substr(0, second)] = line.substr(second + 1);
+        } else if (space != std::string::npos) {
+            fields[line.substr(0, space)] = line.substr(space + 1);
+        }
+    }
+    return fields;
+}
+
 class EndToEndTest : public ::testing::Test {
 protected:
     fs::path Game() const { return root.Path() / "game"; }
@@ -104,6 +122,22 @@ protected:
         const std::optional<ScreenDump> dump = ReadScreenDump(DumpFile());
         EXPECT_TRUE(dump.has_value()) << "no screen was presented";
         return dump.value_or(ScreenDump{});
+    }
+
+    // Runs the game for the frames with the input script, then reads the state it ended in.
+    std::map<std::string, std::string> RunScript(const std::string& script, int frames,
+                                                 const std::string& variables = "") {
+        const fs::path scriptFile = root.Path() / "input.txt";
+        writer::WriteFileBytes(scriptFile, std::vector<uint8_t>(script.begin(), script.end()));
+        const fs::path stateFile = root.Path() / "state.txt";
+        const GameExit exit = Run({{"ZEFT_QUIT_AFTER_FRAMES", std::to_string(frames)},
+                                   {"ZEFT_INPUT_SCRIPT", scriptFile.string()},
+                                   {"ZEFT_STATE_DUMP", stateFile.string()},
+                                   {"ZEFT_STATE_VARIABLES", variables}});
+        EXPECT_TRUE(exit.exited) << exit.standardError;
+        EXPECT_EQ(exit.status, 0) << exit.standardError;
+        lastStandardError = exit.standardError;
+        return ReadStateDump(stateFile);
     }
 
     TempFolder root;
@@ -258,6 +292,44 @@ TEST_F(EndToEndTest, AnUnfinishedPreviousStartIsNoticedAndTheGameStartsWindowed)
                                              "A failed start-up was detected last time."));
     EXPECT_THAT(GameIni(), HasSubstr("Start=0\r\n"));
     EXPECT_THAT(GameIni(), HasSubstr("WindowModeFlag=1\r\n"));
+}
+
+// The demo starts on the field at tile (10, 8); its door at (19, 7) leads to tile (1, 7) of the
+// cave and counts the passage in normal variable 0.
+TEST_F(EndToEndTest, AScriptedWalkTakesThePlayerThroughTheFieldDoorIntoTheCave) {
+    WriteDemo();
+    // Right to the field's edge at x 19, then two half-tile steps up onto the door, each from a
+    // tap of one frame.
+    const std::string script = "# to the edge\n"
+                               "5 right down\n"
+                               "200 right up\n"
+                               "210 up down\r\n"
+                               "211 up up\n"
+                               "240 up down\n"
+                               "241 up up\n";
+    auto state = RunScript(script, 320, "2000000,2000001");
+    EXPECT_EQ(state["map"], "1") << lastStandardError;
+    EXPECT_EQ(state["position"], "2 14") << "tile (1, 7) in half tiles";
+    EXPECT_EQ(state["direction"], "8");
+    EXPECT_EQ(state["variable 2000000"], "1");
+    EXPECT_EQ(state["variable 2000001"], "0") << "no such variable: reads as 0";
+    EXPECT_GE(std::stoi(state["frames"]), 241);
+}
+
+TEST_F(EndToEndTest, WithoutInputTheDemoPlayerStaysOnTheStartTile) {
+    WriteDemo();
+    auto state = RunScript("", 30);
+    EXPECT_EQ(state["map"], "0");
+    EXPECT_EQ(state["position"], "20 16");
+    EXPECT_EQ(state["direction"], "2");
+    EXPECT_EQ(state.count("variable 2000000"), 0u);
+}
+
+TEST_F(EndToEndTest, AnInputScriptLineThatIsNotUnderstoodIsShownAndFeedsNothing) {
+    WriteDemo();
+    auto state = RunScript("5 right down\n6 sideways down\n", 60);
+    EXPECT_THAT(lastStandardError, HasSubstr("line 2 not understood: 6 sideways down"));
+    EXPECT_EQ(state["position"], "20 16");
 }
 
 } // namespace

@@ -72,6 +72,14 @@ Database DemoSystemDatabase() {
     AddType(database, "Places", {{"Map", kNumber}, {"X", kNumber}, {"Y", kNumber}});
     // Below the sign in the middle of the demo field.
     AddRecord(database, "Start", {0, 10, 8}, {});
+    for (int type = 8; type <= 13; ++type) {
+        AddType(database, "Unused " + std::to_string(type), {{"Name", kText}});
+    }
+    // The normal variables (one per record) and the first spare group, empty: a database of 16
+    // types or more gives the variable groups their sizes.
+    AddType(database, "Variables", {{"Value", kNumber}});
+    AddRecord(database, "Doors passed", {0}, {});
+    AddType(database, "Spare variables 1", {{"Value", kNumber}});
     return database;
 }
 

@@ -29,6 +29,10 @@ void WriteTilesets(const std::filesystem::path& dataFolder) {
 }
 
 constexpr int32_t kTransferCommand = 130;
+constexpr int32_t kVariableOperation = 121;
+// Normal variable 0 counts the doors the player went through.
+constexpr int32_t kDoorsPassedVariable = 2000000;
+constexpr int32_t kAddAssignment = 1 << 8;
 constexpr int32_t kTransferToPlayer = -1;
 constexpr uint8_t kPlayerTouchTrigger = 3;
 constexpr uint8_t kRandomMovement = 2;
@@ -44,7 +48,8 @@ MapData FieldOf(const std::string& name) {
     return map;
 }
 
-// An event without graphic that the player steps on to go to the tile (x, y) of another map.
+// An event without graphic that the player steps on to go to the tile (x, y) of another map; it
+// counts the passage.
 MapEventData DoorTo(int32_t id, int32_t x, int32_t y, int32_t mapId, int32_t targetX,
                     int32_t targetY) {
     MapEventData door;
@@ -54,6 +59,7 @@ MapEventData DoorTo(int32_t id, int32_t x, int32_t y, int32_t mapId, int32_t tar
     door.y = y;
     door.pages[0].trigger = kPlayerTouchTrigger;
     door.pages[0].commands = {
+        Command({kVariableOperation, kDoorsPassedVariable, 1, 0, kAddAssignment}),
         Command({kTransferCommand, kTransferToPlayer, targetX, targetY, mapId}), Command({0})};
     return door;
 }

@@ -1,0 +1,384 @@
+#include "save/active_game_state_save.h"
+
+#include "data/database_access.h"
+#include "data/game_data.h"
+#include "picture/active_game_state.h"
+#include "platform/input.h"
+#include "platform/screen.h"
+#include "save/save_stream.h"
+#include "shell/main_window.h"
+#include "shell/shell_state.h"
+
+#include <array>
+#include <bit>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kShortText = 2;
+constexpr int32_t kLongText = 4;
+// A list count that the bytes left cannot hold is damage; a long text takes at least 5 bytes.
+constexpr int64_t kSmallestLongTextBytes = 5;
+// A sound number that is one of the spare list entries (or beyond them) is saved as this.
+constexpr int32_t kSoundNotSaved = -3;
+constexpr int32_t kSpareSoundEntries = 10;
+// The key configuration as saved: keyboard decide, pad decide, keyboard cancel, pad cancel,
+// keyboard sub, pad sub; the record keeps the three keyboard codes, then the three pad bits.
+constexpr std::array<size_t, 6> kKeyConfigurationOrder = {0, 3, 1, 4, 2, 5};
+
+// The writer's and the reader's form of one field, chosen by one template so that both walk the
+// same order: Fields<Writer> stores, Fields<Reader> loads and stops at the first failure.
+class Writer {
+public:
+    explicit Writer(SaveStream& stream) : stream_(stream) {}
+    bool U8(const uint8_t& value) {
+        stream_.PutU8(value);
+        return true;
+    }
+    bool I16(const int16_t& value) {
+        stream_.PutU16(static_cast<uint16_t>(value));
+        return true;
+    }
+    bool I32(const int32_t& value) {
+        stream_.PutI32(value);
+        return true;
+    }
+    bool F32(const float& value) { return I32(std::bit_cast<int32_t>(value)); }
+    bool Text(const std::string& text, int32_t width) {
+        stream_.PutText(text, width);
+        return true;
+    }
+    template <typename List> bool TextList(const List& texts) {
+        stream_.PutI32(static_cast<int32_t>(texts.size()));
+        for (const std::string& text : texts) {
+            stream_.PutText(text, kLongText);
+        }
+        return true;
+    }
+    template <typename List> bool IntList(const List& values) {
+        stream_.PutI32(static_cast<int32_t>(values.size()));
+        for (int32_t value : values) {
+            stream_.PutI32(value);
+        }
+        return true;
+    }
+    // The writer always writes the current version, which skips nothing.
+    bool Skip(int32_t) { return true; }
+    bool Has(int16_t) const { return true; }
+
+private:
+    SaveStream& stream_;
+};
+
+class Reader {
+public:
+    explicit Reader(SaveStream& stream) : stream_(stream) {}
+    bool U8(uint8_t& value) { return stream_.GetU8(value); }
+    bool I16(int16_t& value) {
+        uint16_t raw = 0;
+        if (!stream_.GetU16(raw)) {
+            return false;
+        }
+        value = static_cast<int16_t>(raw);
+        return true;
+    }
+    bool I32(int32_t& value) { return stream_.GetI32(value); }
+    bool F32(float& value) {
+        int32_t raw = 0;
+        if (!stream_.GetI32(raw)) {
+            return false;
+        }
+        value = std::bit_cast<float>(raw);
+        return true;
+    }
+    bool Text(std::string& text, int32_t width) { return stream_.GetText(width, text); }
+    // The stored texts replace the first entries; a vector grows to the stored count first, and
+    // a fixed list drops what it cannot hold.
+    template <typename List> bool TextList(List& texts) {
+        int32_t count = 0;
+        if (!Count(kSmallestLongTextBytes, count)) {
+            return false;
+        }
+        GrowTo(texts, count);
+        for (int32_t i = 0; i < count; ++i) {
+            std::string text;
+            if (!stream_.GetText(kLongText, text)) {
+                return false;
+            }
+            if (static_cast<size_t>(i) < texts.size()) {
+                texts[static_cast<size_t>(i)] = std::move(text);
+            }
+        }
+        return true;
+    }
+    template <typename List> bool IntList(List& values) {
+        int32_t count = 0;
+        if (!Count(4, count)) {
+            return false;
+        }
+        for (int32_t i = 0; i < count; ++i) {
+            int32_t value = 0;
+            if (!stream_.GetI32(value)) {
+                return false;
+            }
+            if (static_cast<size_t>(i) < values.size()) {
+                values[static_cast<size_t>(i)] = value;
+            }
+        }
+        return true;
+    }
+    bool Skip(int32_t bytes) {
+        std::vector<uint8_t> skipped(static_cast<size_t>(bytes));
+        return stream_.GetBytes(skipped);
+    }
+    bool Has(int16_t version) const { return stream_.formatVersion >= version; }
+
+private:
+    bool Count(int64_t elementBytes, int32_t& count) {
+        const int32_t countPosition = stream_.position;
+        if (!stream_.GetI32(count)) {
+            return false;
+        }
+        if (count < 0 || !stream_.CountFits(count, elementBytes)) {
+            stream_.position = countPosition;
+            stream_.underrun = true;
+            return false;
+        }
+        return true;
+    }
+    static void GrowTo(std::vector<std::string>& texts, int32_t count) {
+        if (texts.size() < static_cast<size_t>(count)) {
+            texts.resize(static_cast<size_t>(count));
+        }
+    }
+    template <size_t N> static void GrowTo(std::array<std::string, N>&, int32_t) {}
+
+    SaveStream& stream_;
+};
+
+// Calls field(value) for each value in order; false at the first that fails.
+template <typename Field, typename... Values> bool Each(Field field, Values&... values) {
+    return (field(values) && ...);
+}
+
+void ShowCursorNow(bool shown) {
+    platform::InputDevice* device = shellState().inputDevice;
+    (device != nullptr ? *device : platform::SystemInputDevice()).ShowCursor(shown);
+}
+
+// The saved number of a sound: -3 for one of the list's spare entries or beyond.
+int32_t SavedSoundNumber(int32_t number, int32_t listType) {
+    const Database& system = gameData().SystemDatabase;
+    const int32_t entries =
+        static_cast<int32_t>(system.types.size()) > listType ? GetDataCount(system, listType) : -1;
+    return number < entries - kSpareSoundEntries ? number : kSoundNotSaved;
+}
+
+void EnsureEffectScreenAfterLoad(ActiveGameState& record) {
+    platform::GameScreen* screen = MainScreen();
+    if (record.FilterOn != 0 && record.EffectScreen == -1 && screen != nullptr) {
+        EnsureEffectScreen(record, screen->Drawing());
+    }
+}
+
+template <typename S, typename R> bool FilterFields(S& s, R& r) {
+    const auto i32 = [&s](auto& value) { return s.I32(value); };
+    if (!Each(i32, r.LayerCounter, r.FilterOn, r.FilterKinds[0], r.FilterKinds[1])) {
+        return false;
+    }
+    for (auto& stage : r.FilterStages) {
+        if (!Each(i32, stage.endHue, stage.endSaturation, stage.endBrightness, stage.endBlur,
+                  stage.colourFramesLeft, stage.blurFramesLeft)) {
+            return false;
+        }
+    }
+    for (auto& stage : r.FilterStages) {
+        if (!Each(i32, stage.startHue, stage.startSaturation, stage.startBrightness,
+                  stage.startBlur, stage.colourFramesTotal, stage.blurFramesTotal)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+template <typename S, typename R> bool PermissionFields(S& s, R& r) {
+    const auto u8 = [&s](auto& value) { return s.U8(value); };
+    for (auto& flag : r.InputSwitchPermissions) {
+        if (!u8(flag)) {
+            return false;
+        }
+    }
+    for (auto& flag : r.KeyPermissions) {
+        if (!u8(flag)) {
+            return false;
+        }
+    }
+    return Each(u8, r.FurtherPermissions[0], r.FurtherPermissions[1]);
+}
+
+template <typename S, typename R> bool HeadFields(S& s, R& r, int32_t& music, int32_t& ambient) {
+    float speed = r.GameSpeedFactor;
+    int32_t frameSkip = r.FrameSkipMode;
+    const auto i32 = [&s](auto& value) { return s.I32(value); };
+    const auto i16 = [&s](auto& value) { return s.I16(value); };
+    if (!s.U8(r.ReservedBytes[0]) || !s.U8(r.ReservedBytes[1]) ||
+        !Each(i32, r.PlayTimeSeconds, r.ReservedWord, music, ambient) || !s.F32(speed) ||
+        !s.I32(frameSkip)) {
+        return false;
+    }
+    if (!Each(i32, r.UserValue0, r.MessagePosition[0], r.MessagePosition[1], r.ChoiceCentreX,
+              r.ChoiceTopY, r.ChoiceSounds[0], r.ChoiceSounds[1], r.ChoiceSounds[2],
+              r.ChoiceStartIndex)) {
+        return false;
+    }
+    for (auto* tone : {&r.ToneNow, &r.ToneTarget, &r.ToneStart}) {
+        if (!Each(i16, (*tone)[0], (*tone)[1], (*tone)[2])) {
+            return false;
+        }
+    }
+    if (!Each(i16, r.ToneTimeLeft, r.ToneDuration, r.FlashColour[0], r.FlashColour[1],
+              r.FlashColour[2], r.FlashTimeLeft, r.FlashDuration)) {
+        return false;
+    }
+    if (!Each(i32, r.TextSize, r.PanoramaNumber, r.PanoramaSpeed[0], r.PanoramaSpeed[1],
+              r.FogNumber, r.FogSpeed[0], r.FogSpeed[1], r.FogBlend, r.FogOpacity)) {
+        return false;
+    }
+    if (!s.U8(r.MoveDuringEvents) || !s.I16(r.PlayerAddOnGraphic) ||
+        !Each(i32, r.KeyRepeatDelay, r.KeyRepeatInterval) ||
+        !Each(i16, r.MessageLayout[0], r.MessageLayout[1], r.TextEntryPosition[0],
+              r.TextEntryPosition[1]) ||
+        !Each(i32, r.MessageSpeed, r.TextSpeed, r.MessageOpenDelay) || !s.U8(r.ChoiceFrameSwitch)) {
+        return false;
+    }
+    // Files up to 96 hold 4 more bytes here.
+    if (!s.Has(97) && !s.Skip(4)) {
+        return false;
+    }
+    if (!s.I32(r.CameraLocked)) {
+        return false;
+    }
+    if (!s.Has(98)) {
+        return true;
+    }
+    if (!Each(i32, r.TextShadowOffset, r.MouseInWindows)) {
+        return false;
+    }
+    if (!s.Has(100)) {
+        return true;
+    }
+    uint8_t transitionFlag = static_cast<uint8_t>(r.TransitionFlag);
+    if (!Each(i32, r.TransitionImage, r.TransitionTime) || !s.U8(transitionFlag)) {
+        return false;
+    }
+    if constexpr (std::is_same_v<S, Reader>) {
+        r.TransitionFlag = transitionFlag;
+    }
+    return true;
+}
+
+// The fields after the head up to the texts 3, 5 and 4.
+template <typename S, typename R> bool MiddleFields(S& s, R& r) {
+    const auto i32 = [&s](auto& value) { return s.I32(value); };
+    const auto shortText = [&s](auto& text) { return s.Text(text, kShortText); };
+    if (!s.Has(100)) {
+        return true;
+    }
+    if (!s.TextList(r.PartyTexts) || !s.IntList(r.MemberAddOnGraphics) ||
+        !Each(i32, r.ChoiceStyle, r.PanoramaParallax, r.FogParallax, r.KeyWaitValues[0],
+              r.KeyWaitValues[1])) {
+        return false;
+    }
+    if (s.Has(101)) {
+        for (size_t index : kKeyConfigurationOrder) {
+            if (!s.I32(r.KeyConfiguration[index])) {
+                return false;
+            }
+        }
+    }
+    if ((s.Has(102) && !s.I16(r.FollowInterval)) ||
+        (s.Has(103) && !Each(shortText, r.MessagePrefix, r.MessageSuffix)) ||
+        (s.Has(104) && !s.I32(r.FrameCounter)) ||
+        (s.Has(106) && !Each(i32, r.Volumes[0], r.Volumes[1], r.Volumes[2]))) {
+        return false;
+    }
+    if (s.Has(108) && (!shortText(r.SavedBgmFile) ||
+                       !Each(i32, r.SavedBgmValues[0], r.SavedBgmValues[1], r.SavedBgmValues[2]) ||
+                       !shortText(r.SavedBgsFile) ||
+                       !Each(i32, r.SavedBgsValues[0], r.SavedBgsValues[1], r.SavedBgsValues[2]))) {
+        return false;
+    }
+    if (s.Has(109) && !Each(shortText, r.PanoramaFile, r.FogFile)) {
+        return false;
+    }
+    if (s.Has(109)) {
+        if (!s.U8(r.MouseCursorShown)) {
+            return false;
+        }
+        if constexpr (std::is_same_v<S, Reader>) {
+            ShowCursorNow(r.MouseCursorShown != 0);
+        }
+    }
+    return !s.Has(110) || s.U8(r.FollowersActive);
+}
+
+// From the texts 3, 5 and 4 to the end.
+template <typename S, typename R> bool LateFields(S& s, R& r) {
+    const auto i32 = [&s](auto& value) { return s.I32(value); };
+    const auto shortText = [&s](auto& text) { return s.Text(text, kShortText); };
+    if (s.Has(119) && !Each(shortText, r.Texts345[0], r.Texts345[2], r.Texts345[1])) {
+        return false;
+    }
+    // Each value of this run came with its own version.
+    const std::pair<int16_t, decltype(&r.SpriteValue)> values[] = {
+        {121, &r.SpriteValue},        {122, &r.TextEntryStyle},     {124, &r.RouteWhileMoving},
+        {126, &r.RubySize},           {128, &r.TileMode},           {129, &r.PicturePixelFilter},
+        {129, &r.FontThickness},      {130, &r.MapSmoothingMode},   {131, &r.MapSaveSwitch},
+        {132, &r.DiagonalPercent[0]}, {132, &r.DiagonalPercent[1]}, {132, &r.ScreenOffsetX},
+        {132, &r.ScreenOffsetY}};
+    for (const auto& [version, value] : values) {
+        if (s.Has(version) && !s.I32(*value)) {
+            return false;
+        }
+    }
+    if ((s.Has(134) && !s.U8(r.InputSwitches[0])) || (s.Has(136) && !s.U8(r.InputSwitches[1]))) {
+        return false;
+    }
+    if (s.Has(137)) {
+        if (!FilterFields(s, r)) {
+            return false;
+        }
+        if constexpr (std::is_same_v<S, Reader>) {
+            EnsureEffectScreenAfterLoad(r);
+        }
+    }
+    if (s.Has(138) &&
+        (!Each(i32, r.EffectSwitch, r.ChoiceOffsets[0], r.ChoiceOffsets[1], r.Value7) ||
+         !s.Text(r.Text6, kLongText) || !s.TextList(r.FontSlotNames))) {
+        return false;
+    }
+    if (s.Has(141) && !PermissionFields(s, r)) {
+        return false;
+    }
+    return !s.Has(142) || s.I32(r.InputValue);
+}
+
+} // namespace
+
+void WriteActiveGameStateToSave(SaveStream& stream, const ActiveGameState& record) {
+    Writer writer(stream);
+    int32_t music = SavedSoundNumber(record.CurrentMusic, 1);
+    int32_t ambient = SavedSoundNumber(record.CurrentAmbientSound, 2);
+    HeadFields(writer, record, music, ambient);
+    MiddleFields(writer, record);
+    LateFields(writer, record);
+}
+
+bool ReadActiveGameStateFromSave(SaveStream& stream, ActiveGameState& record) {
+    Reader reader(stream);
+    return HeadFields(reader, record, record.CurrentMusic, record.CurrentAmbientSound) &&
+           MiddleFields(reader, record) && LateFields(reader, record);
+}

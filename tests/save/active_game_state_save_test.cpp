@@ -1,0 +1,240 @@
+#include "app/context.h"
+#include "platform/scripted_input_device.h"
+#include "save/active_game_state_save.h"
+#include "save/save_bytes.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ActiveGameStateSaveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetContext();
+        ctx().inputDevice = &device;
+    }
+    void TearDown() override { ctx().inputDevice = nullptr; }
+
+    static void SetSoundLists(int32_t types, int32_t entries) {
+        Database& system = ctx().SystemDatabase;
+        system.types.assign(static_cast<size_t>(types), DatabaseTypeData());
+        for (DatabaseTypeData& type : system.types) {
+            type.records.resize(static_cast<size_t>(entries));
+        }
+    }
+
+    static std::vector<uint8_t> Written(const ActiveGameState& record) {
+        return WrittenBytes([&](SaveStream& s) { WriteActiveGameStateToSave(s, record); });
+    }
+
+    static int32_t I32At(const std::vector<uint8_t>& bytes, size_t at) {
+        return static_cast<int32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+                                    static_cast<uint32_t>(bytes[at + 3]) << 24);
+    }
+
+    platform::ScriptedInputDevice device;
+};
+
+TEST_F(ActiveGameStateSaveTest, SoundsOfTheSpareEntriesOrBeyondAreSavedAsMinus3) {
+    struct Case {
+        int32_t types;
+        int32_t entries;
+        int32_t music;
+        int32_t saved;
+    };
+    const Case cases[] = {
+        {3, 30, -1, -1}, {3, 30, 19, 19}, {3, 30, 25, -3},
+        {3, 30, 20, -3}, {3, 5, -1, -3},  {1, 30, -1, -3},
+    };
+    for (const Case& c : cases) {
+        SetSoundLists(c.types, c.entries);
+        ActiveGameState record;
+        record.CurrentMusic = c.music;
+        record.CurrentAmbientSound = c.music;
+        const std::vector<uint8_t> bytes = Written(record);
+        EXPECT_EQ(I32At(bytes, 10), c.saved) << c.entries << " " << c.music;
+        // The ambient list is type 2, which a database of 1 or 2 types lacks.
+        EXPECT_EQ(I32At(bytes, 14), c.types < 3 ? -3 : c.saved) << c.entries << " " << c.music;
+    }
+}
+
+TEST_F(ActiveGameStateSaveTest, TheHeadHoldsItsFieldsAtTheirOffsets) {
+    SetSoundLists(3, 40);
+    ActiveGameState record;
+    record.ReservedBytes = {7, 8};
+    record.PlayTimeSeconds = 1234;
+    record.GameSpeedFactor = 0.5f;
+    record.FrameSkipMode = 1;
+    record.ChoiceStartIndex = 3;
+    record.ToneNow = {-255, 0, 255};
+    record.FlashDuration = 30;
+    record.FogOpacity = 128;
+    record.MoveDuringEvents = 1;
+    record.PlayerAddOnGraphic = -2;
+    record.MessageOpenDelay = 9;
+    record.ChoiceFrameSwitch = 0;
+    record.CameraLocked = 1;
+    record.TransitionTime = 45;
+    record.TransitionFlag = 1;
+    record.PartyTexts = {"a"};
+    const std::vector<uint8_t> bytes = Written(record);
+    EXPECT_EQ(bytes[0], 7);
+    EXPECT_EQ(bytes[1], 8);
+    EXPECT_EQ(I32At(bytes, 2), 1234);
+    EXPECT_EQ(I32At(bytes, 18), 0x3F000000) << "0.5 as an IEEE single";
+    EXPECT_EQ(I32At(bytes, 22), 1);
+    EXPECT_EQ(I32At(bytes, 58), 3);
+    EXPECT_EQ(SaveBytes().I16(-255).I16(0).I16(255).bytes,
+              std::vector<uint8_t>(bytes.begin() + 62, bytes.begin() + 68));
+    EXPECT_EQ(bytes[92] | bytes[93] << 8, 30);
+    EXPECT_EQ(I32At(bytes, 126), 128);
+    EXPECT_EQ(bytes[130], 1);
+    EXPECT_EQ(bytes[131] | bytes[132] << 8, 0xFFFE);
+    EXPECT_EQ(I32At(bytes, 157), 9);
+    EXPECT_EQ(bytes[161], 0);
+    EXPECT_EQ(I32At(bytes, 162), 1);
+    EXPECT_EQ(I32At(bytes, 178), 45);
+    EXPECT_EQ(bytes[182], 1);
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 183, bytes.begin() + 193),
+              SaveBytes().I32(1).Text("a", 4).bytes);
+}
+
+TEST_F(ActiveGameStateSaveTest, AFreshRecordTakes818BytesWithTheKeyConfigurationInSavedOrder) {
+    SetSoundLists(3, 40);
+    const std::vector<uint8_t> bytes = Written(ActiveGameState());
+    ASSERT_EQ(bytes.size(), 818u);
+    // After the party texts (4), the member add-on list (24) and five values (20).
+    const size_t keys = 183 + 4 + 24 + 20;
+    const std::vector<int32_t> saved = {144, 0x10, 145, 0x20, 146, 0x40};
+    for (size_t i = 0; i < saved.size(); ++i) {
+        EXPECT_EQ(I32At(bytes, keys + 4 * i), saved[i]) << i;
+    }
+}
+
+TEST_F(ActiveGameStateSaveTest, ReadingBackKeepsThePlayersSpeedAndRestoresTheRest) {
+    SetSoundLists(3, 40);
+    ActiveGameState saved;
+    saved.PlayTimeSeconds = 99;
+    saved.GameSpeedFactor = 0.25f;
+    saved.FrameSkipMode = 2;
+    saved.PartyTexts = {"one", "two"};
+    saved.MemberAddOnGraphics = {1, 2, 3, 4, 5};
+    saved.KeyConfiguration = {150, 151, 152, 1, 2, 4};
+    saved.MessagePrefix = "<";
+    saved.SavedBgmFile = "Theme.ogg";
+    saved.SavedBgsValues = {7, 8, 9};
+    saved.Texts345 = {"three", "four", "five"};
+    saved.MouseCursorShown = 0;
+    saved.FollowersActive = 0;
+    saved.ScreenOffsetY = -40;
+    saved.InputSwitches = {0, 1};
+    saved.FilterStages[1].startBlur = 250;
+    saved.FilterStages[1].blurFramesLeft = 12;
+    saved.Text6 = "six";
+    saved.FontSlotNames = {"A", "B", "", "", "E"};
+    saved.KeyPermissions[200] = 1;
+    saved.InputSwitchPermissions[13] = 1;
+    saved.FurtherPermissions[1] = 1;
+    saved.InputValue = 0;
+    const std::vector<uint8_t> bytes = Written(saved);
+
+    SaveStream stream = ReadingStream(bytes);
+    ActiveGameState read;
+    read.PartyTexts = {"x", "y", "z"};
+    ASSERT_TRUE(ReadActiveGameStateFromSave(stream, read));
+    EXPECT_EQ(stream.position, static_cast<int32_t>(bytes.size()));
+    EXPECT_EQ(read.GameSpeedFactor, 1.0f);
+    EXPECT_EQ(read.FrameSkipMode, 0);
+    EXPECT_EQ(read.PlayTimeSeconds, 99);
+    EXPECT_EQ(read.PartyTexts, std::vector<std::string>({"one", "two", "z"}))
+        << "the stored texts replace the first entries";
+    EXPECT_EQ(read.MemberAddOnGraphics, saved.MemberAddOnGraphics);
+    EXPECT_EQ(read.KeyConfiguration, saved.KeyConfiguration);
+    EXPECT_EQ(read.MessagePrefix, "<");
+    EXPECT_EQ(read.SavedBgmFile, "Theme.ogg");
+    EXPECT_EQ(read.SavedBgsValues, saved.SavedBgsValues);
+    EXPECT_EQ(read.Texts345, saved.Texts345);
+    EXPECT_EQ(read.FollowersActive, 0);
+    EXPECT_EQ(read.ScreenOffsetY, -40);
+    EXPECT_EQ(read.InputSwitches, saved.InputSwitches);
+    EXPECT_EQ(read.FilterStages[1].startBlur, 250);
+    EXPECT_EQ(read.FilterStages[1].blurFramesLeft, 12);
+    EXPECT_EQ(read.Text6, "six");
+    EXPECT_EQ(read.FontSlotNames, saved.FontSlotNames);
+    EXPECT_EQ(read.KeyPermissions, saved.KeyPermissions);
+    EXPECT_EQ(read.InputSwitchPermissions, saved.InputSwitchPermissions);
+    EXPECT_EQ(read.FurtherPermissions, saved.FurtherPermissions);
+    EXPECT_EQ(read.InputValue, 0);
+    EXPECT_FALSE(device.cursorShown) << "the cursor is hidden as the save says";
+    // Texts 3, 5, 4 are stored in that order.
+    const std::string order(bytes.begin(), bytes.end());
+    EXPECT_LT(order.find("three"), order.find("five"));
+    EXPECT_LT(order.find("five"), order.find("four"));
+}
+
+TEST_F(ActiveGameStateSaveTest, OldFilesEndEarlyAndKeepTheFieldsTheyLack) {
+    SetSoundLists(3, 40);
+    ActiveGameState saved;
+    saved.CameraLocked = 1;
+    saved.TextShadowOffset = 2;
+    saved.MouseInWindows = 1;
+    const std::vector<uint8_t> current = Written(saved);
+    const std::vector<uint8_t> head(current.begin(), current.begin() + 162);
+    const auto from = [&](size_t end) {
+        return std::vector<uint8_t>(current.begin() + 162, current.begin() + end);
+    };
+    struct Case {
+        int16_t version;
+        std::vector<uint8_t> rest;
+        size_t length;
+        int32_t shadow;
+    };
+    std::vector<uint8_t> skipped = {0xAA, 0xBB, 0xCC, 0xDD};
+    const std::vector<uint8_t> cameraOnly = from(166);
+    std::vector<uint8_t> ninetySix = skipped;
+    ninetySix.insert(ninetySix.end(), cameraOnly.begin(), cameraOnly.end());
+    const Case cases[] = {
+        {97, cameraOnly, 166, -7},
+        {96, ninetySix, 170, -7},
+        {98, from(174), 174, 2},
+        {99, from(174), 174, 2},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = head;
+        bytes.insert(bytes.end(), c.rest.begin(), c.rest.end());
+        ASSERT_EQ(bytes.size(), c.length);
+        SaveStream stream = ReadingStream(bytes, c.version);
+        ActiveGameState read;
+        read.TextShadowOffset = -7;
+        read.TransitionTime = 33;
+        ASSERT_TRUE(ReadActiveGameStateFromSave(stream, read)) << c.version;
+        EXPECT_EQ(stream.position, static_cast<int32_t>(c.length)) << c.version;
+        EXPECT_EQ(read.CameraLocked, 1) << c.version;
+        EXPECT_EQ(read.TextShadowOffset, c.shadow) << c.version;
+        EXPECT_EQ(read.TransitionTime, 33) << c.version;
+    }
+}
+
+TEST_F(ActiveGameStateSaveTest, ShortDataAndImpossibleListCountsFailWithUnderrun) {
+    SetSoundLists(3, 40);
+    ActiveGameState saved;
+    saved.PartyTexts = {"a", "b"};
+    const std::vector<uint8_t> whole = Written(saved);
+    for (size_t cut :
+         {size_t{0}, size_t{20}, size_t{165}, size_t{190}, whole.size() - 300, whole.size() - 1}) {
+        SaveStream stream = ReadingStream(std::vector<uint8_t>(whole.begin(), whole.begin() + cut));
+        ActiveGameState read;
+        EXPECT_FALSE(ReadActiveGameStateFromSave(stream, read)) << cut;
+        EXPECT_TRUE(stream.underrun) << cut;
+    }
+    std::vector<uint8_t> hugeList(whole.begin(), whole.begin() + 183);
+    const std::vector<uint8_t> count = SaveBytes().I32(50000000).bytes;
+    hugeList.insert(hugeList.end(), count.begin(), count.end());
+    SaveStream stream = ReadingStream(hugeList);
+    ActiveGameState read;
+    EXPECT_FALSE(ReadActiveGameStateFromSave(stream, read));
+    EXPECT_TRUE(stream.underrun);
+    EXPECT_EQ(stream.position, 183);
+}
+
+} // namespace
