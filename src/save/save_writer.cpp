@@ -88,14 +88,10 @@ void WriteSaveBody(SaveStream& stream, SaveRecord& record) {
     }
 
     stream.databaseTarget = true;
-    stream.PutU8(SaveDatabaseMarker);
-    stream.PutI32(static_cast<int32_t>(record.variableDatabase.types.size()));
-    for (const DatabaseTypeData& typeData : record.variableDatabase.types) {
-        WriteDatabaseTypeData(stream, typeData);
-    }
+    WriteVariableDatabaseToSave(stream, record.variableDatabase);
     stream.databaseTarget = false;
 
-    stream.PutU8(0); // no input replay
+    WriteInputReplayToSave(stream);
     record.state.SavePresent = 1;
     stream.PutU8(SaveEndMarker);
 }
