@@ -1,5 +1,7 @@
 #include "app/context.h"
 
+#include "app/map_draw_install.h"
+
 #include "commands/commands.h"
 #include "interpreter/event_location.h"
 #include "map/interpreter_links.h"
@@ -37,6 +39,7 @@ bool MainInterpreterRunsEvent() {
 
 void InstallUpwardLinks() {
     InstallMapLinks();
+    InstallMapDrawLinks();
     // Message and choice windows are not built yet, so the map sees none open.
     SetMapHostLinks({&MainInterpreterRunsEvent, nullptr, &PlayChannelSound});
     SetErrorReporterLinks({&FlushSaveWrites, &RunLoopPlaceNow, &DescribeEventLocation});

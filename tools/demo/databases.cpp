@@ -58,7 +58,9 @@ Database DemoSystemDatabase() {
              {"Background sound file", kText},
              {"Panorama file", kText}});
     AddRecord(database, "Demo Field", {-1, -1, 0, -1}, {"MapData/Map001.mps", "", "", ""});
-    AddRecord(database, "Demo Cave", {-1, -1, 0, -1}, {"MapData/Map002.mps", "", "", ""});
+    // The cave shows the night sky around it, drifting slowly and following the camera by half.
+    AddRecord(database, "Demo Cave", {-1, -1, 0, -3},
+              {"MapData/Map002.mps", "", "", "Picture/Sky.png\n2\n1\n2"});
     for (const char* list : {"Music", "Background sounds", "Sound effects"}) {
         AddType(database, list,
                 {{"File", kText},
@@ -72,6 +74,10 @@ Database DemoSystemDatabase() {
     AddType(database, "Places", {{"Map", kNumber}, {"X", kNumber}, {"Y", kNumber}});
     // Below the sign in the middle of the demo field.
     AddRecord(database, "Start", {0, 10, 8}, {});
+    AddType(database, "Unused 8", {{"Name", kText}});
+    // Characters draw the add-on graphic their first add-on byte names (0 for all): none.
+    AddType(database, "Add-on graphics", {{"File", kText}});
+    AddRecord(database, "None", {}, {""});
     return database;
 }
 
