@@ -208,7 +208,8 @@ void TilemapDrawer::DrawMapLayers(platform::Renderer* renderer, int32_t pass, in
             (!map.LoopY && (originY / tile + r < 0 || originY / tile + r >= map.Height()))) {
             return;
         }
-        DrawRow(*renderer, pass, r, scrollOriginX, originY);
+        DrawRow(pass, r, scrollOriginX, originY);
+        DrawPendingChips(*renderer);
         return;
     }
     for (int32_t r = -1; r < rows; ++r) {
@@ -216,12 +217,25 @@ void TilemapDrawer::DrawMapLayers(platform::Renderer* renderer, int32_t pass, in
         if (!map.LoopY && (mapRow < 0 || mapRow >= map.Height())) {
             continue;
         }
-        DrawRow(*renderer, pass, r, scrollOriginX, originY);
+        DrawRow(pass, r, scrollOriginX, originY);
     }
+    DrawPendingChips(*renderer);
 }
 
-void TilemapDrawer::DrawRow(platform::Renderer& renderer, int32_t pass, int32_t screenRow,
-                            int32_t originX, int32_t originY) {
+void TilemapDrawer::DrawPendingChips(platform::Renderer& renderer) {
+    // Cells of one pass never overlap, so only the layer order within a cell matters: layer by
+    // layer, the chips of one sheet go out together and the renderer sends each run in one batch.
+    std::stable_sort(pending.begin(), pending.end(),
+                     [](const PendingChip& a, const PendingChip& b) {
+                         return a.layer != b.layer ? a.layer < b.layer : a.sheet < b.sheet;
+                     });
+    for (const PendingChip& chip : pending) {
+        DrawChip(renderer, chip.x, chip.y, chip.size, chip.handle);
+    }
+    pending.clear();
+}
+
+void TilemapDrawer::DrawRow(int32_t pass, int32_t screenRow, int32_t originX, int32_t originY) {
     if (screenRow + 2 < 0 || screenRow + 2 >= TileGridSide) {
         return;
     }
@@ -234,12 +248,12 @@ void TilemapDrawer::DrawRow(platform::Renderer& renderer, int32_t pass, int32_t 
         if (!map.LoopX && (mapColumn < 0 || mapColumn >= map.Width())) {
             continue;
         }
-        DrawCell(renderer, pass, screenRow, c, originX, originY);
+        DrawCell(pass, screenRow, c, originX, originY);
     }
 }
 
-void TilemapDrawer::DrawCell(platform::Renderer& renderer, int32_t pass, int32_t screenRow,
-                             int32_t screenColumn, int32_t originX, int32_t originY) {
+void TilemapDrawer::DrawCell(int32_t pass, int32_t screenRow, int32_t screenColumn, int32_t originX,
+                             int32_t originY) {
     GameMap& map = mapState().gameMap;
     const int32_t tile = TileSize();
     int32_t& done =
@@ -273,7 +287,7 @@ void TilemapDrawer::DrawCell(platform::Renderer& renderer, int32_t pass, int32_t
                 return;
             }
             done = layer;
-            DrawChip(renderer, x, y, tile, baseHandles[static_cast<size_t>(v) + 1]);
+            pending.push_back({layer, 0, x, y, tile, baseHandles[static_cast<size_t>(v) + 1]});
             continue;
         }
         const int32_t n = v / NoTile;
@@ -294,8 +308,9 @@ void TilemapDrawer::DrawCell(platform::Renderer& renderer, int32_t pass, int32_t
             const int32_t handle = AutotileQuarterHandle(AutotileQuarterShape(v, quarter), quarter,
                                                          tick % frames, frames);
             if (static_cast<size_t>(handle) < handles.size()) {
-                DrawChip(renderer, x + (quarter % 2) * half, y + (quarter / 2) * half, half,
-                         handles[static_cast<size_t>(handle)]);
+                pending.push_back({layer, static_cast<int32_t>(slot) + 1, x + (quarter % 2) * half,
+                                   y + (quarter / 2) * half, half,
+                                   handles[static_cast<size_t>(handle)]});
             }
         }
     }

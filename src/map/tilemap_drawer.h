@@ -71,10 +71,22 @@ public:
     int32_t scrollOriginY = 0;
 
 private:
-    void DrawRow(platform::Renderer& renderer, int32_t pass, int32_t screenRow, int32_t originX,
-                 int32_t originY);
-    void DrawCell(platform::Renderer& renderer, int32_t pass, int32_t screenRow,
-                  int32_t screenColumn, int32_t originX, int32_t originY);
+    // A chip found by the walk, drawn when the pass (or the row of pass 1) ends. sheet: 0 the base
+    // sheet, 1 + slot an autotile sheet.
+    struct PendingChip {
+        int32_t layer = 0;
+        int32_t sheet = 0;
+        int32_t x = 0;
+        int32_t y = 0;
+        int32_t size = 0;
+        int32_t handle = 0;
+    };
+    std::vector<PendingChip> pending;
+
+    void DrawPendingChips(platform::Renderer& renderer);
+    void DrawRow(int32_t pass, int32_t screenRow, int32_t originX, int32_t originY);
+    void DrawCell(int32_t pass, int32_t screenRow, int32_t screenColumn, int32_t originX,
+                  int32_t originY);
     void DrawChip(platform::Renderer& renderer, int32_t x, int32_t y, int32_t size,
                   int32_t handle) const;
 };
