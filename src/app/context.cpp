@@ -1,6 +1,7 @@
 #include "app/context.h"
 
 #include "app/loaded_game_scene.h"
+#include "app/map_draw_install.h"
 
 #include "commands/commands.h"
 #include "interpreter/event_location.h"
@@ -50,6 +51,7 @@ int32_t CurrentMapId() {
 
 void InstallUpwardLinks() {
     InstallMapLinks();
+    InstallMapDrawLinks();
     // Message and choice windows are not built yet, so the map sees none open.
     SetMapHostLinks({&MainInterpreterRunsEvent, nullptr, &PlayChannelSound});
     SetErrorReporterLinks({&FlushSaveWrites, &RunLoopPlaceNow, &DescribeEventLocation});

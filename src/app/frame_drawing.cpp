@@ -152,6 +152,9 @@ void DrawMapScene(MapScene& scene) {
 
     SetNegativeToneBrightness();
     context.appState.MapDrawingCache[0] = -99999;
+    // The drawer's view follows the camera (quarter pixels) each frame.
+    scene.tileDrawer.scrollOriginX = context.gameMap.CameraX / 4;
+    scene.tileDrawer.scrollOriginY = context.gameMap.CameraY / 4;
     services.DrawMapLayers(scene.tileDrawer, 0, 0);
     services.DrawPictureLayer(-1);
 

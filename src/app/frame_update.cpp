@@ -286,16 +286,16 @@ void RebuildCharacterSprites(MapScene& scene) {
     SubsystemServices& services = scene.services;
     Game_Player& player = context.player;
 
-    scene.PlayerSprite = ConstructCharacterSprite(player);
+    scene.PlayerSprite = ConstructCharacterSprite(&player, nullptr);
     services.DrawCharacterSprite(scene.PlayerSprite);
     scene.PartySprites.resize(player.partyMembers.size());
     for (size_t k = 0; k < player.partyMembers.size(); ++k) {
-        scene.PartySprites[k] = ConstructCharacterSprite(player.partyMembers[k]);
+        scene.PartySprites[k] = ConstructCharacterSprite(&player.partyMembers[k], nullptr);
         services.DrawCharacterSprite(scene.PartySprites[k]);
     }
     scene.EventSprites.clear();
     for (Game_Event& event : context.gameMap.events) {
-        scene.EventSprites.push_back(ConstructCharacterSprite(event));
+        scene.EventSprites.push_back(ConstructCharacterSprite(&event, nullptr));
     }
     for (CharacterSprite& sprite : scene.EventSprites) {
         services.DrawCharacterSprite(sprite);
@@ -304,7 +304,7 @@ void RebuildCharacterSprites(MapScene& scene) {
 
     scene.panorama = PanoramaState();
     scene.fog = FogState();
-    context.activeGameState.FogValue = 0;
+    context.activeGameState.FogParallax = 0;
     context.appState.PanoramaRef = &scene.panorama;
     context.appState.FogRef = &scene.fog;
 }

@@ -129,28 +129,28 @@ void SubsystemServices::GatherParty() {
     ctx().player.GatherParty();
 }
 void SubsystemServices::DrawCharacterSprite(CharacterSprite& sprite) {
-    sprite.DrawCharacterSprite();
+    sprite.DrawCharacterSprite(MainRenderer());
 }
 void SubsystemServices::LoadCharacterSprite(CharacterSprite& sprite) {
-    sprite.LoadCharacterSprite();
+    sprite.LoadCharacterSprite(MainRenderer());
 }
 TilemapDrawer SubsystemServices::ConstructTilemapDrawer() {
-    return ::ConstructTilemapDrawer();
+    return ::ConstructTilemapDrawer(MainRenderer());
 }
 void SubsystemServices::DrawMapLayers(TilemapDrawer& drawer, int32_t pass, int32_t row) {
-    drawer.DrawMapLayers(pass, row);
+    drawer.DrawMapLayers(MainRenderer(), pass, row);
 }
 void SubsystemServices::ReloadTilesetGraphics(TilemapDrawer& drawer) {
-    drawer.ReloadTilesetGraphics();
+    drawer.ReloadTilesetGraphics(MainRenderer());
 }
 void SubsystemServices::LoadTilesetGraphics(TilemapDrawer& drawer) {
-    drawer.LoadTilesetGraphics();
+    drawer.LoadTilesetGraphics(MainRenderer());
 }
 void SubsystemServices::DrawPanorama(PanoramaState& panorama) {
-    panorama.DrawPanorama();
+    panorama.DrawPanorama(MainRenderer());
 }
 void SubsystemServices::DrawFog(FogState& fog) {
-    fog.DrawFog();
+    fog.DrawFog(MainRenderer());
 }
 void SubsystemServices::UpdatePanoramaScroll(PanoramaState& panorama) {
     panorama.UpdatePanoramaScroll();

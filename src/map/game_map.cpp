@@ -4,6 +4,7 @@
 #include "data/game_data.h"
 #include "map/map_event_update.h"
 #include "map/map_host_links.h"
+#include "map/panorama_fog.h"
 #include "shell/shell_state.h"
 
 #include <algorithm>
@@ -109,6 +110,7 @@ void GameMap::LoadMap(int32_t mapId) {
     ScrollDirectionX = ScrollDirectionY = 0;
     ScrollRemainingX = ScrollRemainingY = 0;
     ScrollStepX = ScrollStepY = 4;
+    ApplyMapPanorama(mapId);
     ApplyMapSettings();
 }
 

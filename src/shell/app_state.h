@@ -95,4 +95,7 @@ struct AppState {
     // no scene has built them.
     PanoramaState* PanoramaRef = nullptr;
     FogState* FogRef = nullptr;
+    // The panorama or fog file text changed: the layer applies it at its next draw.
+    uint8_t PanoramaReloadRequest = 0;
+    uint8_t FogReloadRequest = 0;
 };

@@ -178,7 +178,7 @@ TEST_F(EndToEndTest, DataThatIsNoArchiveEndsStartUpNamingIt) {
     EXPECT_THAT(exit.standardError, HasSubstr(" " + Game().string() + "/Data.zeft"));
 }
 
-TEST_F(EndToEndTest, TheDemoRunsClearedFramesAtItsScreenSizeAndShutsDownInOrder) {
+TEST_F(EndToEndTest, TheDemoRunsItsFieldAtItsScreenSizeAndShutsDownInOrder) {
     WriteDemo();
     writer::WriteFileBytes(Game() / "Game_ErrorLog.txt", std::vector<uint8_t>{'o', 'l', 'd'});
     const ScreenDump dump = RunFrames(40);
@@ -188,10 +188,15 @@ TEST_F(EndToEndTest, TheDemoRunsClearedFramesAtItsScreenSizeAndShutsDownInOrder)
     EXPECT_EQ(dump.windowWidth, 640);
     EXPECT_EQ(dump.windowHeight, 480);
     ASSERT_EQ(dump.pixels.size(), 640u * 480u * 4u);
-    // Nothing of the empty scene covers the cleared screen.
+    // The field fills the screen exactly; its top row is the wall top of the demo's tileset.
     for (size_t i = 0; i < dump.pixels.size(); i += 4) {
-        ASSERT_EQ(dump.pixels[i] + dump.pixels[i + 1] + dump.pixels[i + 2], 0) << "pixel " << i / 4;
-        ASSERT_EQ(dump.pixels[i + 3], 255);
+        ASSERT_EQ(dump.pixels[i + 3], 255) << "pixel " << i / 4;
+    }
+    for (const size_t x : {2u, 300u, 637u}) {
+        const size_t i = (640u * 2u + x) * 4u;
+        EXPECT_EQ(dump.pixels[i], 70) << x;
+        EXPECT_EQ(dump.pixels[i + 1], 58) << x;
+        EXPECT_EQ(dump.pixels[i + 2], 52) << x;
     }
     // 60 frames a second: 39 frame steps of 16.6 ms, less one step that the pacing catches up.
     EXPECT_GE(dump.frames, 40);

@@ -58,7 +58,9 @@ Database DemoSystemDatabase() {
              {"Background sound file", kText},
              {"Panorama file", kText}});
     AddRecord(database, "Demo Field", {-1, -1, 0, -1}, {"MapData/Map001.mps", "", "", ""});
-    AddRecord(database, "Demo Cave", {-1, -1, 0, -1}, {"MapData/Map002.mps", "", "", ""});
+    // The cave shows the night sky around it, drifting slowly and following the camera by half.
+    AddRecord(database, "Demo Cave", {-1, -1, 0, -3},
+              {"MapData/Map002.mps", "", "", "Picture/Sky.png\n2\n1\n2"});
     for (const char* list : {"Music", "Background sounds", "Sound effects"}) {
         AddType(database, list,
                 {{"File", kText},
@@ -72,7 +74,11 @@ Database DemoSystemDatabase() {
     AddType(database, "Places", {{"Map", kNumber}, {"X", kNumber}, {"Y", kNumber}});
     // Below the sign in the middle of the demo field.
     AddRecord(database, "Start", {0, 10, 8}, {});
-    for (int type = 8; type <= 13; ++type) {
+    AddType(database, "Unused 8", {{"Name", kText}});
+    // Characters draw the add-on graphic their first add-on byte names (0 for all): none.
+    AddType(database, "Add-on graphics", {{"File", kText}});
+    AddRecord(database, "None", {}, {""});
+    for (int type = 10; type <= 13; ++type) {
         AddType(database, "Unused " + std::to_string(type), {{"Name", kText}});
     }
     // The normal variables (one per record) and the first spare group, empty: a database of 16

@@ -1,0 +1,212 @@
+#include "map/character_sprite.h"
+#include "map/map_draw_fixture.h"
+#include "platform/renderer.h"
+
+namespace {
+
+constexpr int kHeroSeed = 3;
+constexpr int kCellWidth = 16;
+constexpr int kCellHeight = 24;
+
+Pixel HeroCell(int index) {
+    return AsPixel(writer::SheetCellColour(kHeroSeed, index));
+}
+
+// A colour times a brightness (0..255).
+Pixel Scaled(const Pixel& colour, int red, int green, int blue) {
+    return Rgb(colour[0] * red / 255, colour[1] * green / 255, colour[2] * blue / 255);
+}
+
+class CharacterSpriteTest : public MapDrawTest {
+protected:
+    void SetUp() override {
+        MapDrawTest::SetUp();
+        // 3 patterns, 4 directions, layout 0: 3 columns of 16 x 24.
+        WriteImage("Hero.png", writer::CharacterSheet(kCellWidth, kCellHeight, 3, kHeroSeed));
+        UseMap(10, 8);
+        Hero().graphicFile = "Hero.png";
+        // Half cell (4, 4): tile (2, 2), so the foot centre is (40, 48) and the cell covers
+        // x 32..47, y 24..47.
+        Hero().PlaceCharacter(4, 4, 1);
+    }
+    static Game_Character& Hero() { return Player(); }
+
+    // The sprite drawn alone on a black screen.
+    platform::RgbaImage DrawHero() {
+        CharacterSprite sprite = ConstructCharacterSprite(&Hero(), renderer);
+        screen->ClearDrawTarget();
+        sprite.DrawCharacterSprite(renderer);
+        return screen->ReadPixels();
+    }
+};
+
+TEST(SpriteCellTest, CellOfDirectionPatternAndLayout) {
+    struct Case {
+        const char* name;
+        SpriteCellInput input;
+        int32_t cell;
+    };
+    const Case cases[] = {
+        {"layout 0, left, pattern 2", {0, 4, 2, false, 3, 3, false}, 6},
+        {"layout 1 standing ignores the pattern", {1, 6, 2, false, 4, 3, false}, 9},
+        {"layout 1 walking, pattern 0", {1, 6, 0, true, 4, 3, false}, 10},
+        {"8 directions, layout 0, up-right, pattern 1", {0, 9, 1, false, 6, 3, true}, 23},
+        {"layout 2 standing", {2, 8, 1, false, 6, 3, false}, 20},
+        {"layout 2 walking: the right half", {2, 8, 1, true, 6, 3, false}, 23},
+        {"layout 2, 8 directions, walking down", {2, 2, 0, true, 12, 3, true}, 4},
+        {"layout 2, 8 directions, walking down-right", {2, 3, 0, true, 12, 3, true}, 22},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ChipSheetCell(c.input), c.cell) << c.name;
+    }
+    EXPECT_EQ(ChipSheetColumns(0, 3, false), 3);
+    EXPECT_EQ(ChipSheetColumns(1, 3, true), 8);
+    EXPECT_EQ(ChipSheetColumns(2, 5, false), 10);
+    EXPECT_EQ(ChipSheetColumns(-1, 3, true), 1);
+}
+
+TEST_F(CharacterSpriteTest, EachDirectionAndPatternDrawsItsCellAtTheFoot) {
+    const int rows[] = {0, 1, 2, 3};
+    const int directions[] = {2, 4, 6, 8};
+    for (int i = 0; i < 4; ++i) {
+        for (int pattern = 0; pattern < 3; ++pattern) {
+            Hero().direction = static_cast<int16_t>(directions[i]);
+            Hero().pattern = static_cast<int16_t>(pattern);
+            const platform::RgbaImage shot = DrawHero();
+            const Pixel cell = HeroCell(rows[i] * 3 + pattern);
+            SCOPED_TRACE(testing::Message()
+                         << "direction " << directions[i] << ", pattern " << pattern);
+            EXPECT_EQ(shot.At(32, 24), cell);
+            EXPECT_EQ(shot.At(47, 47), cell);
+            EXPECT_EQ(shot.At(31, 30), Rgb(0, 0, 0));
+            EXPECT_EQ(shot.At(48, 30), Rgb(0, 0, 0));
+            EXPECT_EQ(shot.At(40, 23), Rgb(0, 0, 0));
+            EXPECT_EQ(shot.At(40, 48), Rgb(0, 0, 0));
+        }
+    }
+}
+
+TEST_F(CharacterSpriteTest, TileGraphicAndFixedFrame) {
+    Hero().tileGraphic = 10;
+    Hero().pattern = 2;
+    platform::RgbaImage shot = DrawHero();
+    EXPECT_EQ(shot.At(32, 32), BaseTileColour(10)) << "the tile, whatever the pattern";
+    EXPECT_EQ(shot.At(40, 31), Rgb(0, 0, 0)) << "one tile high";
+
+    Hero().tileGraphic = NoCharacterGraphic;
+    Hero().direction = 2;
+    Hero().pattern = 1;
+    struct Case {
+        int32_t fixedFrame;
+        int cellIndex;
+    };
+    // The sheet has 12 cells (13 handles): 13 is ignored.
+    for (const Case c : {Case{7, 6}, Case{12, 11}, Case{13, 1}}) {
+        Hero().fixedFrame = c.fixedFrame;
+        EXPECT_EQ(DrawHero().At(40, 40), HeroCell(c.cellIndex)) << "fixed frame " << c.fixedFrame;
+    }
+}
+
+TEST_F(CharacterSpriteTest, BushTileDrawsTheLowerHalfTileTranslucent) {
+    // Both feet half cells, (4, 5) and (5, 5), lie on tile (2, 2).
+    SetTile(0, 2, 2, 0);
+    SetAttribute(0 + 32, 0x40);
+    const Pixel cell = HeroCell(1);
+    struct Case {
+        int16_t opacity;
+        int lower, upper;
+    };
+    // Lower part alpha opacity / 3; the upper part alpha opacity.
+    for (const Case c : {Case{255, 85, 255}, Case{200, 66, 200}}) {
+        Hero().opacity = c.opacity;
+        const platform::RgbaImage shot = DrawHero();
+        EXPECT_TRUE(Near(shot.At(40, 40), Scaled(cell, c.lower, c.lower, c.lower), 2))
+            << "lower part at opacity " << c.opacity;
+        EXPECT_TRUE(Near(shot.At(40, 39), Scaled(cell, c.upper, c.upper, c.upper), 2))
+            << "upper part at opacity " << c.opacity;
+    }
+    // Jumping, or off the bush, the character is drawn whole.
+    Hero().opacity = 255;
+    Hero().jumpFramesLeft = 3;
+    Hero().jumpHalf = 3;
+    EXPECT_EQ(DrawHero().At(40, 40), cell);
+    Hero().jumpFramesLeft = 0;
+    SetAttribute(0 + 32, 0);
+    EXPECT_EQ(DrawHero().At(40, 40), cell);
+}
+
+TEST_F(CharacterSpriteTest, FlashAddsItsColourAndBlinkDarkens) {
+    const Pixel cell = HeroCell(1);
+    // Flash red 200 (stored + 100) at its first frame: e = 254 for red, the main pass unchanged.
+    Hero().flashColour = (200 << 16) | (100 << 8) | 100;
+    Hero().flashDuration = 10;
+    Hero().flashLeft = 10;
+    Pixel expected = cell;
+    expected[0] = static_cast<uint8_t>(std::min(255, cell[0] + cell[0] * 254 / 255));
+    EXPECT_TRUE(Near(DrawHero().At(40, 40), expected, 2));
+
+    // Blink (100, 50, 160) in mode 0 at counter 0 of period 10 counts fully: e = (0, -127, 152).
+    // Green darkens the main pass; blue is added by the second.
+    Hero().flashLeft = 0;
+    Hero().blinkColour = (100 << 16) | (50 << 8) | 160;
+    Hero().blinkPeriod = 10;
+    Hero().blinkCounter = 0;
+    Hero().blinkMode = 0;
+    expected = Scaled(cell, 255, 128, 255);
+    expected[2] = static_cast<uint8_t>(std::min(255, cell[2] + cell[2] * 152 / 255));
+    EXPECT_TRUE(Near(DrawHero().At(40, 40), expected, 2));
+    // Half way through the period the blink has no strength.
+    Hero().blinkCounter = 10;
+    EXPECT_EQ(DrawHero().At(40, 40), cell);
+}
+
+TEST_F(CharacterSpriteTest, ZoomScalesAboutTheZoomCentre) {
+    Map().zoom.currentPercent = 200;
+    Map().zoom.currentX = 40;
+    Map().zoom.currentY = 48;
+    const platform::RgbaImage shot = DrawHero();
+    // Twice as large about the foot point: x 24..55, y 0..47.
+    EXPECT_EQ(shot.At(24, 1), HeroCell(1));
+    EXPECT_EQ(shot.At(55, 47), HeroCell(1));
+    EXPECT_EQ(shot.At(23, 20), Rgb(0, 0, 0));
+    EXPECT_EQ(shot.At(56, 20), Rgb(0, 0, 0));
+    EXPECT_EQ(shot.At(40, 48), Rgb(0, 0, 0));
+}
+
+TEST_F(CharacterSpriteTest, CharacterFarOffScreenMakesNoDrawCall) {
+    CharacterSprite sprite = ConstructCharacterSprite(&Hero(), renderer);
+    const auto drawCalls = [&] {
+        renderer->Flush();
+        const uint64_t before = renderer->DrawCallCount();
+        sprite.DrawCharacterSprite(renderer);
+        renderer->Flush();
+        return renderer->DrawCallCount() - before;
+    };
+    EXPECT_EQ(drawCalls(), 1u) << "on screen";
+    Map().CameraX = 4 * 1040;
+    EXPECT_EQ(sprite.screenX, 40);
+    EXPECT_EQ(drawCalls(), 0u) << "1,000 pixels left of the screen";
+}
+
+TEST_F(CharacterSpriteTest, BadSheetsDrawNothing) {
+    WriteBytes("Damaged.png", {0x89, 'P', 'N', 'G', 0, 0, 0, 0});
+    WriteImage("Tiny.png", writer::SolidImage(2, 2, 255, 255, 255));
+    struct Case {
+        const char* file;
+        bool reported;
+    };
+    for (const Case c :
+         {Case{"Missing.png", true}, Case{"Damaged.png", true}, Case{"Tiny.png", false}}) {
+        Hero().graphicFile = c.file;
+        const platform::RgbaImage shot = DrawHero();
+        const std::string report = TakeReport();
+        EXPECT_EQ(!report.empty(), c.reported) << c.file << ": " << report;
+        for (int y = 0; y < kScreenHeight; y += 4) {
+            for (int x = 0; x < kScreenWidth; x += 4) {
+                ASSERT_EQ(shot.At(x, y), Rgb(0, 0, 0)) << c.file << " at " << x << ", " << y;
+            }
+        }
+    }
+}
+
+} // namespace
