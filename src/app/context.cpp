@@ -7,6 +7,7 @@
 #include "save/save_manager.h"
 #include "shell/error_reporter.h"
 #include "sound/sound_manager.h"
+#include "text/fonts.h"
 
 #include <memory>
 
@@ -35,11 +36,17 @@ bool MainInterpreterRunsEvent() {
     return ctx().activeGameState.MainInterpreter.CommandList != nullptr;
 }
 
+FontRequests ActiveGameStateFontRequests() {
+    ActiveGameState& state = ctx().activeGameState;
+    return {&state.FontSlotNames, &state.FontText, &state.FontList, &state.FontThickness};
+}
+
 void InstallUpwardLinks() {
     InstallMapLinks();
     // Message and choice windows are not built yet, so the map sees none open.
     SetMapHostLinks({&MainInterpreterRunsEvent, nullptr, &PlayChannelSound});
     SetErrorReporterLinks({&FlushSaveWrites, &RunLoopPlaceNow, &DescribeEventLocation});
+    SetFontStateLinks({&ActiveGameStateFontRequests});
     RegisterSubsystemCommands();
 }
 
