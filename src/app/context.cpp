@@ -4,10 +4,14 @@
 #include "interpreter/event_location.h"
 #include "map/interpreter_links.h"
 #include "map/map_host_links.h"
+#include "picture/graphic_cache.h"
+#include "platform/screen.h"
 #include "save/save_manager.h"
 #include "shell/error_reporter.h"
+#include "shell/main_window.h"
 #include "sound/sound_manager.h"
 #include "text/fonts.h"
+#include "text/icons.h"
 
 #include <memory>
 
@@ -36,17 +40,41 @@ bool MainInterpreterRunsEvent() {
     return ctx().activeGameState.MainInterpreter.CommandList != nullptr;
 }
 
+int32_t MessageFontSize() {
+    return ctx().activeGameState.TextSize;
+}
+
 FontRequests ActiveGameStateFontRequests() {
     ActiveGameState& state = ctx().activeGameState;
     return {&state.FontSlotNames, &state.FontText, &state.FontList, &state.FontThickness};
+}
+
+// Icons are images of the main screen's renderer; without a screen none loads.
+int32_t LoadIconImage(const std::string& name) {
+    platform::GameScreen* screen = MainScreen();
+    return screen != nullptr ? LoadGraphicDivided(screen->Drawing(), 1, 1, nullptr, true, name)
+                             : -1;
+}
+
+void DeleteIconImage(int32_t handle) {
+    if (platform::GameScreen* screen = MainScreen()) {
+        screen->Drawing().DeleteHandle(handle);
+    }
+}
+
+bool IconImageSize(int32_t handle, int& width, int& height) {
+    platform::GameScreen* screen = MainScreen();
+    return screen != nullptr && screen->Drawing().GetImageSize(handle, width, height);
 }
 
 void InstallUpwardLinks() {
     InstallMapLinks();
     // Message and choice windows are not built yet, so the map sees none open.
     SetMapHostLinks({&MainInterpreterRunsEvent, nullptr, &PlayChannelSound});
-    SetErrorReporterLinks({&FlushSaveWrites, &RunLoopPlaceNow, &DescribeEventLocation});
+    SetErrorReporterLinks(
+        {&FlushSaveWrites, &RunLoopPlaceNow, &DescribeEventLocation, &MessageFontSize});
     SetFontStateLinks({&ActiveGameStateFontRequests});
+    SetIconImageLinks({&LoadIconImage, &DeleteIconImage, &IconImageSize});
     RegisterSubsystemCommands();
 }
 

@@ -61,8 +61,6 @@ public:
     virtual void SetLanguage(const std::string& language) = 0;
     virtual bool AddPrivateFontFile(const std::string& path) = 0;
     virtual bool RemovePrivateFontFile(const std::string& path) = 0;
-    // Whether the fonts it makes can be drawn.
-    virtual bool Draws() const = 0;
 };
 
 // The engine that font handles use; the FreeType engine until another is installed. Installing
@@ -90,7 +88,6 @@ public:
     void SetLanguage(const std::string& language) override { language_ = language; }
     bool AddPrivateFontFile(const std::string&) override { return false; }
     bool RemovePrivateFontFile(const std::string&) override { return false; }
-    bool Draws() const override { return false; }
     const std::string& Language() const { return language_; }
 
 private:

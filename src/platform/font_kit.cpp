@@ -95,7 +95,7 @@ bool IsFontHandleValid(int handle) {
 }
 
 bool IsFontTextureCached(int handle) {
-    return FindFont(handle) != nullptr && InstalledFontEngine().Draws();
+    return FindFont(handle) != nullptr;
 }
 
 int FontHandleCount() {

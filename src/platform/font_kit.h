@@ -51,8 +51,8 @@ void DeleteAllFonts();
 // How many glyphs each handle keeps ready; later glyphs replace the least recently used.
 void SetFontGlyphCacheSize(int count);
 bool IsFontHandleValid(int handle);
-// True when the handle's glyphs can be put into the glyph atlas (always, for a valid handle of an
-// engine that draws).
+// True when the handle's glyphs can be put into the glyph atlas: any valid handle's can, since
+// glyphs are placed in the atlas of the renderer they are drawn with when first drawn.
 bool IsFontTextureCached(int handle);
 // The number of live font handles; for tests.
 int FontHandleCount();

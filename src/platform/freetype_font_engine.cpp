@@ -451,8 +451,6 @@ public:
         return true;
     }
 
-    bool Draws() const override { return true; }
-
 private:
     // A face that lists the family among its names, nearest to the weight and slant. Names compare
     // without regard to case and blanks, as fontconfig lists them.

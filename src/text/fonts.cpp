@@ -6,6 +6,7 @@
 #include "shell/error_reporter.h"
 #include "text/text_state.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -174,6 +175,10 @@ bool SetFontSlotName(int32_t slot, std::string name) {
 int32_t GetFontHandle(int32_t slot, int32_t size, int32_t thickness, int32_t edge,
                       int32_t antialiasKind) {
     FontCache& cache = textState().fontCache;
+    // Callers clamp; out-of-range values must still not index outside the lists.
+    slot = std::clamp(slot, 0, 3);
+    edge = std::clamp(edge, 0, platform::MaxFontEdgeSize);
+    size = std::max(size, 0);
     platform::SetFontGlyphCacheSize(GlyphCacheSize);
     std::array<int32_t, 2> types = cache.gameFontTypes;
     int32_t index = cache.gameAntialiasIndex;
