@@ -155,6 +155,8 @@ struct RenderedGlyph {
     // Empty without an edge.
     GlyphBitmap edge;
     int advance = 0;
+    // False once the coverage was let go; sizes, places and the advance stay.
+    bool hasCoverage = true;
 };
 
 class FreeTypeFont final : public Font {
@@ -177,7 +179,11 @@ private:
 
     Located Locate(char32_t character);
     std::optional<uint32_t> FallbackFaceFor(char32_t character);
+    // The glyph's measures, kept for the font's life; its coverage maybe let go.
     const RenderedGlyph& Glyph(Located located);
+    // The glyph with its coverage, rendered again when it was let go.
+    const RenderedGlyph& GlyphWithCoverage(Located located);
+    void KeepCoverageCount();
     RenderedGlyph Render(Located located);
     void DrawPass(Renderer& renderer, const TextPlacement& placement, std::string_view text,
                   bool edgePass);
@@ -196,6 +202,7 @@ private:
     std::unordered_map<char32_t, Located> located_;
     std::map<std::pair<uint32_t, uint32_t>, RenderedGlyph> glyphs_;
     size_t glyphCacheSize_ = 256;
+    size_t coveragesHeld_ = 0;
     uint64_t number_ = NextFontNumber();
     int size_;
     int ascent_;
@@ -262,10 +269,31 @@ const RenderedGlyph& FreeTypeFont::Glyph(Located located) {
     if (const auto found = glyphs_.find(key); found != glyphs_.end()) {
         return found->second;
     }
-    if (glyphs_.size() >= glyphCacheSize_) {
-        glyphs_.clear();
-    }
+    KeepCoverageCount();
     return glyphs_.emplace(key, Render(located)).first->second;
+}
+
+const RenderedGlyph& FreeTypeFont::GlyphWithCoverage(Located located) {
+    RenderedGlyph& glyph = glyphs_[{located.face, located.glyph}];
+    if (!glyph.hasCoverage) {
+        KeepCoverageCount();
+        glyph = Render(located);
+    }
+    return glyph;
+}
+
+// The bitmaps wait in the atlas once drawn; the font itself keeps at most the glyph cache size of
+// coverages and lets them all go when one more is needed.
+void FreeTypeFont::KeepCoverageCount() {
+    if (coveragesHeld_ >= glyphCacheSize_) {
+        for (auto& [key, glyph] : glyphs_) {
+            glyph.body.coverage = {};
+            glyph.edge.coverage = {};
+            glyph.hasCoverage = false;
+        }
+        coveragesHeld_ = 0;
+    }
+    ++coveragesHeld_;
 }
 
 RenderedGlyph FreeTypeFont::Render(Located located) {
@@ -321,7 +349,13 @@ void FreeTypeFont::DrawPass(Renderer& renderer, const TextPlacement& placement,
         const Located located = Locate(character);
         const RenderedGlyph& glyph = Glyph(located);
         const GlyphBitmap& bitmap = edgePass ? glyph.edge : glyph.body;
-        const int image = atlas.ImageOf({number_, located.face, located.glyph, edgePass}, bitmap);
+        const GlyphKey key{number_, located.face, located.glyph, edgePass};
+        int image = atlas.Find(key);
+        // Blanks have nothing to draw and stay out of the atlas.
+        if (image == NoHandle && bitmap.width > 0 && bitmap.height > 0) {
+            const RenderedGlyph& drawn = GlyphWithCoverage(located);
+            image = atlas.ImageOf(key, edgePass ? drawn.edge : drawn.body);
+        }
         if (image != NoHandle) {
             const float glyphX = static_cast<float>(penX + bitmap.left);
             const float glyphY = static_cast<float>(bitmap.top);

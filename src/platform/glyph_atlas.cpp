@@ -34,6 +34,11 @@ GlyphAtlas& GlyphAtlas::Of(Renderer& renderer) {
     return *atlas;
 }
 
+int GlyphAtlas::Find(const GlyphKey& key) const {
+    const auto found = images_.find(key);
+    return found == images_.end() ? NoHandle : found->second;
+}
+
 int GlyphAtlas::ImageOf(const GlyphKey& key, const GlyphBitmap& bitmap) {
     if (const auto found = images_.find(key); found != images_.end()) {
         return found->second;

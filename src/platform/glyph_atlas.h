@@ -28,6 +28,8 @@ public:
     // The glyph's sub-image; the bitmap is put into a page the first time. NoHandle for an empty
     // bitmap or one larger than a page.
     int ImageOf(const GlyphKey& key, const GlyphBitmap& bitmap);
+    // The glyph's sub-image when the atlas holds it, else NoHandle.
+    int Find(const GlyphKey& key) const;
     int PageCount() const { return static_cast<int>(pages_.size()); }
 
 private:

@@ -231,6 +231,15 @@ TEST_F(FontKitTest, MonochromeGlyphIsFreeTypesBitmapInTwoLevels) {
     ExpectGlyphAsFreeTypeDraws(MakeFont("DejaVu Sans", platform::FontTypePlain), "g", 'g', false);
 }
 
+TEST_F(FontKitTest, GlyphsLetGoByASmallCacheAreRenderedAgainWhenDrawn) {
+    platform::SetFontGlyphCacheSize(1);
+    const int handle = MakeFont("DejaVu Sans", platform::FontTypeAntialiased);
+    platform::SetFontGlyphCacheSize(256);
+    // Measuring "g" first, then others, lets the coverage of "g" go before it is ever drawn.
+    EXPECT_GT(platform::MeasureTextWithFont("gAB", handle), 0);
+    ExpectGlyphAsFreeTypeDraws(handle, "g", 'g', true);
+}
+
 TEST_F(FontKitTest, JapaneseTextDrawsWithTheJapaneseFace) {
     const int handle = MakeFont("ＭＳ ゴシック", platform::FontTypeAntialiased);
     ExpectGlyphAsFreeTypeDraws(handle, "あ", U'あ', true);
