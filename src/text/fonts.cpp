@@ -148,6 +148,9 @@ void ChooseDefaultFont() {
 }
 
 bool SetFontSlotName(int32_t slot, std::string name) {
+    if (slot < 0 || slot > 4) {
+        return true;
+    }
     FontCache& cache = textState().fontCache;
     const FontRequests requests = CurrentFontRequests();
     const auto k = static_cast<size_t>(slot);

@@ -68,11 +68,12 @@ bool ChooseDefaultFontName(int32_t textCode, std::string& defaultName);
 void ChooseDefaultFont();
 // Sets the face of slot 0..3, or of the text-entry font for slot 4, when the face is installed,
 // else falls back to the game's face of that slot or the default; records the request and clears
-// the cache. Always true.
+// the cache. Always true; a slot outside 0..4 changes nothing.
 bool SetFontSlotName(int32_t slot, std::string name);
 // The font handle for the slot (0..3), pixel size (0 or more), thickness, edge width (0..9) and
-// antialias kind, made on first use. A face that cannot be made is retried after a clear, then
-// reported and replaced by the default face for good.
+// antialias kind, made on first use (slot, edge and size are clamped to those ranges). A face that
+// cannot be made is retried after a clear, then reported and replaced by the default face for
+// good; the result is then whatever the default face gave, -1 when it failed too.
 int32_t GetFontHandle(int32_t slot, int32_t size, int32_t thickness, int32_t edge,
                       int32_t antialiasKind);
 // Deletes every font handle and empties the cache (every list 200 entries of 0).

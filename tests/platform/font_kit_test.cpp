@@ -320,6 +320,26 @@ TEST_F(FontKitTest, ScaledAndTurnedTextCoversTheTransformedBox) {
     EXPECT_NEAR(turned.top - 4, plain.left - 4, 1);
 }
 
+TEST_F(FontKitTest, ThickTextOfAFaceWithoutBoldIsEmboldened) {
+    const auto litCount = [this](int thickness) {
+        screen->ClearDrawTarget({0, 0, 0});
+        const int handle = MakeFont("ＭＳ ゴシック", platform::FontTypePlain, 0, thickness);
+        EXPECT_EQ(FamilyOfFile(platform::FontFaceFile(handle)), "IPAGothic/Regular");
+        platform::DrawTextWithFont(*renderer, 4, 4, "田", White, handle, White);
+        const auto pixels = screen->ReadPixels();
+        int lit = 0;
+        for (int y = 0; y < pixels.height; ++y) {
+            for (int x = 0; x < pixels.width; ++x) {
+                lit += pixels.At(x, y)[0] != 0 ? 1 : 0;
+            }
+        }
+        return lit;
+    };
+    const int regular = litCount(5);
+    EXPECT_GT(regular, 0);
+    EXPECT_GT(litCount(9), regular + regular / 4);
+}
+
 TEST_F(FontKitTest, ColourAndBrightnessMultiply) {
     const int handle = MakeFont("DejaVu Sans", platform::FontTypePlain);
     renderer->SetDrawBrightness(255, 128, 255);
