@@ -2,15 +2,19 @@
 
 #include "app/loaded_game_scene.h"
 #include "app/map_draw_install.h"
-
 #include "commands/commands.h"
 #include "interpreter/event_location.h"
 #include "map/interpreter_links.h"
 #include "map/map_host_links.h"
+#include "picture/graphic_cache.h"
 #include "picture/picture_map_link.h"
+#include "platform/renderer.h"
 #include "save/save_manager.h"
 #include "shell/error_reporter.h"
+#include "shell/main_window.h"
 #include "sound/sound_manager.h"
+#include "text/fonts.h"
+#include "text/icons.h"
 
 #include <memory>
 
@@ -49,14 +53,43 @@ int32_t CurrentMapId() {
     return ctx().gameMap.CurrentMapId;
 }
 
+int32_t MessageFontSize() {
+    return ctx().activeGameState.TextSize;
+}
+
+FontRequests ActiveGameStateFontRequests() {
+    ActiveGameState& state = ctx().activeGameState;
+    return {&state.FontSlotNames, &state.FontText, &state.FontList, &state.FontThickness};
+}
+
+// Icons are images of the main screen's renderer; without a screen none loads.
+int32_t LoadIconImage(const std::string& name) {
+    platform::Renderer* renderer = MainRenderer();
+    return renderer != nullptr ? LoadGraphicDivided(*renderer, 1, 1, nullptr, true, name) : -1;
+}
+
+void DeleteIconImage(int32_t handle) {
+    if (platform::Renderer* renderer = MainRenderer()) {
+        renderer->DeleteHandle(handle);
+    }
+}
+
+bool IconImageSize(int32_t handle, int& width, int& height) {
+    platform::Renderer* renderer = MainRenderer();
+    return renderer != nullptr && renderer->GetImageSize(handle, width, height);
+}
+
 void InstallUpwardLinks() {
     InstallMapLinks();
     InstallMapDrawLinks();
     // Message and choice windows are not built yet, so the map sees none open.
     SetMapHostLinks({&MainInterpreterRunsEvent, nullptr, &PlayChannelSound});
-    SetErrorReporterLinks({&FlushSaveWrites, &RunLoopPlaceNow, &DescribeEventLocation});
+    SetErrorReporterLinks(
+        {&FlushSaveWrites, &RunLoopPlaceNow, &DescribeEventLocation, &MessageFontSize});
     InstallLoadedGameSceneLinks();
     SetPictureMapLink({&MapCameraX, &MapCameraY, &CurrentMapId});
+    SetFontStateLinks({&ActiveGameStateFontRequests});
+    SetIconImageLinks({&LoadIconImage, &DeleteIconImage, &IconImageSize});
     RegisterSubsystemCommands();
 }
 

@@ -34,6 +34,8 @@ struct RunState {
     // Game.ini has been read: shutdown rewrites it only then, so that a start that failed before
     // does not store the defaults over the player's settings.
     bool GameIniRead = false;
+    // The game's font files registered at start-up, below the game folder; removed at shutdown.
+    std::vector<std::string> PrivateFontList;
     // Archive paths read whole into memory at start-up, released at shutdown.
     std::vector<std::string> PreloadedArchives;
 

@@ -5,6 +5,7 @@
 #include "app/game_loop.h"
 #include "app/locate_game_data.h"
 #include "app/map_scene.h"
+#include "app/private_fonts.h"
 #include "app/subsystem_services.h"
 #include "app/test_aids.h"
 #include "app/window_title.h"
@@ -18,6 +19,7 @@
 #include "platform/close_request.h"
 #include "platform/display.h"
 #include "platform/files.h"
+#include "platform/font_kit.h"
 #include "platform/log.h"
 #include "platform/message_box.h"
 #include "platform/screen.h"
@@ -266,6 +268,8 @@ void OpenMainWindow(const ScreenChoice& choice) {
 }
 
 void FinishStartUp() {
+    ctx().run.PrivateFontList =
+        RegisterPrivateFonts(ctx().shell.ExecutableFolder, ctx().shell.DataFolder);
     PreloadArchives();
     // Each run's error log starts empty.
     platform::DeleteFile(ctx().shell.ExecutableFolder + kErrorLogName);
@@ -331,6 +335,7 @@ void ShutdownGame() {
     if (run.MidiAvailable == 1) {
         ClearMidiList();
     }
+    platform::DeleteAllFonts();
     platform::GameMixer().DeleteAllSounds();
     platform::CloseAudioOutput();
     if (run.GameIniRead) {
@@ -341,6 +346,7 @@ void ShutdownGame() {
     if (!context.shell.ExecutableFolder.empty()) {
         platform::ChangeCurrentFolder(context.shell.ExecutableFolder);
     }
+    RemovePrivateFonts(context.shell.ExecutableFolder, run.PrivateFontList);
     ShutdownLibrary();
     std::exit(0);
 }

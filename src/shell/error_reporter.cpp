@@ -3,6 +3,7 @@
 #include "catalog/catalog.h"
 #include "catalog/format_text.h"
 #include "platform/append_file.h"
+#include "platform/default_font.h"
 #include "platform/files.h"
 #include "platform/screen.h"
 #include "platform/timers.h"
@@ -210,7 +211,9 @@ void ReportError(bool flushSaves, std::string message, std::string detail, std::
     if (MainWindow() == nullptr && !WaitHooks().updateInput) {
         return;
     }
-    WaitForPlayer();
+    if (WaitForPlayer() && Links().messageFontSize) {
+        platform::SetDefaultFontSize(Links().messageFontSize());
+    }
 }
 
 std::string FormatEventLocation() {

@@ -38,6 +38,9 @@ struct ErrorReporterLinks {
     RunLoopPlace (*runLoopPlace)() = nullptr;
     // The location text of the command now running.
     std::string (*eventLocation)() = nullptr;
+    // The active game state's message font size, which the default font takes again once the
+    // player has answered a report.
+    int32_t (*messageFontSize)() = nullptr;
 };
 void SetErrorReporterLinks(ErrorReporterLinks links);
 

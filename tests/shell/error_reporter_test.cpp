@@ -301,6 +301,9 @@ protected:
 };
 
 TEST_F(ErrorReporterWindowTest, PaintsTheBandOverTheScreen) {
+    ctx().activeGameState.TextSize = 18;
+    platform::DefaultFontSettings font;
+    onPoll = [&font](int) { font = platform::GetDefaultFontSettings(); };
     ReportError(false, "message", "detail", "location");
     const auto pixels = screen->ReadPixels();
     // (0, 50, 0) at 240/255 over (200, 100, 50).
@@ -312,7 +315,23 @@ TEST_F(ErrorReporterWindowTest, PaintsTheBandOverTheScreen) {
     for (auto [x, y] : {std::pair{0, 191}, {639, 191}, {0, 288}, {320, 479}}) {
         EXPECT_EQ(pixels.At(x, y), background) << x << "," << y;
     }
-    const platform::DefaultFontSettings font = platform::GetDefaultFontSettings();
+    // The message in white from x = 10 in the band's first row, as wide as the font measures it.
+    EXPECT_EQ(platform::GetDefaultFontSettings().size, 18);
+    platform::SetDefaultFontSize(11);
+    const int width = platform::MeasureTextDefaultFont("message");
+    EXPECT_GT(width, 30);
+    int lit = 0;
+    for (int y = 200; y < 200 + 11 + 3; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            if (pixels.At(x, y)[0] > band[0] + 60) {
+                EXPECT_GE(x, 10) << y;
+                EXPECT_LT(x, 10 + width) << y;
+                ++lit;
+            }
+        }
+    }
+    EXPECT_GT(lit, 40);
+    // The band's font while the report waits; afterwards the message font size again.
     EXPECT_EQ(font.face, "MS Gothic");
     EXPECT_EQ(font.size, 11);
     EXPECT_EQ(font.type, 2);
