@@ -4,6 +4,7 @@
 #include "interpreter/event_location.h"
 #include "map/interpreter_links.h"
 #include "map/map_host_links.h"
+#include "picture/picture_map_link.h"
 #include "save/save_manager.h"
 #include "shell/error_reporter.h"
 #include "sound/sound_manager.h"
@@ -35,8 +36,15 @@ bool MainInterpreterRunsEvent() {
     return ctx().activeGameState.MainInterpreter.CommandList != nullptr;
 }
 
+// The map as map-following pictures see it.
+PictureMapView MapForPictures() {
+    const GameMap& map = ctx().gameMap;
+    return {map.CameraX, map.CameraY, map.Width(), map.Height(), map.LoopX, map.LoopY};
+}
+
 void InstallUpwardLinks() {
     InstallMapLinks();
+    SetPictureMapLink({&MapForPictures});
     // Message and choice windows are not built yet, so the map sees none open.
     SetMapHostLinks({&MainInterpreterRunsEvent, nullptr, &PlayChannelSound});
     SetErrorReporterLinks({&FlushSaveWrites, &RunLoopPlaceNow, &DescribeEventLocation});
