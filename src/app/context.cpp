@@ -36,18 +36,35 @@ bool MainInterpreterRunsEvent() {
     return ctx().activeGameState.MainInterpreter.CommandList != nullptr;
 }
 
-// The map as map-following pictures see it.
-PictureMapView MapForPictures() {
-    const GameMap& map = ctx().gameMap;
-    return {map.CameraX, map.CameraY, map.Width(), map.Height(), map.LoopX, map.LoopY};
+int32_t MapCameraX() {
+    return ctx().gameMap.CameraX;
+}
+int32_t MapCameraY() {
+    return ctx().gameMap.CameraY;
+}
+int32_t CurrentMapId() {
+    return ctx().gameMap.CurrentMapId;
+}
+int32_t MapWidth() {
+    return ctx().gameMap.Width();
+}
+int32_t MapHeight() {
+    return ctx().gameMap.Height();
+}
+bool MapLoopsX() {
+    return ctx().gameMap.LoopX;
+}
+bool MapLoopsY() {
+    return ctx().gameMap.LoopY;
 }
 
 void InstallUpwardLinks() {
     InstallMapLinks();
-    SetPictureMapLink({&MapForPictures});
     // Message and choice windows are not built yet, so the map sees none open.
     SetMapHostLinks({&MainInterpreterRunsEvent, nullptr, &PlayChannelSound});
     SetErrorReporterLinks({&FlushSaveWrites, &RunLoopPlaceNow, &DescribeEventLocation});
+    SetPictureMapLink(
+        {&MapCameraX, &MapCameraY, &CurrentMapId, &MapWidth, &MapHeight, &MapLoopsX, &MapLoopsY});
     RegisterSubsystemCommands();
 }
 

@@ -149,7 +149,7 @@ void DrawMapScene(MapScene& scene) {
 
     SetNegativeToneBrightness();
     services.DrawPanorama(scene.panorama);
-    for (const Picture& picture : context.pictureList.pictures) {
+    for (Picture& picture : context.pictureList.pictures) {
         if (picture.number < kPicturesBelowTiles) {
             services.DrawPicture(picture);
         }

@@ -15,6 +15,7 @@
 #include "map/panorama_fog.h"
 #include "map/tilemap_drawer.h"
 #include "picture/graphic_cache.h"
+#include "picture/picture_drawing.h"
 #include "picture/picture_list.h"
 #include "picture/screen_mask.h"
 #include "picture/screen_transition.h"
@@ -207,8 +208,8 @@ void SubsystemServices::UpdatePictures() {
 void SubsystemServices::DrawPictureLayer(int32_t layer) {
     ::DrawPictureLayer(layer);
 }
-void SubsystemServices::DrawPicture(const Picture& picture) {
-    ::DrawPicture(picture);
+void SubsystemServices::DrawPicture(Picture& picture) {
+    ::DrawPicture(picture, 1);
 }
 void SubsystemServices::ClearPictureList(bool freeImages) {
     ::ClearPictureList(freeImages);

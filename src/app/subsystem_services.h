@@ -90,7 +90,7 @@ public:
     // Pictures and screen effects.
     virtual void UpdatePictures();
     virtual void DrawPictureLayer(int32_t layer);
-    virtual void DrawPicture(const Picture& picture);
+    virtual void DrawPicture(Picture& picture);
     virtual void ClearPictureList(bool freeImages);
     virtual void ReleasePictureImage(const std::string& imageName);
     virtual void ClearGraphicCache();

@@ -1,26 +1,51 @@
 #pragma once
-// The shown pictures, by number. Showing pictures is not built yet: the list stays empty and the
-// picture operations find nothing to update or draw.
+// The shown pictures, by number: one live list for the run (every save record holds a copy),
+// sorted by number with the numbers unique. A sample index of 31 numbers lets the lookup skip to
+// within 1/32 of the list before it scans. Every operation that inserts or removes pictures
+// rebuilds the index before the next lookup. Main thread only.
+//
+// The number chooses the draw layer: -2 below the tiles (-100,000 and below), -1 below the
+// characters (-99,999 to -1), 0 above the map screen (0 to 99,999), 1 above the message and choice
+// windows (100,000 and up).
 
+#include "picture/picture.h"
+
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-struct Picture {
-    int32_t number = 0;
-};
-
 struct PictureList {
-    // Ascending picture number.
     std::vector<Picture> pictures;
+    // The list size when the sample index was last rebuilt.
+    int32_t sampleCount = 0;
+    // The numbers at positions sampleCount × (i + 1) ÷ 32, i = 0..30; the last is unused.
+    std::array<int32_t, 32> sampleNumbers{};
 };
 
-// Once per frame: runs the pictures' timed commands and removes erased pictures.
+constexpr int32_t PictureLayerBelowTiles = -2;
+constexpr int32_t PictureLayerBelowCharacters = -1;
+constexpr int32_t PictureLayerScreen = 0;
+constexpr int32_t PictureLayerTop = 1;
+
+// The layer code of a picture number.
+int32_t PictureLayerOf(int32_t number);
+
+// The index of the first picture numbered at least `number` in the live list: the insertion point
+// when the number is absent, the list size when every number is smaller.
+int32_t FindPictureIndex(int32_t number);
+int32_t FindPictureIndex(const PictureList& list, int32_t number);
+void RebuildPictureIndex();
+void RebuildPictureIndex(PictureList& list);
+
+// Once per frame: updates every picture, removes the ended ones in runs, rebuilds the index and
+// releases the images that no picture shows any more.
 void UpdatePictures();
-// Layer -1: numbers -99,999 to -1; layer 0: numbers 0 to 99,999; layer 1: 100,000 and up.
+// Draws the pictures of one layer code in number order, then switches mask use off.
 void DrawPictureLayer(int32_t layer);
-void DrawPicture(const Picture& picture);
-// Destroys every picture; with freeImages the picture images go too.
-void ClearPictureList(bool freeImages);
-// Drops one image from the picture-image cache so that pictures showing it reload it.
-void ReleasePictureImage(const std::string& imageName);
+// Destroys every picture and empties the list; with clearImages the picture image cache is
+// emptied too, its images deleted.
+void ClearPictureList(bool clearImages);
+// The compiled text of a text picture or the file name of another; "<<NotFound>>" when no picture
+// has the number.
+std::string GetPictureName(int32_t number);

@@ -4,6 +4,7 @@
 
 #include "picture/active_game_state.h"
 #include "picture/graphic_cache.h"
+#include "picture/picture_image_cache.h"
 #include "picture/picture_list.h"
 #include "picture/screen_mask.h"
 #include "shell/live_record.h"
@@ -12,6 +13,8 @@ struct PictureState {
     ScreenMask screenMask;
     ActiveGameState activeGameState;
     PictureList pictureList;
+    PictureImageCache pictureImageCache;
+    PictureReleaseRequests pictureReleaseRequests;
     GraphicCache graphicCache;
 };
 

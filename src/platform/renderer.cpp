@@ -287,6 +287,10 @@ bool Renderer::DeleteHandle(int handle) {
     return true;
 }
 
+int Renderer::CountImageHandles() const {
+    return static_cast<int>(gpu_->images.size());
+}
+
 int Renderer::CreateCpuImage(int width, int height) {
     if (!ImageSizeAllowed(width, height)) {
         return NoHandle;

@@ -71,6 +71,8 @@ public:
     // Any handle: image, sub-image, render target or CPU image. False for a handle that is not
     // there. A deleted draw target leaves the back screen as target.
     bool DeleteHandle(int handle);
+    // The images (sub-images and render targets included) that exist now.
+    int CountImageHandles() const;
 
     // CPU images: pixels in memory, as screen captures keep them.
     int CreateCpuImage(int width, int height);

@@ -133,7 +133,7 @@ public:
 
     void UpdatePictures() override { Record("UpdatePictures"); }
     void DrawPictureLayer(int32_t layer) override { Record("DrawPictureLayer", layer); }
-    void DrawPicture(const Picture&) override { Record("DrawPicture"); }
+    void DrawPicture(Picture&) override { Record("DrawPicture"); }
     void ClearPictureList(bool freeImages) override { Record("ClearPictureList", freeImages); }
     void ReleasePictureImage(const std::string& name) override {
         Record("ReleasePictureImage", name);

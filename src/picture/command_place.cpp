@@ -1,0 +1,14 @@
+#include "picture/command_place.h"
+
+#include "interpreter/interpreter_state.h"
+#include "picture/picture_map_link.h"
+#include "shell/shell_state.h"
+
+PictureCommandPlace RunningCommandPlace() {
+    const EventInterpreter* current = shellState().appState.CurrentInterpreter;
+    if (current != nullptr) {
+        return {PictureCurrentMapId(), current->MapEventId, current->CommonEventId, current->Line};
+    }
+    const RunLoopLocation& where = interpreterState().currentLocation;
+    return {PictureCurrentMapId(), where.MapEventId, where.CommonEventId, where.Line};
+}

@@ -1,0 +1,9 @@
+#include "picture/picture_renderer.h"
+
+#include "platform/screen.h"
+#include "shell/main_window.h"
+
+platform::Renderer* PictureRenderer() {
+    platform::GameScreen* screen = MainScreen();
+    return screen != nullptr ? &screen->Drawing() : nullptr;
+}
