@@ -52,6 +52,18 @@ int32_t MapCameraY() {
 int32_t CurrentMapId() {
     return ctx().gameMap.CurrentMapId;
 }
+int32_t MapWidth() {
+    return ctx().gameMap.Width();
+}
+int32_t MapHeight() {
+    return ctx().gameMap.Height();
+}
+bool MapLoopsX() {
+    return ctx().gameMap.LoopX;
+}
+bool MapLoopsY() {
+    return ctx().gameMap.LoopY;
+}
 
 int32_t MessageFontSize() {
     return ctx().activeGameState.TextSize;
@@ -87,7 +99,8 @@ void InstallUpwardLinks() {
     SetErrorReporterLinks(
         {&FlushSaveWrites, &RunLoopPlaceNow, &DescribeEventLocation, &MessageFontSize});
     InstallLoadedGameSceneLinks();
-    SetPictureMapLink({&MapCameraX, &MapCameraY, &CurrentMapId});
+    SetPictureMapLink(
+        {&MapCameraX, &MapCameraY, &CurrentMapId, &MapWidth, &MapHeight, &MapLoopsX, &MapLoopsY});
     SetFontStateLinks({&ActiveGameStateFontRequests});
     SetIconImageLinks({&LoadIconImage, &DeleteIconImage, &IconImageSize});
     RegisterSubsystemCommands();

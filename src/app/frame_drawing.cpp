@@ -175,6 +175,10 @@ void DrawFrame(MapScene& scene) {
 
     scene.pacing.FlipPending = true;
     const int64_t drawingStart = scene.clock.NowMicroseconds();
+    // Movie pictures show the frame of their play position in everything drawn below.
+    if (platform::Renderer* renderer = MainRenderer()) {
+        renderer->UpdateMovieImages();
+    }
     services.ApplyScreenFilter(0);
     ClearDrawTarget();
     scene.pacing.DrawAccumulator = 0.0f;

@@ -39,6 +39,12 @@ void ReportLoadError(const std::u16string& detailFormat, const std::string& path
                 FormatText(GetCatalogText(detailFormat), path.c_str()), FormatEventLocation());
 }
 
+// An image of the file, or a movie when the bytes are no image; -1 when they are neither.
+int32_t CreateImageOrMovie(platform::Renderer& renderer, const std::vector<uint8_t>& bytes) {
+    const int32_t image = renderer.CreateImageFromFileImage(bytes);
+    return image != -1 ? image : renderer.CreateMovieImageFromFileImage(bytes);
+}
+
 // Reads and decodes the file; -1 with a report when it is missing or no image.
 int32_t LoadImageAt(platform::Renderer& renderer, const std::string& name,
                     const std::string& path) {
@@ -49,7 +55,7 @@ int32_t LoadImageAt(platform::Renderer& renderer, const std::string& name,
         }
         return -1;
     }
-    const int32_t image = renderer.CreateImageFromFileImage(*bytes);
+    const int32_t image = CreateImageOrMovie(renderer, *bytes);
     if (image == -1) {
         ReportLoadError(u"%s を読み込みましたが画像データにできませんでした。"
                         u"メモリ不足の疑いがあります。",
@@ -376,7 +382,7 @@ void ReloadPictureImages(int32_t mode) {
             continue;
         }
         DeleteHandles(cache.cells[i], cache.images[i]);
-        cache.images[i] = bytes ? renderer->CreateImageFromFileImage(*bytes) : -1;
+        cache.images[i] = bytes ? CreateImageOrMovie(*renderer, *bytes) : -1;
         int32_t width = 0;
         int32_t height = 0;
         renderer->GetImageSize(cache.images[i], width, height);

@@ -7,7 +7,7 @@ PictureMapLink& Link() {
     return link;
 }
 
-int32_t Ask(int32_t (*answer)(), int32_t fallback) {
+template <typename T> T Ask(T (*answer)(), T fallback) {
     return answer != nullptr ? answer() : fallback;
 }
 
@@ -27,4 +27,10 @@ int32_t PictureMapCameraY() {
 
 int32_t PictureCurrentMapId() {
     return Ask(Link().currentMapId, -1);
+}
+
+PictureMapView CurrentPictureMapView() {
+    const PictureMapLink& link = Link();
+    return {Ask(link.cameraX, 0), Ask(link.cameraY, 0),    Ask(link.width, 0),
+            Ask(link.height, 0),  Ask(link.loopsX, false), Ask(link.loopsY, false)};
 }

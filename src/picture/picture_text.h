@@ -23,6 +23,11 @@ struct PictureTextLinks {
     std::string (*text)(const TextRenderer& renderer) = nullptr;
     // Lays the text out and gives its size in pixels.
     void (*measure)(TextRenderer& renderer, int32_t& width, int32_t& height) = nullptr;
+    // Draws the text with its top-left corner at (x, y) in back-screen pixels, scaled by scaleX
+    // and scaleY and turned about that corner by angle (radians), in the current blend mode and
+    // brightness.
+    void (*draw)(TextRenderer& renderer, float x, float y, double scaleX, double scaleY,
+                 double angle) = nullptr;
 };
 void SetPictureTextLinks(PictureTextLinks links);
 const PictureTextLinks& pictureTextLinks();

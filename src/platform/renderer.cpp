@@ -294,6 +294,7 @@ bool Renderer::DeleteHandle(int handle) {
     if (gpu_->cpuImages.erase(handle) != 0 || gpu_->maskImages.erase(handle) != 0) {
         return true;
     }
+    gpu_->movies.erase(handle);
     if (gpu_->images.erase(handle) == 0) {
         return false;
     }

@@ -36,6 +36,7 @@ enum class DrawFilter {
 struct RendererGpu;
 struct SpriteVertex;
 class GlStateCache;
+class Clock;
 
 // Something that another part of the platform keeps for one renderer (the glyph atlas of the
 // fonts). It is destroyed with the renderer, before the renderer's images, and must not draw then.
@@ -182,6 +183,32 @@ public:
     // The area of the current draw target into the image's top-left corner, cut to both sizes:
     // a GPU copy, for an image made by CreateRenderTargetImage. False for another handle.
     bool CopyDrawTargetToImage(int x, int y, int width, int height, int image);
+
+    // Movies. A movie is an image handle whose pixels are the movie's frame at its play position,
+    // brought up to date by UpdateMovieImages; sub-images of it show the frames too. It opens
+    // paused at 0 with its first frame in place. Its sound is not played. NoHandle when the bytes
+    // hold no video that decodes.
+    int CreateMovieImageFromFileImage(std::span<const uint8_t> file);
+    // Each of these answers -1 for a handle that is no movie, and 0 otherwise.
+    int PlayMovie(int image);
+    int PauseMovie(int image);
+    int SeekMovie(int image, int64_t milliseconds);
+    // Speed 1 is the movie's own pace.
+    int SetMovieSpeed(int image, double speed);
+    // 0..10000; kept for the movie's sound.
+    int SetMovieVolume(int volume, int image);
+    // Milliseconds from the start; -1 for no movie.
+    int64_t GetMoviePosition(int image);
+    // 1 playing, 0 paused or at its end, -1 no movie.
+    int GetMoviePlayState(int image);
+    // Microseconds; -1 for no movie.
+    int64_t GetMovieFrameDuration(int image) const;
+    int GetMovieFrameCount(int image) const;
+    // Puts every movie's frame at its current position into its image: once per drawn frame.
+    void UpdateMovieImages();
+    // The clock movies play by; the system clock until tests set another. The clock must outlive
+    // the renderer or be replaced first.
+    void SetMovieClock(Clock& clock);
 
     // Runs the filter over the image's pixels (for a sub-image, over its part only).
     bool ApplyImageFilter(int image, const ImageFilter& filter);

@@ -7,10 +7,13 @@
 #include "platform/gl_objects.h"
 #include "platform/gl_state.h"
 #include "platform/image_cells.h"
+#include "platform/movie_decoder.h"
+#include "platform/movie_playback.h"
 #include "platform/quad_buffer.h"
 #include "platform/renderer.h"
 #include "platform/sprite_batch.h"
 #include "platform/sprite_program.h"
+#include "platform/timers.h"
 
 #include <memory>
 #include <optional>
@@ -58,6 +61,16 @@ struct ImageEntry {
     PixelArea area;
 };
 
+// A movie behind an image handle: its decoder, where it stands in time, and the start time of the
+// frame its texture shows.
+struct MovieEntry {
+    std::unique_ptr<MovieDecoder> decoder;
+    MoviePlayback playback;
+    std::shared_ptr<TextureStore> store;
+    int64_t shownFrameMicroseconds = 0;
+    int volume = 10000;
+};
+
 struct RendererGpu {
     GlStateCache state;
     std::optional<SpriteProgram> sprite;
@@ -77,6 +90,9 @@ struct RendererGpu {
 
     std::unordered_map<int, ImageEntry> images;
     std::unordered_map<int, RgbaImage> cpuImages;
+    std::unordered_map<int, MovieEntry> movies;
+    SystemClock systemClock;
+    Clock* movieClock = &systemClock;
     std::optional<MaskBuffer> mask;
     std::unordered_map<int, MaskImage> maskImages;
     // Set only while a dissolve draw adds its triangles.
