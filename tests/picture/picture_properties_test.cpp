@@ -121,9 +121,10 @@ TEST_F(PicturePropertyTest, APictureByCornersIsTestedByItsQuadEvenUnturned) {
     ShowDot(1, 0, 0);
     Picture& p = *Find(1);
     p.byCorners = true;
-    // A trapezoid: top-left (0, 0), top-right (40, 0), bottom-right (30, 20), bottom-left
-    // (10, 20), stored as drawing leaves them: x of corners 1, 3, 2, 4, then y of 1, 2, 3, 4.
-    p.drawnCorners = {0, 10, 40, 30, 0, 0, 20, 20};
+    // A trapezoid: top-left (0, 0), top-right (40, 0), bottom-left (10, 20), bottom-right
+    // (30, 20).
+    p.cornerX = p.fromCornerX = {0, 40, 10, 30};
+    p.cornerY = p.fromCornerY = {0, 0, 20, 20};
     EXPECT_EQ(MouseOver(1, 20, 10), 1);
     EXPECT_EQ(MouseOver(1, 35, 15), 0) << "inside the box, outside the quad";
     EXPECT_EQ(MouseOver(1, 3, 18), 0);
