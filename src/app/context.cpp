@@ -1,5 +1,7 @@
 #include "app/context.h"
 
+#include "app/text_links.h"
+
 #include "commands/commands.h"
 #include "interpreter/event_location.h"
 #include "map/interpreter_links.h"
@@ -37,8 +39,8 @@ bool MainInterpreterRunsEvent() {
 
 void InstallUpwardLinks() {
     InstallMapLinks();
-    // Message and choice windows are not built yet, so the map sees none open.
-    SetMapHostLinks({&MainInterpreterRunsEvent, nullptr, &PlayChannelSound});
+    SetMapHostLinks({&MainInterpreterRunsEvent, &MessageOrChoiceWindowShown, &PlayChannelSound});
+    InstallTextLinks();
     SetErrorReporterLinks({&FlushSaveWrites, &RunLoopPlaceNow, &DescribeEventLocation});
     RegisterSubsystemCommands();
 }

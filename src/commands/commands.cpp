@@ -6,4 +6,5 @@ void RegisterSubsystemCommands() {
     RegisterMapCommands();
     RegisterCharacterCommands();
     RegisterSoundCommands();
+    RegisterMessageCommands();
 }

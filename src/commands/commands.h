@@ -10,3 +10,4 @@ void RegisterScreenCommands();
 void RegisterMapCommands();
 void RegisterCharacterCommands();
 void RegisterSoundCommands();
+void RegisterMessageCommands();
