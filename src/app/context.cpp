@@ -9,6 +9,7 @@
 #include "save/save_manager.h"
 #include "shell/error_reporter.h"
 #include "sound/sound_manager.h"
+#include "text/fonts.h"
 
 #include <memory>
 
@@ -37,11 +38,17 @@ bool MainInterpreterRunsEvent() {
     return ctx().activeGameState.MainInterpreter.CommandList != nullptr;
 }
 
+FontRequests ActiveGameStateFontRequests() {
+    ActiveGameState& state = ctx().activeGameState;
+    return {&state.FontSlotNames, &state.FontText, &state.FontList, &state.FontThickness};
+}
+
 void InstallUpwardLinks() {
     InstallMapLinks();
     SetMapHostLinks({&MainInterpreterRunsEvent, &MessageOrChoiceWindowShown, &PlayChannelSound});
     InstallTextLinks();
     SetErrorReporterLinks({&FlushSaveWrites, &RunLoopPlaceNow, &DescribeEventLocation});
+    SetFontStateLinks({&ActiveGameStateFontRequests});
     RegisterSubsystemCommands();
 }
 

@@ -29,6 +29,7 @@
 #include "sound/sound_manager.h"
 #include "text/choice_window.h"
 #include "text/fonts.h"
+#include "text/icons.h"
 #include "text/message_window.h"
 #include "variables/variable_store.h"
 

@@ -5,6 +5,7 @@
 #include "picture/window_shape.h"
 #include "platform/renderer.h"
 #include "sound/sound_manager.h"
+#include "text/font_glyphs.h"
 #include "text/text_host_links.h"
 #include "text/window_target.h"
 
@@ -87,6 +88,7 @@ void InstallTextLinks() {
     links.cachedImage = &CachedImage;
     links.drawWindowFrame = &DrawWindowFrame;
     SetTextHostLinks(links);
+    UseFontCacheGlyphs();
 }
 
 bool MessageOrChoiceWindowShown() {

@@ -1,5 +1,8 @@
 #include "platform/default_font.h"
 
+#include "platform/font_kit.h"
+#include "platform/screen.h"
+
 namespace platform {
 
 namespace {
@@ -25,10 +28,39 @@ DefaultFontSettings GetDefaultFontSettings() {
     return Settings();
 }
 
-// The font layer is not built yet: no glyphs, so nothing has a width and nothing is drawn.
-int MeasureTextDefaultFont(const std::string&) {
-    return 0;
+namespace {
+
+// The handle made for the settings last used; made again when they change or the handle was
+// deleted with all the others.
+struct MadeDefaultFont {
+    DefaultFontSettings settings;
+    int handle = -1;
+};
+
+bool SameSettings(const DefaultFontSettings& a, const DefaultFontSettings& b) {
+    return a.face == b.face && a.size == b.size && a.type == b.type && a.thickness == b.thickness;
 }
-void DrawTextDefaultFont(GameScreen&, int, int, const std::string&, Color) {}
+
+int DefaultFontHandle() {
+    static MadeDefaultFont made;
+    const DefaultFontSettings& settings = Settings();
+    if (!SameSettings(made.settings, settings) || !IsFontHandleValid(made.handle)) {
+        DeleteFontHandle(made.handle);
+        made.settings = settings;
+        made.handle = CreateFontHandle(settings.face, settings.size, settings.thickness,
+                                       settings.type, AnyCharacterSet, 1, false, -1);
+    }
+    return made.handle;
+}
+
+} // namespace
+
+int MeasureTextDefaultFont(const std::string& text) {
+    return MeasureTextWithFont(text, DefaultFontHandle());
+}
+
+void DrawTextDefaultFont(GameScreen& screen, int x, int y, const std::string& text, Color colour) {
+    DrawTextWithFont(screen.Drawing(), x, y, text, colour, DefaultFontHandle(), Color{});
+}
 
 } // namespace platform

@@ -1,8 +1,7 @@
 #pragma once
 // The kit's default font: the face, size, type and thickness that text drawn without a font handle
-// of its own uses. The settings are kept here for the whole process. Glyphs come with the font
-// layer (FreeType and fontconfig), which implements MeasureTextDefaultFont and DrawTextDefaultFont;
-// until it is built, texts measure 0 pixels and are not drawn.
+// of its own uses. The settings are kept here for the whole process; the font handle that draws
+// with them (font_kit.h) is made when they are first used after a change.
 
 #include "platform/color.h"
 

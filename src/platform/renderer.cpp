@@ -236,6 +236,23 @@ int Renderer::CreateImageFromPixels(const RgbaImage& pixels) {
     return handle;
 }
 
+bool Renderer::WriteImagePixels(int image, int x, int y, const RgbaImage& pixels) {
+    const ImageEntry* entry = gpu_->FindImage(image);
+    if (entry == nullptr || x < 0 || y < 0 || pixels.width <= 0 || pixels.height <= 0 ||
+        x > entry->area.width - pixels.width || y > entry->area.height - pixels.height ||
+        pixels.pixels.size() != static_cast<size_t>(pixels.width) * pixels.height * 4) {
+        return false;
+    }
+    Flush();
+    UploadRows(gpu_->state, *entry->store, entry->area.x + x, entry->area.y + y, pixels.width,
+               pixels.height, pixels.pixels.data());
+    return true;
+}
+
+void Renderer::SetAttachment(std::unique_ptr<RendererAttachment> attachment) {
+    attachment_ = std::move(attachment);
+}
+
 int Renderer::CreateSubImage(int x, int y, int width, int height, int source) {
     const ImageEntry* entry = gpu_->FindImage(source);
     if (entry == nullptr || x < 0 || y < 0 || width <= 0 || height <= 0 ||
@@ -348,6 +365,12 @@ bool Renderer::SetDrawTarget(int target) {
 void Renderer::SetBlendMode(BlendMode mode, int parameter) {
     gpu_->blendMode = mode;
     gpu_->blendParameter = std::clamp(parameter, 0, 255);
+}
+
+void Renderer::GetDrawBrightness(int& red, int& green, int& blue) const {
+    red = gpu_->brightness[0];
+    green = gpu_->brightness[1];
+    blue = gpu_->brightness[2];
 }
 
 void Renderer::SetDrawBrightness(int red, int green, int blue) {

@@ -37,6 +37,13 @@ struct RendererGpu;
 struct SpriteVertex;
 class GlStateCache;
 
+// Something that another part of the platform keeps for one renderer (the glyph atlas of the
+// fonts). It is destroyed with the renderer, before the renderer's images, and must not draw then.
+class RendererAttachment {
+public:
+    virtual ~RendererAttachment() = default;
+};
+
 class Renderer {
 public:
     // Needs a current GL context; null with the reason in error when the GPU cannot provide the
@@ -60,6 +67,10 @@ public:
                                     std::span<const uint8_t> alphaFile = {}, bool reverse = false);
     // An image of the given pixels (rows from the top).
     int CreateImageFromPixels(const RgbaImage& pixels);
+    // Puts the pixels into the image with their top-left corner at (x, y) of the image; images that
+    // share its texture show them too. False when the handle is not an image or the pixels do not
+    // fit inside it.
+    bool WriteImagePixels(int image, int x, int y, const RgbaImage& pixels);
     // A view of a part of an image; it stays valid after the source is deleted. The area must lie
     // inside the source.
     int CreateSubImage(int x, int y, int width, int height, int source);
@@ -86,6 +97,7 @@ public:
     void SetBlendMode(BlendMode mode, int parameter);
     // Multiplies the colour of the following draws; each 0..255, clamped. Starts at 255.
     void SetDrawBrightness(int red, int green, int blue);
+    void GetDrawBrightness(int& red, int& green, int& blue) const;
     // Starts Nearest.
     void SetDrawFilter(DrawFilter filter);
     // The whole current target, regardless of blend mode and brightness; a target with alpha
@@ -184,6 +196,10 @@ public:
     // GL draw calls made so far, batches and filter passes.
     uint64_t DrawCallCount() const;
 
+    // The renderer's one attachment, null until set; setting replaces the one before.
+    RendererAttachment* Attachment() const { return attachment_.get(); }
+    void SetAttachment(std::unique_ptr<RendererAttachment> attachment);
+
     // For the game screen: the context's state cache and the back screen's texture.
     GlStateCache& StateCache();
     uint32_t BackScreenTexture() const;
@@ -197,6 +213,8 @@ private:
     std::unique_ptr<RendererGpu> gpu_;
     int nextHandle_ = 1;
     int drawTarget_ = BackScreen;
+    // Declared last, so that it goes first.
+    std::unique_ptr<RendererAttachment> attachment_;
 };
 
 } // namespace platform

@@ -1,5 +1,226 @@
 #include "text/fonts.h"
 
-void ChooseDefaultFont() {}
+#include "data/game_data.h"
+#include "platform/default_font.h"
+#include "platform/font_kit.h"
+#include "shell/error_reporter.h"
+#include "text/text_state.h"
 
-void LoadIcons() {}
+#include <vector>
+
+namespace {
+
+constexpr int32_t ListLength = 200;
+constexpr int32_t MostHandlesBeforeClear = 100;
+constexpr int32_t GlyphCacheSize = 170;
+constexpr int32_t DefaultCharacterSet = 7;
+constexpr int32_t Utf8CodePage = 65001;
+
+FontStateLinks& Links() {
+    static FontStateLinks links;
+    return links;
+}
+
+// Where the requests go while no application has installed its link.
+struct OwnFontRequests {
+    std::array<std::string, 5> slotNames;
+    std::string fontText;
+    std::array<int32_t, 5> fontList{};
+    int32_t thickness = 5;
+};
+
+FontRequests OwnRequests() {
+    static OwnFontRequests own;
+    return {&own.slotNames, &own.fontText, &own.fontList, &own.thickness};
+}
+
+struct DefaultFaceRow {
+    std::vector<const char*> candidates;
+    const char* lastResort;
+    const char* language;
+};
+
+// The rows of text codes 1 (and below) to 7.
+const DefaultFaceRow& DefaultFaceRowOf(int32_t code) {
+    static const std::array<DefaultFaceRow, 7> rows{{
+        {{"Yu Gothic UI", "Meiryo"}, "MS Gothic", "ja"},
+        {{"Malgun Gothic", "Batang", "Gulim"}, "Malgun Gothic", "ko"},
+        {{"Microsoft JhengHei", "微軟正黑體", "PMingLiu", "新細明體"},
+         "Microsoft JhengHei",
+         "zh-tw"},
+        {{"Microsoft YaHei", "黑体", "SimHei", "KaiTi", "楷体", "SimSun", "宋体", "SimSun-ExtB",
+          "中易宋体"},
+         "Microsoft YaHei",
+         "zh-cn"},
+        {{"Tahoma", "Segoe UI", "Times New Roman", "MS Serif", "System"}, "Arial", "en"},
+        {{"Segoe UI", "Times New Roman", "MS Serif"}, "Arial", "en"},
+        {{"Segoe UI", "Times New Roman", "MS Serif"}, "Arial", "en"},
+    }};
+    return rows[static_cast<size_t>(code <= 1 ? 0 : code - 1)];
+}
+
+std::vector<int32_t>& HandleList(FontCache& cache, int32_t slot, int32_t edge, int32_t index) {
+    return cache.handleLists[static_cast<size_t>(slot)][static_cast<size_t>(edge)]
+                            [static_cast<size_t>(index)];
+}
+
+void GrowToHold(std::vector<int32_t>& list, int32_t size) {
+    if (list.size() < static_cast<size_t>(size) + 1) {
+        list.resize(static_cast<size_t>(size) + 1, 0);
+    }
+}
+
+int32_t CreateSlotFont(const FontCache& cache, int32_t slot, int32_t size, int32_t thickness,
+                       int32_t fontType, int32_t edge) {
+    return platform::CreateFontHandle(cache.slotNames[static_cast<size_t>(slot)], size, thickness,
+                                      fontType, cache.slotCharacterSets[static_cast<size_t>(slot)],
+                                      edge, false, -1);
+}
+
+} // namespace
+
+void SetFontStateLinks(const FontStateLinks& links) {
+    Links() = links;
+}
+
+FontRequests CurrentFontRequests() {
+    return Links().fontRequests != nullptr ? Links().fontRequests() : OwnRequests();
+}
+
+bool ChooseDefaultFontName(int32_t textCode, std::string& defaultName) {
+    const int32_t code = static_cast<int8_t>(textCode) % 100;
+    if (code >= 8) {
+        return false;
+    }
+    const DefaultFaceRow& row = DefaultFaceRowOf(code);
+    for (const char* candidate : row.candidates) {
+        if (platform::IsFontInstalled(candidate, platform::AnyCharacterSet)) {
+            defaultName = candidate;
+            return true;
+        }
+    }
+    defaultName = row.lastResort;
+    return true;
+}
+
+void ChooseDefaultFont() {
+    FontCache& cache = textState().fontCache;
+    const GameBasicSettings& settings = gameData().basicSettings;
+    for (int32_t slot = 0; slot < 4; ++slot) {
+        cache.slotNames[static_cast<size_t>(slot)] = settings.FontName(slot);
+    }
+    platform::SetDefaultFontSize(10);
+    platform::SetDefaultFontThickness(5);
+
+    const int32_t code = static_cast<int8_t>(settings.TextCode()) % 100;
+    ChooseDefaultFontName(code, cache.defaultFontName);
+    platform::SetFontLanguage(code < 8 ? DefaultFaceRowOf(code).language : "");
+    cache.textCodePage = Utf8CodePage;
+    *CurrentFontRequests().fontText = cache.defaultFontName;
+    platform::SetDefaultFontFace(cache.defaultFontName);
+    for (size_t slot = 0; slot < 4; ++slot) {
+        if (cache.slotNames[slot].empty()) {
+            cache.slotNames[slot] = cache.defaultFontName;
+        }
+        cache.slotCharacterSets[slot] = DefaultCharacterSet;
+    }
+    ClearFontCache();
+
+    cache.fontScalePercent = 100;
+    switch (settings.TextOption()) {
+    case 0:
+        cache.gameFontTypes = {platform::FontTypeAntialiasedFine,
+                               platform::FontTypeAntialiasedFineEdge};
+        cache.gameAntialiasIndex = 1;
+        break;
+    case 1:
+        cache.gameFontTypes = {platform::FontTypePlain, platform::FontTypePlainEdge};
+        cache.gameAntialiasIndex = 0;
+        break;
+    case 2:
+        cache.gameFontTypes = {platform::FontTypePlain, platform::FontTypePlainEdge};
+        cache.fontScalePercent = 200;
+        break;
+    default:
+        break;
+    }
+}
+
+bool SetFontSlotName(int32_t slot, std::string name) {
+    FontCache& cache = textState().fontCache;
+    const FontRequests requests = CurrentFontRequests();
+    const auto k = static_cast<size_t>(slot);
+    (*requests.slotNames)[k] = name;
+    if (!name.empty() && platform::IsFontInstalled(name, DefaultCharacterSet)) {
+        (*requests.fontList)[k] = 1;
+        if (slot < 4) {
+            cache.slotNames[k] = name;
+        } else {
+            *requests.fontText = name;
+        }
+    } else {
+        (*requests.fontList)[k] = name.empty() ? 0 : -1;
+        if (slot < 4) {
+            const std::string& gameFace = gameData().basicSettings.FontName(slot);
+            cache.slotNames[k] = gameFace.empty() ? cache.defaultFontName : gameFace;
+        } else {
+            *requests.fontText = cache.defaultFontName;
+        }
+    }
+    ClearFontCache();
+    return true;
+}
+
+int32_t GetFontHandle(int32_t slot, int32_t size, int32_t thickness, int32_t edge,
+                      int32_t antialiasKind) {
+    FontCache& cache = textState().fontCache;
+    platform::SetFontGlyphCacheSize(GlyphCacheSize);
+    std::array<int32_t, 2> types = cache.gameFontTypes;
+    int32_t index = cache.gameAntialiasIndex;
+    if (antialiasKind == FontKindPlain) {
+        types = {platform::FontTypePlain, platform::FontTypePlainEdge};
+        index = 0;
+    } else if (antialiasKind == FontKindAntialiased) {
+        types = {platform::FontTypeAntialiasedFine, platform::FontTypeAntialiasedFineEdge};
+        index = 1;
+    }
+    if (cache.createdCount > MostHandlesBeforeClear) {
+        ClearFontCache();
+    }
+    std::vector<int32_t>& list = HandleList(cache, slot, edge, index);
+    GrowToHold(list, size);
+    const auto entry = static_cast<size_t>(size);
+    if (list[entry] != 0) {
+        return list[entry];
+    }
+
+    const int32_t fontType = edge >= 1 ? types[1] : types[0];
+    int32_t handle = CreateSlotFont(cache, slot, size, thickness, fontType, edge);
+    if (handle <= 0) {
+        ClearFontCache();
+        GrowToHold(list, size);
+        handle = CreateSlotFont(cache, slot, size, thickness, fontType, edge);
+    }
+    if (handle <= 0) {
+        ReportError(true, cache.slotNames[static_cast<size_t>(slot)],
+                    "This font was not generable.", "");
+        cache.slotNames[static_cast<size_t>(slot)] = cache.defaultFontName;
+        handle = CreateSlotFont(cache, slot, size, thickness, fontType, edge);
+    }
+    cache.createdCount += 1;
+    list[entry] = handle;
+    return handle;
+}
+
+void ClearFontCache() {
+    FontCache& cache = textState().fontCache;
+    platform::DeleteAllFonts();
+    cache.createdCount = 0;
+    for (auto& bySlot : cache.handleLists) {
+        for (auto& byEdge : bySlot) {
+            for (std::vector<int32_t>& list : byEdge) {
+                list.assign(ListLength, 0);
+            }
+        }
+    }
+}

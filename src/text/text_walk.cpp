@@ -441,7 +441,8 @@ bool TextWalk::DrawCharacter(std::string_view character, int32_t font) {
             return true;
         }
     }
-    if (!settings_.softwareRendering && !GlyphDrawable(character, font)) {
+    // Without a screen nothing is drawn, so no glyph needs to be ready.
+    if (target_ != nullptr && !settings_.softwareRendering && !GlyphDrawable(character, font)) {
         ReportGlyphFailure(character);
         return false;
     }

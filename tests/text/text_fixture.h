@@ -36,10 +36,7 @@ protected:
         links.playSoundEffect = [](int32_t entry) { sounds().push_back(entry); };
         SetTextHostLinks(links);
     }
-    void TearDown() override {
-        SetGlyphServices({});
-        ResetContext();
-    }
+    void TearDown() override { ResetContext(); }
 
     static TextGameValues& game() {
         static TextGameValues values;

@@ -1,8 +1,11 @@
 #include "data/database_builders.h"
+#include "platform/font_engine.h"
+#include "text/fonts.h"
 #include "text/text_fixture.h"
 #include "text/text_renderer.h"
 
 #include <gmock/gmock.h>
+#include <memory>
 #include <random>
 
 namespace {
@@ -289,6 +292,24 @@ TEST_F(TextRendererTest, DamagedTextsEndTheirPasses) {
             EXPECT_LE(renderer.lineHeights.size(), text.size() + 2);
         }
     }
+}
+
+// The context's own glyph services are the font cache's: with fonts that advance by half their
+// size, every character takes 10 at size 20, whatever its bytes.
+TEST(FontCacheGlyphsTest, TheRendererMeasuresWithTheFontCache) {
+    ResetContext();
+    platform::InstallFontEngine(std::make_unique<platform::FixedAdvanceFontEngine>(50));
+    ChooseDefaultFont();
+    ctx().activeGameState.TextSize = 20;
+    TextRenderer renderer;
+    renderer.text = "ab\xE3\x81\x82\ncd";
+    int32_t width = 0;
+    int32_t height = 0;
+    MeasureText(renderer, width, height);
+    EXPECT_EQ(width, 30);
+    EXPECT_EQ(height, 46);
+    platform::InstallFontEngine(nullptr);
+    ResetContext();
 }
 
 } // namespace

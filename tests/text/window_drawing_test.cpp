@@ -78,8 +78,8 @@ protected:
     ChoiceWindow choice;
 };
 
-// The box is 0 wide (no font is installed) at (32, 10), one line 20 high; the frame reaches 4
-// beyond it on each side and 8 below: (28, 10) to (36, 38), corners of 4 × 4.
+// The frame reaches 4 beyond the box (left L, right R, top T) on each side and 8 below it: one
+// line 20 high makes its bottom B = T + 28; its corners are 4 × 4.
 TEST_F(WindowDrawingTest, TheFrameFadesInThroughTheAlphaBlend) {
     ASSERT_EQ(choice.windowLoaded, 1);
     HandChoice();
@@ -87,20 +87,25 @@ TEST_F(WindowDrawingTest, TheFrameFadesInThroughTheAlphaBlend) {
         Frame();
     }
     ASSERT_EQ(choice.frameAlpha, 128);
-    EXPECT_TRUE(Near(At(29, 11), Blended(CellColour(0, 0, 200), 128), 2));
-    EXPECT_TRUE(Near(At(34, 11), Blended(CellColour(2, 0, 200), 128), 2));
-    EXPECT_TRUE(Near(At(29, 20), Blended(CellColour(0, 1, 200), 128), 2));
-    EXPECT_TRUE(Near(At(35, 36), Blended(CellColour(2, 2, 200), 128), 2));
-    EXPECT_TRUE(Near(At(27, 20), Rgb(0, 0, 0)));
-    // The cursor waits for the frame to be opaque.
-    EXPECT_TRUE(Near(At(29, 13), Blended(CellColour(0, 0, 200), 128), 2));
+    ASSERT_EQ(choice.height, 20);
+    const int l = choice.left;
+    const int r = choice.left + choice.width;
+    const int t = choice.top;
+    EXPECT_TRUE(Near(At(l - 3, t + 1), Blended(CellColour(0, 0, 200), 128), 2));
+    EXPECT_TRUE(Near(At(r + 2, t + 1), Blended(CellColour(2, 0, 200), 128), 2));
+    EXPECT_TRUE(Near(At(l - 3, t + 10), Blended(CellColour(0, 1, 200), 128), 2));
+    EXPECT_TRUE(Near(At(r + 3, t + 26), Blended(CellColour(2, 2, 200), 128), 2));
+    EXPECT_TRUE(Near(At(l - 5, t + 10), Rgb(0, 0, 0)));
+    // The cursor (from T + 1 down) waits for the frame to be opaque.
+    EXPECT_TRUE(Near(At(l - 3, t + 3), Blended(CellColour(0, 0, 200), 128), 2));
     Frame();
     Frame();
     ASSERT_EQ(choice.frameAlpha, 255);
-    EXPECT_TRUE(Near(At(34, 37), CellColour(2, 2, 200)));
+    EXPECT_TRUE(Near(At(r + 2, t + 27), CellColour(2, 2, 200)));
 }
 
-// Without a frame the cursor shows at once: (28, 11) to (36, 37), blended at the blink opacity.
+// Without a frame the cursor shows at once over (L - 4, T + 1) to (R + 4, T + 27), blended at the
+// blink opacity.
 TEST_F(WindowDrawingTest, WithoutAFrameTheCursorBlinksAtOnce) {
     ctx().activeGameState.ChoiceFrameSwitch = 0;
     HandChoice();
@@ -110,9 +115,11 @@ TEST_F(WindowDrawingTest, WithoutAFrameTheCursorBlinksAtOnce) {
     ASSERT_EQ(choice.frameAlpha, 0);
     const int alpha = choice.blinkAlpha;
     EXPECT_LT(alpha, 255);
-    EXPECT_TRUE(Near(At(29, 12), Blended(CellColour(0, 0, 90), alpha), 2));
-    EXPECT_TRUE(Near(At(29, 35), Blended(CellColour(0, 2, 90), alpha), 2));
-    EXPECT_TRUE(Near(At(29, 10), Rgb(0, 0, 0)));
+    const int l = choice.left;
+    const int t = choice.top;
+    EXPECT_TRUE(Near(At(l - 3, t + 2), Blended(CellColour(0, 0, 90), alpha), 2));
+    EXPECT_TRUE(Near(At(l - 3, t + 25), Blended(CellColour(0, 2, 90), alpha), 2));
+    EXPECT_TRUE(Near(At(l - 3, t), Rgb(0, 0, 0)));
 }
 
 // The cursor centred on message layout 1 (20) at 14.2 / 15 of the 48-pixel screen (45), its

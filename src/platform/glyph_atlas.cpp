@@ -1,0 +1,108 @@
+#include "platform/glyph_atlas.h"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+// Between glyphs, so that a scaled glyph sampled smoothly does not take its neighbour's pixels.
+constexpr int Gap = 1;
+
+RgbaImage WhiteWithCoverage(const GlyphBitmap& bitmap) {
+    RgbaImage image;
+    image.width = bitmap.width;
+    image.height = bitmap.height;
+    image.pixels.resize(bitmap.coverage.size() * 4);
+    for (size_t i = 0; i < bitmap.coverage.size(); ++i) {
+        image.pixels[i * 4] = 255;
+        image.pixels[i * 4 + 1] = 255;
+        image.pixels[i * 4 + 2] = 255;
+        image.pixels[i * 4 + 3] = bitmap.coverage[i];
+    }
+    return image;
+}
+
+} // namespace
+
+GlyphAtlas& GlyphAtlas::Of(Renderer& renderer) {
+    auto* atlas = dynamic_cast<GlyphAtlas*>(renderer.Attachment());
+    if (atlas == nullptr) {
+        renderer.SetAttachment(std::unique_ptr<GlyphAtlas>(new GlyphAtlas(renderer)));
+        atlas = static_cast<GlyphAtlas*>(renderer.Attachment());
+    }
+    return *atlas;
+}
+
+int GlyphAtlas::ImageOf(const GlyphKey& key, const GlyphBitmap& bitmap) {
+    if (const auto found = images_.find(key); found != images_.end()) {
+        return found->second;
+    }
+    if (bitmap.width <= 0 || bitmap.height <= 0 || bitmap.width > PageSize - Gap ||
+        bitmap.height > PageSize - Gap) {
+        return NoHandle;
+    }
+    int x = 0;
+    int y = 0;
+    if (!Place(bitmap.width, bitmap.height, x, y)) {
+        StartAfresh();
+        if (!Place(bitmap.width, bitmap.height, x, y)) {
+            return NoHandle;
+        }
+    }
+    const int page = pages_.back().image;
+    if (!renderer_.WriteImagePixels(page, x, y, WhiteWithCoverage(bitmap))) {
+        return NoHandle;
+    }
+    const int image = renderer_.CreateSubImage(x, y, bitmap.width, bitmap.height, page);
+    images_[key] = image;
+    return image;
+}
+
+// Shelves from the top of the last page; a glyph that fits on no shelf opens a new page.
+bool GlyphAtlas::Place(int width, int height, int& x, int& y) {
+    if (!pages_.empty()) {
+        Page& page = pages_.back();
+        if (page.shelfX + width + Gap > PageSize) {
+            page.shelfX = 0;
+            page.shelfY += page.shelfHeight + Gap;
+            page.shelfHeight = 0;
+        }
+        if (page.shelfY + height + Gap <= PageSize) {
+            x = page.shelfX;
+            y = page.shelfY;
+            page.shelfX += width + Gap;
+            page.shelfHeight = std::max(page.shelfHeight, height);
+            return true;
+        }
+    }
+    if (static_cast<int>(pages_.size()) >= MostPages) {
+        return false;
+    }
+    RgbaImage blank;
+    blank.width = PageSize;
+    blank.height = PageSize;
+    blank.pixels.assign(static_cast<size_t>(PageSize) * PageSize * 4, 0);
+    const int image = renderer_.CreateImageFromPixels(blank);
+    if (image == NoHandle) {
+        return false;
+    }
+    pages_.push_back({image, width + Gap, 0, height});
+    x = 0;
+    y = 0;
+    return true;
+}
+
+void GlyphAtlas::StartAfresh() {
+    renderer_.Flush();
+    for (const auto& [key, image] : images_) {
+        renderer_.DeleteHandle(image);
+    }
+    for (const Page& page : pages_) {
+        renderer_.DeleteHandle(page.image);
+    }
+    images_.clear();
+    pages_.clear();
+}
+
+} // namespace platform

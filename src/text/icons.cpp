@@ -1,0 +1,3 @@
+#include "text/icons.h"
+
+void LoadIcons() {}
