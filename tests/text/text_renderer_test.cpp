@@ -247,6 +247,32 @@ TEST_F(TextRendererTest, ColourBlocksClampToTheTableAndAnEmptyTableIsBlack) {
     EXPECT_EQ(drawn()[0].colour, platform::MakeScreenColor(10, 20, 30));
 }
 
+// Ruby at font size 20 and ruby size 10: the base advances like text; a reading no wider than
+// its base spreads one character per share of the base width, 10 above the line; a wider one is
+// centred over it.
+TEST_F(TextRendererTest, RubyReadingsStandOverTheirBase) {
+    const std::string ruby = "\x01\x02\x09";
+    TextRenderer spread = Laid(ruby + "\xE6\xBC\xA2\xE5\xAD\x97,\xE3\x81\x8B\xE3\x82\x93"
+                                      "\xE3\x81\x98]\xE3\x81\xA7");
+    EXPECT_EQ(spread.lineWidths[0], 60);
+    DrawnAt(spread, ShowWholeText);
+    std::vector<std::pair<float, float>> places;
+    for (const RecordedGlyph& glyph : drawn()) {
+        places.emplace_back(glyph.x, glyph.y);
+    }
+    EXPECT_THAT(places,
+                ElementsAre(std::pair{0.f, 0.f}, std::pair{20.f, 0.f}, std::pair{1.f, -10.f},
+                            std::pair{14.f, -10.f}, std::pair{27.f, -10.f}, std::pair{40.f, 0.f}));
+    EXPECT_EQ(drawn()[2].font, 10);
+
+    TextRenderer centred =
+        Laid(ruby + "\xE5\xAD\x97,\xE3\x81\x8B\xE3\x82\x93\xE3\x81\x98\xE3\x81\x8B"
+                    "\xE3\x82\x93]");
+    DrawnAt(centred, ShowWholeText);
+    ASSERT_EQ(drawn().size(), 2u);
+    EXPECT_EQ(drawn()[1].x, 10 - 25);
+}
+
 TEST_F(TextRendererTest, AnEmptyTextLeavesTheRendererAlone) {
     TextRenderer renderer;
     renderer.typingPosition = 7;
