@@ -2,6 +2,7 @@
 
 #include "app/loaded_game_scene.h"
 #include "app/map_draw_install.h"
+#include "app/text_links.h"
 #include "commands/commands.h"
 #include "interpreter/event_location.h"
 #include "map/interpreter_links.h"
@@ -94,8 +95,8 @@ bool IconImageSize(int32_t handle, int& width, int& height) {
 void InstallUpwardLinks() {
     InstallMapLinks();
     InstallMapDrawLinks();
-    // Message and choice windows are not built yet, so the map sees none open.
-    SetMapHostLinks({&MainInterpreterRunsEvent, nullptr, &PlayChannelSound});
+    SetMapHostLinks({&MainInterpreterRunsEvent, &MessageOrChoiceWindowShown, &PlayChannelSound});
+    InstallTextLinks();
     SetErrorReporterLinks(
         {&FlushSaveWrites, &RunLoopPlaceNow, &DescribeEventLocation, &MessageFontSize});
     InstallLoadedGameSceneLinks();

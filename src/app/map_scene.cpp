@@ -72,6 +72,7 @@ MapScene::MapScene(SubsystemServices& serviceCalls, platform::Clock& sceneClock)
 
 MapScene::~MapScene() {
     services.FreeChoiceWindowGraphics(choiceWindow);
+    messageWindow.DestroyMessageWindow();
     Context& context = ctx();
     if (context.messageWindow == &messageWindow) {
         context.messageWindow = nullptr;

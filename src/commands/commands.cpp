@@ -8,4 +8,5 @@ void RegisterSubsystemCommands() {
     RegisterSoundCommands();
     RegisterSaveCommands();
     RegisterPictureCommands();
+    RegisterMessageCommands();
 }

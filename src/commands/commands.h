@@ -12,3 +12,4 @@ void RegisterCharacterCommands();
 void RegisterSoundCommands();
 void RegisterSaveCommands();
 void RegisterPictureCommands();
+void RegisterMessageCommands();

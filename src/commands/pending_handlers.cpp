@@ -6,14 +6,6 @@
 
 // The subsystems behind these commands are not built yet: each takes its command and finishes.
 
-bool MessageCommand(EventInterpreter&) {
-    return true;
-}
-
-bool ChoicesCommand(EventInterpreter&) {
-    return true;
-}
-
 bool StringOperationCommand(EventInterpreter&) {
     return true;
 }
@@ -49,15 +41,6 @@ bool SystemCommand(EventInterpreter&) {
 
 void RegisterPendingCommands() {
     using Result = CommandResult;
-    RegisterCommand(CommandCode::MessageCommand, [](EventInterpreter& context, EventCommand&) {
-        return FinishedOrAgain(MessageCommand(context));
-    });
-    // Nothing is pending in the windows yet, so the choice starts at once.
-    RegisterCommand(CommandCode::ChoicesCommand, [](EventInterpreter& context, EventCommand&) {
-        interpreterState().interpreter.CloseChoices = true;
-        ChoicesCommand(context);
-        return Result::Finished;
-    });
     RegisterCommand(CommandCode::StringOperationCommand,
                     [](EventInterpreter& context, EventCommand&) {
                         return FinishedOrAgain(StringOperationCommand(context));
@@ -101,13 +84,5 @@ void RegisterPendingCommands() {
     });
     RegisterCommand(CommandCode::SystemCommand, [](EventInterpreter& context, EventCommand&) {
         return FinishedOrAgain(SystemCommand(context));
-    });
-    RegisterCommand(CommandCode::CloseChoicesCommand, [](EventInterpreter&, EventCommand&) {
-        interpreterState().interpreter.CloseChoices = true;
-        return Result::Finished;
-    });
-    RegisterCommand(CommandCode::CloseMessageCommand, [](EventInterpreter&, EventCommand&) {
-        interpreterState().interpreter.CloseMessage = true;
-        return Result::Finished;
     });
 }

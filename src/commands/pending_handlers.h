@@ -4,8 +4,6 @@
 
 #include "interpreter/event_interpreter.h"
 
-bool MessageCommand(EventInterpreter& context);
-bool ChoicesCommand(EventInterpreter& context);
 bool StringOperationCommand(EventInterpreter& context);
 bool KeyInputCommand(EventInterpreter& context);
 void VariableOperationPlusCommand(EventInterpreter& context);

@@ -221,6 +221,14 @@ void DestroyEventInterpreter(EventInterpreter& context) {
     if (app.CurrentInterpreter == &context) {
         app.CurrentInterpreter = nullptr;
     }
+    // Nor may a window release a removed context when it closes.
+    if (app.messages.MessageWaiter == &context) {
+        app.messages.MessageWaiter = nullptr;
+    }
+    if (app.messages.ChoiceWaiter == &context) {
+        app.messages.ChoiceWaiter = nullptr;
+        app.messages.ChoiceResultIndent = -1;
+    }
     // Text-entry fields are not built: no context holds one open.
     for (EventInterpreter& child : context.Children) {
         DestroyEventInterpreter(child);

@@ -1,6 +1,8 @@
 #pragma once
 // The application state: the game-state machine and the values many subsystems touch.
 
+#include "shell/message_handover.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -19,6 +21,8 @@ struct AppState {
     int32_t CommandCount = 0;
     // The context whose command runs; null when none does. Owned by the interpreter.
     EventInterpreter* CurrentInterpreter = nullptr;
+    // What the message and choice commands hand to their windows.
+    MessageHandover messages;
     // The last report shown: message, detail and location joined by "\n".
     std::string ErrorText;
 

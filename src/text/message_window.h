@@ -1,24 +1,39 @@
 #pragma once
-// The message window. Showing messages is not built yet: no message is ever open, so the window
-// takes nothing, draws nothing and closing it changes nothing.
+// The message window: takes the message that the message command handed over, types it letter by
+// letter, pauses at "\." blocks, halts at "\!" blocks until a key, shows the animated "next" cursor
+// once it waits, and on dismissal empties the hand-over and releases the waiting context. Any frame
+// behind the text is the game's own (pictures). The map scene owns the window and publishes it in
+// textState(); the free functions act on the published window and do nothing without one.
 
 #include "text/text_renderer.h"
 
-#include <array>
 #include <cstdint>
 
 class MessageWindow {
 public:
-    // Loads the next-page cursor image (System database type 10, data 0); not loaded yet.
+    // (Re)loads the "next" cursor (System database type 10, data 0: file and frame count) and
+    // clears the window's state; the colour table is rebuilt at the next pass.
     void LoadMessageWindowGraphics();
+    // Deletes the cursor image.
+    void DestroyMessageWindow();
 
-    std::array<TextRenderer, 2> renderers;
-    // Image handle of the next-page cursor; -1 none.
+    TextRenderer renderer;
+    uint8_t open = 0;
+    uint8_t cursorVisible = 0;
     int32_t cursorImage = -1;
+    int32_t placed = 0;
+    int32_t openDelay = 0;
+    int32_t cursorCounter = 0;
+    // Cursor frames stacked vertically in the sheet, at least 1.
+    int32_t cursorFrames = 1;
+    int32_t cursorWidth = 0;
+    int32_t cursorHeight = 0;
+    uint8_t cursorLoaded = 0;
 };
 
-// Once per frame: takes pending texts, advances typing, handles keys.
+// Once per frame: takes a pending message, types, handles keys, closes.
 void UpdateMessageWindow();
+// Draws the cursor and the text.
 void DrawMessageWindow();
-// Releases the waiting context and empties the pending message.
+// Dismisses the message and releases the waiting context.
 void CloseMessageWindow();

@@ -1,0 +1,51 @@
+#include "text/font_glyphs.h"
+
+#include "platform/font_kit.h"
+#include "text/fonts.h"
+#include "text/glyph_services.h"
+#include "text/text_state.h"
+
+namespace {
+
+int32_t Measure(std::string_view text, int32_t font) {
+    return platform::MeasureTextWithFont(text, font);
+}
+
+bool Drawable(std::string_view, int32_t font) {
+    return platform::IsFontTextureCached(font) && platform::IsFontHandleValid(font);
+}
+
+int32_t Draw(platform::Renderer* renderer, const GlyphDraw& request) {
+    if (renderer == nullptr) {
+        return 0;
+    }
+    switch (request.variant) {
+    case GlyphVariant::Plain:
+        return platform::DrawTextWithFont(*renderer, static_cast<int>(request.x),
+                                          static_cast<int>(request.y), request.text, request.colour,
+                                          request.font, request.edgeColour);
+    case GlyphVariant::Scaled:
+        return platform::DrawTextScaledWithFont(*renderer, request.x, request.y, request.scaleX,
+                                                request.scaleY, request.text, request.colour,
+                                                request.font, request.edgeColour);
+    case GlyphVariant::Rotated:
+        return platform::DrawTextRotatedWithFont(
+            *renderer, request.x, request.y, request.scaleX, request.scaleY, 0, 0, request.angle,
+            request.colour, request.font, request.edgeColour, false, request.text);
+    }
+    return -1;
+}
+
+int32_t ScalePercent() {
+    return textState().fontCache.fontScalePercent;
+}
+
+int32_t GameKind() {
+    return FontKindGame;
+}
+
+} // namespace
+
+void UseFontCacheGlyphs() {
+    SetGlyphServices({&GetFontHandle, &Measure, &Drawable, &Draw, &ScalePercent, &GameKind});
+}
