@@ -1,6 +1,7 @@
 // Save files on disk: the layout the writer makes, the checks of the loader with every way a file
 // can be wrong, moving bad files aside, the cache flags and the failures of writing.
 
+#include "picture/active_game_state.h"
 #include "save/save_names.h"
 #include "save/save_writer.h"
 #include "save_fixture.h"
@@ -23,6 +24,8 @@ bool Contains(const std::string& text, const std::string& part) {
 }
 
 TEST_F(SaveTest, WrittenFileHasTheHeaderAndFramingOfTheFormat) {
+    // The state of a started game, as a fresh record holds it.
+    ConstructActiveGameState(ctx().activeGameState);
     ConstructVariableStore(ctx().variableStore, &ctx().activeGameState);
     ctx().variableStore.variableGroups[0].resize(11);
     ctx().variableStore.variableGroups[0][10] = 77;

@@ -6,11 +6,13 @@
 #include "../data/temp_folder.h"
 #include "app/context.h"
 #include "data/archive/file_layer.h"
+#include "data/database_files.h"
 #include "save/save_manager.h"
 #include "save/save_parts.h"
 #include "save/save_state.h"
 #include "save/variables_part.h"
 #include "writer/byte_writer.h"
+#include "writer/database_writer.h"
 #include "writer/save_file_writer.h"
 #include "writer/scrambled_file_writer.h"
 
@@ -49,6 +51,8 @@ protected:
         ctx().SystemDatabase.types.resize(24);
         ctx().SystemDatabase.types[14].records.resize(20);
         ConstructVariableStore(ctx().variableStore, &ctx().activeGameState);
+        // A load reads the Variable database's definitions anew from the game's files.
+        writer::WriteDatabaseFiles(folder.Path() / "Data", VariableDatabaseStem, Database());
         SetFreeSpaceQuery(nullptr);
     }
     void TearDown() override {
