@@ -8,6 +8,7 @@
 #include "map/interpreter_links.h"
 #include "map/map_host_links.h"
 #include "picture/graphic_cache.h"
+#include "picture/picture_list.h"
 #include "picture/picture_map_link.h"
 #include "platform/renderer.h"
 #include "save/save_manager.h"
@@ -16,6 +17,7 @@
 #include "sound/sound_manager.h"
 #include "text/fonts.h"
 #include "text/icons.h"
+#include "variables/compiled_text.h"
 
 #include <memory>
 
@@ -102,6 +104,7 @@ void InstallUpwardLinks() {
     InstallLoadedGameSceneLinks();
     SetPictureMapLink(
         {&MapCameraX, &MapCameraY, &CurrentMapId, &MapWidth, &MapHeight, &MapLoopsX, &MapLoopsY});
+    SetPictureNameLink(&GetPictureName);
     SetFontStateLinks({&ActiveGameStateFontRequests});
     SetIconImageLinks({&LoadIconImage, &DeleteIconImage, &IconImageSize});
     RegisterSubsystemCommands();

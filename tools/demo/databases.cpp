@@ -78,7 +78,13 @@ Database DemoSystemDatabase() {
     // Characters draw the add-on graphic their first add-on byte names (0 for all): none.
     AddType(database, "Add-on graphics", {{"File", kText}});
     AddRecord(database, "None", {}, {""});
-    for (int type = 10; type <= 13; ++type) {
+    // The window images: the message window's next-page cursor, the choice window's frame and
+    // the choice cursor; the demo has none of them. Then types the demo leaves empty.
+    AddType(database, "Window images", {{"File", kText}, {"Frames", kNumber}});
+    for (const char* name : {"Message cursor", "Choice window", "Choice cursor"}) {
+        AddRecord(database, name, {1}, {""});
+    }
+    for (int type = 11; type <= 13; ++type) {
         AddType(database, "Unused " + std::to_string(type), {{"Name", kText}});
     }
     // The normal variables (one per record) and the first spare group, empty: a database of 16
