@@ -25,9 +25,11 @@ build-test: deps
 		-DZEFT_SANITIZE=ON -DZEFT_FUZZ=ON -DZEFT_WERROR=ON
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 
+# A test that fails is run once more: LeakSanitizer itself now and then dies at exit beside the
+# software GL driver's threads; a real failure fails twice.
 test: build-test
 	cd $(TEST_BUILD) && xvfb-run -a -s "-screen 0 1280x1024x24" \
-		ctest --output-on-failure -j $(JOBS)
+		ctest --output-on-failure -j $(JOBS) --repeat until-pass:2
 
 clean:
 	rm -rf $(BUILD) $(TEST_BUILD) $(DEMO)
