@@ -1,6 +1,5 @@
 #include "picture/picture_renderer.h"
 
-#include "platform/screen.h"
 #include "shell/main_window.h"
 
 namespace {
@@ -16,8 +15,7 @@ platform::Renderer* PictureRenderer() {
     if (Given() != nullptr) {
         return Given();
     }
-    platform::GameScreen* screen = MainScreen();
-    return screen != nullptr ? &screen->Drawing() : nullptr;
+    return MainRenderer();
 }
 
 void UsePictureRenderer(platform::Renderer* renderer) {

@@ -4,7 +4,7 @@
 #include "data/game_data.h"
 #include "picture/active_game_state.h"
 #include "platform/input.h"
-#include "platform/screen.h"
+#include "platform/renderer.h"
 #include "save/save_stream.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
@@ -178,9 +178,9 @@ int32_t SavedSoundNumber(int32_t number, int32_t listType) {
 }
 
 void EnsureEffectScreenAfterLoad(ActiveGameState& record) {
-    platform::GameScreen* screen = MainScreen();
-    if (record.FilterOn != 0 && record.EffectScreen == -1 && screen != nullptr) {
-        EnsureEffectScreen(record, screen->Drawing());
+    platform::Renderer* renderer = MainRenderer();
+    if (record.FilterOn != 0 && record.EffectScreen == -1 && renderer != nullptr) {
+        EnsureEffectScreen(record, *renderer);
     }
 }
 
