@@ -25,10 +25,12 @@ build-test: deps
 		-DZEFT_SANITIZE=ON -DZEFT_FUZZ=ON -DZEFT_WERROR=ON
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 
-# A test that fails is run once more: LeakSanitizer itself now and then dies at exit beside the
-# software GL driver's threads; a real failure fails twice.
+# The software GL driver draws on the calling thread (LP_NUM_THREADS=0): its worker threads,
+# started and stopped with every window, now and then made LeakSanitizer die at exit, and they
+# only compete with the tests running beside them. A test that fails is still run once more;
+# a real failure fails twice.
 test: build-test
-	cd $(TEST_BUILD) && xvfb-run -a -s "-screen 0 1280x1024x24" \
+	cd $(TEST_BUILD) && LP_NUM_THREADS=0 xvfb-run -a -s "-screen 0 1280x1024x24" \
 		ctest --output-on-failure -j $(JOBS) --repeat until-pass:2
 
 clean:
