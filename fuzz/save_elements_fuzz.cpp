@@ -1,11 +1,12 @@
 // libFuzzer target: outside bytes through the readers of the save elements (map, character,
-// player, active game state, move route, database type, replay) at any format version. Nothing may
-// read past the bytes, allocate by an unchecked count, or report success with the stream's
-// position beyond its size.
+// player, active game state, move route, database type, picture list, replay) at any format
+// version. Nothing may read past the bytes, allocate by an unchecked count, or report success with
+// the stream's position beyond its size.
 
 #include "map/game_map.h"
 #include "map/player.h"
 #include "picture/active_game_state.h"
+#include "picture/picture_list.h"
 #include "platform/scripted_input_device.h"
 #include "save/active_game_state_save.h"
 #include "save/character_save.h"
@@ -13,6 +14,7 @@
 #include "save/game_map_save.h"
 #include "save/input_replay_save.h"
 #include "save/move_route_save.h"
+#include "save/picture_save.h"
 #include "save/player_save.h"
 #include "save/save_stream.h"
 #include "shell/input_replay.h"
@@ -30,7 +32,7 @@ constexpr int kOldestVersion = 90;
 constexpr int kVersions = CurrentSaveFormatVersion - kOldestVersion + 1;
 
 bool ReadElement(uint8_t element, SaveStream& stream) {
-    switch (element % 7) {
+    switch (element % 8) {
     case 0: {
         GameMap map;
         return RestoreGameMapFromSave(stream, map, false);
@@ -54,6 +56,10 @@ bool ReadElement(uint8_t element, SaveStream& stream) {
     case 5: {
         DatabaseTypeData type;
         return ReadDatabaseTypeData(stream, type);
+    }
+    case 6: {
+        PictureList pictures;
+        return ReadPictureListFromSave(stream, pictures, false);
     }
     default: {
         InputReplay replay;

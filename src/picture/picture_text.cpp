@@ -87,3 +87,15 @@ void MeasurePictureText(PictureTextRenderer& box, int32_t& width, int32_t& heigh
         Links().measure(*box.get(), width, height);
     }
 }
+
+void SetPictureText(PictureTextRenderer& box, const std::string& text) {
+    if (box.get() != nullptr && Links().setText != nullptr) {
+        Links().setText(*box.get(), text);
+    }
+}
+
+void SetPictureTypingSpeed(PictureTextRenderer& box, double speed) {
+    if (box.get() != nullptr && Links().setTypingSpeed != nullptr) {
+        Links().setTypingSpeed(*box.get(), speed);
+    }
+}

@@ -28,6 +28,10 @@ struct PictureTextLinks {
     // brightness.
     void (*draw)(TextRenderer& renderer, float x, float y, double scaleX, double scaleY,
                  double angle) = nullptr;
+    // Gives the renderer a new text and empties its laid-out text, so the next pass starts over.
+    void (*setText)(TextRenderer& renderer, const std::string& text) = nullptr;
+    // Typing units per 30 frame steps.
+    void (*setTypingSpeed)(TextRenderer& renderer, double speed) = nullptr;
 };
 void SetPictureTextLinks(PictureTextLinks links);
 const PictureTextLinks& pictureTextLinks();
@@ -53,3 +57,5 @@ void AdvancePictureTyping(PictureTextRenderer& box, int32_t frameStep, bool deci
 bool PictureTextTypedOut(const PictureTextRenderer& box, int32_t frameStep);
 std::string PictureTextOf(const PictureTextRenderer& box);
 void MeasurePictureText(PictureTextRenderer& box, int32_t& width, int32_t& height);
+void SetPictureText(PictureTextRenderer& box, const std::string& text);
+void SetPictureTypingSpeed(PictureTextRenderer& box, double speed);

@@ -9,10 +9,6 @@
 #include "save/database_save.h"
 #include "save/game_map_save.h"
 #include "save/input_replay_save.h"
+#include "save/picture_save.h"
 #include "save/player_save.h"
 #include "save/save_stream.h"
-
-// One picture; the list's 16-bit count is the body's.
-bool WritePictureToSave(SaveStream& stream, const Picture& picture);
-// The 16-bit count and the pictures; loadImages loads their images (the live list only).
-bool ReadPictureListFromSave(SaveStream& stream, PictureList& pictures, bool loadImages);

@@ -205,7 +205,11 @@ int32_t SaveStream::Remaining() const {
 }
 
 bool SaveStream::CountFits(int64_t count, int64_t elementBytes) const {
-    return count >= 0 && count * elementBytes <= static_cast<int64_t>(Remaining());
+    if (count < 0 || elementBytes < 0) {
+        return false;
+    }
+    // Divided rather than multiplied, so that no count and size overflow the product.
+    return elementBytes == 0 || count <= static_cast<int64_t>(Remaining()) / elementBytes;
 }
 
 void SaveStream::BeginMeasuring() {

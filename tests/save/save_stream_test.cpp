@@ -181,6 +181,12 @@ TEST(SaveStream, CountFitsComparesWithTheBytesLeft) {
     EXPECT_FALSE(stream.CountFits(3, 4));
     EXPECT_FALSE(stream.CountFits(-1, 4));
     EXPECT_FALSE(stream.CountFits(INT32_MAX, INT32_MAX));
+    // Products beyond 64 bits must not wrap into a small number that seems to fit.
+    EXPECT_FALSE(stream.CountFits(INT64_MAX, 4));
+    EXPECT_FALSE(stream.CountFits(int64_t{1} << 32, (int64_t{1} << 32) + 1));
+    EXPECT_FALSE(stream.CountFits(INT64_MAX / 2 + 1, 2));
+    EXPECT_TRUE(stream.CountFits(8, 1));
+    EXPECT_FALSE(stream.CountFits(9, 1));
 }
 
 TEST(SaveStream, HoldKeepsTheReadInProgressAcrossASecondOwner) {
