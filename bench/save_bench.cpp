@@ -1,20 +1,72 @@
 // Saving and loading a large game state: 100,000 normal variables, 9 spare groups of 10,000,
-// 20,000 string variables of 100 bytes and 2,000 common events with their self variables. The
-// save goes through the whole writer (two passes, scrambling, the atomic write with fsync) and
-// the load through the whole loader into the save cache. The Variable database copy is not
-// part of these figures until its save element exists.
+// 20,000 string variables of 100 bytes, 2,000 common events with their self variables, 500 map
+// events with forced routes, 1,000 pictures and a Variable database of about 10 MB. The save goes
+// through the whole writer (two passes, scrambling, the atomic write with fsync) and the load
+// through the whole loader into the save cache.
 
 #include "../tests/data/temp_folder.h"
 #include "app/context.h"
 #include "data/archive/file_layer.h"
+#include "data/database_files.h"
+#include "map/game_map.h"
+#include "picture/picture_list.h"
 #include "save/save_loader.h"
 #include "save/save_manager.h"
 #include "save/save_state.h"
+#include "writer/database_writer.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
 
 namespace {
+
+void AddMapEventsWithRoutes(size_t count) {
+    GameMap& map = ctx().gameMap;
+    map.events.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        Game_Event& event = map.events[i];
+        event.characterId = static_cast<int32_t>(i);
+        event.forcedRouteActive = 1;
+        event.activeRoute.options = {1, 0, 3, 3, 3, 2};
+        for (uint8_t code = 1; code <= 20; ++code) {
+            event.activeRoute.commands.push_back({code, {1, 2}, ""});
+        }
+    }
+}
+
+void AddPictures(size_t count) {
+    PictureList& list = ctx().pictureList;
+    list.pictures.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        Picture& picture = list.pictures[i];
+        picture.number = static_cast<int32_t>(i);
+        picture.fileName = "Picture/Bench" + std::to_string(i % 50) + ".png";
+        picture.x = static_cast<double>(i);
+        picture.opacity = 255;
+        picture.filters = {{1, 2, 3, 4, 5}};
+    }
+    RebuildPictureIndex(list);
+}
+
+void FillVariableDatabase(size_t types, size_t records, size_t numbers, size_t texts,
+                          size_t textBytes) {
+    Database& database = ctx().VariableDatabase;
+    database.DatabaseKind = VariableDatabaseKind;
+    database.types.resize(types);
+    for (DatabaseTypeData& type : database.types) {
+        type.itemCodes.clear();
+        for (size_t k = 0; k < numbers; ++k) {
+            type.itemCodes.push_back(1000 + static_cast<int32_t>(k));
+        }
+        for (size_t k = 0; k < texts; ++k) {
+            type.itemCodes.push_back(2000 + static_cast<int32_t>(k));
+        }
+        DatabaseRecord record;
+        record.numbers.assign(numbers, 42);
+        record.texts.assign(texts, std::string(textBytes, 't'));
+        type.records.assign(records, record);
+    }
+}
 
 void MakeLargeState(TempFolder& folder) {
     ResetContext();
@@ -29,6 +81,13 @@ void MakeLargeState(TempFolder& folder) {
     store.variableGroups[0].assign(100000, 12345);
     store.stringVariables.assign(20000, std::string(100, 's'));
     store.mapEventSelfVariables.assign(100, std::vector<std::vector<int32_t>>(200, {1, 2, 3}));
+    AddMapEventsWithRoutes(500);
+    AddPictures(1000);
+    // 10 types of 1,000 records, each 100 numbers and 2 texts of 400 bytes: about 10 MB.
+    FillVariableDatabase(10, 1000, 100, 2, 400);
+    // A load brings the saved database in line with the game's own, read from its files.
+    writer::WriteDatabaseFiles(folder.Path() / "Data", VariableDatabaseStem,
+                               ctx().VariableDatabase);
 }
 
 void BM_SaveLargeState(benchmark::State& state) {
@@ -52,6 +111,10 @@ void BM_LoadLargeState(benchmark::State& state) {
         ClearSaveCache();
         benchmark::DoNotOptimize(LoadSaveFile(1, false, false, "Save/SaveData"));
     }
+    const SaveRecord& record = saveState().saveManager.records.begin()->second;
+    state.counters["pictures"] = static_cast<double>(record.pictures.pictures.size());
+    state.counters["events"] = static_cast<double>(record.map.events.size());
+    state.counters["db_types"] = static_cast<double>(record.variableDatabase.types.size());
     ResetFileLayer();
 }
 BENCHMARK(BM_LoadLargeState)->Unit(benchmark::kMillisecond);
