@@ -3,6 +3,7 @@
 #include "app/context.h"
 #include "app/frame_update.h"
 #include "app/game_loop.h"
+#include "app/test_aids.h"
 #include "sound/midi_player.h"
 
 #include <algorithm>
@@ -108,6 +109,9 @@ void RunMapSceneLoop(MapScene& scene) {
         const ActiveGameState& state = ctx().activeGameState;
         PaceFrame(pacing, locals, state.FramesPerSecond, state.GameSpeedFactor,
                   ctx().appState.PacingCarry, scene.clock, processMessages);
+        if (DrawEveryFrameAsked()) {
+            pacing.DrawThisFrame = true;
+        }
 
         BeginFrame(pacing, scene.clock);
         if (pacing.FlipPending) {

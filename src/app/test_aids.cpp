@@ -2,6 +2,7 @@
 
 #include "app/context.h"
 #include "app/input_script.h"
+#include "commands/commands.h"
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/input_injection.h"
@@ -9,6 +10,7 @@
 #include "platform/screen.h"
 #include "platform/timers.h"
 #include "platform/window.h"
+#include "save/save_names.h"
 #include "shell/main_window.h"
 
 #include <cstdint>
@@ -74,7 +76,30 @@ std::string StateDumpText(int64_t inputFrames) {
     return text;
 }
 
+// The frame that the environment variable names; 0 (no frame) when it is unset.
+int64_t FrameOf(const char* variable) {
+    return std::atoll(platform::EnvironmentValue(variable).c_str());
+}
+
+void SaveOrLoadIfAsked(int64_t inputFrame) {
+    constexpr int32_t kSlot = 1;
+    if (inputFrame == FrameOf("ZEFT_SAVE_AT_FRAME")) {
+        SaveGameLikeTheCommand(kSlot, DefaultSaveBaseName);
+    }
+    if (inputFrame == FrameOf("ZEFT_LOAD_AT_FRAME")) {
+        LoadGameLikeTheCommand(kSlot, DefaultSaveBaseName);
+    }
+    if (inputFrame == FrameOf("ZEFT_QUIT_AT_FRAME") && MainWindow() != nullptr) {
+        MainWindow()->PostCloseRequest();
+    }
+}
+
 } // namespace
+
+bool DrawEveryFrameAsked() {
+    static const bool asked = platform::EnvironmentValue("ZEFT_DRAW_EVERY_FRAME") == "1";
+    return asked;
+}
 
 void NotePresentedScreen(platform::GameScreen& screen) {
     TestAidState& state = State();
@@ -120,6 +145,7 @@ void FeedScriptedInput() {
             StartInputScript(state, path);
         }
     }
+    SaveOrLoadIfAsked(state.inputFrames);
     const std::vector<ScriptedKeyChange>& changes = state.inputScript.changes;
     while (state.nextKeyChange < changes.size() &&
            changes[state.nextKeyChange].frame <= state.inputFrames) {

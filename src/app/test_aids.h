@@ -21,6 +21,14 @@
 //                            "frames N" (the input samples of the frame loop) and one line
 //                            "variable ID VALUE" for each identifier of ZEFT_STATE_VARIABLES
 //                            (identifiers as event commands give them, separated by commas).
+// ZEFT_SAVE_AT_FRAME=n       at input sample n, before its keys, the game is saved to slot 1 as
+//                            the save command saves it.
+// ZEFT_LOAD_AT_FRAME=n       at input sample n, before its keys, slot 1 is loaded into the game as
+//                            the load command loads it.
+// ZEFT_QUIT_AT_FRAME=n       at input sample n a close request is posted; the frame is updated
+//                            and drawn, and the run ends before it is presented.
+// ZEFT_DRAW_EVERY_FRAME=1    every frame is drawn, however late, so that the frames presented
+//                            follow the input samples one for one.
 
 namespace platform {
 class GameScreen;
@@ -35,6 +43,9 @@ void WriteScreenDumpIfAsked(const platform::Window& window);
 
 // Called by the frame loop's input sample, before it reads the devices.
 void FeedScriptedInput();
+
+// Whether ZEFT_DRAW_EVERY_FRAME asks the frame pacing never to skip drawing.
+bool DrawEveryFrameAsked();
 
 // Called at shutdown, before the state records are torn down.
 void WriteStateDumpIfAsked();

@@ -2,6 +2,9 @@
 // Registers the handlers of the commands that act on the subsystems in the dispatcher's table.
 // The application calls it when it makes its context; registering twice changes nothing.
 
+#include <cstdint>
+#include <string>
+
 void RegisterSubsystemCommands();
 
 // One registration per theme file.
@@ -13,3 +16,9 @@ void RegisterSoundCommands();
 void RegisterSaveCommands();
 void RegisterPictureCommands();
 void RegisterMessageCommands();
+
+// What the save and load commands do once their target is known: saving copies the input
+// permissions into the state first; a successful load resets the main interpreter and asks for
+// the scene to be built again. False when the load failed (the loader has reported it).
+void SaveGameLikeTheCommand(int32_t slot, const std::string& baseName);
+bool LoadGameLikeTheCommand(int32_t slot, const std::string& baseName);

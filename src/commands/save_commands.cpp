@@ -88,12 +88,7 @@ void LoadGame(EventInterpreter& context, const SaveTarget& target) {
                     FormatEventLocation(), "");
         return;
     }
-    if (!LoadSaveFile(target.slot, true, false, target.baseName)) {
-        return;
-    }
-    ResetEventInterpreter(pictureState().activeGameState.MainInterpreter);
-    shellState().appState.SceneRefreshPending = true;
-    shellState().appState.GameLoadedThisFrame = true;
+    LoadGameLikeTheCommand(target.slot, target.baseName);
 }
 
 CommandResult SaveLoadCommand(EventInterpreter& context, EventCommand& command) {
@@ -104,8 +99,7 @@ CommandResult SaveLoadCommand(EventInterpreter& context, EventCommand& command) 
     }
     switch (command.arguments[1]) {
     case OperationSave:
-        CopyInputPermissionsToState(shellState().input, pictureState().activeGameState);
-        SaveGame(target.slot, target.baseName);
+        SaveGameLikeTheCommand(target.slot, target.baseName);
         break;
     case OperationLoad:
         LoadGame(context, target);
@@ -155,6 +149,21 @@ CommandResult WriteSaveVariableCommand(EventInterpreter& context, EventCommand& 
 }
 
 } // namespace
+
+void SaveGameLikeTheCommand(int32_t slot, const std::string& baseName) {
+    CopyInputPermissionsToState(shellState().input, pictureState().activeGameState);
+    SaveGame(slot, baseName);
+}
+
+bool LoadGameLikeTheCommand(int32_t slot, const std::string& baseName) {
+    if (!LoadSaveFile(slot, true, false, baseName)) {
+        return false;
+    }
+    ResetEventInterpreter(pictureState().activeGameState.MainInterpreter);
+    shellState().appState.SceneRefreshPending = true;
+    shellState().appState.GameLoadedThisFrame = true;
+    return true;
+}
 
 void RegisterSaveCommands() {
     RegisterCommand(CommandCode::SaveLoadCommand, SaveLoadCommand, 3);
