@@ -12,4 +12,5 @@ void RegisterCharacterCommands();
 void RegisterSoundCommands();
 void RegisterSaveCommands();
 void RegisterPictureCommands();
+void RegisterPartyCommand();
 void RegisterMessageCommands();
