@@ -2,6 +2,7 @@
 
 #include "app/loaded_game_scene.h"
 #include "app/map_draw_install.h"
+#include "app/picture_text_links.h"
 #include "app/text_links.h"
 #include "commands/commands.h"
 #include "interpreter/event_location.h"
@@ -99,6 +100,7 @@ void InstallUpwardLinks() {
     InstallMapDrawLinks();
     SetMapHostLinks({&MainInterpreterRunsEvent, &MessageOrChoiceWindowShown, &PlayChannelSound});
     InstallTextLinks();
+    InstallPictureTextLinks();
     SetErrorReporterLinks(
         {&FlushSaveWrites, &RunLoopPlaceNow, &DescribeEventLocation, &MessageFontSize});
     InstallLoadedGameSceneLinks();

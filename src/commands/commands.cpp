@@ -8,5 +8,6 @@ void RegisterSubsystemCommands() {
     RegisterSoundCommands();
     RegisterSaveCommands();
     RegisterPictureCommands();
+    RegisterPartyCommand();
     RegisterMessageCommands();
 }

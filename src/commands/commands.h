@@ -15,6 +15,7 @@ void RegisterCharacterCommands();
 void RegisterSoundCommands();
 void RegisterSaveCommands();
 void RegisterPictureCommands();
+void RegisterPartyCommand();
 void RegisterMessageCommands();
 
 // What the save and load commands do once their target is known: saving copies the input

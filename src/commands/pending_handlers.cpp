@@ -20,7 +20,6 @@ void AutoInputCommand(EventInterpreter&) {}
 
 void InputPermissionCommand(EventInterpreter&) {}
 
-
 void DatabaseCommand(EventInterpreter&) {}
 
 void DatabaseCsvCommand(EventInterpreter&) {}
@@ -28,10 +27,6 @@ void DatabaseCsvCommand(EventInterpreter&) {}
 void DatabaseInsertRemoveCommand(EventInterpreter&) {}
 
 bool FileAndNetworkCommand(EventInterpreter&) {
-    return true;
-}
-
-bool PartyCommand(EventInterpreter&) {
     return true;
 }
 
@@ -79,9 +74,6 @@ void RegisterPendingCommands() {
                     [](EventInterpreter& context, EventCommand&) {
                         return FinishedOrAgain(FileAndNetworkCommand(context));
                     });
-    RegisterCommand(CommandCode::PartyCommand, [](EventInterpreter& context, EventCommand&) {
-        return FinishedOrAgain(PartyCommand(context));
-    });
     RegisterCommand(CommandCode::SystemCommand, [](EventInterpreter& context, EventCommand&) {
         return FinishedOrAgain(SystemCommand(context));
     });

@@ -13,5 +13,4 @@ void DatabaseCommand(EventInterpreter& context);
 void DatabaseCsvCommand(EventInterpreter& context);
 void DatabaseInsertRemoveCommand(EventInterpreter& context);
 bool FileAndNetworkCommand(EventInterpreter& context);
-bool PartyCommand(EventInterpreter& context);
 bool SystemCommand(EventInterpreter& context);

@@ -1,5 +1,6 @@
 #include "catalog/catalog.h"
 #include "catalog/format_text.h"
+#include "commands/character_effects.h"
 #include "commands/commands.h"
 #include "interpreter/command_table.h"
 #include "interpreter/debug_log.h"
@@ -351,6 +352,10 @@ void ScreenMaskEffect(EventInterpreter& context, const EventCommand& command, in
             DrawScreenMaskImage(mask, *renderer, p1, p2, type == 5 ? 0 : 1, Arg(command, 7), name);
         }
         break;
+    case 7:
+    case 8:
+        SetCharacterMaskRange(context, first, last, type == 7);
+        break;
     case 9:
     case 10:
         pictureState().activeGameState.EffectSwitch = type == 9 ? 1 : 0;
@@ -374,7 +379,10 @@ CommandResult EffectCommand(EventInterpreter& context, EventCommand& command) {
         }
         return CommandResult::Finished;
     }
-    // Kind 1 (the character effects) waits for the characters' effect fields.
+    if (kind == 1) {
+        ApplyCharacterEffect(context, command, type);
+        return CommandResult::Finished;
+    }
     if (kind != 0 && kind != 3) {
         return CommandResult::Finished;
     }

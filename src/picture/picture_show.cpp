@@ -16,6 +16,7 @@
 #include "picture/picture_state.h"
 #include "picture/picture_transition.h"
 #include "picture/picture_update.h"
+#include "picture/show_steps.h"
 #include "platform/renderer.h"
 #include "shell/error_reporter.h"
 #include "shell/shell_state.h"
@@ -26,19 +27,10 @@
 
 namespace {
 
+using Point = ShowPoint;
+
 int32_t DataFormatVersion() {
     return gameData().basicSettings.DataFormatVersion();
-}
-
-struct Point {
-    double x = 0.0;
-    double y = 0.0;
-};
-
-// The screen pixel the map camera stands at, per axis.
-Point CameraPixels() {
-    return {static_cast<double>(PictureMapCameraX() / 4),
-            static_cast<double>(PictureMapCameraY() / 4)};
 }
 
 void ReportDivisions(const char16_t* format, const char16_t* advice, const Picture& picture,
@@ -79,26 +71,6 @@ bool CheckDivisions(Picture& picture, int32_t& divisionsX, int32_t& divisionsY) 
         return false;
     }
     return true;
-}
-
-// The start position after map following: a picture that follows the map keeps map pixels.
-Point FollowMap(Picture& picture, int32_t options, int32_t relative, int32_t x, int32_t y) {
-    const Point camera = CameraPixels();
-    Point p{static_cast<double>(x), static_cast<double>(y)};
-    if ((options & PictureFollowsMapOption) != 0) {
-        if (relative == 0 || !picture.followsMap) {
-            p.x += camera.x;
-            p.y += camera.y;
-        }
-        picture.followsMap = true;
-    } else if (picture.followsMap) {
-        picture.followsMap = false;
-        if (relative != 0) {
-            p.x -= camera.x;
-            p.y -= camera.y;
-        }
-    }
-    return p;
 }
 
 // Leaving corner placement: the quad shown now settles, and the picture stands at its centre.
@@ -153,37 +125,6 @@ bool PatternFits(const Picture& picture) {
                 GetCatalogText(u"※ディレイが設定されていた場合は、↓の位置とは異なります"),
                 FormatEventLocation());
     return false;
-}
-
-void SetEndColours(Picture& picture, int32_t color) {
-    if ((color & 0x1000000) != 0) {
-        return;
-    }
-    const std::array<int32_t, 3> colours = PictureColoursOf(color);
-    picture.colorR = colours[0];
-    picture.colorG = colours[1];
-    picture.colorB = colours[2];
-}
-
-void StartColoursAtEnd(Picture& picture, int32_t color) {
-    if ((color & 0x1000000) != 0) {
-        return;
-    }
-    picture.fromColorR = picture.colorR;
-    picture.fromColorG = picture.colorG;
-    picture.fromColorB = picture.colorB;
-}
-
-void KeepOr(int32_t& field, int32_t value) {
-    if (value != PictureKeepValue) {
-        field = value;
-    }
-}
-
-void KeepOr(double& field, int32_t value) {
-    if (value != PictureKeepValue) {
-        field = value;
-    }
 }
 
 std::vector<int32_t> QueuedShow(const PictureShowValues& v, int32_t kind) {
@@ -260,63 +201,6 @@ void ConvertAnchor(Picture& picture, int32_t newAnchor) {
     picture.fromY -= std::trunc(dy);
 }
 
-// Finds or inserts every number of the range, in ascending order; the list stays sorted. The
-// range is cut where the list would pass its limit.
-struct RangeSpan {
-    size_t start = 0;
-    size_t count = 0;
-};
-RangeSpan EnsureRange(int32_t first, int32_t last) {
-    PictureList& list = pictureState().pictureList;
-    std::vector<Picture>& pictures = list.pictures;
-    const size_t start = static_cast<size_t>(FindPictureIndex(first));
-    const int64_t wanted = static_cast<int64_t>(last) - first + 1;
-    if (wanted <= 0) {
-        return {start, 0};
-    }
-    std::vector<Picture> merged;
-    merged.reserve(pictures.size());
-    std::move(pictures.begin(), pictures.begin() + static_cast<std::ptrdiff_t>(start),
-              std::back_inserter(merged));
-    size_t next = start;
-    int64_t count = 0;
-    for (; count < wanted; ++count) {
-        const int32_t number = static_cast<int32_t>(first + count);
-        if (next < pictures.size() && pictures[next].number == number) {
-            merged.push_back(std::move(pictures[next++]));
-            continue;
-        }
-        if (merged.size() + (pictures.size() - next) >= MaxPictureCount) {
-            ReportPictureRangeWarning(first, last);
-            break;
-        }
-        Picture picture;
-        picture.number = number;
-        merged.push_back(std::move(picture));
-    }
-    std::move(pictures.begin() + static_cast<std::ptrdiff_t>(next), pictures.end(),
-              std::back_inserter(merged));
-    pictures = std::move(merged);
-    RebuildPictureIndex();
-    return {start, static_cast<size_t>(count)};
-}
-
-// Runs the show on each picture of the range and records where it was shown from.
-template <typename Show> void ShowOnRange(int32_t first, int32_t last, Show show) {
-    if (std::llabs(static_cast<int64_t>(first) - last) > 9999) {
-        ReportPictureRangeWarning(first, last);
-    }
-    const RangeSpan span = EnsureRange(first, last);
-    const PictureCommandPlace place = RunningCommandPlace();
-    std::vector<Picture>& pictures = pictureState().pictureList.pictures;
-    for (size_t k = 0; k < span.count && span.start + k < pictures.size(); ++k) {
-        Picture& picture = pictures[span.start + k];
-        show(picture);
-        picture.shownAt = place;
-    }
-    RebuildPictureIndex();
-}
-
 } // namespace
 
 std::array<int32_t, 3> PictureColoursOf(int32_t color) {
@@ -355,7 +239,7 @@ void ShowPicture(Picture& picture, const PictureShowValues& values, int32_t show
     if (!window && !CheckDivisions(picture, divisionsX, divisionsY)) {
         return;
     }
-    const Point p = FollowMap(picture, values.options, values.relative, values.x, values.y);
+    const Point p = FollowMapOnShow(picture, values.options, values.relative, values.x, values.y);
     picture.tiled = (values.options & PictureTiledOption) != 0;
     const int32_t blend = values.options & 15;
     picture.previousImage = picture.image;
@@ -464,8 +348,8 @@ void ShowPictureByCorners(Picture& picture, const PictureCornerShowValues& value
     std::array<double, 4> givenX{};
     std::array<double, 4> givenY{};
     for (size_t i = 0; i < 4; ++i) {
-        const Point p = i == 0 ? FollowMap(picture, values.options, values.relative,
-                                           values.cornerX[i], values.cornerY[i])
+        const Point p = i == 0 ? FollowMapOnShow(picture, values.options, values.relative,
+                                                 values.cornerX[i], values.cornerY[i])
                                : Point{static_cast<double>(values.cornerX[i]),
                                        static_cast<double>(values.cornerY[i])};
         givenX[i] = p.x;

@@ -62,6 +62,19 @@ PictureTextRenderer::~PictureTextRenderer() {
     Destroy(renderer_);
 }
 
+void PictureTextRenderer::Ensure() {
+    if (renderer_ == nullptr && Links().create != nullptr) {
+        renderer_ = Links().create();
+    }
+}
+
+void StartPictureText(PictureTextRenderer& box, const PictureTextStart& start) {
+    box.Ensure();
+    if (box.get() != nullptr && Links().start != nullptr) {
+        Links().start(*box.get(), start);
+    }
+}
+
 void AdvancePictureTyping(PictureTextRenderer& box, int32_t frameStep, bool decidePressed) {
     if (box.get() != nullptr && Links().advanceTyping != nullptr) {
         Links().advanceTyping(*box.get(), frameStep, decidePressed);

@@ -9,10 +9,25 @@
 
 struct TextRenderer;
 
+// What a show hands a text picture's renderer: the compiled text, the filtering, the place the
+// show ran from (-1 where there is none), the origin in back-screen pixels and the typing speed.
+struct PictureTextStart {
+    std::string text;
+    int32_t nearestFilter = 0;
+    int32_t sourceMapEvent = -1;
+    int32_t sourceCommonEvent = -1;
+    int32_t sourceLine = -1;
+    float originX = 0;
+    float originY = 0;
+    double typingSpeed = 0;
+};
+
 struct PictureTextLinks {
     TextRenderer* (*create)() = nullptr;
     TextRenderer* (*copy)(const TextRenderer& renderer) = nullptr;
     void (*destroy)(TextRenderer* renderer) = nullptr;
+    // Starts the renderer on a new text: show all off, the next pass lays the text out afresh.
+    void (*start)(TextRenderer& renderer, const PictureTextStart& start) = nullptr;
     // The picture update's typing step: advances the typing position by the frame step at the
     // renderer's speed unless it waits for a key or a pause, counts a pause down, and lets the
     // decide key end a key wait when the renderer allows it.
@@ -47,12 +62,16 @@ public:
 
     // Null while the links are not installed.
     TextRenderer* get() const { return renderer_; }
+    // Makes the renderer when the box is empty and the links are installed.
+    void Ensure();
 
 private:
     TextRenderer* renderer_ = nullptr;
 };
 
 // The operations on a picture's renderer; nothing (false, empty, 0 × 0) without one.
+// StartPictureText makes the renderer first when the box is still empty.
+void StartPictureText(PictureTextRenderer& box, const PictureTextStart& start);
 void AdvancePictureTyping(PictureTextRenderer& box, int32_t frameStep, bool decidePressed);
 bool PictureTextTypedOut(const PictureTextRenderer& box, int32_t frameStep);
 std::string PictureTextOf(const PictureTextRenderer& box);

@@ -5,6 +5,7 @@
 #include "picture/picture_drawing.h"
 #include "picture/picture_effects.h"
 #include "picture/picture_map_link.h"
+#include "picture/picture_update.h"
 #include "picture_fixture.h"
 #include "platform/image_filter.h"
 #include "shell/main_window.h"
@@ -545,6 +546,113 @@ TEST_F(PictureDrawingTest, DegenerateSizesDrawNothingAndAllocateNothing) {
     odd.breathPeriod = 0;
     odd.cyclePeriod = 0;
     EXPECT_TRUE(Near(Draw(odd).At(1, 1), kTopLeft, 2));
+}
+
+// The fixture colour of one channel under the alpha blend at an opacity, over black.
+int Faded(int channel, int opacity) {
+    return channel * opacity / 255;
+}
+
+TEST_F(PictureDrawingTest, TheSawtoothColourCycleRestartsEachPeriod) {
+    // Red at c = -100 / 2 + 100 = 50 over a period of 10: e = trunc(-50 × 5.1 × (10 − n) ÷ 10)
+    // takes off the brightness, so red shows 200 × (255 + e) ÷ 255.
+    Picture p = ImagePicture(0, 0);
+    ApplyPictureEffect(p, 6, -100, 0, 0, 10);
+    for (int updates = 0; updates <= 13; ++updates) {
+        SCOPED_TRACE(updates);
+        const int n = updates % 10;
+        const int e = static_cast<int>((50 - 100) * 2.55 * 2 * (10 - n) / 10);
+        EXPECT_TRUE(Near(Draw(p).At(1, 1), Rgb(200 * (255 + e) / 255, 40, 40), 2));
+        UpdatePicture(p);
+    }
+}
+
+TEST_F(PictureDrawingTest, PatternAnimationLoopsOrGoesThereAndBack) {
+    const Pixel colours[] = {Rgb(10, 20, 30), Rgb(90, 80, 70), Rgb(160, 170, 180)};
+    struct Case {
+        const char* name;
+        int32_t code;
+        std::vector<int> patterns;
+    };
+    const Case cases[] = {
+        {"loop", 9, {1, 2, 3, 1, 2, 3, 1}},
+        {"there and back", 10, {1, 2, 3, 2, 1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Picture p = ImagePicture(0, 0);
+        p.cells.clear();
+        for (const Pixel& colour : colours) {
+            p.cells.push_back(SolidImage(4, 4, colour));
+        }
+        p.width = p.fromWidth = p.height = p.fromHeight = 4;
+        ApplyPictureEffect(p, c.code, 1, 3, 0, 1);
+        for (size_t frame = 0; frame < c.patterns.size(); ++frame) {
+            SCOPED_TRACE(frame);
+            EXPECT_EQ(Draw(p).At(1, 1), colours[c.patterns[frame] - 1]);
+            UpdatePicture(p);
+        }
+    }
+}
+
+TEST_F(PictureDrawingTest, AxisShiftMovesAlongThePicturesOwnAxes) {
+    struct Case {
+        const char* name;
+        int32_t angle, zoom, shiftX, shiftY;
+        Expected expected;
+    };
+    // dx = trunc((cos a × ax × zx + sin(−a) × ay × zy) ÷ 100), dy = trunc((sin a × ax × zx +
+    // cos a × ay × zy) ÷ 100), with the picture's top-left at (10, 10).
+    const Case cases[] = {
+        {"unturned at 200 %", 0, 200, 5, 3, Stretched(20, 16, 36, 24)},
+        // Turned a quarter clockwise, its own x axis points down the screen.
+        {"turned 90 degrees", 900, 100, 8, 0, Turned(14, 12 + 8, 100, 900)},
+        {"turned 90 degrees, y axis", 900, 100, 0, 6, Turned(14 - 6, 12, 100, 900)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Picture p = ImagePicture(10, 10);
+        p.zoomX = p.fromZoomX = p.zoomY = p.fromZoomY = c.zoom;
+        p.angle = p.fromAngle = c.angle;
+        ApplyPictureEffect(p, 11, c.shiftX, c.shiftY, 0, 0);
+        UpdatePicture(p);
+        EXPECT_TRUE(Matches(Draw(p), c.expected));
+    }
+}
+
+TEST_F(PictureDrawingTest, ExtraAngleAndOpacityAddToTheShownValues) {
+    // A 90° turn over 10 frames: after 5 updates 900 − 900 × 5 ÷ 10 = 450.
+    Picture turning = ImagePicture(10, 10);
+    ApplyPictureEffect(turning, 13, 900, 0, 0, 10);
+    for (int frame = 0; frame < 5; ++frame) {
+        UpdatePicture(turning);
+    }
+    EXPECT_TRUE(Matches(Draw(turning), Turned(14, 12, 100, 450)));
+    for (int frame = 0; frame < 5; ++frame) {
+        UpdatePicture(turning);
+    }
+    EXPECT_TRUE(Matches(Draw(turning), Turned(14, 12, 100, 900)));
+
+    struct Case {
+        int32_t extra, frames, updates, opacity;
+    };
+    const Case cases[] = {
+        {-128, 0, 1, 255 - 128},
+        // −128 − (−128 − 0) × 2 ÷ 4 = −64.
+        {-128, 4, 2, 255 - 64},
+        // Nothing is drawn at an opacity below 1.
+        {-300, 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extra);
+        Picture p = ImagePicture(0, 0);
+        ApplyPictureEffect(p, 14, c.extra, 0, 0, c.frames);
+        for (int frame = 0; frame < c.updates; ++frame) {
+            UpdatePicture(p);
+        }
+        const int o = std::max(c.opacity, 0);
+        EXPECT_TRUE(Near(Draw(p).At(1, 1), Rgb(Faded(200, o), Faded(40, o), Faded(40, o)), 2));
+    }
 }
 
 } // namespace
