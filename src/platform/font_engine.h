@@ -71,10 +71,13 @@ FontEngine& InstalledFontEngine();
 std::unique_ptr<FontEngine> MakeFreeTypeFontEngine();
 
 // Every character (a UTF-8 sequence, or one bad byte) advances by size × advancePercent / 100
-// pixels, rounded down; a line is size pixels high. It draws nothing.
+// pixels, rounded down; a line is size pixels high. It draws nothing, or with drawBoxes every
+// character as a box of its advance by the size, filled with the text colour and placed (scaled,
+// turned) as the draw asks: glyphs whose pixels a test can compute.
 class FixedAdvanceFontEngine final : public FontEngine {
 public:
-    explicit FixedAdvanceFontEngine(int advancePercent = 100) : advancePercent_(advancePercent) {}
+    explicit FixedAdvanceFontEngine(int advancePercent = 100, bool drawBoxes = false)
+        : advancePercent_(advancePercent), drawBoxes_(drawBoxes) {}
 
     // The faces that count as installed; none at first.
     std::set<std::string> installedFaces;
@@ -92,6 +95,7 @@ public:
 
 private:
     int advancePercent_;
+    bool drawBoxes_;
     std::string language_;
 };
 

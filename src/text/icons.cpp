@@ -114,6 +114,21 @@ std::vector<IconCandidate> IconCandidatesFromFileNames(const std::vector<std::st
     return candidates;
 }
 
+IconImage LookUpIcon(const IconTable& table, int32_t number) {
+    if (number < 0 || number >= IconNumberCount) {
+        return {};
+    }
+    const auto n = static_cast<size_t>(number);
+    if (n >= table.handles.size() || table.handles[n] <= 0) {
+        return {};
+    }
+    IconImage icon;
+    icon.handle = table.handles[n];
+    icon.width = n < table.widths.size() ? table.widths[n] : 0;
+    icon.height = n < table.heights.size() ? table.heights[n] : 0;
+    return icon;
+}
+
 void SetIconImageLinks(const IconImageLinks& links) {
     Links() = links;
 }

@@ -19,6 +19,17 @@ struct IconTable {
     std::vector<int32_t> heights;
 };
 
+// Icon n as the text renderer draws it: its image and size, or handle 0 when there is none.
+struct IconImage {
+    int32_t handle = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+// Icon n of the table; handle 0 for a number below 0 or from IconNumberCount on, beyond the
+// handle list, or without an image.
+IconImage LookUpIcon(const IconTable& table, int32_t number);
+
 struct IconCandidate {
     // Below the data folder.
     std::string name;

@@ -1,7 +1,7 @@
 #pragma once
 // What the text floor asks of its sibling floors: the values of the running game's record that the
-// renderer and the windows read, the window images and their frame drawing, inline icons and
-// images, and the window sounds. The application installs the links when it makes its context;
+// renderer and the windows read, the window images and their frame drawing, inline images, and
+// the window sounds. The application installs the links when it makes its context;
 // until then the values are the record's defaults, no image loads and nothing sounds.
 
 #include <array>
@@ -59,8 +59,6 @@ struct TextHostLinks {
     // The whole image of a file kept in the graphic cache; handle -1 when it cannot be loaded
     // (reported by the loader). The cache owns the handle.
     TextImage (*cachedImage)(const std::string& name) = nullptr;
-    // The image of icon n; handle 0 or less when there is none.
-    TextImage (*icon)(int32_t number) = nullptr;
     // Draws the nine cells of a window frame stretched over (left, top)-(right, bottom), every
     // coordinate times scale.
     void (*drawWindowFrame)(platform::Renderer& renderer, const std::array<int32_t, 9>& cells,

@@ -7,7 +7,9 @@
 #include "shell/error_reporter.h"
 #include "shell/shell_state.h"
 #include "text/glyph_services.h"
+#include "text/icons.h"
 #include "text/image_selector.h"
+#include "text/text_state.h"
 #include "variables/compiled_text.h"
 
 #include <algorithm>
@@ -32,7 +34,6 @@ int32_t SettingByte(size_t index, int32_t fallback) {
 constexpr auto LegacyPenX = static_cast<TextBlockCode>(28);
 
 constexpr int32_t kRubyColourRow = 13;
-constexpr int32_t kNoIcons = 10000;
 
 } // namespace
 
@@ -618,10 +619,7 @@ void TextWalk::Icon(bool nearest) {
     }
     const int32_t number = Digits(r_.position, 3);
     r_.position += 3;
-    if (number < 0 || number >= kNoIcons || TextLinks().icon == nullptr) {
-        return;
-    }
-    const TextImage icon = TextLinks().icon(number);
+    const IconImage icon = LookUpIcon(textState().icons, number);
     if (icon.handle <= 0) {
         return;
     }

@@ -321,6 +321,55 @@ TEST_F(EndToEndTest, AScriptedWalkTakesThePlayerThroughTheFieldDoorIntoTheCave) 
     EXPECT_GE(std::stoi(state["frames"]), 241);
 }
 
+// The demo's fortune teller stands below the player's start tile: a step down, and the action key
+// starts its message, which names the doors passed (normal variable 0, still 0), with
+// a two-way choice; the choice sets normal variable 1 to 1 or 2. The message window stands at
+// (16, 304) on the 640 x 480 screen and its text is white, which no tile of the field is.
+TEST_F(EndToEndTest, TheFortuneTellerAsksAndTheAnswerSetsItsVariable) {
+    WriteDemo();
+    const auto whitePixelsIn = [](const ScreenDump& dump, int left, int top, int right,
+                                  int bottom) {
+        int count = 0;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x) {
+                const size_t i = (static_cast<size_t>(y) * 640u + static_cast<size_t>(x)) * 4u;
+                count +=
+                    dump.pixels[i] > 230 && dump.pixels[i + 1] > 230 && dump.pixels[i + 2] > 230;
+            }
+        }
+        return count;
+    };
+    const std::string speak = "20 down down\n21 down up\n40 enter down\n42 enter up\n";
+    const fs::path scriptFile = root.Path() / "input.txt";
+    writer::WriteFileBytes(scriptFile, std::vector<uint8_t>(speak.begin(), speak.end()));
+    const GameExit exit = Run({{"ZEFT_QUIT_AFTER_FRAMES", "150"},
+                               {"ZEFT_INPUT_SCRIPT", scriptFile.string()},
+                               {"ZEFT_SCREEN_DUMP", DumpFile().string()}});
+    ASSERT_EQ(exit.status, 0) << exit.standardError;
+    const std::optional<ScreenDump> asking = ReadScreenDump(DumpFile());
+    ASSERT_TRUE(asking.has_value() && asking->pixels.size() == 640u * 480u * 4u);
+    const ScreenDump quiet = RunFrames(150);
+    ASSERT_EQ(quiet.pixels.size(), 640u * 480u * 4u);
+    // Glyphs on the message's two lines; none there without the message.
+    EXPECT_GT(whitePixelsIn(*asking, 16, 304, 640, 330), 100);
+    EXPECT_GT(whitePixelsIn(*asking, 16, 330, 640, 360), 100);
+    EXPECT_EQ(whitePixelsIn(quiet, 0, 280, 640, 480), 0);
+
+    struct Case {
+        std::string answer;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"150 enter down\n151 enter up\n", "1"},
+        {"150 down down\n151 down up\n160 enter down\n161 enter up\n", "2"},
+        {"150 x down\n151 x up\n", "2"},
+    };
+    for (const Case& c : cases) {
+        auto state = RunScript(speak + c.answer, 200, "2000001");
+        EXPECT_EQ(state["variable 2000001"], c.expected) << c.answer << lastStandardError;
+    }
+}
+
 TEST_F(EndToEndTest, WithoutInputTheDemoPlayerStaysOnTheStartTile) {
     WriteDemo();
     auto state = RunScript("", 30);

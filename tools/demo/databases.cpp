@@ -84,13 +84,18 @@ Database DemoSystemDatabase() {
     for (const char* name : {"Message cursor", "Choice window", "Choice cursor"}) {
         AddRecord(database, name, {1}, {""});
     }
-    for (int type = 11; type <= 13; ++type) {
-        AddType(database, "Unused " + std::to_string(type), {{"Name", kText}});
-    }
+    AddType(database, "Unused 11", {{"Name", kText}});
+    // The colour rows that texts draw with ('\c[n]'): row 0 is the ordinary text colour.
+    AddType(database, "Text colours", {{"Red", kNumber}, {"Green", kNumber}, {"Blue", kNumber}});
+    AddRecord(database, "White", {255, 255, 255}, {});
+    AddRecord(database, "Yellow", {255, 224, 96}, {});
+    AddRecord(database, "Sky", {128, 192, 255}, {});
+    AddType(database, "Unused 13", {{"Name", kText}});
     // The normal variables (one per record) and the first spare group, empty: a database of 16
     // types or more gives the variable groups their sizes.
     AddType(database, "Variables", {{"Value", kNumber}});
     AddRecord(database, "Doors passed", {0}, {});
+    AddRecord(database, "Fortune answer", {0}, {});
     AddType(database, "Spare variables 1", {{"Value", kNumber}});
     return database;
 }

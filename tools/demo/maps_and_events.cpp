@@ -1,6 +1,7 @@
 #include "maps_and_events.h"
 
 #include "demo_images.h"
+#include "demo_message.h"
 #include "writer/common_event_writer.h"
 #include "writer/map_file_writer.h"
 #include "writer/tileset_writer.h"
@@ -192,6 +193,8 @@ void WriteField(const std::filesystem::path& dataFolder) {
                   Walker(2, "Villager", 4, 12, "CharaChip/Villager.png", "Nice weather today."),
                   Walker(3, "Villager", 16, 2, "CharaChip/Villager.png", "The trees here are old."),
                   Walker(4, "Guard", 11, 5, "CharaChip/Guard.png", "All quiet here.")};
+    // Just below the player's start tile: one step down and the player faces it.
+    map.events.push_back(DemoFortuneTeller(5, 10, 9));
     WriteMapFile(dataFolder / "MapData" / "Map001.mps", std::move(map));
 }
 

@@ -1,0 +1,94 @@
+#pragma once
+// Texts drawn by the text renderer on the real renderer (a 64 × 48 game screen) with a font of
+// fixed advance whose characters are boxes in the text colour: a character of the 20-pixel font
+// is a 10 × 20 box, so where glyphs land on the read-back screen can be computed by hand. Colour
+// row 0 is white, row 1 red.
+
+#include "picture/picture_fixture.h"
+#include "platform/font_engine.h"
+#include "shell/main_window.h"
+#include "text/text_renderer.h"
+#include "variables/compiled_text.h"
+
+#include <memory>
+#include <ostream>
+
+// The smallest box holding every pixel of a colour, edges included; all 0 when there is none.
+struct Box {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    bool operator==(const Box&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Box& box) {
+    return out << "(" << box.left << ", " << box.top << ")-(" << box.right << ", " << box.bottom
+               << ")";
+}
+
+class DrawnTextTest : public PictureTest {
+protected:
+    static constexpr Pixel kWhite = Rgb(255, 255, 255);
+    static constexpr Pixel kRed = Rgb(255, 0, 0);
+
+    void SetUp() override {
+        PictureTest::SetUp();
+        SetMainWindow(window.get(), screen.get());
+        platform::InstallFontEngine(std::make_unique<platform::FixedAdvanceFontEngine>(50, true));
+        ctx().activeGameState.TextSize = 20;
+        text.colourTableStale = 0;
+        text.colourTable = {platform::MakeScreenColor(255, 255, 255),
+                            platform::MakeScreenColor(255, 0, 0)};
+    }
+    void TearDown() override {
+        platform::InstallFontEngine(nullptr);
+        SetMainWindow(nullptr, nullptr);
+        PictureTest::TearDown();
+    }
+
+    // Compiles the source and draws it whole with its origin at (x, y) on a black screen, laid
+    // out unscaled and drawn at the angle and scales.
+    void Draw(const std::string& source, float x, float y, double angle = 0, double scaleX = 1.0,
+              double scaleY = 1.0) {
+        renderer->SetDrawTarget(platform::BackScreen);
+        renderer->SetBlendMode(platform::BlendMode::None, 255);
+        screen->ClearDrawTarget();
+        CompileText(text.text, {}, source);
+        text.originX = x;
+        text.originY = y;
+        text.showAll = 1;
+        ResetTextRenderer(text);
+        RenderText(text, false, 0, 1.0, 1.0);
+        RenderText(text, true, angle, scaleX, scaleY);
+    }
+
+    Box BoxOf(const Pixel& colour) {
+        const auto pixels = screen->ReadPixels();
+        Box box{kWidth, kHeight, -1, -1};
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                if (Near(pixels.At(x, y), colour, 2)) {
+                    box.left = std::min(box.left, x);
+                    box.top = std::min(box.top, y);
+                    box.right = std::max(box.right, x);
+                    box.bottom = std::max(box.bottom, y);
+                }
+            }
+        }
+        return box.right < 0 ? Box{} : box;
+    }
+    // How many pixels of the box have the colour.
+    int CountIn(const Box& box, const Pixel& colour) {
+        const auto pixels = screen->ReadPixels();
+        int count = 0;
+        for (int y = box.top; y <= box.bottom; ++y) {
+            for (int x = box.left; x <= box.right; ++x) {
+                count += Near(pixels.At(x, y), colour, 2) ? 1 : 0;
+            }
+        }
+        return count;
+    }
+
+    TextRenderer text;
+};

@@ -1,0 +1,56 @@
+// Inline icons drawn by the text renderer: each icon file a solid colour, so its box on the
+// read-back screen is found by colour and compared with the place the line gives it (standing on
+// the line's bottom, after the characters before it).
+
+#include "text/drawn_text_fixture.h"
+#include "text/icons.h"
+
+namespace {
+
+class InlineIconTest : public DrawnTextTest {
+protected:
+    void SetUp() override {
+        DrawnTextTest::SetUp();
+        WriteImage("BasicData/icon003.png", 8, 8, [](int, int) { return kIconColour; });
+        WriteImage("BasicData/icon005.png", 4, 6, [](int, int) { return kOtherColour; });
+        LoadIcons();
+    }
+
+    static constexpr Pixel kIconColour = Rgb(40, 200, 90);
+    static constexpr Pixel kOtherColour = Rgb(230, 60, 20);
+};
+
+TEST_F(InlineIconTest, AnIconStandsOnTheLineBottomAfterTheCharactersBeforeIt) {
+    ASSERT_GT(LookUpIcon(ctx().icons, 3).handle, 0);
+    Draw("ab\\i[3]", 4, 6);
+    ASSERT_EQ(text.fontSize, 20);
+    // Two 10-pixel characters, then the 8 × 8 icon with its bottom on the line of height 20.
+    EXPECT_EQ(BoxOf(kWhite), (Box{4, 6, 23, 25}));
+    EXPECT_EQ(BoxOf(kIconColour), (Box{24, 18, 31, 25}));
+}
+
+TEST_F(InlineIconTest, AnIconTallerThanTheFontRaisesTheLineAndAdvancesThePen) {
+    // Icon 5 (4 × 6) follows icon 3; both stand on the line's bottom, which the taller icon 3
+    // sets at 8 while no character is on the line.
+    Draw("\\i[3]\\i[5]", 10, 10);
+    EXPECT_EQ(BoxOf(kIconColour), (Box{10, 10, 17, 17}));
+    EXPECT_EQ(BoxOf(kOtherColour), (Box{18, 12, 21, 17}));
+}
+
+TEST_F(InlineIconTest, AnIconSizeOfFiftyPercentHalvesTheIconAndItsAdvance) {
+    Draw("\\isize[50]\\i[3]\\i[3]\\i[5]", 10, 10);
+    // Icon 3 at 4 × 4 twice, then icon 5 at 2 × 3, all on a line 4 high.
+    EXPECT_EQ(BoxOf(kIconColour), (Box{10, 10, 17, 13}));
+    EXPECT_EQ(BoxOf(kOtherColour), (Box{18, 11, 19, 13}));
+}
+
+TEST_F(InlineIconTest, MissingIconsDrawNothingAndDoNotMoveThePen) {
+    // Icon 4 has no file and 10000 is beyond the table: the pen stays for icon 3.
+    Draw("\\i[4]\\i[10000]\\i[3]", 10, 10);
+    EXPECT_EQ(BoxOf(kIconColour), (Box{10, 10, 17, 17}));
+    EXPECT_EQ(LookUpIcon(ctx().icons, 4).handle, 0);
+    EXPECT_EQ(LookUpIcon(ctx().icons, 10000).handle, 0);
+    EXPECT_EQ(LookUpIcon(ctx().icons, -1).handle, 0);
+}
+
+} // namespace
