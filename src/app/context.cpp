@@ -3,6 +3,7 @@
 #include "app/loaded_game_scene.h"
 #include "app/map_draw_install.h"
 #include "app/picture_text_links.h"
+#include "app/system_value_access.h"
 #include "app/text_links.h"
 #include "commands/commands.h"
 #include "interpreter/event_location.h"
@@ -110,6 +111,7 @@ void InstallUpwardLinks() {
     SetFontStateLinks({&ActiveGameStateFontRequests});
     SetIconImageLinks({&LoadIconImage, &DeleteIconImage, &IconImageSize});
     RegisterSubsystemCommands();
+    InstallSystemValueAccess();
 }
 
 } // namespace

@@ -64,7 +64,9 @@ std::string StateDumpText(int64_t inputFrames) {
     const Game_Player& player = context.player;
     std::string text = "map " + std::to_string(context.gameMap.CurrentMapId) + "\nposition " +
                        std::to_string(player.cellX) + " " + std::to_string(player.cellY) +
-                       "\ndirection " + std::to_string(player.direction) + "\nframes " +
+                       "\ndirection " + std::to_string(player.direction) + "\ncamera " +
+                       std::to_string(context.gameMap.CameraX) + " " +
+                       std::to_string(context.gameMap.CameraY) + "\nframes " +
                        std::to_string(inputFrames) + "\n";
     std::istringstream ids(platform::EnvironmentValue("ZEFT_STATE_VARIABLES"));
     std::string id;

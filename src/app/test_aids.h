@@ -17,7 +17,8 @@
 //                            at the first sample and feeds nothing.
 // ZEFT_STATE_DUMP=path       at shutdown, the player's state is written to path as text lines:
 //                            "map M" (the current map id), "position X Y" (the player's cell in
-//                            half tiles), "direction D" (2 down, 4 left, 6 right, 8 up), then
+//                            half tiles), "direction D" (2 down, 4 left, 6 right, 8 up),
+//                            "camera X Y" (the map's camera in quarter pixels), then
 //                            "frames N" (the input samples of the frame loop) and one line
 //                            "variable ID VALUE" for each identifier of ZEFT_STATE_VARIABLES
 //                            (identifiers as event commands give them, separated by commas).

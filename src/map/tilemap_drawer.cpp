@@ -90,6 +90,12 @@ TilemapDrawer::TilemapDrawer() {
     progress.assign(static_cast<size_t>(TileGridSide * TileGridSide), -1);
 }
 
+TilemapDrawer::~TilemapDrawer() {
+    if (currentDrawer == this) {
+        currentDrawer = nullptr;
+    }
+}
+
 void TilemapDrawer::ReloadTilesetGraphics(platform::Renderer* renderer) {
     LoadTilesetGraphics(renderer);
     const std::vector<int32_t>& attributes = mapState().gameMap.attributeTable;

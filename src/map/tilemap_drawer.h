@@ -39,6 +39,12 @@ int32_t VisibleTileLines(int32_t viewSize, int32_t tileSize);
 class TilemapDrawer {
 public:
     TilemapDrawer();
+    // A drawer that goes away stops being the current one for the map-position query.
+    ~TilemapDrawer();
+    TilemapDrawer(const TilemapDrawer&) = default;
+    TilemapDrawer(TilemapDrawer&&) = default;
+    TilemapDrawer& operator=(const TilemapDrawer&) = default;
+    TilemapDrawer& operator=(TilemapDrawer&&) = default;
 
     // pass 0: every visible cell up to its first flagged tile; 1: map row `row` up to its first
     // tile of flag 2; 2: the rest.
@@ -94,5 +100,6 @@ private:
 // A drawer with the current map's sheets loaded.
 TilemapDrawer ConstructTilemapDrawer(platform::Renderer* renderer);
 
-// The drawer that drew last, for the map-position query; null before any draw.
+// The drawer that drew last, for the map-position query; null before any draw and after that
+// drawer is gone.
 const TilemapDrawer* CurrentTilemapDrawer();

@@ -4,6 +4,7 @@
 #include "writer/game_dat_writer.h"
 #include "writer/scrambled_file_writer.h"
 
+#include <array>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <map>
@@ -125,15 +126,20 @@ protected:
     }
 
     // Runs the game for the frames with the input script, then reads the state it ended in.
+    // With withScreen the screen presented last is dumped as well (DumpFile()).
     std::map<std::string, std::string> RunScript(const std::string& script, int frames,
-                                                 const std::string& variables = "") {
+                                                 const std::string& variables = "",
+                                                 bool withScreen = false) {
         const fs::path scriptFile = root.Path() / "input.txt";
         writer::WriteFileBytes(scriptFile, std::vector<uint8_t>(script.begin(), script.end()));
         const fs::path stateFile = root.Path() / "state.txt";
-        const GameExit exit = Run({{"ZEFT_QUIT_AFTER_FRAMES", std::to_string(frames)},
-                                   {"ZEFT_INPUT_SCRIPT", scriptFile.string()},
-                                   {"ZEFT_STATE_DUMP", stateFile.string()},
-                                   {"ZEFT_STATE_VARIABLES", variables}});
+        const GameExit exit =
+            Run({{"ZEFT_QUIT_AFTER_FRAMES", std::to_string(frames)},
+                 {"ZEFT_INPUT_SCRIPT", scriptFile.string()},
+                 {"ZEFT_STATE_DUMP", stateFile.string()},
+                 {"ZEFT_STATE_VARIABLES", variables},
+                 {"ZEFT_SCREEN_DUMP",
+                  withScreen ? std::optional<std::string>(DumpFile().string()) : std::nullopt}});
         EXPECT_TRUE(exit.exited) << exit.standardError;
         EXPECT_EQ(exit.status, 0) << exit.standardError;
         lastStandardError = exit.standardError;
@@ -368,6 +374,66 @@ TEST_F(EndToEndTest, TheFortuneTellerAsksAndTheAnswerSetsItsVariable) {
         auto state = RunScript(speak + c.answer, 200, "2000001");
         EXPECT_EQ(state["variable 2000001"], c.expected) << c.answer << lastStandardError;
     }
+}
+
+// The demo hero's shirt colour: a box of its cell at x 9..22, y 20..35 of the 32 x 48 cell.
+constexpr std::array<uint8_t, 3> kHeroShirt{60, 90, 200};
+
+// Whether the shirt fills the middle of its box in a sprite whose cell stands on the half-tile
+// position with its bottom centre at the bottom centre of the tile there, less the camera.
+bool HeroShirtAt(const ScreenDump& screen, int cellX, int cellY, int cameraX, int cameraY) {
+    // Half tiles of 16 pixels; the camera in quarter pixels.
+    const int left = (cellX * 16 * 4 - cameraX) / 4;
+    const int top = (cellY * 16 * 4 - cameraY) / 4 + 32 - 48;
+    for (const auto& [dx, dy] : {std::pair{11, 22}, std::pair{16, 27}, std::pair{20, 31}}) {
+        const int x = left + dx;
+        const int y = top + dy;
+        if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) {
+            return false;
+        }
+        const size_t at =
+            (static_cast<size_t>(y) * static_cast<size_t>(screen.width) + static_cast<size_t>(x)) *
+            4;
+        for (size_t c = 0; c < 3; ++c) {
+            if (std::abs(screen.pixels[at + c] - kHeroShirt[c]) > 2) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Two walks of different length along the field's path, each ended standing still: the hero is
+// drawn where its tile and the camera put it, and no longer where it stood before.
+TEST_F(EndToEndTest, TheWalkingHeroIsDrawnOnTheTileItStandsOn) {
+    WriteDemo();
+    struct Stop {
+        int cellX = 0, cellY = 0, cameraX = 0, cameraY = 0;
+        ScreenDump screen;
+    };
+    const auto walk = [&](int releaseFrame, int quitFrame) {
+        const std::string script = "5 right down\n" + std::to_string(releaseFrame) + " right up\n";
+        auto state = RunScript(script, quitFrame, "", true);
+        Stop stop;
+        std::istringstream(state["position"]) >> stop.cellX >> stop.cellY;
+        std::istringstream(state["camera"]) >> stop.cameraX >> stop.cameraY;
+        stop.screen = ReadScreenDump(DumpFile()).value_or(ScreenDump{});
+        return stop;
+    };
+    const Stop near = walk(30, 90);
+    const Stop far = walk(110, 170);
+    ASSERT_EQ(near.screen.width, 640) << lastStandardError;
+    ASSERT_EQ(far.screen.width, 640);
+    EXPECT_GT(near.cellX, 20) << "the hero left the start tile (10, 8)";
+    EXPECT_GT(far.cellX, near.cellX);
+    EXPECT_EQ(far.cellY, near.cellY);
+
+    EXPECT_TRUE(HeroShirtAt(near.screen, near.cellX, near.cellY, near.cameraX, near.cameraY));
+    EXPECT_TRUE(HeroShirtAt(far.screen, far.cellX, far.cellY, far.cameraX, far.cameraY));
+    EXPECT_FALSE(HeroShirtAt(far.screen, near.cellX, near.cellY, far.cameraX, far.cameraY))
+        << "the hero moved on";
+    EXPECT_FALSE(HeroShirtAt(near.screen, 20, 16, near.cameraX, near.cameraY))
+        << "nothing left on the start tile";
 }
 
 TEST_F(EndToEndTest, WithoutInputTheDemoPlayerStaysOnTheStartTile) {

@@ -1,6 +1,10 @@
+#include "catalog/catalog.h"
+#include "catalog/format_text.h"
 #include "map/character_sprite.h"
 #include "map/map_draw_fixture.h"
 #include "platform/renderer.h"
+
+#include <gmock/gmock.h>
 
 namespace {
 
@@ -207,6 +211,107 @@ TEST_F(CharacterSpriteTest, BadSheetsDrawNothing) {
             }
         }
     }
+}
+
+// The add-on graphic (System database type 9 entry 1) has cells of 32 x 16 in the hero's 3 x 4
+// layout; it is drawn before the hero, foot line on foot line, so it shows on both sides of it.
+TEST_F(CharacterSpriteTest, AddOnGraphicLiesUnderTheFeetAndShrinksAsTheCharacterRises) {
+    constexpr int kAddOnSeed = 9;
+    WriteImage("Shadow.png", writer::CharacterSheet(32, 16, 3, kAddOnSeed));
+    ReplaceSystemType(9, {2}, 3);
+    RecordOf(ctx().SystemDatabase, 9, 1).texts[0] = "Shadow.png";
+    ctx().basicSettings.settingBytes[5] = 1;
+    Hero().addonBytes = {1};
+    Hero().direction = 4;
+    Hero().pattern = 2;
+    const Pixel addOn = AsPixel(writer::SheetCellColour(kAddOnSeed, 1 * 3 + 2));
+    const Pixel black = Rgb(0, 0, 0);
+
+    // From (40 - 16, 48 - 16) to (40 + 16, 48): the hero covers x 32..47.
+    platform::RgbaImage shot = DrawHero();
+    EXPECT_EQ(shot.At(24, 32), addOn);
+    EXPECT_EQ(shot.At(55, 47), addOn);
+    EXPECT_EQ(shot.At(40, 40), HeroCell(5)) << "the hero covers its add-on";
+    EXPECT_EQ(shot.At(23, 40), black);
+    EXPECT_EQ(shot.At(56, 40), black);
+    EXPECT_EQ(shot.At(26, 31), black);
+    EXPECT_EQ(shot.At(26, 48), black);
+
+    // Lifted 40 pixels: insets min(40 / 4, 16 * 4 / 5) = 10 and min(40 / 8, 16 / 2) = 5 give
+    // (34, 37) to (46, 43), while the hero is drawn 40 pixels higher.
+    Hero().heightOffset = 40;
+    shot = DrawHero();
+    EXPECT_EQ(shot.At(34, 37), addOn);
+    EXPECT_EQ(shot.At(45, 42), addOn);
+    EXPECT_EQ(shot.At(33, 40), black);
+    EXPECT_EQ(shot.At(46, 40), black);
+    EXPECT_EQ(shot.At(40, 36), black);
+    EXPECT_EQ(shot.At(40, 43), black);
+    EXPECT_EQ(shot.At(40, 5), HeroCell(5));
+
+    // Setting byte 5 off, or entry 255, shows no add-on.
+    Hero().heightOffset = 0;
+    ctx().basicSettings.settingBytes[5] = 0;
+    EXPECT_EQ(DrawHero().At(24, 40), black);
+    ctx().basicSettings.settingBytes[5] = 1;
+    Hero().addonBytes = {255};
+    EXPECT_EQ(DrawHero().At(24, 40), black);
+}
+
+// An overlay sheet of the hero's size whose cells are opaque only in their upper half: the same
+// cell of it is drawn over the hero's.
+TEST_F(CharacterSpriteTest, OverlayDrawsItsSameCellOverTheSheet) {
+    constexpr int kCapSeed = 11;
+    platform::RgbaImage cap = writer::CharacterSheet(kCellWidth, kCellHeight, 3, kCapSeed);
+    for (int y = 0; y < cap.height; ++y) {
+        for (int x = 0; x < cap.width; ++x) {
+            if (y % kCellHeight >= kCellHeight / 2) {
+                writer::SetPixel(cap, x, y, 0, 0, 0, 0);
+            }
+        }
+    }
+    WriteImage("Cap.png", cap);
+    Hero().SetOverlayGraphic("Cap.png", 1);
+    // One sprite: it loads the overlays once, when the character says they changed.
+    CharacterSprite sprite = ConstructCharacterSprite(&Hero(), renderer);
+    for (const int pattern : {0, 2}) {
+        Hero().direction = 8;
+        Hero().pattern = static_cast<int16_t>(pattern);
+        const int cell = 3 * 3 + pattern;
+        screen->ClearDrawTarget();
+        sprite.DrawCharacterSprite(renderer);
+        const platform::RgbaImage shot = screen->ReadPixels();
+        SCOPED_TRACE(testing::Message() << "pattern " << pattern);
+        EXPECT_EQ(shot.At(32, 24), AsPixel(writer::SheetCellColour(kCapSeed, cell)));
+        EXPECT_EQ(shot.At(47, 35), AsPixel(writer::SheetCellColour(kCapSeed, cell)));
+        EXPECT_EQ(shot.At(32, 36), HeroCell(cell));
+        EXPECT_EQ(shot.At(47, 47), HeroCell(cell));
+    }
+    EXPECT_EQ(TakeReport(), "");
+}
+
+TEST_F(CharacterSpriteTest, OverlaysOfAnotherSizeOrOnATileAreReportedAndRemoved) {
+    WriteImage("Big.png", writer::CharacterSheet(32, 24, 3, 11));
+    Hero().SetOverlayGraphic("Big.png", 1);
+    platform::RgbaImage shot = DrawHero();
+    EXPECT_THAT(TakeReport(),
+                testing::StartsWith(
+                    FormatText(GetCatalogText(u"重ねキャラチップのサイズがベースと異なります！ > "
+                                              u"横%d 縦%d (ベース %d x %d)"),
+                               96, 96, 48, 96) +
+                    "\nBig.png\n"));
+    EXPECT_TRUE(Hero().overlayFiles.empty() || Hero().overlayFiles[0].empty());
+    EXPECT_EQ(shot.At(40, 30), HeroCell(1)) << "the hero alone";
+
+    Hero().tileGraphic = 10;
+    Hero().SetOverlayGraphic("Big.png", 1);
+    shot = DrawHero();
+    EXPECT_THAT(
+        TakeReport(),
+        testing::StartsWith(
+            std::string(GetCatalogText(u"タイル画像には重ねキャラチップは使えません！")) + "\n\n"));
+    EXPECT_TRUE(Hero().overlayFiles.empty() || Hero().overlayFiles[0].empty());
+    EXPECT_EQ(shot.At(40, 40), BaseTileColour(10));
 }
 
 } // namespace

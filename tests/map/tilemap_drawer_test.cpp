@@ -1,6 +1,7 @@
 #include "catalog/catalog.h"
 #include "catalog/format_text.h"
 #include "map/autotile_shape.h"
+#include "map/map_cell_autotile.h"
 #include "map/map_draw_fixture.h"
 #include "map/tilemap_drawer.h"
 
@@ -312,6 +313,58 @@ TEST_F(TilemapDrawerTest, AutotileQueries) {
         EXPECT_EQ(drawer.GetAutotileChip(c.kind, 19, c.x, c.y, 1, c.quarter), c.answer)
             << "kind " << c.kind;
     }
+}
+
+// The map-position query asks the topmost layer holding an autotile chip, with that chip.
+TEST_F(TilemapDrawerTest, MapCellAutotileQueriesTakeTheTopmostAutotileLayer) {
+    UseMap(10, 8);
+    UseAutotile();
+    Map().autotileNames[18] = "Auto.png";
+    // Tile (1, 1): autotile 2 (chip 1) in layer 0, autotile 20 (chip 19) in layer 1, a base tile
+    // in layer 2. Tile (4, 2): only autotile 2 with shapes 4, 3, 2, 1. Tile (6, 3): a base tile.
+    SetTile(0, 1, 1, 200000);
+    SetTile(1, 1, 1, 2003024);
+    SetTile(2, 1, 1, 5);
+    SetTile(0, 4, 2, 204321);
+    SetTile(0, 6, 3, 3);
+    Map().animationCounter = 7 * 20;
+    {
+        TilemapDrawer drawer = Drawer();
+        DrawTiles(drawer);
+        struct Case {
+            int32_t kind, x, y;
+            bool halfTiles;
+            int32_t answer;
+        };
+        const Case cases[] = {
+            {0, 1, 1, false, 3024 + 1111}, // layer 1 over layer 0; the base tile is no autotile
+            {0, 3, 2, true, 0 + 1},        // quarter 1 of tile (1, 1)
+            {0, 2, 3, true, 2 + 1},        // quarter 2
+            {5, 1, 1, false, 19},          // the chip is the value
+            {5, 4, 2, false, 1},
+            {0, 4, 2, false, 4321 + 1111},
+            {1, 4, 2, false, 7 % 3 + 1},
+            {2, 4, 2, false, 3},
+            {4, 1, 1, false, 60},
+            // Half tile (9, 5) is quarter 3 of tile (4, 2): shape 1, frame 1.
+            {3, 9, 5, true, 1 + (2 * 1 + 1) * 6 + 2 * 1 + 1},
+            {3, 4, 2, false, -1},
+            {0, 6, 3, false, -1}, // no autotile in any layer
+            {0, 0, 0, false, -1},
+            {0, 10, 0, false, -1}, // outside the map
+            {0, -1, 1, false, -1},
+            {0, 19, 2, true, -1},
+            {0, 2, 20, true, -1},
+            {0, 0x7FFFFFFF, 1, false, -1},
+        };
+        for (const Case& c : cases) {
+            EXPECT_EQ(MapCellAutotileInfo(c.kind, c.x, c.y, c.halfTiles), c.answer)
+                << "kind " << c.kind << " at " << c.x << ", " << c.y;
+        }
+    }
+    // With the drawer gone, a drawer without sheets answers: no frames, the shapes still read.
+    EXPECT_EQ(MapCellAutotileInfo(2, 4, 2, false), 0);
+    EXPECT_EQ(MapCellAutotileInfo(0, 4, 2, false), 5432);
 }
 
 } // namespace

@@ -26,6 +26,8 @@ void WriteDemoGameDat(const std::filesystem::path& dataFolder) {
     contents.settingBytes[20] = 1;
     // The demo's music is not MIDI, so the runtime looks for no MIDI player.
     contents.settingBytes[3] = 0;
+    // The demo's character sheets have four directions of three patterns, not eight directions.
+    contents.settingBytes[1] = 4;
     // The player's character sheet.
     contents.texts[7] = "CharaChip/Hero.png";
     writer::WriteFileBytes(dataFolder / "BasicData" / "Game.dat", writer::WriteGameDat(contents));

@@ -1,0 +1,102 @@
+#include "app/system_value_access.h"
+
+#include "app/context.h"
+#include "map/panorama_fog.h"
+#include "shell/main_window.h"
+#include "variables/variable_store.h"
+
+namespace {
+
+constexpr int32_t kFogNumber = 61;
+constexpr int32_t kPanoramaNumber = 66;
+constexpr int32_t kPanoramaText = 30;
+constexpr int32_t kFogText = 31;
+
+// The field of the state that system value n reads and writes; null for numbers not handled.
+int32_t* SystemValueField(ActiveGameState& state, int32_t n) {
+    switch (n) {
+    case kFogNumber:
+        return &state.FogNumber;
+    case 62:
+        return &state.FogSpeed[0];
+    case 63:
+        return &state.FogSpeed[1];
+    case 64:
+        return &state.FogBlend;
+    case 65:
+        return &state.FogOpacity;
+    case kPanoramaNumber:
+        return &state.PanoramaNumber;
+    case 67:
+        return &state.PanoramaSpeed[0];
+    case 68:
+        return &state.PanoramaSpeed[1];
+    default:
+        return nullptr;
+    }
+}
+
+std::string* SystemStringField(ActiveGameState& state, int32_t n) {
+    switch (n) {
+    case 26:
+        return &state.MessagePrefix;
+    case 27:
+        return &state.MessageSuffix;
+    case kPanoramaText:
+        return &state.PanoramaFile;
+    case kFogText:
+        return &state.FogFile;
+    default:
+        return nullptr;
+    }
+}
+
+int32_t GameSystemValue(const VariableStore& store, int32_t n) {
+    if (store.state == nullptr) {
+        return 0;
+    }
+    const int32_t* field = SystemValueField(*store.state, n);
+    return field != nullptr ? *field : 0;
+}
+
+void SetGameSystemValue(VariableStore& store, int32_t n, int32_t value) {
+    if (store.state == nullptr) {
+        return;
+    }
+    int32_t* field = SystemValueField(*store.state, n);
+    if (field == nullptr) {
+        return;
+    }
+    *field = value;
+    AppState& app = ctx().appState;
+    if (n == kFogNumber && app.FogRef != nullptr) {
+        app.FogRef->ChangeFog(MainRenderer());
+    } else if (n == kPanoramaNumber && app.PanoramaRef != nullptr) {
+        app.PanoramaRef->ChangePanorama(MainRenderer());
+    }
+}
+
+std::string GameSystemString(int32_t n) {
+    const std::string* field = SystemStringField(ctx().activeGameState, n);
+    return field != nullptr ? *field : std::string();
+}
+
+void SetGameSystemString(int32_t n, const std::string& text) {
+    std::string* field = SystemStringField(ctx().activeGameState, n);
+    if (field == nullptr) {
+        return;
+    }
+    *field = text;
+    if (n == kPanoramaText) {
+        ctx().appState.PanoramaReloadRequest = 1;
+    } else if (n == kFogText) {
+        ctx().appState.FogReloadRequest = 1;
+    }
+}
+
+} // namespace
+
+void InstallSystemValueAccess() {
+    SetSystemValueAccess(
+        {&GameSystemValue, &SetGameSystemValue, &GameSystemString, &SetGameSystemString});
+}

@@ -1,0 +1,137 @@
+#include "catalog/catalog.h"
+#include "catalog/format_text.h"
+#include "map/map_draw_fixture.h"
+#include "map/panorama_fog.h"
+
+namespace {
+
+constexpr int32_t kImageListType = 13;
+constexpr VariableId kSystemValue = 9000000;
+constexpr VariableId kSystemString = 9900000;
+
+// Events reach the panorama and fog settings through system values 61-68 and system strings 30
+// and 31; the scene's layers are published in the shell's application state.
+class ParallaxSystemValuesTest : public MapDrawTest {
+protected:
+    void SetUp() override {
+        MapDrawTest::SetUp();
+        UseMap(40, 30);
+        WriteImage("Mist.png", writer::PositionImage(kScreenWidth, kScreenHeight, 200));
+        // Image list entries: name, speed x, speed y, parallax divisor.
+        ReplaceSystemType(kImageListType, {2, 1, 1, 1}, 3);
+        SetImageEntry(1, "Mist.png", {16, -8, 4});
+        SetImageEntry(2, "Absent.png", {1, 1, 1});
+    }
+    void TearDown() override {
+        ctx().appState.PanoramaRef = nullptr;
+        ctx().appState.FogRef = nullptr;
+        MapDrawTest::TearDown();
+    }
+    static void SetImageEntry(int32_t entry, const std::string& name,
+                              const std::array<int32_t, 3>& values) {
+        DatabaseRecord& record = RecordOf(ctx().SystemDatabase, kImageListType, entry);
+        record.texts[0] = name;
+        for (size_t i = 0; i < values.size(); ++i) {
+            record.numbers[i] = values[i];
+        }
+    }
+    static ActiveGameState& State() { return ctx().activeGameState; }
+};
+
+TEST_F(ParallaxSystemValuesTest, NumbersRebuildThePublishedLayersAtOnce) {
+    PanoramaState panorama;
+    FogState fog;
+    ctx().appState.PanoramaRef = &panorama;
+    ctx().appState.FogRef = &fog;
+
+    SetVar(kSystemValue + 61, 1);
+    EXPECT_EQ(State().FogNumber, 1);
+    EXPECT_EQ(Var(kSystemValue + 61), 1);
+    EXPECT_EQ(fog.shownNumber, 1) << "rebuilt without waiting for a draw";
+    EXPECT_NE(fog.cacheEntry, -1);
+    EXPECT_EQ(fog.width, kScreenWidth);
+    EXPECT_EQ(State().FogSpeed, (std::array<int32_t, 2>{16, -8})) << "from the entry";
+    EXPECT_EQ(Var(kSystemValue + 62), 16);
+    EXPECT_EQ(Var(kSystemValue + 63), -8);
+    EXPECT_EQ(State().FogParallax, 4);
+
+    SetVar(kSystemValue + 66, 1);
+    EXPECT_EQ(State().PanoramaNumber, 1);
+    EXPECT_EQ(panorama.shownNumber, 1);
+    EXPECT_NE(panorama.cacheEntry, -1);
+    EXPECT_EQ(Var(kSystemValue + 67), 16);
+    EXPECT_EQ(Var(kSystemValue + 68), -8);
+
+    // A missing image is reported at the write, with the number.
+    SetVar(kSystemValue + 66, 2);
+    EXPECT_EQ(TakeReport(),
+              FormatText(GetCatalogText(u"遠景画像%d番に変更されましたが、画像がありません！"), 2) +
+                  "\nAbsent.png\n");
+    EXPECT_EQ(panorama.cacheEntry, -1);
+    EXPECT_EQ(panorama.shownNumber, 2);
+    SetVar(kSystemValue + 61, -1);
+    EXPECT_EQ(fog.shownNumber, -1);
+    EXPECT_EQ(fog.cacheEntry, -1);
+    EXPECT_EQ(State().FogFile, "");
+}
+
+TEST_F(ParallaxSystemValuesTest, WithoutAPublishedLayerTheNumberWaitsForTheDraw) {
+    FogState fog;
+    SetVar(kSystemValue + 61, 1);
+    EXPECT_EQ(State().FogNumber, 1);
+    EXPECT_EQ(fog.shownNumber, -1) << "nothing published, nothing rebuilt";
+    EXPECT_EQ(State().FogSpeed, (std::array<int32_t, 2>{0, 0}));
+    fog.DrawFog(renderer);
+    EXPECT_EQ(fog.shownNumber, 1);
+    EXPECT_EQ(State().FogSpeed, (std::array<int32_t, 2>{16, -8}));
+}
+
+TEST_F(ParallaxSystemValuesTest, DrawingValuesAreStoredAsWritten) {
+    struct Case {
+        int32_t n;
+        int32_t* field;
+    };
+    const Case cases[] = {{62, &State().FogSpeed[0]},      {63, &State().FogSpeed[1]},
+                          {64, &State().FogBlend},         {65, &State().FogOpacity},
+                          {67, &State().PanoramaSpeed[0]}, {68, &State().PanoramaSpeed[1]}};
+    int32_t value = -300;
+    for (const Case& c : cases) {
+        SetVar(kSystemValue + c.n, value);
+        EXPECT_EQ(*c.field, value) << c.n;
+        EXPECT_EQ(Var(kSystemValue + c.n), value) << c.n;
+        value += 111;
+    }
+    // A store bound to no state reads 0 and takes nothing.
+    VariableStore unbound;
+    ConstructVariableStore(unbound, nullptr);
+    SetVariable(unbound, kSystemValue + 65, 7);
+    EXPECT_EQ(GetVariable(unbound, kSystemValue + 65), 0);
+    EXPECT_NE(State().FogOpacity, 7);
+    DestroyVariableStore(unbound);
+}
+
+TEST_F(ParallaxSystemValuesTest, FileTextsRaiseTheirReloadRequests) {
+    AppState& app = ctx().appState;
+    SetStringVariable(store(), kSystemString + 30, "Mist.png\n3\n-2\n5");
+    EXPECT_EQ(State().PanoramaFile, "Mist.png\n3\n-2\n5");
+    EXPECT_EQ(GetStringVariable(store(), kSystemString + 30), "Mist.png\n3\n-2\n5");
+    EXPECT_EQ(app.PanoramaReloadRequest, 1);
+    EXPECT_EQ(app.FogReloadRequest, 0);
+
+    SetStringVariable(store(), kSystemString + 31, "Mist.png");
+    EXPECT_EQ(State().FogFile, "Mist.png");
+    EXPECT_EQ(app.FogReloadRequest, 1);
+
+    // The next draw applies the text and takes the request back.
+    PanoramaState panorama;
+    panorama.shownNumber = State().PanoramaNumber;
+    panorama.DrawPanorama(renderer);
+    EXPECT_EQ(app.PanoramaReloadRequest, 0);
+    EXPECT_EQ(State().PanoramaNumber, -2);
+    EXPECT_EQ(State().PanoramaFile, "Mist.png");
+    EXPECT_EQ(State().PanoramaSpeed, (std::array<int32_t, 2>{3, -2}));
+    EXPECT_EQ(State().PanoramaParallax, 5);
+    EXPECT_NE(panorama.cacheEntry, -1);
+}
+
+} // namespace
