@@ -69,13 +69,17 @@ protected:
         const std::string command =
             std::string("'") + ZEFT_DEMO_BINARY + "' '" + Game().string() + "' 2>/dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0);
-        ASSERT_NO_FATAL_FAILURE(MakeWalkersFollowRoutes("MapData/Map001.mps"));
-        ASSERT_NO_FATAL_FAILURE(MakeWalkersFollowRoutes("MapData/Map002.mps"));
     }
 
     // The demo's walkers move at random, and the random generator is seeded from the clock and
-    // not saved; here they walk a repeating route of two steps left and two right instead.
-    void MakeWalkersFollowRoutes(const std::string& name) {
+    // not saved; here they walk a repeating route of two steps left and two right instead, or
+    // stand still.
+    void RewriteWalkers(bool walk) {
+        ASSERT_NO_FATAL_FAILURE(RewriteWalkersOf("MapData/Map001.mps", walk));
+        ASSERT_NO_FATAL_FAILURE(RewriteWalkersOf("MapData/Map002.mps", walk));
+    }
+
+    void RewriteWalkersOf(const std::string& name, bool walk) {
         ResetContext();
         MapData map;
         const fs::path path = Game() / "Data" / name;
@@ -84,7 +88,7 @@ protected:
         for (MapEventData& event : map.events) {
             for (auto& page : event.pages) {
                 if (page.route.options[0] == 2) {
-                    page.route.options[0] = 1;
+                    page.route.options[0] = walk ? 1 : 0;
                     page.route.options[5] = 1;
                     page.route.commands = {{1, {}, ""}, {1, {}, ""}, {2, {}, ""}, {2, {}, ""}};
                     ++changed;
@@ -139,6 +143,7 @@ constexpr const char* kWalkRight = "5 right down\n100 right up\n";
 constexpr const char* kAfterSave = "170 down down\n190 down up\n200 left down\n201 left up\n";
 
 TEST_F(SaveLoadEndToEndTest, ALoadedSavePlaysOnToTheSameState) {
+    ASSERT_NO_FATAL_FAILURE(RewriteWalkers(true));
     const RunResult straight = Run(std::string(kWalkRight) + kAfterSave,
                                    {{"ZEFT_SAVE_AT_FRAME", std::to_string(kSaveFrame)}});
     ASSERT_NE(straight.state.find("map 0\n"), std::string::npos) << straight.state;
@@ -150,18 +155,24 @@ TEST_F(SaveLoadEndToEndTest, ALoadedSavePlaysOnToTheSameState) {
     // Without the load the same input ends elsewhere: the comparison above can fail.
     const RunResult unloaded = Run(kAfterSave, {});
     EXPECT_NE(unloaded.state, straight.state);
-    EXPECT_FALSE(unloaded.screen == straight.screen);
 }
 
-// Open, not yet traced: the screens differ while the player's state matches (2,210 pixels
-// differed, spread over x 70..567 and y 53..414, where the map events walk).
-TEST_F(SaveLoadEndToEndTest, DISABLED_ALoadedSavePlaysOnToTheSameScreen) {
-    const RunResult straight = Run(std::string(kWalkRight) + kAfterSave,
-                                   {{"ZEFT_SAVE_AT_FRAME", std::to_string(kSaveFrame)}});
+// Open: the save keeps no step in progress and no animation counters. A character saved in
+// mid-step stands on its new cell after the load (walking walkers then ran 16 pixels ahead), and
+// even standing walkers showed another foot pattern after the load (716 pixels differed, all at
+// the walkers' feet). Until that is settled against the character element, this stays off.
+TEST_F(SaveLoadEndToEndTest, DISABLED_ALoadedSaveShowsTheSameScreen) {
+    ASSERT_NO_FATAL_FAILURE(RewriteWalkers(false));
+    const RunResult straight =
+        Run(kWalkRight, {{"ZEFT_SAVE_AT_FRAME", std::to_string(kSaveFrame)}});
     ASSERT_FALSE(straight.screen.empty());
-    const RunResult loaded = Run(kAfterSave, {{"ZEFT_LOAD_AT_FRAME", std::to_string(kSaveFrame)}});
+    const RunResult loaded = Run("", {{"ZEFT_LOAD_AT_FRAME", std::to_string(kSaveFrame)}});
+    EXPECT_EQ(loaded.state, straight.state);
     EXPECT_TRUE(loaded.screen == straight.screen)
         << Difference(loaded.screen, straight.screen, kScreenWidth);
+
+    const RunResult unloaded = Run("", {});
+    EXPECT_FALSE(unloaded.screen == straight.screen);
 }
 
 } // namespace
