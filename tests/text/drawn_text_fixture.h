@@ -6,6 +6,7 @@
 
 #include "picture/picture_fixture.h"
 #include "platform/font_engine.h"
+#include "shell/error_reporter.h"
 #include "shell/main_window.h"
 #include "text/text_renderer.h"
 #include "variables/compiled_text.h"
@@ -35,6 +36,8 @@ protected:
     void SetUp() override {
         PictureTest::SetUp();
         SetMainWindow(window.get(), screen.get());
+        // A report is answered at once; Draw fails on any.
+        SetErrorWaitHooks({.updateInput = [] { ctx().input.decideNew = 1; }});
         platform::InstallFontEngine(std::make_unique<platform::FixedAdvanceFontEngine>(50, true));
         ctx().activeGameState.TextSize = 20;
         text.colourTableStale = 0;
@@ -42,6 +45,7 @@ protected:
                             platform::MakeScreenColor(255, 0, 0)};
     }
     void TearDown() override {
+        SetErrorWaitHooks({});
         platform::InstallFontEngine(nullptr);
         SetMainWindow(nullptr, nullptr);
         PictureTest::TearDown();
@@ -61,6 +65,7 @@ protected:
         ResetTextRenderer(text);
         RenderText(text, false, 0, 1.0, 1.0);
         RenderText(text, true, angle, scaleX, scaleY);
+        EXPECT_EQ(TakeReport(), "") << source;
     }
 
     Box BoxOf(const Pixel& colour) {

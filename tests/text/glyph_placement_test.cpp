@@ -1,6 +1,6 @@
-// Where scaled, turned and 200 % glyphs land: the text renderer's placement through the font kit
-// to the screen, with box glyphs (a character of the 20-pixel font is 10 × 20) in white and, after
-// '\c[1]', red.
+// Where glyphs land: plain, scaled, turned and 200 % glyphs, shadows and ruby, through the font
+// kit to the screen, with box glyphs (a character of the 20-pixel font is 10 × 20) in white and,
+// after '\c[1]', red.
 
 #include "text/drawn_text_fixture.h"
 
@@ -51,6 +51,34 @@ TEST_F(GlyphPlacementTest, AtTwoHundredPercentGlyphsOfHalfSizeAreDrawnDoubled) {
     Draw("a\\c[1]b", 4, 6, 0, 1.5, 1.5);
     EXPECT_EQ(BoxOf(kWhite), (Box{4, 6, 18, 35}));
     EXPECT_EQ(BoxOf(kRed), (Box{19, 6, 33, 35}));
+}
+
+TEST_F(GlyphPlacementTest, AShadowIsTheGlyphAgainOffsetInTheShadowColour) {
+    ctx().activeGameState.TextShadowOffset = 2;
+    Draw("\\cS[1]a", 4, 6);
+    EXPECT_EQ(BoxOf(kWhite), (Box{4, 6, 13, 25}));
+    // The red box (6, 8)-(15, 27) shows only where the white one does not cover it: two columns
+    // on the right and two rows below.
+    EXPECT_EQ(BoxOf(kRed), (Box{6, 8, 15, 27}));
+    EXPECT_EQ(CountIn(BoxOf(kRed), kRed), 2 * 20 + 8 * 2);
+}
+
+TEST_F(GlyphPlacementTest, ARubyReadingStandsOverItsBaseInColourRowThirteen) {
+    const Pixel green = Rgb(0, 255, 0);
+    text.colourTable.resize(14);
+    text.colourTable[13] = platform::MakeScreenColor(0, 255, 0);
+    ctx().activeGameState.RubySize = 10;
+    // Base "ab" (20 wide) at (4, 16); the reading of three 5 × 10 glyphs just above it, each at
+    // the start of its third of the base (0, 6, 13) plus half of what its third leaves (0).
+    Draw("\\r[ab,xyz]", 4, 16);
+    EXPECT_EQ(BoxOf(kWhite), (Box{4, 16, 23, 35}));
+    EXPECT_EQ(BoxOf(green), (Box{4, 6, 21, 15}));
+    EXPECT_EQ(CountIn(BoxOf(green), green), 3 * 5 * 10);
+    EXPECT_EQ(CountIn({9, 6, 9, 15}, green), 0) << "the gap after the first reading glyph";
+    // A reading wider than its base is one string centred over it: 20 wide over 10.
+    Draw("\\r[a,wxyz]", 14, 16);
+    EXPECT_EQ(BoxOf(green), (Box{9, 6, 28, 15}));
+    EXPECT_EQ(CountIn(BoxOf(green), green), 20 * 10);
 }
 
 } // namespace

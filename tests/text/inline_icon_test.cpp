@@ -53,4 +53,17 @@ TEST_F(InlineIconTest, MissingIconsDrawNothingAndDoNotMoveThePen) {
     EXPECT_EQ(LookUpIcon(ctx().icons, -1).handle, 0);
 }
 
+// An inline image stands on the line as an icon does; a division selector shows one cell of it.
+TEST_F(InlineIconTest, AnInlineImageAndACellOfItStandOnTheLine) {
+    // Left half in the icon colour, right half in the other.
+    WriteImage("pic.png", 6, 4, [](int x, int) { return x < 3 ? kIconColour : kOtherColour; });
+    Draw("a\\img[pic.png]", 4, 6);
+    EXPECT_EQ(BoxOf(kIconColour), (Box{14, 22, 16, 25}));
+    EXPECT_EQ(BoxOf(kOtherColour), (Box{17, 22, 19, 25}));
+    // Cell 2 of 2 × 1: the right half, 3 × 4, right after the character.
+    Draw("a\\img[<DIV/X2/Y1/2>pic.png]", 4, 6);
+    EXPECT_EQ(BoxOf(kIconColour), Box{});
+    EXPECT_EQ(BoxOf(kOtherColour), (Box{14, 22, 16, 25}));
+}
+
 } // namespace
