@@ -7,6 +7,7 @@
 #include "app/context.h"
 #include "app/frame_drawing.h"
 #include "app/map_scene.h"
+#include "data/database_builders.h"
 #include "data/temp_folder.h"
 #include "picture/graphic_cache.h"
 #include "platform/screen.h"
@@ -116,6 +117,12 @@ std::unique_ptr<MapFrame> OpenMapFrame(benchmark::State& state, int32_t zoom) {
     WriteImage(data / "Walker.png", writer::CharacterSheet(Tile, 48, 3, 7));
     WriteImage(data / "Sky.png", writer::PositionImage(Width, Height, 40));
     WriteImage(data / "Mist.png", writer::PositionImage(Width, Height, 200));
+    // Building the scene loads the message and choice window images named in System database
+    // type 10; without that type the scene would stop on a report.
+    for (int32_t type = 0; type <= 10; ++type) {
+        AddType(c.SystemDatabase, type == 10 ? std::vector<int32_t>{2, 1} : std::vector<int32_t>{1},
+                type == 10 ? 3 : 0);
+    }
     BuildMap(c.gameMap);
     c.gameMap.zoom.currentPercent = zoom;
     c.gameMap.zoom.currentX = Width / 2;

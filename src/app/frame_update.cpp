@@ -288,6 +288,8 @@ void RebuildCharacterSprites(MapScene& scene) {
 
     scene.PlayerSprite = ConstructCharacterSprite(&player, nullptr);
     services.DrawCharacterSprite(scene.PlayerSprite);
+    // The new sprite has no overlays yet: the player's are loaded again at its next draw.
+    player.overlaysChanged = 1;
     scene.PartySprites.resize(player.partyMembers.size());
     for (size_t k = 0; k < player.partyMembers.size(); ++k) {
         scene.PartySprites[k] = ConstructCharacterSprite(&player.partyMembers[k], nullptr);

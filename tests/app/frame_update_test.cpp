@@ -191,6 +191,12 @@ TEST_F(FrameUpdateTest, ChangedCharacterGraphicsReloadUntilAFrameIsDrawn) {
     EXPECT_TRUE(services.Only({"LoadCharacterSprite"}).empty());
 }
 
+TEST_F(FrameUpdateTest, RebuiltSpritesLoadThePlayersOverlaysAgain) {
+    ctx().player.overlaysChanged = 0;
+    RebuildCharacterSprites(*scene);
+    EXPECT_EQ(ctx().player.overlaysChanged, 1);
+}
+
 TEST_F(FrameUpdateTest, TheFirstFrameAfterAResetTransfersToTheStartMap) {
     ctx().gameMap.CurrentMapId = -1;
     ctx().appState.TransferMapId = 3;
