@@ -2,6 +2,7 @@
 
 #include "app/loaded_game_scene.h"
 #include "app/map_draw_install.h"
+#include "app/system_values.h"
 #include "app/text_links.h"
 #include "commands/commands.h"
 #include "interpreter/event_location.h"
@@ -108,6 +109,7 @@ void InstallUpwardLinks() {
     SetFontStateLinks({&ActiveGameStateFontRequests});
     SetIconImageLinks({&LoadIconImage, &DeleteIconImage, &IconImageSize});
     RegisterSubsystemCommands();
+    InstallSystemValues();
 }
 
 } // namespace
