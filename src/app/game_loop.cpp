@@ -72,6 +72,7 @@ void ReloadVariableDatabase(SubsystemServices& services) {
 void ReplaceStateRecords(SubsystemServices& services) {
     Context& context = ctx();
     context.activeGameState = ActiveGameState();
+    context.activeGameStateInput = ActiveGameStateInput();
     SetActiveGameStateDefaults();
     context.player = Game_Player();
     services.SetCharacterGraphic(context.player, context.basicSettings.StartPlayerGraphic());
@@ -124,6 +125,7 @@ int32_t RunMapScene(MapScene& scene) {
 void ResetMapScene(MapScene& scene) {
     scene.services.LoadMessageWindowGraphics(scene.messageWindow);
     scene.services.LoadChoiceWindowGraphics(scene.choiceWindow);
+    scene.services.ResetMaskBuffer();
 }
 
 bool ResetPass(MapScene& scene, bool& databasesLoaded) {
@@ -147,6 +149,8 @@ bool ResetPass(MapScene& scene, bool& databasesLoaded) {
     const GameBasicSettings& settings = context.basicSettings;
     context.run.DrawSmoothing = settings.SmoothScaling();
     context.run.RunWhileInactiveSetting = settings.RunWhileInactive();
+    // The game being left decides, before its state is replaced below.
+    services.ShowMouseCursor(context.activeGameStateInput.MouseCursorSetting);
 
     if (!ReloadCommonEvents(services)) {
         return false;
@@ -170,6 +174,10 @@ bool ResetPass(MapScene& scene, bool& databasesLoaded) {
     ReplaceStateRecords(services);
     ResetInputPermissions();
     services.ConstructVariableStore();
+    // -1 places the message and choice windows where the game's tile size and scale put them.
+    for (int32_t n = 1; n <= 4; ++n) {
+        SetSystemValue(context.variableStore, n, -1);
+    }
     services.ApplyCharacterSettings(context.player);
     SetFrameSkip(shell.FrameSkip);
     context.saveManager = SaveManager();

@@ -119,6 +119,7 @@ bool InitLibrary(bool windowed, int display) {
     settings.windowed = windowed;
     settings.resizable = true;
     settings.display = display;
+    settings.softwareRendering = ctx().gameIni.SoftModeFlag == 1;
     std::string error;
     Kit& kit = TheKit();
     kit.window = platform::Window::Open(settings, error);

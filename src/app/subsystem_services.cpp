@@ -27,6 +27,7 @@
 #include "shell/input_state.h"
 #include "shell/main_window.h"
 #include "shell/mouse_clip.h"
+#include "shell/mouse_cursor.h"
 #include "sound/sound_manager.h"
 #include "text/choice_window.h"
 #include "text/fonts.h"
@@ -60,6 +61,9 @@ void SubsystemServices::RefreshDebugWindow() {
 }
 void SubsystemServices::UpdateWindowTitle(int progress) {
     ::UpdateWindowTitle(progress);
+}
+void SubsystemServices::ShowMouseCursor(int32_t shown) {
+    ::ShowMouseCursor(shown);
 }
 void SubsystemServices::ShutdownGame() {
     ::ShutdownGame();
@@ -226,6 +230,12 @@ void SubsystemServices::MakeTransitionScreens() {
 }
 void SubsystemServices::ClearScreenMask() {
     ::ClearScreenMask(ctx().screenMask, MainRenderer());
+}
+void SubsystemServices::ResetMaskBuffer() {
+    if (platform::Renderer* renderer = MainRenderer()) {
+        renderer->CreateMaskBuffer();
+        renderer->EnableMaskBuffer(false);
+    }
 }
 void SubsystemServices::UpdateScreenTone() {
     ::UpdateScreenTone(ctx().activeGameState, ctx().shell.FrameStep);

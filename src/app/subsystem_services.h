@@ -34,6 +34,8 @@ public:
     virtual void HandleHotkeys();
     virtual void RefreshDebugWindow();
     virtual void UpdateWindowTitle(int progress);
+    // 0 hides the mouse cursor over the window; other values show it.
+    virtual void ShowMouseCursor(int32_t shown);
     // Ends the process; a test's override may return, and the caller then stops what it did.
     virtual void ShutdownGame();
 
@@ -95,6 +97,8 @@ public:
     virtual void ReleasePictureImage(const std::string& imageName);
     virtual void ClearGraphicCache();
     virtual void ClearScreenMask();
+    // A fresh mask buffer, all clear, that draws do not use until masking is switched on.
+    virtual void ResetMaskBuffer();
     // Back to drawing on the back screen, and every image the renderer holds deleted.
     virtual void DeleteAllImages();
     virtual void MakeTransitionScreens();

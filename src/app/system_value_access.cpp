@@ -3,7 +3,10 @@
 #include "app/context.h"
 #include "map/panorama_fog.h"
 #include "shell/main_window.h"
+#include "shell/shell_state.h"
 #include "variables/variable_store.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -15,6 +18,14 @@ constexpr int32_t kFogText = 31;
 // The field of the state that system value n reads and writes; null for numbers not handled.
 int32_t* SystemValueField(ActiveGameState& state, int32_t n) {
     switch (n) {
+    case 1:
+        return &state.MessagePosition[0];
+    case 2:
+        return &state.MessagePosition[1];
+    case 3:
+        return &state.ChoiceCentreX;
+    case 4:
+        return &state.ChoiceTopY;
     case kFogNumber:
         return &state.FogNumber;
     case 62:
@@ -33,6 +44,26 @@ int32_t* SystemValueField(ActiveGameState& state, int32_t n) {
         return &state.PanoramaSpeed[1];
     default:
         return nullptr;
+    }
+}
+
+bool IsWindowLayoutValue(int32_t n) {
+    return n >= 1 && n <= 4;
+}
+
+// What writing -1 to a window layout value stores: the windows' places for the game's tile size
+// and window scale.
+int32_t WindowLayoutDefault(int32_t n) {
+    const ShellGlobals& shell = shellState().shell;
+    switch (n) {
+    case 1:
+        return shell.TileSize / 2;
+    case 2:
+        return static_cast<int32_t>(shell.TileSize * 9.5);
+    case 3:
+        return shell.TileSize * 10;
+    default:
+        return 170 / std::max(shell.WindowScale, 1);
     }
 }
 
@@ -67,7 +98,7 @@ void SetGameSystemValue(VariableStore& store, int32_t n, int32_t value) {
     if (field == nullptr) {
         return;
     }
-    *field = value;
+    *field = IsWindowLayoutValue(n) && value == -1 ? WindowLayoutDefault(n) : value;
     AppState& app = ctx().appState;
     if (n == kFogNumber && app.FogRef != nullptr) {
         app.FogRef->ChangeFog(MainRenderer());

@@ -1,7 +1,8 @@
 #pragma once
 // The system values and texts that events read and write through the variable identifiers
 // (9,000,000 + n and 9,900,000 + n), for the fields of the running game state built so far: the
-// panorama and fog settings, and the message prefix and suffix. Numbers not handled here read 0
+// message and choice window layout (1 to 4; -1 stores the default place), the panorama and fog
+// settings, and the message prefix and suffix. Numbers not handled here read 0
 // and take no write, as they did before any access was installed.
 
 // Writing the fog number (61) or the panorama number (66) rebuilds the map scene's layer at once

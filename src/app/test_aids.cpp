@@ -128,12 +128,12 @@ void WriteScreenDumpIfAsked(const platform::Window& window) {
     }
     const platform::PixelSize drawable = window.DrawableSize();
     const TestAidState& state = State();
-    std::string pam = "P7\n# window " + std::to_string(drawable.width) + "x" +
-                      std::to_string(drawable.height) + "\n# frames " +
-                      std::to_string(state.presentedFrames) + " in " +
-                      std::to_string(state.lastPresentMs - state.firstPresentMs) + " ms\nWIDTH " +
-                      std::to_string(image->width) + "\nHEIGHT " + std::to_string(image->height) +
-                      "\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
+    std::string pam =
+        "P7\n# window " + std::to_string(drawable.width) + "x" + std::to_string(drawable.height) +
+        "\n# frames " + std::to_string(state.presentedFrames) + " in " +
+        std::to_string(state.lastPresentMs - state.firstPresentMs) + " ms\n# renderer " +
+        window.GlRendererName() + "\nWIDTH " + std::to_string(image->width) + "\nHEIGHT " +
+        std::to_string(image->height) + "\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
     pam.append(reinterpret_cast<const char*>(image->pixels.data()), image->pixels.size());
     // The test that asked for the dump fails on its own when the file is missing.
     platform::WriteChosenFile(path, pam);

@@ -7,7 +7,8 @@
 // ZEFT_SCREEN_DUMP=path      at shutdown, the game screen as last presented is written to path as
 //                            a PAM image (RGB_ALPHA, rows from the top), with the comment lines
 //                            "# window WxH" (the window's drawable size) and "# frames N in T ms"
-//                            (the presents and the time from the first to the last).
+//                            (the presents and the time from the first to the last), and
+//                            "# renderer NAME" (the OpenGL driver's name for its renderer).
 // ZEFT_INPUT_SCRIPT=path     keys pressed and released as the keyboard would: each line
 //                            "frame key down|up" (input_script.h) is pushed into SDL's event queue
 //                            just before the frame loop's input sample of that frame, the first

@@ -436,7 +436,7 @@ bool Renderer::DrawTrianglesInOneCall(int image, std::span<const SpriteVertex> v
     TextureStore& target = gpu_->Target(drawTarget_);
     const int row = ChooseBlendRow(gpu_->blendMode, target.hasAlpha, true);
     gpu_->batch->Add({gpu_->FramebufferOf(target), target.width, target.height, target.hasAlpha,
-                      entry->store->texture.Id(), gpu_->nearest.Id(), row, 0, std::nullopt},
+                      entry->store->texture.Id(), gpu_->nearest.Id(), row, 0, std::nullopt, false},
                      vertices);
     Flush();
     return true;

@@ -57,6 +57,11 @@ void RendererGpu::AddTriangles(TextureStore& target, const TextureStore& texture
         vertex.alpha = opacity;
         vertex.textureAlphaUsed = textureAlphaUsed ? 1.0f : 0.0f;
     }
+    const bool masked = mask && mask->enabled;
+    const bool maskByStencil = masked && &target == backScreen.get();
+    if (maskByStencil) {
+        UpdateMaskStencil();
+    }
     const BatchKey key{FramebufferOf(target),
                        target.width,
                        target.height,
@@ -64,8 +69,9 @@ void RendererGpu::AddTriangles(TextureStore& target, const TextureStore& texture
                        texture.texture.Id(),
                        filter == DrawFilter::Linear ? linear.Id() : nearest.Id(),
                        rowNumber,
-                       mask && mask->enabled ? mask->texture.Id() : 0u,
-                       dissolve};
+                       masked && !maskByStencil ? mask->texture.Id() : 0u,
+                       dissolve,
+                       maskByStencil};
     batch->Add(key, vertices);
 }
 

@@ -40,13 +40,19 @@ struct TextureStore {
     bool isRenderTarget;
 };
 
-// The screen mask's cells and the texture the sprite shader reads them from.
+// The screen mask's cells and the texture the sprite shader reads them from. On the back screen,
+// which is the mask's size, the cells are also its stencil (1 where set): the stencil test hides
+// those pixels before any shading, which costs far less than reading the mask per pixel.
 struct MaskBuffer {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> cells;
     GlTexture texture;
     bool enabled = true;
+    // The back screen's depth-stencil attachment; its stencil is brought up to date with the cells
+    // before the first masked draw there after they changed.
+    GlTexture stencil;
+    bool stencilCurrent = false;
 };
 
 struct MaskImage {
@@ -109,6 +115,8 @@ struct RendererGpu {
     // Makes the store's framebuffer when it has none yet.
     uint32_t FramebufferOf(TextureStore& store);
     void BindForDrawing(TextureStore& store);
+    // Copies the mask's cells into the back screen's stencil when they changed since.
+    void UpdateMaskStencil();
     // Adds the triangles of a textured draw with the current blend mode and brightness.
     void AddTriangles(TextureStore& target, const TextureStore& texture, bool textureAlphaUsed,
                       std::span<SpriteVertex> vertices);

@@ -19,6 +19,21 @@ void UploadMask(GlStateCache& state, MaskBuffer& mask) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, mask.width, mask.height, GL_RED, GL_UNSIGNED_BYTE,
                     mask.cells.data());
+    mask.stencilCurrent = false;
+}
+
+// Depth and stencil in one texture attached to the back screen; only the stencil is used.
+GlTexture AttachStencil(GlStateCache& state, uint32_t framebuffer, int width, int height) {
+    GlTexture stencil = GlTexture::Create();
+    state.BindTexture2D(stencil.Id());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, width, height, 0, GL_DEPTH_STENCIL,
+                 GL_UNSIGNED_INT_24_8, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    state.BindFramebuffer(framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, stencil.Id(),
+                           0);
+    return stencil;
 }
 
 // Cells hold 0 or 255 so that the shader reads 0 or 1.
@@ -27,6 +42,21 @@ uint8_t Cell(bool set) {
 }
 
 } // namespace
+
+void RendererGpu::UpdateMaskStencil() {
+    if (mask->stencilCurrent) {
+        return;
+    }
+    // Each value holds the depth in its upper 24 bits and the stencil in its lowest 8.
+    std::vector<uint32_t> values(mask->cells.size());
+    std::transform(mask->cells.begin(), mask->cells.end(), values.begin(),
+                   [](uint8_t cell) { return cell != 0 ? 1u : 0u; });
+    state.BindTexture2D(mask->stencil.Id());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, mask->width, mask->height, GL_DEPTH_STENCIL,
+                    GL_UNSIGNED_INT_24_8, values.data());
+    mask->stencilCurrent = true;
+}
 
 void Renderer::CreateMaskBuffer() {
     Flush();
@@ -42,6 +72,8 @@ void Renderer::CreateMaskBuffer() {
                  mask.cells.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    mask.stencil =
+        AttachStencil(gpu_->state, gpu_->FramebufferOf(*gpu_->backScreen), mask.width, mask.height);
 }
 
 void Renderer::DeleteMaskBuffer() {
@@ -49,7 +81,10 @@ void Renderer::DeleteMaskBuffer() {
         return;
     }
     Flush();
+    gpu_->BindForDrawing(*gpu_->backScreen);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
     gpu_->state.TextureDeleted(gpu_->mask->texture.Id());
+    gpu_->state.TextureDeleted(gpu_->mask->stencil.Id());
     gpu_->mask.reset();
 }
 

@@ -62,7 +62,17 @@ void SpriteBatch::Flush() {
     // A fresh store each time, so the driver need not wait for the previous draw to finish.
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(SpriteVertex)),
                  vertices_.data(), GL_STREAM_DRAW);
+    // The stencil test brackets this draw alone; nothing else is drawn with it.
+    if (key.maskByStencil) {
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(GL_EQUAL, 0, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        glStencilMask(0);
+    }
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+    if (key.maskByStencil) {
+        glDisable(GL_STENCIL_TEST);
+    }
     ++drawCalls_;
     vertices_.clear();
 }

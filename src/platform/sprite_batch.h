@@ -48,6 +48,9 @@ struct BatchKey {
     uint32_t maskTexture = 0;
     // Set only for a dissolve draw.
     std::optional<DissolveKey> dissolve;
+    // The target's stencil holds the mask (maskTexture is then 0): only pixels whose stencil is 0
+    // are drawn.
+    bool maskByStencil = false;
     bool operator==(const BatchKey&) const = default;
 };
 

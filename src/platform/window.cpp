@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <cstdlib>
 #include <epoxy/gl.h>
 
 namespace platform {
@@ -81,6 +82,13 @@ bool KeepOpenGlLoaded() {
     return loaded;
 }
 
+// Mesa reads these when its driver first loads: software rendering, and llvmpipe of its software
+// renderers. The player asked for it, so it overrides what the environment chose.
+void ChooseSoftwareRenderer() {
+    ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    ::setenv("GALLIUM_DRIVER", "llvmpipe", 1);
+}
+
 bool Fail(const std::string& what, std::string& error) {
     error = what + ": " + SDL_GetError();
     LogWrite("Window: " + error + "\n");
@@ -91,6 +99,9 @@ bool Fail(const std::string& what, std::string& error) {
 
 std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string& error) {
     auto native = std::make_unique<Native>();
+    if (settings.softwareRendering) {
+        ChooseSoftwareRenderer();
+    }
     if (!EnsureVideoSubsystem()) {
         Fail("SDL video could not be initialised", error);
         return nullptr;
@@ -240,6 +251,11 @@ RgbaImage Window::ReadBackBuffer() const {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawFramebuffer));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFramebuffer));
     return image;
+}
+
+std::string Window::GlRendererName() const {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return name != nullptr ? name : "";
 }
 
 } // namespace platform

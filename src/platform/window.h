@@ -21,6 +21,9 @@ struct WindowSettings {
     bool resizable = false;
     // The display it opens on, centred; out of range means the primary display.
     int display = 0;
+    // Draws with Mesa's software renderer (llvmpipe) whatever GPU driver the system has. The
+    // driver is chosen once per process, so only the first window's choice counts.
+    bool softwareRendering = false;
 };
 
 struct PixelSize {
@@ -86,6 +89,8 @@ public:
     void SwapBuffers();
     // The back buffer as drawn so far, for tests and screen captures.
     RgbaImage ReadBackBuffer() const;
+    // The OpenGL driver's own name for the renderer it draws with (GL_RENDERER).
+    std::string GlRendererName() const;
 
 private:
     struct Native;

@@ -411,9 +411,13 @@ void SetVariable(VariableStore& store, VariableId id, int32_t value, Database* v
             *cell = value;
         }
     } else if (InRange(id, 9000000, 9099999)) {
-        if (systemValueAccess.setValue) {
-            systemValueAccess.setValue(store, id - 9000000, value);
-        }
+        SetSystemValue(store, id - 9000000, value);
+    }
+}
+
+void SetSystemValue(VariableStore& store, int32_t n, int32_t value) {
+    if (systemValueAccess.setValue) {
+        systemValueAccess.setValue(store, n, value);
     }
 }
 

@@ -23,6 +23,8 @@ struct SystemValueAccess {
     void (*setString)(int32_t n, const std::string& text) = nullptr;
 };
 void SetSystemValueAccess(SystemValueAccess access);
+// System value n of the store, as identifier 9,000,000 + n reads and writes it.
+void SetSystemValue(VariableStore& store, int32_t n, int32_t value);
 
 // The number of the current map, whose event self variables an access reaches. The map floor
 // installs where its live map keeps the number; until then there is no map (-1).

@@ -24,6 +24,7 @@ struct ScreenDump {
     int milliseconds = 0;
     int width = 0;
     int height = 0;
+    std::string renderer;
     std::vector<uint8_t> pixels;
 };
 
@@ -47,6 +48,8 @@ std::optional<ScreenDump> ReadScreenDump(const fs::path& path) {
             } else if (what == "frames") {
                 std::string in_;
                 fields >> dump.frames >> in_ >> dump.milliseconds;
+            } else if (what == "renderer") {
+                std::getline(fields >> std::ws, dump.renderer);
             }
         } else if (key == "WIDTH") {
             fields >> dump.width;
@@ -114,9 +117,10 @@ protected:
     }
 
     // Runs the game until it has presented the frames, then reads the screen it presented last.
-    ScreenDump RunFrames(int frames) {
-        const GameExit exit = Run({{"ZEFT_QUIT_AFTER_FRAMES", std::to_string(frames)},
-                                   {"ZEFT_SCREEN_DUMP", DumpFile().string()}});
+    ScreenDump RunFrames(int frames, GameProcess::Environment environment = {}) {
+        environment.try_emplace("ZEFT_QUIT_AFTER_FRAMES", std::to_string(frames));
+        environment.try_emplace("ZEFT_SCREEN_DUMP", DumpFile().string());
+        const GameExit exit = Run(environment);
         EXPECT_TRUE(exit.exited) << exit.standardError;
         EXPECT_EQ(exit.status, 0) << exit.standardError;
         lastStandardError = exit.standardError;
@@ -303,6 +307,20 @@ TEST_F(EndToEndTest, AnUnfinishedPreviousStartIsNoticedAndTheGameStartsWindowed)
                                              "A failed start-up was detected last time."));
     EXPECT_THAT(GameIni(), HasSubstr("Start=0\r\n"));
     EXPECT_THAT(GameIni(), HasSubstr("WindowModeFlag=1\r\n"));
+}
+
+// Mesa's other software renderer, named by the environment, shows that the flag decides.
+TEST_F(EndToEndTest, SoftModeFlagOneDrawsWithLlvmpipeWhateverTheEnvironmentChose) {
+    WriteDemo();
+    const GameProcess::Environment softpipe{{"GALLIUM_DRIVER", "softpipe"},
+                                            {"LIBGL_ALWAYS_SOFTWARE", "1"}};
+    WriteGameIni("[DEFAULT]\r\nStart=0\r\nSoftModeFlag=0\r\n");
+    EXPECT_THAT(RunFrames(2, softpipe).renderer, HasSubstr("softpipe"));
+
+    WriteGameIni("[DEFAULT]\r\nStart=0\r\nSoftModeFlag=1\r\n");
+    const ScreenDump soft = RunFrames(2, softpipe);
+    EXPECT_THAT(soft.renderer, HasSubstr("llvmpipe"));
+    EXPECT_EQ(soft.width, 640);
 }
 
 // The demo starts on the field at tile (10, 8); its door at (19, 7) leads to tile (1, 7) of the

@@ -4,6 +4,8 @@
 #include "app/recording_services.h"
 #include "catalog/catalog.h"
 #include "data/database_access.h"
+#include "platform/scripted_input_device.h"
+#include "variables/variable_store.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -61,7 +63,8 @@ TEST_F(GameLoopTest, TheResetPassRebuildsEverythingInItsOrder) {
         services.calls,
         ElementsAre("ClearGraphicCache", "DeleteAllImages", "ClearScreenMask",
                     "MakeTransitionScreens", "ClearPictureList(1)", "LoadMessageWindowGraphics",
-                    "LoadChoiceWindowGraphics", "LoadGameDat(/game/Data/BasicData/Game.dat,0)",
+                    "LoadChoiceWindowGraphics", "ResetMaskBuffer",
+                    "LoadGameDat(/game/Data/BasicData/Game.dat,0)", "ShowMouseCursor(1)",
                     "LoadCommonEvents(BasicData/CommonEvent.dat)", "UpdateWindowTitle(2)",
                     "PlayChannelSound(0,-1,0,0,-1)", "PlayChannelSound(1,-1,0,0,-1)",
                     "PlayChannelSound(2,-1,0,0,-1)", "UpdateSoundFades", "UpdateSoundFades",
@@ -104,6 +107,56 @@ TEST_F(GameLoopTest, TheResetPassEndsInPlayWithAFreshStateAndTheStartTransfer) {
     EXPECT_EQ(app.InfoDisplayMode, -10);
     EXPECT_EQ(ctx().VariableDatabase.systemDatabaseLink, &ctx().SystemDatabase);
     EXPECT_EQ(ctx().UserDatabase.variableDatabaseLink, &ctx().VariableDatabase);
+}
+
+// Writing -1 to system values 1 to 4 places the windows by the tile size and the window scale.
+TEST_F(GameLoopTest, TheResetPassPlacesTheMessageAndChoiceWindowsByTileSizeAndScale) {
+    struct Case {
+        int tileSize;
+        int windowScale;
+        int32_t messageX, messageY, choiceCentreX, choiceTopY;
+    };
+    const Case cases[] = {
+        {32, 1, 16, 304, 320, 170},
+        {16, 2, 8, 152, 160, 85},
+        {40, 1, 20, 380, 400, 170},
+        {25, 3, 12, 237, 250, 56},
+    };
+    for (const Case& c : cases) {
+        ctx().shell.TileSize = c.tileSize;
+        ctx().shell.WindowScale = c.windowScale;
+        ctx().activeGameState.MessagePosition = {5, 5};
+        bool databasesLoaded = false;
+        ASSERT_TRUE(ResetPass(*scene, databasesLoaded));
+        const ActiveGameState& state = ctx().activeGameState;
+        EXPECT_EQ(state.MessagePosition[0], c.messageX) << c.tileSize;
+        EXPECT_EQ(state.MessagePosition[1], c.messageY) << c.tileSize;
+        EXPECT_EQ(state.ChoiceCentreX, c.choiceCentreX) << c.tileSize;
+        EXPECT_EQ(state.ChoiceTopY, c.choiceTopY) << c.tileSize;
+        // Events read them back as system values 1 to 4.
+        EXPECT_EQ(GetVariable(ctx().variableStore, 9000002), c.messageY) << c.tileSize;
+        EXPECT_EQ(GetVariable(ctx().variableStore, 9000004), c.choiceTopY) << c.tileSize;
+    }
+    // Other numbers are stored as written.
+    SetSystemValue(ctx().variableStore, 3, -2);
+    EXPECT_EQ(ctx().activeGameState.ChoiceCentreX, -2);
+}
+
+// The cursor follows the setting of the game being left; the fresh state has its own setting.
+TEST_F(GameLoopTest, TheResetPassShowsOrHidesTheCursorAsTheGameLeftSetIt) {
+    platform::ScriptedInputDevice device;
+    ctx().inputDevice = &device;
+    ctx().activeGameStateInput.MouseCursorSetting = 0;
+    ctx().activeGameStateInput.KeyRepeatDelay = 3;
+    bool databasesLoaded = false;
+    ASSERT_TRUE(ResetPass(*scene, databasesLoaded));
+    EXPECT_FALSE(device.cursorShown);
+    EXPECT_EQ(ctx().activeGameStateInput.MouseCursorSetting, 1);
+    EXPECT_EQ(ctx().activeGameStateInput.KeyRepeatDelay, 16);
+
+    ASSERT_TRUE(ResetPass(*scene, databasesLoaded));
+    EXPECT_TRUE(device.cursorShown);
+    ctx().inputDevice = nullptr;
 }
 
 TEST_F(GameLoopTest, OldDataGetsTheTextCompatibilityPair) {

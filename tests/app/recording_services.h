@@ -32,6 +32,11 @@ public:
     void HandleHotkeys() override { Record("HandleHotkeys"); }
     void RefreshDebugWindow() override { Record("RefreshDebugWindow"); }
     void UpdateWindowTitle(int progress) override { Record("UpdateWindowTitle", progress); }
+    // Reaches the input device, so a test that installs one sees the cursor change.
+    void ShowMouseCursor(int32_t shown) override {
+        Record("ShowMouseCursor", shown);
+        SubsystemServices::ShowMouseCursor(shown);
+    }
     void ShutdownGame() override { Record("ShutdownGame"); }
 
     int32_t LoadGameDat(const std::string& path, bool warn) override {
@@ -140,6 +145,7 @@ public:
     }
     void ClearGraphicCache() override { Record("ClearGraphicCache"); }
     void ClearScreenMask() override { Record("ClearScreenMask"); }
+    void ResetMaskBuffer() override { Record("ResetMaskBuffer"); }
     void DeleteAllImages() override { Record("DeleteAllImages"); }
     void MakeTransitionScreens() override { Record("MakeTransitionScreens"); }
     void UpdateScreenTone() override { Record("UpdateScreenTone"); }

@@ -1,5 +1,7 @@
 #include "renderer_fixture.h"
 
+#include <cmath>
+
 namespace {
 
 using platform::BlendMode;
@@ -122,6 +124,52 @@ TEST_F(RendererTest, ShapesTakeBrightnessAndBlend) {
     const auto pixels = screen->ReadPixels();
     EXPECT_TRUE(Near(pixels.At(1, 1), Rgb(100, 100, 0))); // 200 × 128/255
     EXPECT_EQ(pixels.At(5, 1), Rgb(100, 50, 255));
+}
+
+// Pixels are judged by their centres' distance from the centre pixel in radii, away from the edge
+// where the polygon that approximates the ellipse may fall either way.
+TEST_F(RendererTest, LinesAndEllipsesCoverTheirPixels) {
+    screen->ClearDrawTarget({0, 0, 0});
+    renderer->DrawShapeLine(2, 2, 12, 2, {255, 0, 0});
+    renderer->DrawShapeLine(2, 4, 2, 14, {0, 255, 0}, 2);
+    renderer->DrawShapeEllipse(40, 20, 10, 6, {0, 0, 255}, true);
+    renderer->DrawShapeEllipse(40, 48, 12, 12, {255, 255, 0}, false, 3);
+    const auto pixels = screen->ReadPixels();
+
+    for (int x = 2; x < 12; ++x) {
+        EXPECT_EQ(pixels.At(x, 2), Rgb(255, 0, 0)) << x;
+        EXPECT_EQ(pixels.At(x, 1), Rgb(0, 0, 0)) << x;
+        EXPECT_EQ(pixels.At(x, 3), Rgb(0, 0, 0)) << x;
+    }
+    EXPECT_EQ(pixels.At(12, 2), Rgb(0, 0, 0)); // the end pixel is not drawn
+    EXPECT_EQ(pixels.At(2, 9), Rgb(0, 255, 0));
+    EXPECT_EQ(pixels.At(5, 9), Rgb(0, 0, 0));
+
+    const auto radii = [](int x, int y, int cx, int cy, double rx, double ry) {
+        const double dx = (x - cx) / rx;
+        const double dy = (y - cy) / ry;
+        return std::sqrt(dx * dx + dy * dy);
+    };
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 20; x < 64; ++x) {
+            const double filled = radii(x, y, 40, 20, 10.5, 6.5);
+            if (filled < 0.85) {
+                EXPECT_EQ(pixels.At(x, y), Rgb(0, 0, 255)) << x << "," << y;
+            } else if (filled > 1.15 && y < 30) {
+                EXPECT_EQ(pixels.At(x, y), Rgb(0, 0, 0)) << x << "," << y;
+            }
+            const double ring = radii(x, y, 40, 48, 1, 1);
+            if (ring > 10.3 && ring < 12.2) {
+                EXPECT_EQ(pixels.At(x, y), Rgb(255, 255, 0)) << x << "," << y;
+            } else if ((ring < 9.0 || ring > 13.3) && y >= 30) {
+                EXPECT_EQ(pixels.At(x, y), Rgb(0, 0, 0)) << x << "," << y;
+            }
+        }
+    }
+    // The pixels at the radius are in.
+    EXPECT_EQ(pixels.At(50, 20), Rgb(0, 0, 255));
+    EXPECT_EQ(pixels.At(40, 14), Rgb(0, 0, 255));
+    EXPECT_EQ(pixels.At(51, 20), Rgb(0, 0, 0));
 }
 
 } // namespace
