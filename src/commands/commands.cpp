@@ -9,4 +9,5 @@ void RegisterSubsystemCommands() {
     RegisterSaveCommands();
     RegisterPictureCommands();
     RegisterMessageCommands();
+    RegisterInputCommands();
 }

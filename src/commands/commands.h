@@ -13,3 +13,4 @@ void RegisterSoundCommands();
 void RegisterSaveCommands();
 void RegisterPictureCommands();
 void RegisterMessageCommands();
+void RegisterInputCommands();

@@ -10,16 +10,11 @@ bool StringOperationCommand(EventInterpreter&) {
     return true;
 }
 
-bool KeyInputCommand(EventInterpreter&) {
-    return true;
-}
-
 void VariableOperationPlusCommand(EventInterpreter&) {}
 
 void AutoInputCommand(EventInterpreter&) {}
 
 void InputPermissionCommand(EventInterpreter&) {}
-
 
 void DatabaseCommand(EventInterpreter&) {}
 
@@ -45,9 +40,6 @@ void RegisterPendingCommands() {
                     [](EventInterpreter& context, EventCommand&) {
                         return FinishedOrAgain(StringOperationCommand(context));
                     });
-    RegisterCommand(CommandCode::KeyInputCommand, [](EventInterpreter& context, EventCommand&) {
-        return FinishedOrAgain(KeyInputCommand(context));
-    });
     RegisterCommand(CommandCode::VariableOperationPlusCommand,
                     [](EventInterpreter& context, EventCommand&) {
                         VariableOperationPlusCommand(context);

@@ -91,6 +91,13 @@ Database DemoSystemDatabase() {
     // types or more gives the variable groups their sizes.
     AddType(database, "Variables", {{"Value", kNumber}});
     AddRecord(database, "Doors passed", {0}, {});
+    // Variables 1 to 9 are free; the title uses 10 to 12.
+    for (int i = 1; i <= 9; ++i) {
+        AddRecord(database, "Free " + std::to_string(i), {0}, {});
+    }
+    for (const char* name : {"Title choice", "Title cursor", "Title key"}) {
+        AddRecord(database, name, {0}, {});
+    }
     AddType(database, "Spare variables 1", {{"Value", kNumber}});
     return database;
 }
