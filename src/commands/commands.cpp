@@ -10,4 +10,5 @@ void RegisterSubsystemCommands() {
     RegisterPictureCommands();
     RegisterPartyCommand();
     RegisterMessageCommands();
+    RegisterInputCommands();
 }

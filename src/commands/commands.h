@@ -17,6 +17,7 @@ void RegisterSaveCommands();
 void RegisterPictureCommands();
 void RegisterPartyCommand();
 void RegisterMessageCommands();
+void RegisterInputCommands();
 
 // What the save and load commands do once their target is known: saving copies the input
 // permissions into the state first; a successful load resets the main interpreter and asks for

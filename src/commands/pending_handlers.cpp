@@ -10,10 +10,6 @@ bool StringOperationCommand(EventInterpreter&) {
     return true;
 }
 
-bool KeyInputCommand(EventInterpreter&) {
-    return true;
-}
-
 void VariableOperationPlusCommand(EventInterpreter&) {}
 
 void AutoInputCommand(EventInterpreter&) {}
@@ -40,9 +36,6 @@ void RegisterPendingCommands() {
                     [](EventInterpreter& context, EventCommand&) {
                         return FinishedOrAgain(StringOperationCommand(context));
                     });
-    RegisterCommand(CommandCode::KeyInputCommand, [](EventInterpreter& context, EventCommand&) {
-        return FinishedOrAgain(KeyInputCommand(context));
-    });
     RegisterCommand(CommandCode::VariableOperationPlusCommand,
                     [](EventInterpreter& context, EventCommand&) {
                         VariableOperationPlusCommand(context);

@@ -5,7 +5,6 @@
 #include "interpreter/event_interpreter.h"
 
 bool StringOperationCommand(EventInterpreter& context);
-bool KeyInputCommand(EventInterpreter& context);
 void VariableOperationPlusCommand(EventInterpreter& context);
 void AutoInputCommand(EventInterpreter& context);
 void InputPermissionCommand(EventInterpreter& context);

@@ -38,6 +38,7 @@ struct AudioMixer::Sound {
     int64_t loopPoint = -1;
     int64_t loopEnd = -1;
     int32_t volume = 255;
+    double gain = 1.0;
     int32_t pan = 0;
     int32_t frequency = -1;
     bool playing = false;
@@ -157,7 +158,7 @@ void AudioMixer::Mix(float* out, size_t frames) {
         if (!sound->playing) {
             continue;
         }
-        const double amplitude = VolumeAmplitude(sound->volume, curve_);
+        const double amplitude = VolumeAmplitude(sound->volume, curve_) * sound->gain;
         const double left = amplitude * (sound->pan > 0 ? (255 - sound->pan) / 255.0 : 1.0);
         const double right = amplitude * (sound->pan < 0 ? (255 + sound->pan) / 255.0 : 1.0);
         const auto width = static_cast<size_t>(sound->channels);
@@ -255,6 +256,7 @@ int32_t AudioMixer::DuplicateSound(int32_t handle) {
     copy->loopPoint = original->loopPoint;
     copy->loopEnd = original->loopEnd;
     copy->volume = original->volume;
+    copy->gain = original->gain;
     copy->pan = original->pan;
     copy->frequency = original->frequency;
     return Add(std::move(copy));
@@ -394,6 +396,32 @@ int32_t AudioMixer::SetSoundLoopEndSamples(int64_t sample, int32_t handle) {
 void AudioMixer::SelectVolumeCurve(int32_t curve) {
     std::lock_guard guard(lock_);
     curve_ = curve;
+}
+
+int32_t AudioMixer::LoadSoundFromDecoder(std::function<std::unique_ptr<SoundDecoder>()> open) {
+    // Opening decodes a little, outside the lock.
+    std::unique_ptr<SoundDecoder> decoder = open ? open() : nullptr;
+    if (!decoder) {
+        return -1;
+    }
+    auto sound = std::make_unique<Sound>();
+    sound->open = std::move(open);
+    sound->channels = decoder->Channels();
+    sound->ownRate = decoder->SampleRate();
+    sound->totalFrames = decoder->TotalFrames();
+    sound->decoder = std::move(decoder);
+    std::lock_guard guard(lock_);
+    return Add(std::move(sound));
+}
+
+int32_t AudioMixer::SetSoundGain(double gain, int32_t handle) {
+    std::lock_guard guard(lock_);
+    Sound* sound = Find(handle);
+    if (sound == nullptr) {
+        return -1;
+    }
+    sound->gain = std::clamp(gain, 0.0, 1.0);
+    return 0;
 }
 
 } // namespace platform

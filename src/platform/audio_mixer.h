@@ -6,12 +6,15 @@
 #include "platform/sound_kit.h"
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
 
 namespace platform {
+
+class SoundDecoder;
 
 // A further source mixed in after the sounds (the MIDI synthesiser); called under the lock.
 class MixSource {
@@ -58,6 +61,12 @@ public:
     int32_t SetSoundLoopPointSamples(int64_t sample, int32_t handle) override;
     int32_t SetSoundLoopEndSamples(int64_t sample, int32_t handle) override;
     void SelectVolumeCurve(int32_t curve) override;
+
+    // A sound streamed from decoders that open makes (the first one now, more for duplicates);
+    // -1 when open gives none. The loop settings and the storage kind do not apply.
+    int32_t LoadSoundFromDecoder(std::function<std::unique_ptr<SoundDecoder>()> open);
+    // A factor on the sound's amplitude beside its volume, 0..1 (1 at creation); movies use it.
+    int32_t SetSoundGain(double gain, int32_t handle);
 
     struct Sound;
 

@@ -1,5 +1,7 @@
 #include "platform/movie_decoder.h"
 
+#include "platform/movie_demuxer.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -10,115 +12,14 @@ extern "C" {
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <mutex>
 
 namespace platform {
 
 namespace {
 
-constexpr int kIoBufferSize = 32 * 1024;
 // A seek that lands this far past the wanted time means the container could not find the key
 // frame before it; the decoder then starts again from the beginning.
 constexpr int64_t kFarAheadMicroseconds = 2'000'000;
-
-// The file as the demuxer reads it.
-struct MemoryInput {
-    const std::vector<uint8_t>* bytes = nullptr;
-    int64_t position = 0;
-};
-
-int ReadMemory(void* opaque, uint8_t* buffer, int size) {
-    auto* input = static_cast<MemoryInput*>(opaque);
-    const int64_t left = static_cast<int64_t>(input->bytes->size()) - input->position;
-    if (left <= 0 || size <= 0) {
-        return AVERROR_EOF;
-    }
-    const int count = static_cast<int>(std::min<int64_t>(size, left));
-    std::memcpy(buffer, input->bytes->data() + input->position, static_cast<size_t>(count));
-    input->position += count;
-    return count;
-}
-
-int64_t SeekMemory(void* opaque, int64_t offset, int whence) {
-    auto* input = static_cast<MemoryInput*>(opaque);
-    const auto size = static_cast<int64_t>(input->bytes->size());
-    whence &= ~AVSEEK_FORCE;
-    if (whence == AVSEEK_SIZE) {
-        return size;
-    }
-    int64_t base = 0;
-    if (whence == SEEK_CUR) {
-        base = input->position;
-    } else if (whence == SEEK_END) {
-        base = size;
-    } else if (whence != SEEK_SET) {
-        return AVERROR(EINVAL);
-    }
-    if (offset > std::numeric_limits<int64_t>::max() - base) {
-        return AVERROR(EINVAL);
-    }
-    const int64_t target = base + offset;
-    if (target < 0 || target > size) {
-        return AVERROR(EINVAL);
-    }
-    input->position = target;
-    return target;
-}
-
-// The library's own messages about damaged files would go to standard error.
-void QuietLibraryLog() {
-    static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
-}
-
-// One opened container over the bytes.
-struct Demuxer {
-    MemoryInput input;
-    AVIOContext* io = nullptr;
-    AVFormatContext* format = nullptr;
-    int stream = -1;
-
-    Demuxer() = default;
-    Demuxer(const Demuxer&) = delete;
-    Demuxer& operator=(const Demuxer&) = delete;
-    ~Demuxer() {
-        avformat_close_input(&format);
-        if (io != nullptr) {
-            av_freep(&io->buffer);
-        }
-        avio_context_free(&io);
-    }
-
-    bool Open(const std::vector<uint8_t>& bytes) {
-        input.bytes = &bytes;
-        auto* buffer = static_cast<uint8_t*>(av_malloc(kIoBufferSize));
-        if (buffer == nullptr) {
-            return false;
-        }
-        io = avio_alloc_context(buffer, kIoBufferSize, 0, &input, ReadMemory, nullptr, SeekMemory);
-        if (io == nullptr) {
-            av_free(buffer);
-            return false;
-        }
-        format = avformat_alloc_context();
-        if (format == nullptr) {
-            return false;
-        }
-        format->pb = io;
-        format->flags |= AVFMT_FLAG_CUSTOM_IO;
-        // On failure the library frees the context and nulls the pointer.
-        if (avformat_open_input(&format, nullptr, nullptr, nullptr) < 0) {
-            return false;
-        }
-        if (avformat_find_stream_info(format, nullptr) < 0) {
-            return false;
-        }
-        stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-        return stream >= 0;
-    }
-
-    AVStream* Stream() const { return format->streams[stream]; }
-};
 
 struct PacketDeleter {
     void operator()(AVPacket* packet) const { av_packet_free(&packet); }
@@ -147,7 +48,7 @@ struct StreamSurvey {
     int64_t endMicroseconds = std::numeric_limits<int64_t>::min();
 };
 
-StreamSurvey SurveyStream(Demuxer& demuxer) {
+StreamSurvey SurveyStream(MovieDemuxer& demuxer) {
     StreamSurvey survey;
     PacketPtr packet(av_packet_alloc());
     if (!packet) {
@@ -194,7 +95,7 @@ int64_t FrameDurationOf(const AVStream& stream) {
 
 struct MovieDecoder::State {
     std::vector<uint8_t> bytes;
-    std::unique_ptr<Demuxer> demuxer;
+    std::unique_ptr<MovieDemuxer> demuxer;
     std::unique_ptr<AVCodecContext, CodecDeleter> codec;
     std::unique_ptr<SwsContext, ScalerDeleter> scaler;
     PacketPtr packet;
@@ -235,8 +136,8 @@ struct MovieDecoder::State {
 
     bool Reopen() {
         ResetPosition();
-        demuxer = std::make_unique<Demuxer>();
-        if (!demuxer->Open(bytes)) {
+        demuxer = std::make_unique<MovieDemuxer>();
+        if (!demuxer->Open(bytes, AVMEDIA_TYPE_VIDEO)) {
             ended = true;
             return false;
         }
@@ -385,12 +286,12 @@ MovieDecoder::MovieDecoder(std::unique_ptr<State> state) : state_(std::move(stat
 MovieDecoder::~MovieDecoder() = default;
 
 std::unique_ptr<MovieDecoder> MovieDecoder::Open(std::vector<uint8_t> file, int maxSide) {
-    QuietLibraryLog();
+    QuietMovieLibraryLog();
     auto state = std::make_unique<State>();
     state->bytes = std::move(file);
     state->packet.reset(av_packet_alloc());
-    state->demuxer = std::make_unique<Demuxer>();
-    if (!state->packet || !state->demuxer->Open(state->bytes)) {
+    state->demuxer = std::make_unique<MovieDemuxer>();
+    if (!state->packet || !state->demuxer->Open(state->bytes, AVMEDIA_TYPE_VIDEO)) {
         return nullptr;
     }
     const AVStream& stream = *state->demuxer->Stream();

@@ -2,7 +2,8 @@
 // A movie's pictures decoded from a whole file in memory (.ogv, .mp4, .mpg, .avi and whatever
 // else the installed codecs read). The decoder answers "which frame shows at this time" by
 // decoding forward from where it stands and seeking back to a key frame when asked for an earlier
-// time or one far ahead. Its sound is not decoded. One decoder per movie; not thread-safe.
+// time or one far ahead. Its sound is decoded apart (movie_audio.h). One decoder per movie; not
+// thread-safe.
 
 #include "platform/rgba_image.h"
 

@@ -36,6 +36,7 @@ enum class DrawFilter {
 struct RendererGpu;
 struct SpriteVertex;
 class GlStateCache;
+class AudioMixer;
 class Clock;
 
 // Something that another part of the platform keeps for one renderer (the glyph atlas of the
@@ -209,6 +210,9 @@ public:
     // The clock movies play by; the system clock until tests set another. The clock must outlive
     // the renderer or be replaced first.
     void SetMovieClock(Clock& clock);
+    // The mixer that movies made from now on play their sound through; the game's mixer until
+    // tests set another. The mixer must outlive those movies.
+    void SetMovieMixer(AudioMixer& mixer);
 
     // Runs the filter over the image's pixels (for a sub-image, over its part only).
     bool ApplyImageFilter(int image, const ImageFilter& filter);

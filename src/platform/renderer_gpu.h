@@ -9,6 +9,7 @@
 #include "platform/image_cells.h"
 #include "platform/movie_decoder.h"
 #include "platform/movie_playback.h"
+#include "platform/movie_sound.h"
 #include "platform/quad_buffer.h"
 #include "platform/renderer.h"
 #include "platform/sprite_batch.h"
@@ -75,6 +76,7 @@ struct MovieEntry {
     std::shared_ptr<TextureStore> store;
     int64_t shownFrameMicroseconds = 0;
     int volume = 10000;
+    MovieSound sound;
 };
 
 struct RendererGpu {
@@ -99,6 +101,7 @@ struct RendererGpu {
     std::unordered_map<int, MovieEntry> movies;
     SystemClock systemClock;
     Clock* movieClock = &systemClock;
+    AudioMixer* movieMixer = nullptr;
     std::optional<MaskBuffer> mask;
     std::unordered_map<int, MaskImage> maskImages;
     // Set only while a dissolve draw adds its triangles.

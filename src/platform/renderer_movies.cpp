@@ -1,5 +1,6 @@
 // Movies as image handles: the decoder's frame at the play position, uploaded when it changes.
 
+#include "platform/audio_output.h"
 #include "platform/renderer.h"
 #include "platform/renderer_gpu.h"
 
@@ -21,7 +22,8 @@ void UploadFrame(GlStateCache& state, const TextureStore& store, const RgbaImage
 int Renderer::CreateMovieImageFromFileImage(std::span<const uint8_t> file) {
     GLint maxSide = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
-    auto decoder = MovieDecoder::Open(std::vector<uint8_t>(file.begin(), file.end()), maxSide);
+    auto bytes = std::make_shared<const std::vector<uint8_t>>(file.begin(), file.end());
+    auto decoder = MovieDecoder::Open(*bytes, maxSide);
     if (!decoder) {
         return NoHandle;
     }
@@ -39,6 +41,8 @@ int Renderer::CreateMovieImageFromFileImage(std::span<const uint8_t> file) {
     movie.shownFrameMicroseconds = decoder->ShownFrameStartMicroseconds();
     movie.decoder = std::move(decoder);
     movie.store = std::move(store);
+    movie.sound =
+        MovieSound(gpu_->movieMixer != nullptr ? *gpu_->movieMixer : GameMixer(), std::move(bytes));
     return handle;
 }
 
@@ -48,6 +52,7 @@ int Renderer::PlayMovie(int image) {
         return -1;
     }
     PlayMovieAt(found->second.playback, gpu_->movieClock->NowMicroseconds());
+    found->second.sound.Follow(found->second.playback, gpu_->movieClock->NowMicroseconds());
     return 0;
 }
 
@@ -57,6 +62,7 @@ int Renderer::PauseMovie(int image) {
         return -1;
     }
     PauseMovieAt(found->second.playback, gpu_->movieClock->NowMicroseconds());
+    found->second.sound.Follow(found->second.playback, gpu_->movieClock->NowMicroseconds());
     return 0;
 }
 
@@ -66,6 +72,7 @@ int Renderer::SeekMovie(int image, int64_t milliseconds) {
         return -1;
     }
     SeekMovieAt(found->second.playback, milliseconds, gpu_->movieClock->NowMicroseconds());
+    found->second.sound.Follow(found->second.playback, gpu_->movieClock->NowMicroseconds());
     return 0;
 }
 
@@ -75,6 +82,7 @@ int Renderer::SetMovieSpeed(int image, double speed) {
         return -1;
     }
     SetMovieSpeedAt(found->second.playback, speed, gpu_->movieClock->NowMicroseconds());
+    found->second.sound.Follow(found->second.playback, gpu_->movieClock->NowMicroseconds());
     return 0;
 }
 
@@ -84,6 +92,7 @@ int Renderer::SetMovieVolume(int volume, int image) {
         return -1;
     }
     found->second.volume = std::clamp(volume, 0, 10000);
+    found->second.sound.SetVolume(found->second.volume);
     return 0;
 }
 
@@ -130,6 +139,10 @@ void Renderer::UpdateMovieImages() {
 
 void Renderer::SetMovieClock(Clock& clock) {
     gpu_->movieClock = &clock;
+}
+
+void Renderer::SetMovieMixer(AudioMixer& mixer) {
+    gpu_->movieMixer = &mixer;
 }
 
 } // namespace platform

@@ -66,8 +66,8 @@ protected:
     fs::path Game() const { return root.Path() / "game"; }
 
     void SetUp() override {
-        const std::string command =
-            std::string("'") + ZEFT_DEMO_BINARY + "' '" + Game().string() + "' 2>/dev/null";
+        const std::string command = std::string("'") + ZEFT_DEMO_BINARY + "' '" + Game().string() +
+                                    "' --no-title 2>/dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0);
     }
 

@@ -96,6 +96,13 @@ Database DemoSystemDatabase() {
     AddType(database, "Variables", {{"Value", kNumber}});
     AddRecord(database, "Doors passed", {0}, {});
     AddRecord(database, "Fortune answer", {0}, {});
+    // Variables 2 to 9 are free; the title uses 10 to 12.
+    for (int i = 2; i <= 9; ++i) {
+        AddRecord(database, "Free " + std::to_string(i), {0}, {});
+    }
+    for (const char* name : {"Title choice", "Title cursor", "Title key"}) {
+        AddRecord(database, name, {0}, {});
+    }
     AddType(database, "Spare variables 1", {{"Value", kNumber}});
     return database;
 }

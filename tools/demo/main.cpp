@@ -1,5 +1,6 @@
-// zeft-demo DIR [--pack]: writes a small game, made entirely by our own code, into DIR; with
-// --pack its data folder is packed into DIR/Data.zeft.
+// zeft-demo DIR [--pack] [--no-title]: writes a small game, made entirely by our own code, into
+// DIR; with --pack its data folder is packed into DIR/Data.zeft; with --no-title the game opens on
+// its field instead of its title.
 
 #include "databases.h"
 #include "maps_and_events.h"
@@ -36,9 +37,17 @@ void WriteDemoGameDat(const std::filesystem::path& dataFolder) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const bool pack = argc == 3 && std::string_view(argv[2]) == "--pack";
-    if (argc != 2 && !pack) {
-        std::fprintf(stderr, "usage: zeft-demo DIR [--pack]\n");
+    bool pack = false;
+    bool withTitle = true;
+    bool understood = argc >= 2;
+    for (int i = 2; i < argc; ++i) {
+        const std::string_view option = argv[i];
+        pack = pack || option == "--pack";
+        withTitle = withTitle && option != "--no-title";
+        understood = understood && (option == "--pack" || option == "--no-title");
+    }
+    if (!understood) {
+        std::fprintf(stderr, "usage: zeft-demo DIR [--pack] [--no-title]\n");
         return 2;
     }
     try {
@@ -49,7 +58,7 @@ int main(int argc, char** argv) {
         }
         const std::filesystem::path gameFolder = pack ? staging->Path() : argv[1];
         WriteDemoGameDat(gameFolder / "Data");
-        WriteDemoMapsAndEvents(gameFolder / "Data");
+        WriteDemoMapsAndEvents(gameFolder / "Data", withTitle);
         WriteDemoDatabases(gameFolder / "Data");
         if (pack) {
             WritePackedGame(gameFolder, argv[1]);

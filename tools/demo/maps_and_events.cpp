@@ -2,6 +2,7 @@
 
 #include "demo_images.h"
 #include "demo_message.h"
+#include "demo_title.h"
 #include "writer/common_event_writer.h"
 #include "writer/map_file_writer.h"
 #include "writer/tileset_writer.h"
@@ -214,7 +215,7 @@ void WriteCave(const std::filesystem::path& dataFolder) {
     WriteMapFile(dataFolder / "MapData" / "Map002.mps", std::move(map));
 }
 
-void WriteCommonEvents(const std::filesystem::path& dataFolder) {
+void WriteCommonEvents(const std::filesystem::path& dataFolder, bool withTitle) {
     writer::CommonEventFileContents contents;
     contents.events.resize(3);
     contents.events[0].name = "Greeting";
@@ -223,6 +224,9 @@ void WriteCommonEvents(const std::filesystem::path& dataFolder) {
     contents.events[1].name = "Notes";
     contents.events[1].commands = {Command({kCommentCommand}, 0, {"A comment."}), Command({0})};
     contents.events[2].name = "Empty";
+    if (withTitle) {
+        contents.events.push_back(DemoTitleEvent());
+    }
     for (size_t i = 0; i < contents.events.size(); ++i) {
         contents.events[i].id = static_cast<int32_t>(i);
     }
@@ -232,10 +236,11 @@ void WriteCommonEvents(const std::filesystem::path& dataFolder) {
 
 } // namespace
 
-void WriteDemoMapsAndEvents(const std::filesystem::path& dataFolder) {
+void WriteDemoMapsAndEvents(const std::filesystem::path& dataFolder, bool withTitle) {
     WriteDemoImages(dataFolder);
+    WriteDemoTitleImages(dataFolder);
     WriteTilesets(dataFolder);
     WriteField(dataFolder);
     WriteCave(dataFolder);
-    WriteCommonEvents(dataFolder);
+    WriteCommonEvents(dataFolder, withTitle);
 }

@@ -6,9 +6,11 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <numbers>
 
 namespace writer {
 
@@ -49,6 +51,7 @@ int64_t SeekInMemory(void* opaque, int64_t offset, int whence) {
 struct Kind {
     const char* muxer;
     const char* encoder;
+    const char* audioEncoder;
     // Higher is better for Theora, lower for the MPEG encoders.
     int quality;
 };
@@ -56,15 +59,15 @@ struct Kind {
 Kind KindOf(MovieKind kind) {
     switch (kind) {
     case MovieKind::Ogv:
-        return {"ogg", "libtheora", 10};
+        return {"ogg", "libtheora", "libvorbis", 10};
     case MovieKind::Mp4:
-        return {"mp4", "mpeg4", 2};
+        return {"mp4", "mpeg4", "aac", 2};
     case MovieKind::Mpg:
-        return {"mpeg", "mpeg1video", 2};
+        return {"mpeg", "mpeg1video", "mp2", 2};
     case MovieKind::Avi:
-        return {"avi", "mpeg4", 2};
+        return {"avi", "mpeg4", "pcm_s16le", 2};
     }
-    return {"avi", "mpeg4", 2};
+    return {"avi", "mpeg4", "pcm_s16le", 2};
 }
 
 // Everything one encoding needs, freed in one place.
@@ -74,6 +77,8 @@ struct Encoding {
     AVIOContext* io = nullptr;
     AVCodecContext* codec = nullptr;
     AVStream* stream = nullptr;
+    AVCodecContext* audioCodec = nullptr;
+    AVStream* audioStream = nullptr;
     AVFrame* frame = nullptr;
     AVPacket* packet = nullptr;
 
@@ -84,6 +89,7 @@ struct Encoding {
         av_packet_free(&packet);
         av_frame_free(&frame);
         avcodec_free_context(&codec);
+        avcodec_free_context(&audioCodec);
         avformat_free_context(format);
         if (io != nullptr) {
             av_freep(&io->buffer);
@@ -91,9 +97,11 @@ struct Encoding {
         avio_context_free(&io);
     }
 
-    bool Drain() {
+    bool Drain() { return Drain(codec, stream, true); }
+
+    bool Drain(AVCodecContext* from, AVStream* to, bool video) {
         for (;;) {
-            const int received = avcodec_receive_packet(codec, packet);
+            const int received = avcodec_receive_packet(from, packet);
             if (received == AVERROR(EAGAIN) || received == AVERROR_EOF) {
                 return true;
             }
@@ -101,9 +109,11 @@ struct Encoding {
                 return false;
             }
             // Every frame lasts one tick; without it MP4 cuts the last frame from its edit list.
-            packet->duration = 1;
-            av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
-            packet->stream_index = stream->index;
+            if (video) {
+                packet->duration = 1;
+            }
+            av_packet_rescale_ts(packet, from->time_base, to->time_base);
+            packet->stream_index = to->index;
             if (av_interleaved_write_frame(format, packet) < 0) {
                 return false;
             }
@@ -128,6 +138,69 @@ bool FillFrame(AVFrame& frame, const std::array<uint8_t, 3>& colour, int width, 
     sws_scale(scaler, source, strides, 0, height, frame.data, frame.linesize);
     sws_freeContext(scaler);
     return true;
+}
+
+bool OpenAudio(Encoding& e, const Kind& k, const SolidMovie& movie) {
+    const AVCodec* encoder = avcodec_find_encoder_by_name(k.audioEncoder);
+    e.audioCodec = encoder != nullptr ? avcodec_alloc_context3(encoder) : nullptr;
+    e.audioStream = avformat_new_stream(e.format, nullptr);
+    if (e.audioCodec == nullptr || e.audioStream == nullptr || encoder->sample_fmts == nullptr) {
+        return false;
+    }
+    e.audioCodec->sample_fmt = encoder->sample_fmts[0];
+    e.audioCodec->sample_rate = movie.sampleRate;
+    av_channel_layout_default(&e.audioCodec->ch_layout, 1);
+    e.audioCodec->bit_rate = 128000;
+    e.audioCodec->time_base = {1, movie.sampleRate};
+    if ((e.format->oformat->flags & AVFMT_GLOBALHEADER) != 0) {
+        e.audioCodec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    }
+    if (avcodec_open2(e.audioCodec, encoder, nullptr) < 0 ||
+        avcodec_parameters_from_context(e.audioStream->codecpar, e.audioCodec) < 0) {
+        return false;
+    }
+    e.audioStream->time_base = e.audioCodec->time_base;
+    return true;
+}
+
+// The tone in the encoder's frame size (1,024 samples for encoders that take any size).
+bool EncodeTone(Encoding& e, const SolidMovie& movie) {
+    const int64_t total =
+        static_cast<int64_t>(movie.frames.size()) * movie.sampleRate / movie.framesPerSecond;
+    const int size = e.audioCodec->frame_size > 0 ? e.audioCodec->frame_size : 1024;
+    AVFrame* frame = av_frame_alloc();
+    if (frame == nullptr) {
+        return false;
+    }
+    bool ok = true;
+    for (int64_t start = 0; ok && start < total; start += size) {
+        const int count = static_cast<int>(std::min<int64_t>(size, total - start));
+        frame->format = e.audioCodec->sample_fmt;
+        frame->sample_rate = movie.sampleRate;
+        frame->nb_samples = e.audioCodec->frame_size > 0 ? size : count;
+        ok = av_channel_layout_copy(&frame->ch_layout, &e.audioCodec->ch_layout) >= 0 &&
+             av_frame_get_buffer(frame, 0) >= 0;
+        for (int i = 0; ok && i < frame->nb_samples; ++i) {
+            const double t = static_cast<double>(start + i) / movie.sampleRate;
+            const double value =
+                i < count ? 0.5 * std::sin(2.0 * std::numbers::pi * movie.toneHertz * t) : 0.0;
+            if (frame->format == AV_SAMPLE_FMT_S16 || frame->format == AV_SAMPLE_FMT_S16P) {
+                reinterpret_cast<int16_t*>(frame->data[0])[i] =
+                    static_cast<int16_t>(std::lround(value * 32767.0));
+            } else if (frame->format == AV_SAMPLE_FMT_FLT || frame->format == AV_SAMPLE_FMT_FLTP) {
+                reinterpret_cast<float*>(frame->data[0])[i] = static_cast<float>(value);
+            } else {
+                ok = false;
+            }
+        }
+        frame->pts = start;
+        ok = ok && avcodec_send_frame(e.audioCodec, frame) >= 0 &&
+             e.Drain(e.audioCodec, e.audioStream, false);
+        av_frame_unref(frame);
+    }
+    av_frame_free(&frame);
+    return ok && avcodec_send_frame(e.audioCodec, nullptr) >= 0 &&
+           e.Drain(e.audioCodec, e.audioStream, false);
 }
 
 bool Encode(Encoding& e, MovieKind kind, const SolidMovie& movie) {
@@ -158,6 +231,9 @@ bool Encode(Encoding& e, MovieKind kind, const SolidMovie& movie) {
         return false;
     }
     e.stream->time_base = e.codec->time_base;
+    if (movie.toneHertz > 0 && !OpenAudio(e, k, movie)) {
+        return false;
+    }
 
     constexpr int kBufferSize = 32 * 1024;
     auto* buffer = static_cast<uint8_t*>(av_malloc(kBufferSize));
@@ -195,6 +271,9 @@ bool Encode(Encoding& e, MovieKind kind, const SolidMovie& movie) {
         }
     }
     if (avcodec_send_frame(e.codec, nullptr) < 0 || !e.Drain()) {
+        return false;
+    }
+    if (e.audioCodec != nullptr && !EncodeTone(e, movie)) {
         return false;
     }
     if (av_write_trailer(e.format) < 0) {

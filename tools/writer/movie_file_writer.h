@@ -23,6 +23,10 @@ struct SolidMovie {
     int keyFrameInterval = 5;
     // One frame per colour (red, green, blue), in order.
     std::vector<std::array<uint8_t, 3>> frames;
+    // Above 0: a mono audio track as long as the pictures, a sine tone of this pitch at half the
+    // full amplitude (Vorbis, AAC, MPEG-1 layer II or 16-bit PCM by kind).
+    int toneHertz = 0;
+    int sampleRate = 44100;
 };
 
 // The whole file; empty when the encoder or muxer is not available.
