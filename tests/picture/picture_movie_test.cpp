@@ -5,6 +5,7 @@
 #include "picture/picture_effects.h"
 #include "picture/picture_list.h"
 #include "picture/picture_movie.h"
+#include "picture/picture_properties.h"
 #include "picture/picture_show.h"
 #include "picture_fixture.h"
 #include "platform/movie_files.h"
@@ -122,6 +123,35 @@ TEST_F(PictureMovieTest, ADamagedMovieIsReportedAsNoImageAndNotShown) {
     EXPECT_EQ(report.substr(0, report.rfind('\n')),
               "【ピクチャ表示】ファイル読み込みエラー\nData/broken.avi "
               "を読み込みましたが画像データにできませんでした。メモリ不足の疑いがあります。");
+}
+
+TEST_F(PictureMovieTest, ThePositionOfAPausedMovieNearItsEndReadsAsItsLength) {
+    constexpr int32_t kPosition = 21;
+    constexpr int32_t kLength = 22;
+    constexpr auto kEnd = static_cast<int32_t>(kLengthMilliseconds);
+    WriteBytes("clip.mp4", TestMovie(writer::MovieKind::Mp4));
+    Picture& p = Show("clip.mp4");
+    ASSERT_FALSE(p.erased) << TakeReport();
+    // Ten frames of 40 ms.
+    EXPECT_EQ(GetPictureProperty(p, kLength), kEnd);
+    struct Case {
+        int32_t speed;
+        int32_t seekTo;
+        int32_t reads;
+    };
+    const Case cases[] = {
+        {0, kEnd - 20, kEnd},
+        {0, kEnd - 24, kEnd},
+        {0, kEnd - 30, kEnd - 30},
+        // Playing, the position is read as it is.
+        {100, kEnd - 20, kEnd - 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seekTo);
+        ApplyPictureEffect(p, 18, c.speed, 0, 0, 0);
+        ApplyPictureEffect(p, 19, c.seekTo, 0, 0, 0);
+        EXPECT_EQ(GetPictureProperty(p, kPosition), c.reads);
+    }
 }
 
 } // namespace
