@@ -55,7 +55,7 @@ TEST_F(DemoMapsTest, ThePlayerWalksThroughTheDoorsBetweenTheTwoMaps) {
     Context& c = ctx();
     c.gameMap.LoadMap(0);
     ASSERT_EQ(c.appState.GameState, 1);
-    ASSERT_EQ(c.gameMap.events.size(), 5u);
+    ASSERT_EQ(c.gameMap.events.size(), 6u);
     c.player.PlaceCharacter(17, 7, 0);
     c.input.eightWay = 6;
     RunFrames(60);
