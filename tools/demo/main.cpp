@@ -2,6 +2,7 @@
 // --pack its data folder is packed into DIR/Data.zeft.
 
 #include "databases.h"
+#include "demo_sound.h"
 #include "maps_and_events.h"
 #include "packed_game.h"
 #include "shell/shell_globals.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
         WriteDemoGameDat(gameFolder / "Data");
         WriteDemoMapsAndEvents(gameFolder / "Data");
         WriteDemoDatabases(gameFolder / "Data");
+        WriteDemoSounds(gameFolder / "Data");
         if (pack) {
             WritePackedGame(gameFolder, argv[1]);
         }
