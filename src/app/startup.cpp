@@ -275,7 +275,9 @@ void FinishStartUp() {
     // Each run's error log starts empty.
     platform::DeleteFile(ctx().shell.ExecutableFolder + kErrorLogName);
     UpdateWindowTitle(1);
-    platform::OpenAudioOutput();
+    if (!StartAudioDumpIfAsked()) {
+        platform::OpenAudioOutput();
+    }
     // Data of version 210 or older was made for the gentler curve.
     ctx().kit->SelectVolumeCurve(ctx().basicSettings.DataFormatVersion() <= 210 ? 1 : 0);
     StartMidi();
@@ -343,6 +345,7 @@ void ShutdownGame() {
         WriteGameIni(0, context.activeGameState.FrameSkipMode);
     }
     WriteStateDumpIfAsked();
+    WriteAudioDumpIfAsked();
     platform::WaitMilliseconds(100);
     if (!context.shell.ExecutableFolder.empty()) {
         platform::ChangeCurrentFolder(context.shell.ExecutableFolder);

@@ -3,6 +3,8 @@
 #include "app/context.h"
 #include "app/input_script.h"
 #include "commands/commands.h"
+#include "platform/audio_device.h"
+#include "platform/audio_output.h"
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/input_injection.h"
@@ -13,8 +15,11 @@
 #include "save/save_names.h"
 #include "shell/main_window.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -31,7 +36,13 @@ struct TestAidState {
     // Read at the first sample; empty without a script.
     InputScript inputScript;
     size_t nextKeyChange = 0;
+    // Set while ZEFT_AUDIO_DUMP renders the mixer; the stereo samples so far.
+    std::unique_ptr<platform::OfflineAudioDevice> audioDevice;
+    std::vector<float> audio;
 };
+
+constexpr int32_t kAudioDumpRate = 44100;
+constexpr size_t kAudioFramesPerStep = kAudioDumpRate / 60;
 
 TestAidState& State() {
     static TestAidState state;
@@ -103,8 +114,22 @@ bool DrawEveryFrameAsked() {
     return asked;
 }
 
+bool StartAudioDumpIfAsked() {
+    if (platform::EnvironmentValue("ZEFT_AUDIO_DUMP").empty()) {
+        return false;
+    }
+    State().audioDevice =
+        std::make_unique<platform::OfflineAudioDevice>(platform::GameMixer(), kAudioDumpRate);
+    return true;
+}
+
 void NotePresentedScreen(platform::GameScreen& screen) {
     TestAidState& state = State();
+    if (state.audioDevice) {
+        const auto steps = static_cast<size_t>(std::max(ctx().shell.FrameStep, 1));
+        const std::vector<float> block = state.audioDevice->Render(kAudioFramesPerStep * steps);
+        state.audio.insert(state.audio.end(), block.begin(), block.end());
+    }
     state.lastPresentMs = platform::GetMillisecondCount();
     if (state.presentedFrames++ == 0) {
         state.firstPresentMs = state.lastPresentMs;
@@ -163,4 +188,22 @@ void WriteStateDumpIfAsked() {
     }
     // The test that asked for the dump fails on its own when the file is missing.
     platform::WriteChosenFile(path, StateDumpText(State().inputFrames));
+}
+
+void WriteAudioDumpIfAsked() {
+    const std::string path = platform::EnvironmentValue("ZEFT_AUDIO_DUMP");
+    const std::vector<float>& audio = State().audio;
+    if (path.empty()) {
+        return;
+    }
+    std::string bytes(audio.size() * sizeof(float), '\0');
+    for (size_t i = 0; i < audio.size(); ++i) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &audio[i], sizeof bits);
+        for (size_t b = 0; b < 4; ++b) {
+            bytes[i * 4 + b] = static_cast<char>(bits >> (8 * b));
+        }
+    }
+    // The test that asked for the dump fails on its own when the file is missing.
+    platform::WriteChosenFile(path, bytes);
 }

@@ -31,11 +31,19 @@
 //                            and drawn, and the run ends before it is presented.
 // ZEFT_DRAW_EVERY_FRAME=1    every frame is drawn, however late, so that the frames presented
 //                            follow the input samples one for one.
+// ZEFT_AUDIO_DUMP=path       no audio device is opened; the game's mixer is rendered off-line
+//                            instead, 1/60 s at 44,100 Hz per frame step of each presented
+//                            frame, and at shutdown the stereo stream is written to path as
+//                            32-bit little-endian floats, left and right interleaved.
 
 namespace platform {
 class GameScreen;
 class Window;
 } // namespace platform
+
+// Called at start-up in place of opening the audio output: true when ZEFT_AUDIO_DUMP asks for the
+// off-line rendering, and no audio output is then to be opened.
+bool StartAudioDumpIfAsked();
 
 // Called after every present of the main screen.
 void NotePresentedScreen(platform::GameScreen& screen);
@@ -51,3 +59,6 @@ bool DrawEveryFrameAsked();
 
 // Called at shutdown, before the state records are torn down.
 void WriteStateDumpIfAsked();
+
+// Called at shutdown, before the sounds are deleted.
+void WriteAudioDumpIfAsked();

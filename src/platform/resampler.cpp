@@ -5,6 +5,15 @@
 
 namespace platform {
 
+namespace {
+
+// The cheapest setting that keeps a tone's images and aliases 70 dB down and its level within a
+// few percent up to two thirds of the input's band; mixing many voices makes the filter length
+// the mixer's largest cost.
+constexpr int kQuality = 1;
+
+} // namespace
+
 struct Resampler::State {
     SpeexResamplerState* speex = nullptr;
     int32_t inRate = 0;
@@ -23,9 +32,9 @@ Resampler::~Resampler() {
 void Resampler::SetRates(int32_t inRate, int32_t outRate) {
     if (state_->speex == nullptr) {
         int error = 0;
-        state_->speex = speex_resampler_init(
-            static_cast<spx_uint32_t>(channels_), static_cast<spx_uint32_t>(inRate),
-            static_cast<spx_uint32_t>(outRate), SPEEX_RESAMPLER_QUALITY_VOIP, &error);
+        state_->speex = speex_resampler_init(static_cast<spx_uint32_t>(channels_),
+                                             static_cast<spx_uint32_t>(inRate),
+                                             static_cast<spx_uint32_t>(outRate), kQuality, &error);
         if (state_->speex == nullptr) {
             throw std::runtime_error("resampler cannot start");
         }

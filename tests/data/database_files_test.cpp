@@ -786,7 +786,9 @@ TEST_F(DatabaseTest, DemoGameDatabasesLoadWithTheStartPlace) {
     EXPECT_EQ(GetDatabaseNumber(system, 7, 0, 0), 0);
     EXPECT_EQ(GetDatabaseNumber(system, 7, 0, 1), 10);
     EXPECT_EQ(GetDatabaseNumber(system, 7, 0, 2), 8);
-    EXPECT_EQ(GetDataCount(system, 1), 10);
+    // The music list: the theme, then the 10 spare entries that loading appends.
+    EXPECT_EQ(GetDataCount(system, 1), 11);
+    EXPECT_EQ(GetDatabaseText(system, 1, 0, 0), "BGM/Theme.wav");
     EXPECT_EQ(GetDatabaseText(ctx().UserDatabase, 0, 1, 0), "Ether");
     EXPECT_EQ(ctx().databaseNameIndex[UserNameIndex].dataNumbers[0].at("Ether"), 1);
     EXPECT_EQ(GetDatabaseNumber(ctx().VariableDatabase, 0, 5, 1), 1);

@@ -177,6 +177,38 @@ TEST_F(MixerTest, SoundsOfAnotherRateAreResampled) {
     EXPECT_EQ(mixer.GetSoundLengthMs(handle), 1000);
 }
 
+// Resampling keeps a high tone clean: of what plays, all but a small rest is the tone itself, at
+// the level it had. Cases: another own rate, and a playback frequency set on the sound.
+TEST_F(MixerTest, ResampledToneKeepsItsLevelWithLittleNoise) {
+    struct Case {
+        int32_t ownRate;
+        int32_t frequency; // -1: the own rate
+        double heardHertz;
+    };
+    const std::vector<Case> cases = {
+        {32000, -1, 7000.0},
+        {22050, -1, 7000.0},
+        {32000, 28800, 6300.0},
+        {48000, 52800, 7700.0},
+    };
+    for (const Case& c : cases) {
+        platform::AudioMixer caseMixer;
+        platform::OfflineAudioDevice caseDevice{caseMixer, Rate};
+        const int32_t handle = caseMixer.LoadSoundFromMemory(
+            Wav16(ToPcm16(Sine(7000, c.ownRate, static_cast<size_t>(c.ownRate))), 1, c.ownRate));
+        caseMixer.SetSoundFrequency(c.frequency, handle);
+        caseMixer.StartSound(handle, platform::PlayLooping, 1);
+        caseDevice.Render(Rate / 10); // past the filter's start
+        const std::vector<float> left = Left(caseDevice.Render(Rate / 2));
+        const double tone = ToneAmplitude(left, c.heardHertz, Rate);
+        const double rest = Rms(left) * Rms(left) - tone * tone / 2;
+        EXPECT_NEAR(tone, 0.5, 0.01) << c.ownRate << " " << c.frequency;
+        // At least 65 dB below the tone: a short filter lets more through, and dulls a tone this
+        // high.
+        EXPECT_LT(rest, tone * tone / 2 * std::pow(10.0, -6.5)) << c.ownRate << " " << c.frequency;
+    }
+}
+
 TEST_F(MixerTest, PositionInMilliseconds) {
     const int32_t handle = Load(RampWav(Rate * 2, Rate));
     mixer.SetSoundPositionMs(1500, handle);

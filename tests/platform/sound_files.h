@@ -1,6 +1,8 @@
 #pragma once
-// Sound files made in the tests: tones and sample ramps written as WAV by hand, and encoded as Ogg
-// Vorbis, Ogg Opus and MP3 with the codecs' own encoders; a small Standard MIDI File.
+// Sound files made in the tests: tones and sample ramps written as WAV by the test-data writer, and
+// encoded as Ogg Vorbis, Ogg Opus and MP3 with the codecs' own encoders; a small Standard MIDI File.
+
+#include "writer/sound_file_writer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,66 +21,19 @@ namespace sound_files {
 
 // Mono float samples of a sine tone.
 inline std::vector<float> Sine(double hertz, int32_t rate, size_t frames, double amplitude = 0.5) {
-    std::vector<float> samples(frames);
-    for (size_t i = 0; i < frames; ++i) {
-        samples[i] = static_cast<float>(
-            amplitude * std::sin(2 * std::numbers::pi * hertz * static_cast<double>(i) / rate));
-    }
-    return samples;
-}
-
-inline void PutLe(std::vector<uint8_t>& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) {
-        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-    }
+    return writer::SineTone(hertz, rate, frames, amplitude);
 }
 
 inline void PutText(std::vector<uint8_t>& out, const std::string& text) {
     out.insert(out.end(), text.begin(), text.end());
 }
 
-// A 16-bit PCM WAV of the interleaved samples; extra chunks (name, bytes) go before "data".
+using writer::ToPcm16;
+
 inline std::vector<uint8_t>
 Wav16(const std::vector<int16_t>& samples, int32_t channels, int32_t rate,
       const std::vector<std::pair<std::string, std::string>>& extraChunks = {}) {
-    std::vector<uint8_t> out;
-    PutText(out, "RIFF");
-    PutLe(out, 0, 4); // patched below
-    PutText(out, "WAVE");
-    PutText(out, "fmt ");
-    PutLe(out, 16, 4);
-    PutLe(out, 1, 2);
-    PutLe(out, static_cast<uint32_t>(channels), 2);
-    PutLe(out, static_cast<uint32_t>(rate), 4);
-    PutLe(out, static_cast<uint32_t>(rate * channels * 2), 4);
-    PutLe(out, static_cast<uint32_t>(channels * 2), 2);
-    PutLe(out, 16, 2);
-    for (const auto& [name, body] : extraChunks) {
-        PutText(out, name);
-        PutLe(out, static_cast<uint32_t>(body.size()), 4);
-        PutText(out, body);
-        if (body.size() % 2 == 1) {
-            out.push_back(0);
-        }
-    }
-    PutText(out, "data");
-    PutLe(out, static_cast<uint32_t>(samples.size() * 2), 4);
-    for (int16_t sample : samples) {
-        PutLe(out, static_cast<uint16_t>(sample), 2);
-    }
-    const auto riffSize = static_cast<uint32_t>(out.size() - 8);
-    for (int i = 0; i < 4; ++i) {
-        out[4 + static_cast<size_t>(i)] = static_cast<uint8_t>(riffSize >> (8 * i));
-    }
-    return out;
-}
-
-inline std::vector<int16_t> ToPcm16(const std::vector<float>& samples) {
-    std::vector<int16_t> pcm;
-    for (float sample : samples) {
-        pcm.push_back(static_cast<int16_t>(std::lround(sample * 32767.0)));
-    }
-    return pcm;
+    return writer::WriteWav16(samples, channels, rate, extraChunks);
 }
 
 // A mono 16-bit WAV whose frame i holds the value (i % 1000) * 32: each frame tells its index.
@@ -267,6 +222,20 @@ inline double Rms(const std::vector<float>& mono) {
         sum += static_cast<double>(sample) * sample;
     }
     return mono.empty() ? 0 : std::sqrt(sum / static_cast<double>(mono.size()));
+}
+
+// The amplitude of the tone of that frequency in the samples, by projecting them on its sine and
+// cosine; exact when the samples span whole periods.
+inline double ToneAmplitude(const std::vector<float>& mono, double hertz, int32_t rate) {
+    double sine = 0;
+    double cosine = 0;
+    for (size_t i = 0; i < mono.size(); ++i) {
+        const double phase = 2 * std::numbers::pi * hertz * static_cast<double>(i) / rate;
+        sine += mono[i] * std::sin(phase);
+        cosine += mono[i] * std::cos(phase);
+    }
+    const double n = static_cast<double>(mono.size());
+    return mono.empty() ? 0 : 2 * std::hypot(sine, cosine) / n;
 }
 
 } // namespace sound_files

@@ -1,6 +1,7 @@
 #include "databases.h"
 
 #include "data/database_files.h"
+#include "demo_sound.h"
 #include "writer/database_writer.h"
 
 #include <string>
@@ -57,9 +58,10 @@ Database DemoSystemDatabase() {
              {"Music file", kText},
              {"Background sound file", kText},
              {"Panorama file", kText}});
-    AddRecord(database, "Demo Field", {-1, -1, 0, -1}, {"MapData/Map001.mps", "", "", ""});
+    // The field plays the theme and stops the cave's wind; the cave keeps the music and adds it.
+    AddRecord(database, "Demo Field", {0, -1, 0, -1}, {"MapData/Map001.mps", "", "", ""});
     // The cave shows the night sky around it, drifting slowly and following the camera by half.
-    AddRecord(database, "Demo Cave", {-1, -1, 0, -3},
+    AddRecord(database, "Demo Cave", {-2, 0, 0, -3},
               {"MapData/Map002.mps", "", "", "Picture/Sky.png\n2\n1\n2"});
     for (const char* list : {"Music", "Background sounds", "Sound effects"}) {
         AddType(database, list,
@@ -68,6 +70,7 @@ Database DemoSystemDatabase() {
                  {"Speed", kNumber, 100},
                  {"Loop start", kNumber}});
     }
+    AddDemoSoundRecords(database);
     for (int type = 4; type <= 6; ++type) {
         AddType(database, "Unused " + std::to_string(type), {{"Name", kText}});
     }

@@ -3,6 +3,7 @@
 // its field instead of its title.
 
 #include "databases.h"
+#include "demo_sound.h"
 #include "maps_and_events.h"
 #include "packed_game.h"
 #include "shell/shell_globals.h"
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
         WriteDemoGameDat(gameFolder / "Data");
         WriteDemoMapsAndEvents(gameFolder / "Data", withTitle);
         WriteDemoDatabases(gameFolder / "Data");
+        WriteDemoSounds(gameFolder / "Data");
         if (pack) {
             WritePackedGame(gameFolder, argv[1]);
         }

@@ -1,0 +1,64 @@
+#include "demo_sound.h"
+
+#include "writer/scrambled_file_writer.h"
+#include "writer/sound_file_writer.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The theme: half a second of intro, one second of loop area, half a second of tail. The loop
+// area holds whole periods, so the jump back is seamless.
+constexpr size_t kIntroFrames = DemoSoundRate / 2;
+constexpr size_t kLoopFrames = DemoSoundRate;
+constexpr size_t kTailFrames = DemoSoundRate / 2;
+
+std::vector<float> Joined(const std::vector<std::vector<float>>& parts) {
+    std::vector<float> all;
+    for (const std::vector<float>& part : parts) {
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+}
+
+std::vector<uint8_t> ThemeWav() {
+    const std::vector<float> samples =
+        Joined({writer::SineTone(DemoMusicIntroHertz, DemoSoundRate, kIntroFrames),
+                writer::SineTone(DemoMusicLoopHertz, DemoSoundRate, kLoopFrames),
+                writer::SineTone(DemoMusicTailHertz, DemoSoundRate, kTailFrames)});
+    const std::string tags =
+        "LOOPSTART=" + std::to_string(kIntroFrames) + " LOOPLENGTH=" + std::to_string(kLoopFrames);
+    return writer::WriteWav16(writer::ToPcm16(samples), 1, DemoSoundRate, {{"note", tags}});
+}
+
+std::vector<uint8_t> ToneWav(double hertz, size_t frames, double amplitude) {
+    return writer::WriteWav16(
+        writer::ToPcm16(writer::SineTone(hertz, DemoSoundRate, frames, amplitude)), 1,
+        DemoSoundRate);
+}
+
+void AddSoundRecord(Database& system, int32_t type, const std::string& name,
+                    const std::string& file, int32_t volume) {
+    system.types[static_cast<size_t>(type)].records.push_back({{volume, 100, 0}, {file}});
+    system.definitions[static_cast<size_t>(type)].dataNames.push_back(name);
+}
+
+} // namespace
+
+void WriteDemoSounds(const std::filesystem::path& dataFolder) {
+    writer::WriteFileBytes(dataFolder / "BGM" / "Theme.wav", ThemeWav());
+    writer::WriteFileBytes(dataFolder / "BGS" / "Wind.wav",
+                           ToneWav(DemoCaveSoundHertz, DemoSoundRate, 0.3));
+    writer::WriteFileBytes(dataFolder / "SE" / "Cursor.wav",
+                           ToneWav(1200.0, DemoSoundRate / 12, 0.3));
+    writer::WriteFileBytes(dataFolder / "SE" / "Decide.wav",
+                           ToneWav(880.0, DemoSoundRate / 6, 0.3));
+}
+
+void AddDemoSoundRecords(Database& system) {
+    AddSoundRecord(system, 1, "Theme", "BGM/Theme.wav", 100);
+    AddSoundRecord(system, 2, "Wind", "BGS/Wind.wav", 80);
+    AddSoundRecord(system, 3, "Cursor", "SE/Cursor.wav", 100);
+    AddSoundRecord(system, 3, "Decide", "SE/Decide.wav", 100);
+}
