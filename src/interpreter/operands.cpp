@@ -8,7 +8,6 @@
 #include "interpreter/map_link.h"
 #include "shell/error_reporter.h"
 #include "shell/shell_state.h"
-#include "variables/normal_variable_cell.h"
 #include "variables/variables_state.h"
 
 #include <cctype>
@@ -93,16 +92,6 @@ bool RefuseSelfVariableWithoutMapEvent(const EventInterpreter& context, Variable
 }
 
 void StoreVariable(EventInterpreter& context, VariableId id, int32_t value) {
-    // Normal and spare variables need no rewriting and no map override; the watch lines need the
-    // long road.
-    VariableStore& store = variablesState().variableStore;
-    if (!shellState().DebugWindowOpen) {
-        if (int32_t* cell = NormalVariableCell(store, id)) {
-            store.MapOverride = -1;
-            *cell = value;
-            return;
-        }
-    }
     if (RefuseSelfVariableWithoutMapEvent(context, id)) {
         return;
     }
@@ -128,11 +117,6 @@ void StoreStringVariable(EventInterpreter& context, VariableId id, const std::st
 int32_t ResolveOperand(EventInterpreter& context, int32_t operand) {
     if (operand < 1000000) {
         return operand;
-    }
-    VariableStore& store = variablesState().variableStore;
-    if (const int32_t* cell = NormalVariableCell(store, operand)) {
-        store.MapOverride = -1;
-        return *cell;
     }
     const VariableId absolute = MakeAbsolute(context, operand, true);
     if (OverrideMatters(absolute)) {

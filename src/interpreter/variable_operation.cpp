@@ -304,10 +304,6 @@ int32_t ReadNumber(EventInterpreter& context, int32_t operand) {
     if (operand < LowestVariableId) {
         return operand;
     }
-    // Normal and spare variables, the most frequent operands, are numbers.
-    if (operand >= 2000000 && operand <= 2999999) {
-        return ResolveOperand(context, operand);
-    }
     return IsNumberVariableId(operand) ? ResolveOperand(context, operand)
                                        : LeadingNumber(ResolveStringOperand(context, operand));
 }
