@@ -171,15 +171,16 @@ Database LargeDatabase(uint64_t seed) {
             typeData.itemCodes.push_back(2000 + i);
             definition.itemNames.push_back(i == 0 ? "Name" : "Description");
         }
-        typeData.records.clear();
+        typeData.records = DatabaseRecords(0, NumbersPerRecord, TextsPerRecord);
         definition.dataNames.clear();
         for (int32_t d = 0; d < RecordsPerType; ++d) {
-            DatabaseRecord& record = typeData.records.emplace_back();
+            std::vector<int32_t> numbers;
             for (int32_t i = 0; i < NumbersPerRecord; ++i) {
-                record.numbers.push_back(random.Below(10000));
+                numbers.push_back(random.Below(10000));
             }
             const std::string name = "Entry " + std::to_string(t) + "-" + std::to_string(d);
-            record.texts = {name, DialogueText(random)};
+            const std::vector<std::string> texts = {name, DialogueText(random)};
+            typeData.records.Append(numbers, texts);
             definition.dataNames.push_back(name);
         }
         definition.typeName = "Type " + std::to_string(t);

@@ -50,10 +50,10 @@ void MakeGame(const std::vector<std::string>& pieces) {
     user.DatabaseKind = UserDatabaseKind;
     DatabaseTypeData& type = user.types.emplace_back();
     type.itemCodes = {1000, 2000};
-    DatabaseRecord record;
-    record.numbers = {7};
-    record.texts = {Inserted(pieces, 2)};
-    type.records.assign(2, record);
+    type.records = DatabaseRecords(0, 1, 1);
+    for (int record = 0; record < 2; ++record) {
+        type.records.Append(std::vector<int32_t>{7}, std::vector<std::string>{Inserted(pieces, 2)});
+    }
     DatabaseTypeDefinition& definition = user.definitions.emplace_back();
     definition.typeName = Inserted(pieces, 3);
     definition.dataNames = {Inserted(pieces, 1), Inserted(pieces, 2)};

@@ -19,7 +19,7 @@ constexpr int32_t kRecords = 3;
 void AddType(Database& database) {
     DatabaseTypeData& typeData = database.types.emplace_back();
     typeData.itemCodes = {1000, 2000, 1001, 2001, 3000};
-    typeData.records.assign(kRecords, DatabaseRecord{{0, 0}, {"", ""}});
+    typeData.records = DatabaseRecords(kRecords, 2, 2);
     DatabaseTypeDefinition& definition = database.definitions.emplace_back();
     definition.itemNames = {"a", "b", "c", "d", "e"};
     definition.itemDefaults = {1, 0, 2, 0, 0};
@@ -28,13 +28,9 @@ void AddType(Database& database) {
 // Every record keeps the shape its type's codes give it.
 void CheckShape(const Database& database, size_t recordCount) {
     const DatabaseTypeData& typeData = database.types[0];
-    if (typeData.records.size() != recordCount) {
+    if (typeData.records.size() != recordCount || typeData.records.NumbersPerRecord() != 2 ||
+        typeData.records.TextsPerRecord() != 2) {
         std::abort();
-    }
-    for (const DatabaseRecord& record : typeData.records) {
-        if (record.numbers.size() != 2 || record.texts.size() != 2) {
-            std::abort();
-        }
     }
 }
 

@@ -72,7 +72,9 @@ void WriteDatabaseSeeds(const std::filesystem::path& folder) {
     DatabaseTypeData& items = database.types[0];
     items.itemCodes = {1000, 2000, 1001};
     items.dataIdMode = 20001;
-    items.records = {{{5, -1}, {"abc"}}, {{7, 8}, {"名前"}}};
+    items.records = DatabaseRecords(0, 2, 1);
+    items.records.Append(std::vector<int32_t>{5, -1}, std::vector<std::string>{"abc"});
+    items.records.Append(std::vector<int32_t>{7, 8}, std::vector<std::string>{"名前"});
     database.types[1].formatCode = -1;
     DatabaseTypeDefinition& definition = database.definitions[0];
     definition.typeName = "Items";

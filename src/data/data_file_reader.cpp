@@ -266,6 +266,11 @@ void CheckScrambledBody(const ScrambledHeader& header, const std::string& path) 
                  path);
 }
 
+std::span<const uint8_t> UnreadDataFileBytes() {
+    return std::span<const uint8_t>(cursor().buffer)
+        .subspan(static_cast<size_t>(cursor().position));
+}
+
 int32_t RemainingDataFileBytes() {
     return static_cast<int32_t>(cursor().buffer.size()) - cursor().position;
 }
@@ -310,7 +315,7 @@ int32_t ReadCount(int32_t minElementBytes) {
     return count;
 }
 
-std::string ReadText(int32_t stagingSize) {
+std::string_view ReadTextView(std::string& converted, int32_t stagingSize) {
     const int32_t length = ReadInt32();
     if (length <= 0) {
         throw DataFileError("text length of 0");
@@ -319,12 +324,22 @@ std::string ReadText(int32_t stagingSize) {
 
     // The text ends at its first zero byte, as the staging copy does.
     const void* zero = std::memchr(at, 0, static_cast<size_t>(length));
-    std::string text(at, zero != nullptr ? static_cast<const char*>(zero) - at : length);
-    if (cursor().textsAreUtf8 == 0) {
-        text = LocaleTextToUtf8(text, LocaleNameOfTextCode(shellState().TextCodeIndex));
+    std::string_view text(at, zero != nullptr ? static_cast<const char*>(zero) - at : length);
+    const auto limit = static_cast<size_t>(stagingSize - 1);
+    if (cursor().textsAreUtf8 != 0 && text.size() <= limit) {
+        return text;
     }
-    CutAtCharacterBoundary(text, static_cast<size_t>(stagingSize - 1));
-    return text;
+    converted = cursor().textsAreUtf8 != 0
+                    ? std::string(text)
+                    : LocaleTextToUtf8(text, LocaleNameOfTextCode(shellState().TextCodeIndex));
+    CutAtCharacterBoundary(converted, limit);
+    return converted;
+}
+
+std::string ReadText(int32_t stagingSize) {
+    std::string converted;
+    const std::string_view text = ReadTextView(converted, stagingSize);
+    return text.data() == converted.data() ? std::move(converted) : std::string(text);
 }
 
 void SeekDataFile(int32_t offset) {

@@ -11,6 +11,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct DataFileError : std::runtime_error {
@@ -87,6 +88,9 @@ void ReadInt32Array(std::span<int32_t> values);
 // game's legacy code page when the texts are not UTF-8; cut to stagingSize - 1 bytes (at a
 // character boundary) after conversion.
 std::string ReadText(int32_t stagingSize = TextStagingSize);
+// ReadText without a copy where none is needed: the view lies in the file buffer (valid until the
+// buffer changes) or, when the text had to be converted or cut, in converted.
+std::string_view ReadTextView(std::string& converted, int32_t stagingSize);
 // An element count: a negative value, or one whose elements (each at least minElementBytes long)
 // cannot fit in the bytes that remain, throws DataFileError.
 int32_t ReadCount(int32_t minElementBytes);
@@ -95,3 +99,6 @@ void SeekDataFile(int32_t offset);
 // The byte at an offset inside the file, without moving the position.
 uint8_t DataFileByteAt(int64_t offset);
 int32_t RemainingDataFileBytes();
+// The bytes from the position to the end of the file, without moving the position; valid until the
+// buffer changes.
+std::span<const uint8_t> UnreadDataFileBytes();

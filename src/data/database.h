@@ -4,6 +4,8 @@
 // per-item settings and default values, from the .project file). Plain values, owned by value;
 // construction, copy and move are memberwise. The one instance of each lives in ctx().
 
+#include "data/database_records.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -27,16 +29,12 @@ constexpr int32_t SystemDatabaseKind = 2;
 // A type has at most this many items (and so setting bytes).
 constexpr size_t DatabaseMaxItems = 100;
 
-struct DatabaseRecord {
-    // One per number item of the type, then one per text item (UTF-8).
-    std::vector<int32_t> numbers;
-    std::vector<std::string> texts = std::vector<std::string>(1);
-};
-
 struct DatabaseTypeData {
     // One DatabaseItemCode per item, in item order.
     std::vector<int32_t> itemCodes = {2000};
-    std::vector<DatabaseRecord> records = std::vector<DatabaseRecord>(1);
+    // Each record holds one cell per number item of the type and one per text item (UTF-8); a
+    // cell whose item code lies past those counts does not exist.
+    DatabaseRecords records = DatabaseRecords(1, 0, 1);
     // The negative code that opened the type's record in the file (-1 or -2 and below); -2 when
     // the file used the older layout.
     int32_t formatCode = -2;
@@ -91,11 +89,6 @@ constexpr uint32_t StaleCellGeneration = UINT32_MAX;
 inline void MoveAssignDatabase(Database& target, Database& source) {
     InvalidateDatabaseCells();
     target = std::move(source);
-}
-
-inline void AssignDatabaseRecord(DatabaseRecord& target, const DatabaseRecord& source) {
-    InvalidateDatabaseCells();
-    target = source;
 }
 
 // The names of one database mapped to their numbers; among equal names the lowest number wins.

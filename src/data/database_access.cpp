@@ -6,7 +6,6 @@
 #include "shell/error_reporter.h"
 
 #include <algorithm>
-#include <type_traits>
 
 namespace {
 
@@ -135,10 +134,12 @@ ItemCounts CountItems(const DatabaseTypeData& typeData) {
     return counts;
 }
 
-void ShapeRecord(DatabaseRecord& record, const ItemCounts& counts) {
+// Gives every record of the type the cells its item codes ask for.
+void ShapeRecords(DatabaseTypeData& typeData) {
+    const ItemCounts counts = CountItems(typeData);
     InvalidateDatabaseCells();
-    record.numbers.resize(static_cast<size_t>(counts.numbers));
-    record.texts.resize(static_cast<size_t>(counts.texts));
+    typeData.records.Reshape(static_cast<size_t>(counts.numbers),
+                             static_cast<size_t>(counts.texts));
 }
 
 // Every number item of a fresh record takes its default value.
@@ -152,36 +153,53 @@ void SetDefaultNumbers(Database& database, int32_t type, int32_t data) {
     }
 }
 
-// Where the cells of one item kind lie: the record's list and the first item code of the kind.
-template <typename Value> struct CellKind {
-    std::vector<Value> DatabaseRecord::*cells;
-    bool (*isKind)(int32_t code);
-    int32_t firstCode;
-};
-
-constexpr CellKind<int32_t> NumberCells{&DatabaseRecord::numbers, IsNumberItemCode, 1000};
-constexpr CellKind<std::string> TextCells{&DatabaseRecord::texts, IsTextItemCode, 2000};
-
-// The cell of an existing type, record and item of the given kind; null for anything else,
-// including a record whose lists are shorter than its type's codes ask for. DatabaseRef is
-// Database or const Database.
-template <typename DatabaseRef, typename Value>
-auto* FindCell(DatabaseRef& database, int32_t type, int32_t data, int32_t item,
-               const CellKind<Value>& kind) {
-    using Cell = std::conditional_t<std::is_const_v<DatabaseRef>, const Value, Value>;
+// The index of an item's cell among the cells of its kind in a record, or -1 when the type, record
+// or item does not exist, the item is not of that kind or the records hold no such cell.
+int32_t CellIndex(const Database& database, int32_t type, int32_t data, int32_t item,
+                  bool (*isKind)(int32_t code), int32_t firstCode, size_t cellsPerRecord) {
     if (!DatabaseTypeExists(database, type)) {
-        return static_cast<Cell*>(nullptr);
+        return -1;
     }
-    auto& typeData = database.types[static_cast<size_t>(type)];
+    const DatabaseTypeData& typeData = database.types[static_cast<size_t>(type)];
     if (!InRange(typeData.records, data) || !InRange(typeData.itemCodes, item)) {
-        return static_cast<Cell*>(nullptr);
+        return -1;
     }
     const int32_t code = ItemCodeAt(typeData, item);
-    auto& cells = typeData.records[static_cast<size_t>(data)].*kind.cells;
-    if (!kind.isKind(code) || !InRange(cells, code - kind.firstCode)) {
-        return static_cast<Cell*>(nullptr);
+    if (!isKind(code) || static_cast<size_t>(code - firstCode) >= cellsPerRecord) {
+        return -1;
     }
-    return &cells[static_cast<size_t>(code - kind.firstCode)];
+    return code - firstCode;
+}
+
+size_t NumbersPerRecord(const Database& database, int32_t type) {
+    return DatabaseTypeExists(database, type)
+               ? database.types[static_cast<size_t>(type)].records.NumbersPerRecord()
+               : 0;
+}
+
+size_t TextsPerRecord(const Database& database, int32_t type) {
+    return DatabaseTypeExists(database, type)
+               ? database.types[static_cast<size_t>(type)].records.TextsPerRecord()
+               : 0;
+}
+
+int32_t* FindNumberCell(Database& database, int32_t type, int32_t data, int32_t item) {
+    const int32_t cell = CellIndex(database, type, data, item, IsNumberItemCode, 1000,
+                                   NumbersPerRecord(database, type));
+    if (cell < 0) {
+        return nullptr;
+    }
+    DatabaseRecords& records = database.types[static_cast<size_t>(type)].records;
+    return &records.Numbers(static_cast<size_t>(data))[static_cast<size_t>(cell)];
+}
+
+const int32_t* FindNumberCell(const Database& database, int32_t type, int32_t data, int32_t item) {
+    return FindNumberCell(const_cast<Database&>(database), type, data, item);
+}
+
+int32_t FindTextCell(const Database& database, int32_t type, int32_t data, int32_t item) {
+    return CellIndex(database, type, data, item, IsTextItemCode, 2000,
+                     TextsPerRecord(database, type));
 }
 
 // What a reader finds at an address. Refused: the error is reported. NoRecord: the data number
@@ -211,21 +229,14 @@ ReadAddress CheckReadAddress(const Database& database, int32_t type, int32_t dat
     return ReadAddress::Cell;
 }
 
-// True when the value was stored or the missing Variable database was reported; false when the
-// cell does not exist.
-template <typename Value>
-bool StoreInCell(Database& database, int32_t type, int32_t data, int32_t item,
-                 const CellKind<Value>& kind, Value value) {
+// True when the missing Variable database was reported: a writer then stores nothing and
+// succeeds.
+bool ReportedMissingVariableDatabase(const Database& database) {
     if (IsVariableDatabaseWithoutTypes(database)) {
         ReportMissingVariableDatabase();
         return true;
     }
-    Value* cell = FindCell(database, type, data, item, kind);
-    if (cell == nullptr) {
-        return false;
-    }
-    *cell = std::move(value);
-    return true;
+    return false;
 }
 
 std::string LinkedDataName(const Database& linked, int32_t mode, int32_t data, int32_t depth) {
@@ -260,8 +271,9 @@ std::string FirstTextOfRecord(const Database& database, int32_t type, int32_t da
     if (!InRange(typeData.records, data)) {
         return "";
     }
-    const DatabaseRecord& record = typeData.records[static_cast<size_t>(data)];
-    return record.texts.empty() ? std::string() : record.texts.front();
+    const DatabaseRecords& records = typeData.records;
+    return records.TextsPerRecord() == 0 ? std::string()
+                                         : std::string(records.Text(static_cast<size_t>(data), 0));
 }
 
 } // namespace
@@ -279,7 +291,7 @@ int32_t GetDatabaseNumber(const Database& database, int32_t type, int32_t data, 
     case ReadAddress::Cell:
         break;
     }
-    const int32_t* cell = FindCell(database, type, data, item, NumberCells);
+    const int32_t* cell = FindNumberCell(database, type, data, item);
     return cell != nullptr ? *cell : 0;
 }
 
@@ -300,24 +312,43 @@ std::string GetDatabaseText(const Database& database, int32_t type, int32_t data
     case ReadAddress::Cell:
         break;
     }
-    const std::string* cell = FindCell(database, type, data, item, TextCells);
-    if (cell == nullptr) {
+    const int32_t cell = FindTextCell(database, type, data, item);
+    if (cell < 0) {
         return DatabaseErrorText;
     }
+    std::string text(database.types[static_cast<size_t>(type)].records.Text(
+        static_cast<size_t>(data), static_cast<size_t>(cell)));
     if (second != nullptr) {
-        *second = *cell;
+        *second = text;
     }
-    return *cell;
+    return text;
 }
 
 bool SetDatabaseNumber(Database& database, int32_t type, int32_t data, int32_t item,
                        int32_t value) {
-    return StoreInCell(database, type, data, item, NumberCells, value);
+    if (ReportedMissingVariableDatabase(database)) {
+        return true;
+    }
+    int32_t* cell = FindNumberCell(database, type, data, item);
+    if (cell == nullptr) {
+        return false;
+    }
+    *cell = value;
+    return true;
 }
 
 bool SetDatabaseText(Database& database, int32_t type, int32_t data, int32_t item,
                      std::string value) {
-    return StoreInCell(database, type, data, item, TextCells, std::move(value));
+    if (ReportedMissingVariableDatabase(database)) {
+        return true;
+    }
+    const int32_t cell = FindTextCell(database, type, data, item);
+    if (cell < 0) {
+        return false;
+    }
+    database.types[static_cast<size_t>(type)].records.SetText(static_cast<size_t>(data),
+                                                              static_cast<size_t>(cell), value);
+    return true;
 }
 
 void SetDataCount(Database& database, int32_t type, int32_t count) {
@@ -334,21 +365,18 @@ void SetDataCount(Database& database, int32_t type, int32_t count) {
     const auto newCount = static_cast<size_t>(count);
     InvalidateDatabaseCells();
     if (count > oldCount) {
-        typeData.records.resize(newCount);
+        typeData.records.Resize(newCount);
         if (definition != nullptr) {
             definition->dataNames.resize(definition->dataNames.size() + newCount -
                                          static_cast<size_t>(oldCount));
         }
     } else {
-        typeData.records.resize(newCount);
+        typeData.records.Resize(newCount);
         if (definition != nullptr) {
             definition->dataNames.resize(newCount);
         }
     }
-    const ItemCounts counts = CountItems(typeData);
-    for (DatabaseRecord& record : typeData.records) {
-        ShapeRecord(record, counts);
-    }
+    ShapeRecords(typeData);
     for (int32_t data = oldCount; data < count; ++data) {
         SetDefaultNumbers(database, type, data);
     }
@@ -369,7 +397,7 @@ int32_t GetItemCount(const Database& database, int32_t type) {
 }
 
 int32_t* GetNumberItemAddress(Database& database, int32_t type, int32_t data, int32_t item) {
-    return FindCell(database, type, data, item, NumberCells);
+    return FindNumberCell(database, type, data, item);
 }
 
 std::string GetTypeName(const Database& database, int32_t type) {
@@ -442,14 +470,22 @@ void BuildItemCodes(Database& database, int32_t type, std::span<const int32_t> k
             typeData.itemCodes[item] = textCode++;
         }
     }
-    for (DatabaseRecord& record : typeData.records) {
-        for (size_t item = oldCount; item < newCount; ++item) {
-            if (kindOf(item) == 1) {
-                record.numbers.push_back(item < defaults.size() ? defaults[item] : 0);
-            } else if (kindOf(item) == 2) {
-                record.texts.emplace_back();
-            }
+    // The cells of the items added, in item order of each kind, after the cells the records have.
+    std::vector<int32_t> addedNumbers;
+    size_t addedTexts = 0;
+    for (size_t item = oldCount; item < newCount; ++item) {
+        if (kindOf(item) == 1) {
+            addedNumbers.push_back(item < defaults.size() ? defaults[item] : 0);
+        } else if (kindOf(item) == 2) {
+            ++addedTexts;
         }
+    }
+    DatabaseRecords& records = typeData.records;
+    const size_t oldNumbers = records.NumbersPerRecord();
+    records.Reshape(oldNumbers + addedNumbers.size(), records.TextsPerRecord() + addedTexts);
+    for (size_t record = 0; record < records.size(); ++record) {
+        std::ranges::copy(addedNumbers, records.Numbers(record).begin() +
+                                            static_cast<std::ptrdiff_t>(oldNumbers));
     }
 }
 
@@ -473,11 +509,14 @@ void ResetDatabaseRecord(int32_t type, int32_t data) {
         return;
     }
     DatabaseTypeData& typeData = database.types[static_cast<size_t>(type)];
-    DatabaseRecord& record = typeData.records[static_cast<size_t>(data)];
-    std::fill(record.numbers.begin(), record.numbers.end(), 0);
-    std::fill(record.texts.begin(), record.texts.end(), std::string());
+    DatabaseRecords& records = typeData.records;
+    const auto record = static_cast<size_t>(data);
+    std::ranges::fill(records.Numbers(record), 0);
+    for (size_t text = 0; text < records.TextsPerRecord(); ++text) {
+        records.SetText(record, text, "");
+    }
     const size_t cells =
-        std::min(record.numbers.size() + record.texts.size(), typeData.itemCodes.size());
+        std::min(records.NumbersPerRecord() + records.TextsPerRecord(), typeData.itemCodes.size());
     const DatabaseTypeDefinition* definition = FindDefinition(database, type);
     for (size_t item = 0; item < cells; ++item) {
         const auto index = static_cast<int32_t>(item);
@@ -506,11 +545,9 @@ bool InsertDatabaseRecords(int32_t type, int32_t at, int32_t count) {
         SetDataCount(database, type, at);
     }
     DatabaseTypeData& typeData = database.types[static_cast<size_t>(type)];
-    const ItemCounts counts = CountItems(typeData);
-    DatabaseRecord fresh;
-    ShapeRecord(fresh, counts);
+    ShapeRecords(typeData);
     InvalidateDatabaseCells();
-    typeData.records.insert(typeData.records.begin() + at, static_cast<size_t>(count), fresh);
+    typeData.records.InsertEmpty(static_cast<size_t>(at), static_cast<size_t>(count));
     for (int32_t data = at; data < at + count; ++data) {
         SetDefaultNumbers(database, type, data);
     }

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <limits>
+#include <span>
 
 namespace {
 
@@ -134,6 +135,35 @@ void ReadIntoItemList(std::vector<T>& list, int32_t minEntryBytes, ReadEntry rea
     }
 }
 
+// The bytes the texts of the next records take in the file, found by walking their lengths, so
+// that the text buffer is allocated once at its size. Stops at the first length that does not
+// fit: reading the records reports that.
+size_t TextBytesAhead(int32_t recordCount, int32_t numberCount, int32_t textCount) {
+    const std::span<const uint8_t> bytes = UnreadDataFileBytes();
+    size_t at = 0;
+    size_t textBytes = 0;
+    const auto numberBytes = static_cast<size_t>(numberCount) * 4;
+    for (int32_t record = 0; record < recordCount; ++record) {
+        at += numberBytes;
+        for (int32_t text = 0; text < textCount; ++text) {
+            if (bytes.size() < 4 || at > bytes.size() - 4) {
+                return textBytes;
+            }
+            const uint8_t* field = bytes.data() + at;
+            const uint32_t length =
+                static_cast<uint32_t>(field[0]) | (static_cast<uint32_t>(field[1]) << 8) |
+                (static_cast<uint32_t>(field[2]) << 16) | (static_cast<uint32_t>(field[3]) << 24);
+            at += 4;
+            if (length == 0 || length > bytes.size() - at) {
+                return textBytes;
+            }
+            at += length;
+            textBytes += length - 1;
+        }
+    }
+    return textBytes;
+}
+
 std::vector<std::string> ReadTextList() {
     std::vector<std::string> texts(static_cast<size_t>(ReadCount(kMinTextBytes)));
     for (std::string& text : texts) {
@@ -149,17 +179,6 @@ std::vector<int32_t> ReadNumberList() {
 }
 
 } // namespace
-
-void ReadDatabaseRecord(DatabaseRecord& record, int32_t numberCount, int32_t textCount) {
-    RequireFits(numberCount, 4);
-    record.numbers.resize(static_cast<size_t>(numberCount));
-    ReadInt32Array(record.numbers);
-    RequireFits(textCount, kMinTextBytes);
-    record.texts.resize(static_cast<size_t>(textCount));
-    for (std::string& text : record.texts) {
-        text = ReadDatabaseText();
-    }
-}
 
 void ReadDatabaseTypeData(DatabaseTypeData& typeData, int64_t& fieldlessBudget) {
     const int32_t first = ReadInt32();
@@ -186,13 +205,25 @@ void ReadDatabaseTypeData(DatabaseTypeData& typeData, int64_t& fieldlessBudget) 
     }
     const int64_t recordBytes = int64_t{numberCount} * 4 + int64_t{textCount} * kMinTextBytes;
     const int32_t recordCount = ReadRecordCount(recordBytes, fieldlessBudget);
-    typeData.records.clear();
-    typeData.records.reserve(static_cast<size_t>(recordCount));
-    for (int32_t i = 0; i < recordCount; ++i) {
-        // Built empty, so the default text of a new record is never made.
-        DatabaseRecord& record = typeData.records.emplace_back(DatabaseRecord{.texts = {}});
-        ReadDatabaseRecord(record, numberCount, textCount);
+    DatabaseRecords& records = typeData.records;
+    records = DatabaseRecords(0, static_cast<size_t>(numberCount), static_cast<size_t>(textCount));
+    records.Reserve(static_cast<size_t>(recordCount),
+                    TextBytesAhead(recordCount, numberCount, textCount));
+    std::string converted;
+    int32_t whole = 0;
+    try {
+        for (; whole < recordCount; ++whole) {
+            ReadInt32Array(records.AppendNumbersOnly());
+            for (int32_t text = 0; text < textCount; ++text) {
+                records.AppendText(ReadTextView(converted, kUnlimitedStaging));
+            }
+        }
+    } catch (const DataFileError&) {
+        // The records read whole stay; the one cut short goes.
+        records.Resize(static_cast<size_t>(whole));
+        throw;
     }
+    records.ShrinkToFit();
 }
 
 void ReadDatabaseTypeDefinition(DatabaseTypeDefinition& definition) {

@@ -53,7 +53,7 @@ void ShiftDatabaseNameIndex(int32_t databaseIndex, int32_t type, int32_t at, int
 // Records whose items take no bytes are limited to 10,000 per type and fieldlessBudget in all
 // (decreased by what each type takes).
 void ReadDatabaseTypeData(DatabaseTypeData& typeData, int64_t& fieldlessBudget);
-void ReadDatabaseRecord(DatabaseRecord& record, int32_t numberCount, int32_t textCount);
+
 // Reads one definition in the layout that ctx().DatabaseFileVersion chooses.
 void ReadDatabaseTypeDefinition(DatabaseTypeDefinition& definition);
 

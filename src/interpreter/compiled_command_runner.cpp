@@ -313,11 +313,11 @@ int32_t* NumberAt(Database& database, int32_t type, int32_t data, int32_t k) {
     if (!DatabaseTypeExists(database, type)) {
         return nullptr;
     }
-    std::vector<DatabaseRecord>& records = database.types[static_cast<size_t>(type)].records;
+    DatabaseRecords& records = database.types[static_cast<size_t>(type)].records;
     if (data < 0 || static_cast<size_t>(data) >= records.size()) {
         return nullptr;
     }
-    std::vector<int32_t>& numbers = records[static_cast<size_t>(data)].numbers;
+    const std::span<int32_t> numbers = records.Numbers(static_cast<size_t>(data));
     return k >= 0 && static_cast<size_t>(k) < numbers.size() ? &numbers[static_cast<size_t>(k)]
                                                              : nullptr;
 }

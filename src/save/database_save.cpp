@@ -89,19 +89,13 @@ void MatchGameVariableDatabase(Database& database, int32_t savedTypes) {
 
 } // namespace
 
-void WriteDatabaseRecord(SaveStream& stream, DatabaseRecord& record, int32_t numberCount,
-                         int32_t textCount) {
-    if (record.numbers.size() < static_cast<size_t>(numberCount)) {
-        record.numbers.resize(static_cast<size_t>(numberCount));
+void WriteDatabaseRecord(SaveStream& stream, const DatabaseRecords& records, size_t record,
+                         size_t numberCount, size_t textCount) {
+    for (int32_t number : records.Numbers(record).first(numberCount)) {
+        stream.PutI32(number);
     }
-    if (record.texts.size() < static_cast<size_t>(textCount)) {
-        record.texts.resize(static_cast<size_t>(textCount));
-    }
-    for (int32_t i = 0; i < numberCount; ++i) {
-        stream.PutI32(record.numbers[static_cast<size_t>(i)]);
-    }
-    for (int32_t i = 0; i < textCount; ++i) {
-        stream.PutText(record.texts[static_cast<size_t>(i)], kTextLengthWidth);
+    for (size_t text = 0; text < textCount; ++text) {
+        stream.PutText(records.Text(record, text), kTextLengthWidth);
     }
 }
 
@@ -113,27 +107,34 @@ void WriteDatabaseTypeData(SaveStream& stream, DatabaseTypeData& typeData) {
     for (int32_t code : typeData.itemCodes) {
         stream.PutI32(code);
     }
-    const int32_t numbers = CountCodes(typeData.itemCodes, IsNumberItemCode);
-    const int32_t texts = CountCodes(typeData.itemCodes, IsTextItemCode);
-    stream.PutI32(static_cast<int32_t>(typeData.records.size()));
-    for (DatabaseRecord& record : typeData.records) {
-        WriteDatabaseRecord(stream, record, numbers, texts);
+    const auto numbers = static_cast<size_t>(CountCodes(typeData.itemCodes, IsNumberItemCode));
+    const auto texts = static_cast<size_t>(CountCodes(typeData.itemCodes, IsTextItemCode));
+    DatabaseRecords& records = typeData.records;
+    // Records with fewer cells than the codes ask for get the missing ones before they are written;
+    // the cells then move.
+    if (numbers > records.NumbersPerRecord() || texts > records.TextsPerRecord()) {
+        InvalidateDatabaseCells();
+        records.Reshape(std::max(numbers, records.NumbersPerRecord()),
+                        std::max(texts, records.TextsPerRecord()));
+    }
+    stream.PutI32(static_cast<int32_t>(records.size()));
+    for (size_t record = 0; record < records.size(); ++record) {
+        WriteDatabaseRecord(stream, records, record, numbers, texts);
     }
 }
 
-bool ReadDatabaseRecord(SaveStream& stream, DatabaseRecord& record, int32_t numberCount,
-                        int32_t textCount) {
-    record.numbers.assign(static_cast<size_t>(numberCount), 0);
-    record.texts.assign(static_cast<size_t>(textCount), std::string());
-    for (int32_t& number : record.numbers) {
+bool ReadDatabaseRecord(SaveStream& stream, DatabaseRecords& records) {
+    for (int32_t& number : records.AppendNumbersOnly()) {
         if (!stream.GetI32(number)) {
             return false;
         }
     }
-    for (std::string& text : record.texts) {
+    std::string text;
+    for (size_t i = 0; i < records.TextsPerRecord(); ++i) {
         if (!stream.GetText(kTextLengthWidth, text)) {
             return false;
         }
+        records.AppendText(text);
     }
     return true;
 }
@@ -157,9 +158,11 @@ bool ReadDatabaseTypeData(SaveStream& stream, DatabaseTypeData& typeData) {
                   kMostFieldlessRecords, recordCount)) {
         return false;
     }
-    typeData.records.assign(static_cast<size_t>(recordCount), DatabaseRecord());
-    for (DatabaseRecord& record : typeData.records) {
-        if (!ReadDatabaseRecord(stream, record, numbers, texts)) {
+    typeData.records = DatabaseRecords(0, static_cast<size_t>(numbers), static_cast<size_t>(texts));
+    for (int32_t record = 0; record < recordCount; ++record) {
+        if (!ReadDatabaseRecord(stream, typeData.records)) {
+            // The records read whole stay; the one cut short goes.
+            typeData.records.Resize(static_cast<size_t>(record));
             return false;
         }
     }

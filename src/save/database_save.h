@@ -11,8 +11,9 @@ struct SaveStream;
 // only counts its bytes in the measuring pass. Sets the type's format code to -2, and grows each
 // record's numbers and texts to the type's number and text items before writing it.
 void WriteDatabaseTypeData(SaveStream& stream, DatabaseTypeData& typeData);
-void WriteDatabaseRecord(SaveStream& stream, DatabaseRecord& record, int32_t numberCount,
-                         int32_t textCount);
+// The first numberCount numbers and textCount texts of a record that has at least that many.
+void WriteDatabaseRecord(SaveStream& stream, const DatabaseRecords& records, size_t record,
+                         size_t numberCount, size_t textCount);
 
 // Reads one type in any of the layouts (a leading count of 0 or more is the old layout without
 // format code; -1 keeps the data-ID mode; -2 and below are followed by it). Records get exactly
@@ -20,8 +21,8 @@ void WriteDatabaseRecord(SaveStream& stream, DatabaseRecord& record, int32_t num
 // fit or at a count that the bytes left cannot hold; records that take no bytes are limited to
 // 10,000 per type.
 bool ReadDatabaseTypeData(SaveStream& stream, DatabaseTypeData& typeData);
-bool ReadDatabaseRecord(SaveStream& stream, DatabaseRecord& record, int32_t numberCount,
-                        int32_t textCount);
+// Appends one record with as many cells as the other records have.
+bool ReadDatabaseRecord(SaveStream& stream, DatabaseRecords& records);
 
 // The Variable-database part of a save: the marker byte, the type count and every type.
 void WriteVariableDatabaseToSave(SaveStream& stream, Database& database);

@@ -42,7 +42,7 @@ protected:
         system.types.resize(8);
         system.definitions.resize(8);
         system.types[7].itemCodes.clear();
-        system.types[7].records = {DatabaseRecord{{}, {}}};
+        system.types[7].records = DatabaseRecords(1, 0, 0);
         const int32_t kinds[] = {1, 1, 1};
         BuildItemCodes(system, 7, kinds, 3, {});
         SetDatabaseNumber(system, 7, 0, 0, map);

@@ -14,8 +14,8 @@ protected:
         DatabaseTest::SetUp();
         for (Database* database : {&user(), &variable(), &system()}) {
             AddType(*database, {1, 2, 1}, 2, {10, 0, -20});
-            RecordOf(*database, 0, 0) = {{1, 2}, {"one"}};
-            RecordOf(*database, 0, 1) = {{3, 4}, {"three"}};
+            SetRecord(*database, 0, 0, {1, 2}, {"one"});
+            SetRecord(*database, 0, 1, {3, 4}, {"three"});
         }
         user().DatabaseKind = UserDatabaseKind;
         system().DatabaseKind = SystemDatabaseKind;
@@ -97,12 +97,12 @@ TEST_F(DatabaseAccessTest, SecondDestinationReceivesTheTextOnSuccessOnly) {
 TEST_F(DatabaseAccessTest, WritersStoreByKindAndRefuseTheOtherKind) {
     EXPECT_TRUE(SetDatabaseNumber(user(), 0, 1, 2, -99));
     EXPECT_TRUE(SetDatabaseText(user(), 0, 1, 1, "changed"));
-    EXPECT_EQ(RecordOf(user(), 0, 1).numbers, (std::vector<int32_t>{3, -99}));
-    EXPECT_EQ(RecordOf(user(), 0, 1).texts, (std::vector<std::string>{"changed"}));
+    EXPECT_EQ(NumbersOf(user(), 0, 1), (std::vector<int32_t>{3, -99}));
+    EXPECT_EQ(TextsOf(user(), 0, 1), (std::vector<std::string>{"changed"}));
     EXPECT_FALSE(SetDatabaseNumber(user(), 0, 1, 1, 5));
     EXPECT_FALSE(SetDatabaseText(user(), 0, 1, 0, "x"));
-    EXPECT_EQ(RecordOf(user(), 0, 1).numbers, (std::vector<int32_t>{3, -99}));
-    EXPECT_EQ(RecordOf(user(), 0, 1).texts, (std::vector<std::string>{"changed"}));
+    EXPECT_EQ(NumbersOf(user(), 0, 1), (std::vector<int32_t>{3, -99}));
+    EXPECT_EQ(TextsOf(user(), 0, 1), (std::vector<std::string>{"changed"}));
     EXPECT_EQ(*GetNumberItemAddress(user(), 0, 0, 2), 2);
     EXPECT_EQ(GetNumberItemAddress(user(), 0, 0, 1), nullptr);
 }
@@ -133,8 +133,8 @@ TEST_F(DatabaseAccessTest, RecordsShorterThanTheirCodesAreNeverReadOrWrittenPast
     EXPECT_FALSE(SetDatabaseText(user(), 0, 0, 4, "x"));
     EXPECT_EQ(GetDatabaseNumber(user(), 0, 0, 2), 0);
     EXPECT_EQ(GetDatabaseText(user(), 0, 0, 4), "<<ERROR>>");
-    EXPECT_EQ(RecordOf(user(), 0, 0).numbers.size(), 2u);
-    EXPECT_EQ(RecordOf(user(), 0, 0).texts.size(), 1u);
+    EXPECT_EQ(NumbersOf(user(), 0, 0).size(), 2u);
+    EXPECT_EQ(TextsOf(user(), 0, 0).size(), 1u);
     // Sizing the type shapes every record to its codes.
     SetDataCount(user(), 0, 2);
     EXPECT_TRUE(SetDatabaseNumber(user(), 0, 0, 2, 5));
@@ -150,10 +150,8 @@ TEST_F(DatabaseAccessTest, SetDataCountShrinksAndGrowsWithDefaultsAndEmptyNames)
     EXPECT_EQ(GetDataCount(user(), 0), 3);
     EXPECT_EQ(user().definitions[0].dataNames, (std::vector<std::string>(3)));
     for (int32_t data = 0; data < 3; ++data) {
-        EXPECT_EQ(RecordOf(user(), 0, static_cast<size_t>(data)).numbers,
-                  (std::vector<int32_t>{10, -20}));
-        EXPECT_EQ(RecordOf(user(), 0, static_cast<size_t>(data)).texts,
-                  (std::vector<std::string>{""}));
+        EXPECT_EQ(NumbersOf(user(), 0, static_cast<size_t>(data)), (std::vector<int32_t>{10, -20}));
+        EXPECT_EQ(TextsOf(user(), 0, static_cast<size_t>(data)), (std::vector<std::string>{""}));
     }
     // Growing keeps the records there are.
     SetDatabaseNumber(user(), 0, 0, 0, 77);
@@ -184,15 +182,15 @@ TEST_F(DatabaseAccessTest, InsertKeepsTypesAtMostTenThousandRecords) {
 TEST_F(DatabaseAccessTest, InsertPutsFreshRecordsAtThePointAndGrowsShortTypesFirst) {
     EXPECT_TRUE(InsertDatabaseRecords(0, 1, 2));
     ASSERT_EQ(GetDataCount(variable(), 0), 4);
-    EXPECT_EQ(RecordOf(variable(), 0, 0).numbers, (std::vector<int32_t>{1, 2}));
-    EXPECT_EQ(RecordOf(variable(), 0, 1).numbers, (std::vector<int32_t>{10, -20}));
-    EXPECT_EQ(RecordOf(variable(), 0, 2).texts, (std::vector<std::string>{""}));
-    EXPECT_EQ(RecordOf(variable(), 0, 3).texts, (std::vector<std::string>{"three"}));
+    EXPECT_EQ(NumbersOf(variable(), 0, 0), (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(NumbersOf(variable(), 0, 1), (std::vector<int32_t>{10, -20}));
+    EXPECT_EQ(TextsOf(variable(), 0, 2), (std::vector<std::string>{""}));
+    EXPECT_EQ(TextsOf(variable(), 0, 3), (std::vector<std::string>{"three"}));
 
     EXPECT_TRUE(InsertDatabaseRecords(0, 6, 1));
     ASSERT_EQ(GetDataCount(variable(), 0), 7);
-    EXPECT_EQ(RecordOf(variable(), 0, 5).numbers, (std::vector<int32_t>{10, -20}));
-    EXPECT_EQ(RecordOf(variable(), 0, 6).numbers, (std::vector<int32_t>{10, -20}));
+    EXPECT_EQ(NumbersOf(variable(), 0, 5), (std::vector<int32_t>{10, -20}));
+    EXPECT_EQ(NumbersOf(variable(), 0, 6), (std::vector<int32_t>{10, -20}));
 }
 
 TEST_F(DatabaseAccessTest, InsertRefusesBadArgumentsAndGrowthPastTheLimit) {
@@ -210,9 +208,9 @@ TEST_F(DatabaseAccessTest, InsertRefusesBadArgumentsAndGrowthPastTheLimit) {
 
 TEST_F(DatabaseAccessTest, ResetRestoresDefaultsAndEmptiesTexts) {
     ResetDatabaseRecord(0, 1);
-    EXPECT_EQ(RecordOf(variable(), 0, 1).numbers, (std::vector<int32_t>{10, -20}));
-    EXPECT_EQ(RecordOf(variable(), 0, 1).texts, (std::vector<std::string>{""}));
-    EXPECT_EQ(RecordOf(variable(), 0, 0).numbers, (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(NumbersOf(variable(), 0, 1), (std::vector<int32_t>{10, -20}));
+    EXPECT_EQ(TextsOf(variable(), 0, 1), (std::vector<std::string>{""}));
+    EXPECT_EQ(NumbersOf(variable(), 0, 0), (std::vector<int32_t>{1, 2}));
     EXPECT_EQ(Reports(), 0u);
 }
 
@@ -242,7 +240,7 @@ TEST_F(DatabaseAccessTest, ResetReportsMissingTypesAndNegativeData) {
         }
     }
     EXPECT_EQ(flag(), 0);
-    EXPECT_EQ(RecordOf(variable(), 0, 0).numbers, (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(NumbersOf(variable(), 0, 0), (std::vector<int32_t>{1, 2}));
 }
 
 TEST_F(DatabaseAccessTest, BuildItemCodesExtendsEveryRecordWithTheNewItems) {
@@ -252,11 +250,11 @@ TEST_F(DatabaseAccessTest, BuildItemCodesExtendsEveryRecordWithTheNewItems) {
     const DatabaseTypeData& typeData = variable().types[0];
     EXPECT_EQ(typeData.itemCodes, (std::vector<int32_t>{1000, 2000, 1001, 2001, 1002, 0}));
     for (size_t data = 0; data < 2; ++data) {
-        EXPECT_EQ(typeData.records[data].numbers.size(), 3u);
-        EXPECT_EQ(typeData.records[data].numbers.back(), 55);
-        EXPECT_EQ(typeData.records[data].texts.size(), 2u);
+        EXPECT_EQ(NumbersOf(variable(), 0, data).size(), 3u);
+        EXPECT_EQ(NumbersOf(variable(), 0, data).back(), 55);
+        EXPECT_EQ(TextsOf(variable(), 0, data).size(), 2u);
     }
-    EXPECT_EQ(typeData.records[1].texts[0], "three");
+    EXPECT_EQ(TextsOf(variable(), 0, 1)[0], "three");
     EXPECT_EQ(variable().definitions[0].itemNames.size(), 6u);
     EXPECT_EQ(variable().definitions[0].itemDefaults.size(), 6u);
     EXPECT_EQ(GetDatabaseNumber(variable(), 0, 1, 4), 55);

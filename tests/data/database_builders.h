@@ -3,7 +3,11 @@
 
 #include "data/database.h"
 
+#include <algorithm>
+#include <span>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Item codes from item kinds (1 number, 2 text; anything else gets the code 0).
@@ -24,16 +28,13 @@ inline void AddType(Database& database, const std::vector<int32_t>& kinds, int32
     DatabaseTypeData& typeData = database.types.emplace_back();
     typeData.itemCodes = ItemCodesOf(kinds);
     typeData.dataIdMode = dataIdMode;
-    DatabaseRecord record;
-    record.texts.clear();
+    size_t numbers = 0;
+    size_t texts = 0;
     for (int32_t code : typeData.itemCodes) {
-        if (IsNumberItemCode(code)) {
-            record.numbers.push_back(0);
-        } else if (IsTextItemCode(code)) {
-            record.texts.emplace_back();
-        }
+        numbers += IsNumberItemCode(code) ? 1 : 0;
+        texts += IsTextItemCode(code) ? 1 : 0;
     }
-    typeData.records.assign(static_cast<size_t>(recordCount), record);
+    typeData.records = DatabaseRecords(static_cast<size_t>(recordCount), numbers, texts);
 
     DatabaseTypeDefinition& definition = database.definitions.emplace_back();
     definition.typeName = "type" + std::to_string(database.types.size() - 1);
@@ -52,6 +53,62 @@ inline void AddType(Database& database, const std::vector<int32_t>& kinds, int32
     definition.itemDefaults.resize(kinds.size());
 }
 
-inline DatabaseRecord& RecordOf(Database& database, size_t type, size_t data) {
-    return database.types.at(type).records.at(data);
+// The records of a type; throws std::out_of_range when the record does not exist.
+inline const DatabaseRecords& RecordsHolding(const Database& database, size_t type, size_t data) {
+    const DatabaseRecords& records = database.types.at(type).records;
+    if (data >= records.size()) {
+        throw std::out_of_range("no such record");
+    }
+    return records;
+}
+inline DatabaseRecords& RecordsHolding(Database& database, size_t type, size_t data) {
+    return const_cast<DatabaseRecords&>(
+        RecordsHolding(static_cast<const Database&>(database), type, data));
+}
+
+// Copies of a record's cells, for comparisons; const, so that no one assigns to a copy.
+inline const std::vector<int32_t> NumbersOf(const Database& database, size_t type, size_t data) {
+    const std::span<const int32_t> numbers = RecordsHolding(database, type, data).Numbers(data);
+    return {numbers.begin(), numbers.end()};
+}
+inline const std::vector<std::string> TextsOf(const Database& database, size_t type, size_t data) {
+    return RecordsHolding(database, type, data).Texts(data);
+}
+
+struct RecordCopy {
+    std::vector<int32_t> numbers;
+    std::vector<std::string> texts;
+};
+inline RecordCopy CopyOfRecord(const Database& database, size_t type, size_t data) {
+    return {NumbersOf(database, type, data), TextsOf(database, type, data)};
+}
+
+// One cell of a record; throws std::out_of_range when it does not exist.
+inline int32_t& NumberCell(Database& database, size_t type, size_t data, size_t number) {
+    std::span<int32_t> numbers = RecordsHolding(database, type, data).Numbers(data);
+    if (number >= numbers.size()) {
+        throw std::out_of_range("no such number cell");
+    }
+    return numbers[number];
+}
+inline void SetTextCell(Database& database, size_t type, size_t data, size_t text,
+                        std::string_view value) {
+    DatabaseRecords& records = RecordsHolding(database, type, data);
+    if (text >= records.TextsPerRecord()) {
+        throw std::out_of_range("no such text cell");
+    }
+    records.SetText(data, text, value);
+}
+
+// Sets every cell of a record; the lists must have as many entries as the record has cells.
+inline void SetRecord(Database& database, size_t type, size_t data,
+                      const std::vector<int32_t>& numbers, const std::vector<std::string>& texts) {
+    DatabaseRecords& records = RecordsHolding(database, type, data);
+    if (numbers.size() != records.NumbersPerRecord() || texts.size() != records.TextsPerRecord()) {
+        throw std::invalid_argument("record of another shape");
+    }
+    std::ranges::copy(numbers, records.Numbers(data).begin());
+    for (size_t text = 0; text < texts.size(); ++text) {
+        records.SetText(data, text, texts[text]);
+    }
 }

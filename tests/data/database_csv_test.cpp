@@ -16,7 +16,7 @@ protected:
         DatabaseTest::SetUp();
         AddType(database(), {1, 2, 1}, 1);
         database().definitions[0].itemNames = {"N1", "T", "N2"};
-        RecordOf(database(), 0, 0) = {{5, -1}, {"abc"}};
+        SetRecord(database(), 0, 0, {5, -1}, {"abc"});
     }
     static Database& database() { return ctx().VariableDatabase; }
 
@@ -29,7 +29,7 @@ protected:
         return ParseDatabaseCsv(database(), csv, 0, first, count, true);
     }
     static std::string Header() { return std::string(kSignature) + "\"N1\",\"T\",\"N2\",\r\n"; }
-    static const DatabaseRecord& Row(size_t data) { return RecordOf(database(), 0, data); }
+    static RecordCopy Row(size_t data) { return CopyOfRecord(database(), 0, data); }
 };
 
 TEST_F(DatabaseCsvTest, ExportsTheExampleByteForByte) {
@@ -43,7 +43,7 @@ TEST_F(DatabaseCsvTest, ExportsTheExampleByteForByte) {
 TEST_F(DatabaseCsvTest, TextsAreWrittenUnchangedAndOtherItemKindsLeftOut) {
     database().types[0].itemCodes.push_back(3000);
     database().definitions[0].itemNames.push_back("other");
-    RecordOf(database(), 0, 0).texts[0] = "say \"hi\",\r\nbye";
+    SetTextCell(database(), 0, 0, 0, "say \"hi\",\r\nbye");
     EXPECT_EQ(BuildDatabaseCsv(database(), 0, 0, 1), Header().substr(0, Header().size() - 2) +
                                                          "\"other\",\r\n" +
                                                          "5,\"say \"hi\",\r\nbye\",-1,\r\n");
@@ -60,8 +60,8 @@ TEST_F(DatabaseCsvTest, RowsPastTheRecordsHoldTheReadersSubstitutes) {
 
 TEST_F(DatabaseCsvTest, ExportedFilesImportBackToTheSameRecords) {
     SetDataCount(database(), 0, 3);
-    RecordOf(database(), 0, 1) = {{INT32_MAX, INT32_MIN}, {"comma, and\r\nline"}};
-    RecordOf(database(), 0, 2) = {{0, 42}, {"日本語"}};
+    SetRecord(database(), 0, 1, {INT32_MAX, INT32_MIN}, {"comma, and\r\nline"});
+    SetRecord(database(), 0, 2, {0, 42}, {"日本語"});
     const Database exported = database();
     EXPECT_FALSE(ExportDatabaseCsv(database(), "out/table.csv", 0, 0, 3));
     std::filesystem::create_directory(folder_.Path() / "out");
@@ -73,8 +73,8 @@ TEST_F(DatabaseCsvTest, ExportedFilesImportBackToTheSameRecords) {
     EXPECT_EQ(ImportDatabaseCsv(database(), "out/table.csv", 0, 0, 3, true), 3);
     EXPECT_EQ(database().types[0].records.size(), 3u);
     for (size_t data = 0; data < 3; ++data) {
-        EXPECT_EQ(Row(data).numbers, exported.types[0].records[data].numbers);
-        EXPECT_EQ(Row(data).texts, exported.types[0].records[data].texts);
+        EXPECT_EQ(Row(data).numbers, NumbersOf(exported, 0, data));
+        EXPECT_EQ(Row(data).texts, TextsOf(exported, 0, data));
     }
     EXPECT_EQ(Reports(), 0u);
 }
@@ -106,7 +106,7 @@ TEST_F(DatabaseCsvTest, NumbersReadLikeDecimalIntegers) {
 
 TEST_F(DatabaseCsvTest, LastLineWithoutLineFeed) {
     // An unquoted last field is not stored, but its line counts.
-    RecordOf(database(), 0, 0) = {{5, -1}, {"abc"}};
+    SetRecord(database(), 0, 0, {5, -1}, {"abc"});
     const std::string unquoted = Header() + "1,\"a\",2,\r\n3";
     EXPECT_EQ(ParseDatabaseCsv(database(), unquoted, 0, 0, 100, true), 2);
     // The counting pass does not count it.

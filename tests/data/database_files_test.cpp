@@ -52,12 +52,12 @@ Database SampleDatabase() {
     Database database;
     AddType(database, {1, 2, 1}, 3, {10, 0, -20});
     database.types[0].dataIdMode = 20001;
-    RecordOf(database, 0, 0) = {{5, -1}, {"abc"}};
-    RecordOf(database, 0, 1) = {{INT32_MAX, INT32_MIN}, {"line\r\nbreak, \"quoted\""}};
-    RecordOf(database, 0, 2) = {{0, 0}, {""}};
+    SetRecord(database, 0, 0, {5, -1}, {"abc"});
+    SetRecord(database, 0, 1, {INT32_MAX, INT32_MIN}, {"line\r\nbreak, \"quoted\""});
+    SetRecord(database, 0, 2, {0, 0}, {""});
     AddType(database, {2, 2}, 1);
     database.types[1].formatCode = -1;
-    RecordOf(database, 1, 0) = {{}, {"x", "y"}};
+    SetRecord(database, 1, 0, {}, {"x", "y"});
 
     DatabaseTypeDefinition& definition = database.definitions[0];
     definition.typeName = "Weapons";
@@ -144,17 +144,17 @@ TEST_F(DatabaseFilesTest, HandBuiltFilesLoadFieldByField) {
     EXPECT_EQ(weapons.dataIdMode, 7);
     EXPECT_EQ(weapons.itemCodes, (std::vector<int32_t>{1000, 2000, 1001}));
     ASSERT_EQ(weapons.records.size(), 2u);
-    EXPECT_EQ(weapons.records[0].numbers, (std::vector<int32_t>{5, -7}));
-    EXPECT_EQ(weapons.records[0].texts, (std::vector<std::string>{"abc"}));
-    EXPECT_EQ(weapons.records[1].numbers, (std::vector<int32_t>{INT32_MAX, INT32_MIN}));
-    EXPECT_EQ(weapons.records[1].texts, (std::vector<std::string>{""}));
+    EXPECT_EQ(NumbersOf(database, 0, 0), (std::vector<int32_t>{5, -7}));
+    EXPECT_EQ(TextsOf(database, 0, 0), (std::vector<std::string>{"abc"}));
+    EXPECT_EQ(NumbersOf(database, 0, 1), (std::vector<int32_t>{INT32_MAX, INT32_MIN}));
+    EXPECT_EQ(TextsOf(database, 0, 1), (std::vector<std::string>{""}));
     const DatabaseTypeData& misc = database.types[1];
     EXPECT_EQ(misc.formatCode, -2);
     EXPECT_EQ(misc.dataIdMode, 0);
     EXPECT_EQ(misc.itemCodes, (std::vector<int32_t>{2000}));
     ASSERT_EQ(misc.records.size(), 1u);
-    EXPECT_TRUE(misc.records[0].numbers.empty());
-    EXPECT_EQ(misc.records[0].texts, (std::vector<std::string>{"x"}));
+    EXPECT_TRUE(NumbersOf(database, 1, 0).empty());
+    EXPECT_EQ(TextsOf(database, 1, 0), (std::vector<std::string>{"x"}));
 
     ASSERT_EQ(database.definitions.size(), 2u);
     const DatabaseTypeDefinition& definition = database.definitions[0];
@@ -213,8 +213,8 @@ TEST_F(DatabaseFilesTest, TypeRecordOpeningsChooseFormatCodeAndMode) {
         EXPECT_EQ(database.types[0].formatCode, c.formatCode);
         EXPECT_EQ(database.types[0].dataIdMode, c.mode);
         ASSERT_EQ(database.types[0].records.size(), 1u);
-        EXPECT_EQ(database.types[0].records[0].numbers, (std::vector<int32_t>{11, 22}));
-        EXPECT_EQ(database.types[0].records[0].texts, (std::vector<std::string>{"t"}));
+        EXPECT_EQ(NumbersOf(database, 0, 0), (std::vector<int32_t>{11, 22}));
+        EXPECT_EQ(TextsOf(database, 0, 0), (std::vector<std::string>{"t"}));
     }
 }
 
@@ -278,7 +278,7 @@ TEST_F(DatabaseFilesTest, EveryFormatBranchLoadsBackEqual) {
         SCOPED_TRACE(c.name);
         Database expected = SampleDatabase();
         if (!c.options.header.utf8) {
-            RecordOf(expected, 0, 0).texts[0] = "日本語のテキスト";
+            SetTextCell(expected, 0, 0, 0, "日本語のテキスト");
             expected.definitions[0].typeName = "武器";
         }
         WriteDatabase(kStem, expected, c.options);
@@ -658,8 +658,8 @@ TEST_F(LoadDatabasesTest, LoadsAllThreeWithSpareSoundRecordsAndTheVariableLayout
     for (int32_t type = 1; type <= 3; ++type) {
         SCOPED_TRACE(type);
         EXPECT_EQ(GetDataCount(context.SystemDatabase, type), type + 10);
-        const DatabaseRecord& spare = context.SystemDatabase.types[static_cast<size_t>(type)]
-                                          .records[static_cast<size_t>(type + 9)];
+        const RecordCopy spare = CopyOfRecord(context.SystemDatabase, static_cast<size_t>(type),
+                                              static_cast<size_t>(type + 9));
         EXPECT_EQ(spare.numbers, (std::vector<int32_t>{100, 100, 0}));
         EXPECT_EQ(spare.texts, (std::vector<std::string>{""}));
         EXPECT_EQ(context.SystemDatabase.definitions[static_cast<size_t>(type)].dataNames.size(),

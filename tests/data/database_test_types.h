@@ -25,8 +25,8 @@ inline void ExpectSameDatabase(const Database& actual, const Database& expected)
         EXPECT_EQ(a.dataIdMode, e.dataIdMode);
         ASSERT_EQ(a.records.size(), e.records.size());
         for (size_t d = 0; d < e.records.size(); ++d) {
-            EXPECT_EQ(a.records[d].numbers, e.records[d].numbers) << "data " << d;
-            EXPECT_EQ(a.records[d].texts, e.records[d].texts) << "data " << d;
+            EXPECT_EQ(NumbersOf(actual, t, d), NumbersOf(expected, t, d)) << "data " << d;
+            EXPECT_EQ(TextsOf(actual, t, d), TextsOf(expected, t, d)) << "data " << d;
         }
     }
     ASSERT_EQ(actual.definitions.size(), expected.definitions.size());

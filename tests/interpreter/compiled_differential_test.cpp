@@ -182,8 +182,9 @@ protected:
         EXPECT_EQ(context.CommandList, nullptr) << "the program ends";
         result.variables = store().variableGroups[0];
         result.commonSelf = store().commonSelfNumbers[0];
-        for (const DatabaseRecord& record : ctx().UserDatabase.types[0].records) {
-            result.userNumbers.push_back(record.numbers.at(0));
+        const DatabaseRecords& userRecords = ctx().UserDatabase.types[0].records;
+        for (size_t record = 0; record < userRecords.size(); ++record) {
+            result.userNumbers.push_back(userRecords.Numbers(record)[0]);
         }
         return result;
     }
@@ -252,8 +253,9 @@ TEST_F(CompiledDifferentialTest, OperandsBoundToDatabaseCellsFollowTheCellsWhenT
             }
         }
         std::vector<int32_t> numbers;
-        for (const DatabaseRecord& record : ctx().VariableDatabase.types[0].records) {
-            numbers.push_back(record.numbers.at(0));
+        const DatabaseRecords& records = ctx().VariableDatabase.types[0].records;
+        for (size_t record = 0; record < records.size(); ++record) {
+            numbers.push_back(records.Numbers(record)[0]);
         }
         return numbers;
     };

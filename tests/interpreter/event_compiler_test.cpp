@@ -62,8 +62,8 @@ protected:
     }
 
     static int32_t* NormalCell(size_t n) { return &store().variableGroups[0][n]; }
-    static DatabaseRecord& UserRecord(size_t type, size_t data) {
-        return RecordOf(ctx().UserDatabase, type, data);
+    static int32_t& UserNumber(size_t type, size_t data, size_t number) {
+        return NumberCell(ctx().UserDatabase, type, data, number);
     }
 };
 
@@ -482,7 +482,7 @@ TEST_F(EventCompilerTest, AReadOfDataBeyondTheTypeGivesTheItemsDefault) {
 }
 
 TEST_F(EventCompilerTest, TheKnownCellFlagMarksExistingRecordsOutsideTheVariableDatabase) {
-    UserRecord(1, 5).numbers[2] = 12;
+    UserNumber(1, 5, 2) = 12;
     std::vector<EventCommand>& user =
         Compiled({Command(250, {1, 5, 3, DatabaseFlags(UserDb, Read, 1), 2000010})});
     EXPECT_EQ(user[0].compiledNumbers, (Numbers{1, 2, 1, 1, 1}));
@@ -514,9 +514,9 @@ TEST_F(EventCompilerTest, FastDatabaseWritesApplyTheAssignmentKinds) {
         std::vector<EventCommand>& list =
             Compiled({Command(250, {1, 5, 3, DatabaseFlags(UserDb, Write, c.kind), c.value})});
         ASSERT_EQ(CodeAt(list, 0), 250100);
-        UserRecord(1, 5).numbers[2] = c.current;
+        UserNumber(1, 5, 2) = c.current;
         RunAt(list, 0);
-        EXPECT_EQ(UserRecord(1, 5).numbers[2], c.result);
+        EXPECT_EQ(UserNumber(1, 5, 2), c.result);
     }
 }
 
@@ -529,8 +529,8 @@ TEST_F(EventCompilerTest, AFastWriteBeyondTheTypeGrowsIt) {
     SetVar(2000012, 5);
     RunAt(list, 0);
     ASSERT_EQ(GetDataCount(ctx().UserDatabase, 1), 61);
-    EXPECT_EQ(UserRecord(1, 60).numbers[2], 5);
-    EXPECT_EQ(UserRecord(1, 59).numbers[2], 77);
+    EXPECT_EQ(UserNumber(1, 60, 2), 5);
+    EXPECT_EQ(UserNumber(1, 59, 2), 77);
 }
 
 TEST_F(EventCompilerTest, ANegativeDataNumberIsReportedAndChangesNothing) {
@@ -672,21 +672,21 @@ TEST_F(EventCompilerTest, AnOperationBoundToAUserDatabaseCellFollowsTheCellWhenT
     EXPECT_EQ(command.compiledCellGeneration, DatabaseCellGeneration());
     SetVar(2000001, 7);
     RunAt(list, 0);
-    EXPECT_EQ(UserRecord(0, 1).numbers[0], 7);
+    EXPECT_EQ(UserNumber(0, 1, 0), 7);
 
     // More number items: every record's numbers are reallocated.
     const std::vector<int32_t> kinds = {1, 2, 1, 1, 1, 1, 1, 1};
     BuildItemCodes(ctx().UserDatabase, 0, kinds, static_cast<int32_t>(kinds.size()), {});
     SetVar(2000001, 8);
     RunAt(list, 0);
-    EXPECT_EQ(UserRecord(0, 1).numbers[0], 8);
-    EXPECT_EQ(command.compiledOperands[0], &UserRecord(0, 1).numbers[0]);
+    EXPECT_EQ(UserNumber(0, 1, 0), 8);
+    EXPECT_EQ(command.compiledOperands[0], &UserNumber(0, 1, 0));
     EXPECT_EQ(command.compiledCellGeneration, DatabaseCellGeneration());
 
     SetDataCount(ctx().UserDatabase, 0, 40);
     SetVar(2000001, 9);
     RunAt(list, 0);
-    EXPECT_EQ(UserRecord(0, 1).numbers[0], 9);
+    EXPECT_EQ(UserNumber(0, 1, 0), 9);
 }
 
 TEST_F(EventCompilerTest, AnOperationBoundToAVariableDatabaseCellFollowsInsertedRecords) {
@@ -698,8 +698,8 @@ TEST_F(EventCompilerTest, AnOperationBoundToAVariableDatabaseCellFollowsInserted
     ASSERT_TRUE(InsertDatabaseRecords(0, 0, 1));
     SetVar(2000001, 6);
     RunAt(list, 0);
-    EXPECT_EQ(RecordOf(ctx().VariableDatabase, 0, 1).numbers[0], 6);
-    EXPECT_EQ(RecordOf(ctx().VariableDatabase, 0, 2).numbers[0], 5);
+    EXPECT_EQ(NumbersOf(ctx().VariableDatabase, 0, 1)[0], 6);
+    EXPECT_EQ(NumbersOf(ctx().VariableDatabase, 0, 2)[0], 5);
 }
 
 TEST_F(EventCompilerTest, AnOperationWhoseCellIsGoneWorksFromItsSourceOperands) {
@@ -713,7 +713,7 @@ TEST_F(EventCompilerTest, AnOperationWhoseCellIsGoneWorksFromItsSourceOperands) 
     SetVar(2000001, 4);
     RunAt(list, 0);
     ASSERT_EQ(GetDataCount(ctx().UserDatabase, 0), 2);
-    EXPECT_EQ(UserRecord(0, 1).numbers[0], 4);
+    EXPECT_EQ(UserNumber(0, 1, 0), 4);
     EXPECT_EQ(Reports(), 0u);
 }
 
@@ -722,12 +722,12 @@ TEST_F(EventCompilerTest, AFastBranchBoundToADatabaseCellFollowsTheCell) {
     AccelerateCommonEvents(store());
     std::vector<EventCommand>& list = ctx().commonEventList[0].commands;
     ASSERT_EQ(CodeAt(list, 0), 111000);
-    UserRecord(0, 1).numbers[0] = 11;
+    UserNumber(0, 1, 0) = 11;
     EXPECT_EQ(RunAt(list, 0).Line, 1);
 
     const std::vector<int32_t> kinds = {1, 2, 1, 1, 1, 1};
     BuildItemCodes(ctx().UserDatabase, 0, kinds, static_cast<int32_t>(kinds.size()), {});
-    UserRecord(0, 1).numbers[0] = 5;
+    UserNumber(0, 1, 0) = 5;
     EXPECT_EQ(RunAt(list, 0).Line, 3);
 }
 

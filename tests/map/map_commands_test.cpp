@@ -53,8 +53,9 @@ TEST_F(MapCommandsTest, PlayerTransfersAreRequestedAndWaitForThePendingOne) {
     EXPECT_EQ(app.TransferX, 5) << "half tiles";
 
     ctx().appState.TransferPending = 0;
-    DatabaseRecord& place = RecordOf(ctx().SystemDatabase, 7, 2);
-    place.numbers = {5, 7, V0};
+    NumberCell(ctx().SystemDatabase, 7, 2, 0) = 5;
+    NumberCell(ctx().SystemDatabase, 7, 2, 1) = 7;
+    NumberCell(ctx().SystemDatabase, 7, 2, 2) = V0;
     Run(Command(130, {-10001, 2, 0, 0}), context);
     EXPECT_EQ(app.TransferMapId, 5);
     EXPECT_EQ(app.TransferX, 14);

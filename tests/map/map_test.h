@@ -97,9 +97,8 @@ protected:
         writer::MapFileContents contents;
         contents.map = std::move(map);
         writer::WriteFileBytes(ctx().shell.DataRoot + name, writer::WriteMapFile(contents));
-        DatabaseRecord& record = RecordOf(ctx().SystemDatabase, 0, static_cast<size_t>(id));
-        record.texts[0] = name;
-        record.numbers[2] = loop;
+        SetTextCell(ctx().SystemDatabase, 0, static_cast<size_t>(id), 0, name);
+        NumberCell(ctx().SystemDatabase, 0, static_cast<size_t>(id), 2) = loop;
     }
 
     // Writes and loads the map, puts the player on the half-tile cell (x, y).

@@ -228,9 +228,8 @@ TEST_F(PanoramaFogTest, LoadingAMapTakesItsPanoramaSetting) {
         State().PanoramaSpeed = {9, 9};
         State().PanoramaParallax = 9;
         ctx().appState.PanoramaReloadRequest = 0;
-        DatabaseRecord& record = RecordOf(ctx().SystemDatabase, 0, 2);
-        record.numbers[3] = c.setting;
-        record.texts[3] = c.text;
+        NumberCell(ctx().SystemDatabase, 0, 2, 3) = c.setting;
+        SetTextCell(ctx().SystemDatabase, 0, 2, 3, c.text);
         LoadMap(2, EmptyMap(20, 15));
         EXPECT_EQ(State().PanoramaNumber, c.number);
         EXPECT_EQ(State().PanoramaFile, c.file);

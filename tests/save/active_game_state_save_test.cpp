@@ -19,7 +19,7 @@ protected:
         Database& system = ctx().SystemDatabase;
         system.types.assign(static_cast<size_t>(types), DatabaseTypeData());
         for (DatabaseTypeData& type : system.types) {
-            type.records.resize(static_cast<size_t>(entries));
+            type.records.Resize(static_cast<size_t>(entries));
         }
     }
 

@@ -15,7 +15,10 @@ TEST_F(DatabaseSaveTest, ATypeIsWrittenInTheNewestLayoutWithItsRecordsGrown) {
     type.formatCode = -1;
     type.dataIdMode = 3;
     type.itemCodes = {1000, 2000, 1001, 5};
-    type.records = {DatabaseRecord{{4}, {"ab"}}, DatabaseRecord{{-1, 2}, {}}};
+    // Records of one number and no text, where the codes ask for two numbers and a text.
+    type.records = DatabaseRecords(0, 1, 0);
+    type.records.Append(std::vector<int32_t>{4}, {});
+    type.records.Append(std::vector<int32_t>{-1}, {});
     const SaveBytes expected = SaveBytes()
                                    .I32(-2)
                                    .I32(3)
@@ -27,13 +30,15 @@ TEST_F(DatabaseSaveTest, ATypeIsWrittenInTheNewestLayoutWithItsRecordsGrown) {
                                    .I32(2)
                                    .I32(4)
                                    .I32(0)
-                                   .Text("ab", 4)
+                                   .Text("", 4)
                                    .I32(-1)
-                                   .I32(2)
+                                   .I32(0)
                                    .Text("", 4);
     EXPECT_EQ(WrittenBytes([&](SaveStream& s) { WriteDatabaseTypeData(s, type); }), expected.bytes);
     EXPECT_EQ(type.formatCode, -2);
-    EXPECT_EQ(type.records[0].numbers, std::vector<int32_t>({4, 0}));
+    EXPECT_EQ(type.records.Texts(1), std::vector<std::string>({""}));
+    const std::span<const int32_t> grown = type.records.Numbers(1);
+    EXPECT_EQ(std::vector<int32_t>(grown.begin(), grown.end()), std::vector<int32_t>({-1, 0}));
 }
 
 TEST_F(DatabaseSaveTest, EachLayoutOfTheTypeHeadIsRead) {
@@ -59,8 +64,10 @@ TEST_F(DatabaseSaveTest, EachLayoutOfTheTypeHeadIsRead) {
         EXPECT_EQ(type.dataIdMode, c.mode);
         EXPECT_EQ(type.itemCodes, std::vector<int32_t>({1000, 2000, 1001}));
         ASSERT_EQ(type.records.size(), 1u);
-        EXPECT_EQ(type.records[0].numbers, std::vector<int32_t>({7, 8}));
-        EXPECT_EQ(type.records[0].texts, std::vector<std::string>({"x"}));
+        const std::span<const int32_t> numbers = type.records.Numbers(0);
+        EXPECT_EQ(std::vector<int32_t>(numbers.begin(), numbers.end()),
+                  std::vector<int32_t>({7, 8}));
+        EXPECT_EQ(type.records.Texts(0), std::vector<std::string>({"x"}));
     }
 }
 
@@ -110,7 +117,7 @@ TEST_F(DatabaseSaveTest, ALoadedVariableDatabaseTakesWhatTheGameGainedSince) {
     AddType(saved, {1, 2}, 1);
     AddType(saved, {1}, 2);
     AddType(saved, {2}, 1);
-    RecordOf(saved, 0, 0) = {{4}, {"t"}};
+    SetRecord(saved, 0, 0, {4}, {"t"});
     const std::vector<uint8_t> bytes =
         WrittenBytes([&](SaveStream& s) { WriteVariableDatabaseToSave(s, saved); });
     ASSERT_EQ(bytes[0], 0x6F);
@@ -123,8 +130,8 @@ TEST_F(DatabaseSaveTest, ALoadedVariableDatabaseTakesWhatTheGameGainedSince) {
     EXPECT_EQ(stream.position, static_cast<int32_t>(bytes.size()));
     ASSERT_EQ(read.types.size(), 4u);
     EXPECT_EQ(read.types[0].itemCodes, std::vector<int32_t>({1000, 2000, 1001}));
-    EXPECT_EQ(read.types[0].records[0].numbers, std::vector<int32_t>({4, 9}));
-    EXPECT_EQ(read.types[0].records[0].texts, std::vector<std::string>({"t"}));
+    EXPECT_EQ(NumbersOf(read, 0, 0), std::vector<int32_t>({4, 9}));
+    EXPECT_EQ(TextsOf(read, 0, 0), std::vector<std::string>({"t"}));
     EXPECT_EQ(read.types[3].records.size(), 1u) << "an appended type holds one record";
     EXPECT_EQ(read.types[3].itemCodes, std::vector<int32_t>({1000, 1001}));
     ASSERT_EQ(read.definitions.size(), 4u);

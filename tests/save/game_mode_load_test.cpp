@@ -18,7 +18,7 @@ Database DatabaseWith(size_t types, size_t type, size_t records) {
     Database database;
     database.types.resize(types);
     database.definitions.resize(types);
-    database.types[type].records.resize(records);
+    database.types[type].records.Resize(records);
     return database;
 }
 

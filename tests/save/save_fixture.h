@@ -49,7 +49,7 @@ protected:
         ctx().appState.GameState = 1;
         // 20 normal variables: the size a fresh store takes from the System database.
         ctx().SystemDatabase.types.resize(24);
-        ctx().SystemDatabase.types[14].records.resize(20);
+        ctx().SystemDatabase.types[14].records.Resize(20);
         ConstructVariableStore(ctx().variableStore, &ctx().activeGameState);
         // A load reads the Variable database's definitions anew from the game's files.
         writer::WriteDatabaseFiles(folder.Path() / "Data", VariableDatabaseStem, Database());

@@ -240,7 +240,7 @@ TEST_F(TextRendererTest, ColourBlocksClampToTheTableAndAnEmptyTableIsBlack) {
         AddType(system, {1}, 0);
     }
     AddType(system, {1, 1, 1}, 2);
-    RecordOf(system, 12, 1).numbers = {10, 20, 30};
+    SetRecord(system, 12, 1, {10, 20, 30}, {});
     TextRenderer coloured = Laid(Colour(5) + "a");
     DrawnAt(coloured, ShowWholeText);
     ASSERT_EQ(drawn().size(), 1u);

@@ -29,11 +29,11 @@ protected:
             AddType(system, {1}, 0);
         }
         AddType(system, {2, 1}, 3);
-        RecordOf(system, 10, 0).texts[0] = "next.png";
-        RecordOf(system, 10, 0).numbers[0] = 2;
-        RecordOf(system, 10, 1).texts[0] = "window.png";
-        RecordOf(system, 10, 2).texts[0] = "cursor.png";
-        RecordOf(system, 10, 2).numbers[0] = 1;
+        SetTextCell(system, 10, 0, 0, "next.png");
+        NumberCell(system, 10, 0, 0) = 2;
+        SetTextCell(system, 10, 1, 0, "window.png");
+        SetTextCell(system, 10, 2, 0, "cursor.png");
+        NumberCell(system, 10, 2, 0) = 1;
         WriteImage("window.png", 12, 12,
                    [](int x, int y) { return CellColour(x / 4, y / 4, 200); });
         WriteImage("cursor.png", 12, 12, [](int x, int y) { return CellColour(x / 4, y / 4, 90); });

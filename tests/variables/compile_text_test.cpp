@@ -37,7 +37,7 @@ class CompileTextTest : public InterpreterTest {
 protected:
     void SetUp() override {
         InterpreterTest::SetUp();
-        ctx().VariableDatabase.types[0].records.resize(10);
+        ctx().VariableDatabase.types[0].records.Resize(10);
         SetVar(2000001, 5);
         SetVar(2000003, -7);
         SetVar(2000005, 42);
@@ -56,10 +56,10 @@ protected:
 
         Database& user = ctx().UserDatabase;
         user.definitions[0].dataNames = {R"(\udb[0:1])", R"(D\v[1])"};
-        RecordOf(user, 0, 1).numbers[0] = 77;
-        RecordOf(user, 0, 1).texts[0] = R"(T\v[1])";
-        RecordOf(ctx().SystemDatabase, 0, 1).texts[0] = "sdb";
-        RecordOf(ctx().VariableDatabase, 0, 2).numbers[0] = -3;
+        NumberCell(user, 0, 1, 0) = 77;
+        SetTextCell(user, 0, 1, 0, R"(T\v[1])");
+        SetTextCell(ctx().SystemDatabase, 0, 1, 0, "sdb");
+        NumberCell(ctx().VariableDatabase, 0, 2, 0) = -3;
     }
     void TearDown() override {
         SetSystemValueAccess({});

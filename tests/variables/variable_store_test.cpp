@@ -1,4 +1,5 @@
 #include "data/database_access.h"
+#include "data/database_builders.h"
 #include "interpreter/interpreter_test.h"
 #include "shell/random_generator.h"
 #include "variables/variable_store.h"
@@ -190,7 +191,7 @@ TEST_F(VariableStoreTest, DatabaseCellsReadAndWriteThroughTheAccessLayer) {
     SetStringVariable(store(), 1300000101, "system text");
     EXPECT_EQ(GetStringVariable(store(), 1300000101), "system text");
     SetVariable(store(), 1100000300, -8);
-    EXPECT_EQ(ctx().VariableDatabase.types[0].records[3].numbers[0], -8);
+    EXPECT_EQ(NumbersOf(ctx().VariableDatabase, 0, 3).at(0), -8);
     EXPECT_EQ(Reports(), 0u);
 
     // A save's copy stands in for the Variable DB only.
@@ -302,7 +303,7 @@ TEST_F(VariableStoreTest, SizingFollowsCommonEventsAndSystemDatabase) {
 
     // Types 20-23 missing: groups 6-9 stay empty.
     ctx().SystemDatabase.types.resize(20);
-    ctx().SystemDatabase.types[19].records.resize(4);
+    ctx().SystemDatabase.types[19].records.Resize(4);
     SetStringVariable(store(), 3000001, "dropped by sizing");
     SizeVariableStore(store());
     EXPECT_EQ(store().variableGroups[5].size(), 4u);

@@ -4,6 +4,7 @@
 #include "demo_sound.h"
 #include "writer/database_writer.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,6 @@ void AddType(Database& database, const std::string& name, const std::vector<Demo
     DatabaseTypeData& typeData = database.types.emplace_back();
     DatabaseTypeDefinition& definition = database.definitions.emplace_back();
     typeData.itemCodes.clear();
-    typeData.records.clear();
     definition.typeName = name;
     definition.dataNames.clear();
     definition.itemNames.clear();
@@ -35,6 +35,9 @@ void AddType(Database& database, const std::string& name, const std::vector<Demo
         definition.itemNames.push_back(item.name);
         definition.itemDefaults.push_back(item.defaultValue);
     }
+    const auto numbers = static_cast<size_t>(std::ranges::count_if(
+        typeData.itemCodes, [](int32_t code) { return IsNumberItemCode(code); }));
+    typeData.records = DatabaseRecords(0, numbers, typeData.itemCodes.size() - numbers);
     definition.itemSettingTexts.assign(items.size(), std::string());
     definition.itemTextLists.assign(items.size(), {});
     definition.itemNumberLists.assign(items.size(), {});
@@ -43,7 +46,7 @@ void AddType(Database& database, const std::string& name, const std::vector<Demo
 // Appends a record to the last type: its numbers and texts in item order of each kind.
 void AddRecord(Database& database, const std::string& name, std::vector<int32_t> numbers,
                std::vector<std::string> texts) {
-    database.types.back().records.push_back({std::move(numbers), std::move(texts)});
+    database.types.back().records.Append(numbers, texts);
     database.definitions.back().dataNames.push_back(name);
 }
 

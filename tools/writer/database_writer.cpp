@@ -36,12 +36,15 @@ public:
             textCount += IsTextItemCode(code) ? 1 : 0;
         }
         bytes_.Int32(static_cast<int32_t>(typeData.records.size()));
-        for (const DatabaseRecord& record : typeData.records) {
+        const DatabaseRecords& records = typeData.records;
+        for (size_t record = 0; record < records.size(); ++record) {
+            const std::span<const int32_t> numbers = records.Numbers(record);
             for (size_t i = 0; i < numberCount; ++i) {
-                bytes_.Int32(i < record.numbers.size() ? record.numbers[i] : 0);
+                bytes_.Int32(i < numbers.size() ? numbers[i] : 0);
             }
             for (size_t i = 0; i < textCount; ++i) {
-                Text(i < record.texts.size() ? record.texts[i] : std::string());
+                Text(i < records.TextsPerRecord() ? std::string(records.Text(record, i))
+                                                  : std::string());
             }
         }
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstring>
 
 std::optional<uint64_t> ReadArchiveBits(ArchiveBitCursor& cursor, unsigned n) {
@@ -277,6 +278,25 @@ bool DecodeArchiveHuffman(std::span<const uint8_t> stream, std::span<uint8_t> ou
     CodeBitReader bits(stream, head->codesStart);
     uint8_t* out = output.data();
     uint8_t* const end = out + output.size();
+    // A refill leaves at least 56 bits, enough for four lookups of at most TableBits each; a long
+    // code walks on bit by bit and ends the group. The lookup is written out here and below, not
+    // called: through a pointer reference the compiler reloads the output pointer after each byte
+    // stored.
+    constexpr std::ptrdiff_t LookupsPerRefill = 4;
+    while (end - out >= 2 * LookupsPerRefill) {
+        bits.Refill();
+        for (std::ptrdiff_t lookup = 0; lookup < LookupsPerRefill; ++lookup) {
+            const TableEntry& entry = table[bits.Peek() & TableMask];
+            if (entry.firstLength == 0) {
+                *out++ = WalkLongCode(tree, entry, bits);
+                break;
+            }
+            out[0] = entry.first;
+            out[1] = entry.second;
+            out += entry.totalLength > entry.firstLength ? 2 : 1;
+            bits.Consume(entry.totalLength);
+        }
+    }
     // Up to two bytes per lookup while two places remain.
     while (end - out >= 2) {
         bits.Refill();
