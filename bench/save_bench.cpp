@@ -61,10 +61,13 @@ void FillVariableDatabase(size_t types, size_t records, size_t numbers, size_t t
         for (size_t k = 0; k < texts; ++k) {
             type.itemCodes.push_back(2000 + static_cast<int32_t>(k));
         }
-        DatabaseRecord record;
-        record.numbers.assign(numbers, 42);
-        record.texts.assign(texts, std::string(textBytes, 't'));
-        type.records.assign(records, record);
+        const std::vector<int32_t> recordNumbers(numbers, 42);
+        const std::vector<std::string> recordTexts(texts, std::string(textBytes, 't'));
+        type.records = DatabaseRecords(0, numbers, texts);
+        type.records.Reserve(records, records * texts * textBytes);
+        for (size_t r = 0; r < records; ++r) {
+            type.records.Append(recordNumbers, recordTexts);
+        }
     }
 }
 

@@ -57,6 +57,16 @@ void Measure(TextRenderer& renderer, int32_t& width, int32_t& height) {
     MeasureText(renderer, width, height);
 }
 
+// A text read back from a save: the next pass lays it out afresh.
+void SetText(TextRenderer& renderer, const std::string& text) {
+    renderer.text = text;
+    renderer.laidOutText.clear();
+}
+
+void SetTypingSpeed(TextRenderer& renderer, double speed) {
+    renderer.typingSpeed = speed;
+}
+
 void Draw(TextRenderer& renderer, float x, float y, double scaleX, double scaleY, double angle) {
     renderer.originX = x;
     renderer.originY = y;
@@ -76,5 +86,7 @@ void InstallPictureTextLinks() {
     links.text = &Text;
     links.measure = &Measure;
     links.draw = &Draw;
+    links.setText = &SetText;
+    links.setTypingSpeed = &SetTypingSpeed;
     SetPictureTextLinks(links);
 }

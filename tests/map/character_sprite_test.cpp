@@ -219,7 +219,7 @@ TEST_F(CharacterSpriteTest, AddOnGraphicLiesUnderTheFeetAndShrinksAsTheCharacter
     constexpr int kAddOnSeed = 9;
     WriteImage("Shadow.png", writer::CharacterSheet(32, 16, 3, kAddOnSeed));
     ReplaceSystemType(9, {2}, 3);
-    RecordOf(ctx().SystemDatabase, 9, 1).texts[0] = "Shadow.png";
+    SetTextCell(ctx().SystemDatabase, 9, 1, 0, "Shadow.png");
     ctx().basicSettings.settingBytes[5] = 1;
     Hero().addonBytes = {1};
     Hero().direction = 4;

@@ -29,10 +29,9 @@ protected:
     }
     static void SetImageEntry(int32_t entry, const std::string& name,
                               const std::array<int32_t, 3>& values) {
-        DatabaseRecord& record = RecordOf(ctx().SystemDatabase, kImageListType, entry);
-        record.texts[0] = name;
+        SetTextCell(ctx().SystemDatabase, kImageListType, entry, 0, name);
         for (size_t i = 0; i < values.size(); ++i) {
-            record.numbers[i] = values[i];
+            NumberCell(ctx().SystemDatabase, kImageListType, entry, i) = values[i];
         }
     }
     static ActiveGameState& State() { return ctx().activeGameState; }

@@ -11,6 +11,8 @@
 #include "picture/picture_state.h"
 #include "picture/picture_text.h"
 #include "picture_fixture.h"
+#include "save/picture_save.h"
+#include "save/save_stream.h"
 #include "shell/main_window.h"
 #include "text/glyph_services.h"
 #include "text/text_renderer.h"
@@ -73,8 +75,8 @@ protected:
             AddType(system, {1}, 0);
         }
         AddType(system, {1, 1, 1}, 2);
-        RecordOf(system, 12, 0).numbers = {kRow0[0], kRow0[1], kRow0[2]};
-        RecordOf(system, 12, 1).numbers = {kRow1[0], kRow1[1], kRow1[2]};
+        SetRecord(system, 12, 0, {kRow0[0], kRow0[1], kRow0[2]}, {});
+        SetRecord(system, 12, 1, {kRow1[0], kRow1[1], kRow1[2]}, {});
         ctx().activeGameState.TextSize = kFontSize;
     }
     void TearDown() override {
@@ -245,6 +247,39 @@ TEST_F(TextPictureTest, AQueuedShowKeepsItsTextUntilItsDelayRunsDown) {
     EXPECT_TRUE(picture.isText);
     EXPECT_EQ(PictureTextOf(picture.textRenderer), "ab");
     EXPECT_EQ(picture.x, 6);
+}
+
+// A text picture written to a save and read back in place of the list holds its text again, is
+// measured, and draws the same glyphs in the next frame.
+TEST_F(TextPictureTest, ASavedTextPictureLoadsBackAndDrawsItsText) {
+    TextPictureValues v;
+    v.x = 6;
+    v.y = 3;
+    const std::string text = PictureTextOf(Shown(1, "a" + kColour1 + "b", v).textRenderer);
+    UpdatePictures();
+    SaveStream writing;
+    const auto writeList = [&] {
+        writing.PutU16(1);
+        return WritePictureToSave(writing, ctx().pictureList.pictures.at(0));
+    };
+    writing.BeginMeasuring();
+    ASSERT_TRUE(writeList());
+    writing.BeginWriting(writing.position);
+    ASSERT_TRUE(writeList());
+    const std::vector<uint8_t> file(writing.buffer.begin(),
+                                    writing.buffer.begin() + writing.position);
+
+    ctx().pictureList.pictures.clear();
+    SaveStream reading;
+    reading.BeginReading(file);
+    ASSERT_TRUE(ReadPictureListFromSave(reading, ctx().pictureList, true));
+    ASSERT_EQ(ctx().pictureList.pictures.size(), 1u);
+    Picture& loaded = ctx().pictureList.pictures[0];
+    EXPECT_EQ(PictureTextOf(loaded.textRenderer), text);
+    EXPECT_EQ(loaded.width, 2 * kAdvance);
+    EXPECT_EQ(loaded.height, kFontSize);
+    EXPECT_TRUE(Shows(Frame(loaded), {{6, 3, 6 + kAdvance, 3 + kFontSize, kRow0},
+                                      {6 + kAdvance, 3, 6 + 2 * kAdvance, 3 + kFontSize, kRow1}}));
 }
 
 } // namespace

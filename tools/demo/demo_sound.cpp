@@ -40,7 +40,9 @@ std::vector<uint8_t> ToneWav(double hertz, size_t frames, double amplitude) {
 
 void AddSoundRecord(Database& system, int32_t type, const std::string& name,
                     const std::string& file, int32_t volume) {
-    system.types[static_cast<size_t>(type)].records.push_back({{volume, 100, 0}, {file}});
+    const int32_t numbers[] = {volume, 100, 0};
+    const std::string texts[] = {file};
+    system.types[static_cast<size_t>(type)].records.Append(numbers, texts);
     system.definitions[static_cast<size_t>(type)].dataNames.push_back(name);
 }
 
