@@ -7,10 +7,10 @@
 #include "app/context.h"
 #include "app/frame_drawing.h"
 #include "app/map_scene.h"
+#include "bench_screen.h"
 #include "data/database_builders.h"
 #include "data/temp_folder.h"
 #include "picture/graphic_cache.h"
-#include "platform/screen.h"
 #include "platform/sprite_batch.h"
 #include "shell/main_window.h"
 #include "writer/image_file_writer.h"
@@ -34,10 +34,8 @@ constexpr int Characters = 200;
 constexpr int AutotileSlots = 4;
 constexpr int AutotileFrames = 4;
 
-struct MapFrame {
+struct MapFrame : BenchScreen {
     TempFolder folder;
-    std::unique_ptr<platform::Window> window;
-    std::unique_ptr<platform::GameScreen> screen;
     std::unique_ptr<SubsystemServices> services;
     std::unique_ptr<platform::ManualClock> clock;
     std::unique_ptr<MapScene> scene;
@@ -96,7 +94,6 @@ void BuildMap(GameMap& map) {
 }
 
 std::unique_ptr<MapFrame> OpenMapFrame(benchmark::State& state, int32_t zoom) {
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
     auto frame = std::make_unique<MapFrame>();
     ResetContext();
     Context& c = ctx();
@@ -135,14 +132,7 @@ std::unique_ptr<MapFrame> OpenMapFrame(benchmark::State& state, int32_t zoom) {
     c.activeGameState.FogSpeed = {-8, 0};
     c.activeGameState.FogOpacity = 100;
 
-    std::string error;
-    frame->window =
-        platform::Window::Open({.title = "bench", .width = Width, .height = Height}, error);
-    if (frame->window) {
-        frame->screen = platform::GameScreen::Create(*frame->window, Width, Height, error);
-    }
-    if (!frame->screen) {
-        state.SkipWithError(("no renderer: " + error).c_str());
+    if (!OpenBenchScreen(state, Width, Height, *frame)) {
         return nullptr;
     }
     SetMainWindow(frame->window.get(), frame->screen.get());

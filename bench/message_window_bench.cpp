@@ -6,6 +6,7 @@
 // message (its layout pass) is not timed. Runs on SDL's off-screen driver.
 
 #include "app/context.h"
+#include "bench_screen.h"
 #include "platform/screen.h"
 #include "shell/main_window.h"
 #include "text/fonts.h"
@@ -39,20 +40,17 @@ std::string PageSource() {
 }
 
 void BM_MessageWindowTyping(benchmark::State& state) {
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    std::string error;
-    auto window = platform::Window::Open({.title = "bench", .width = 640, .height = 480}, error);
-    auto screen = window ? platform::GameScreen::Create(*window, 640, 480, error) : nullptr;
-    if (!screen) {
-        state.SkipWithError(("no renderer: " + error).c_str());
+    BenchScreen bench;
+    if (!OpenBenchScreen(state, 640, 480, bench)) {
         return;
     }
+    platform::GameScreen* screen = bench.screen.get();
     ResetContext();
     ctx().shell.ScreenWidth = 640;
     ctx().shell.ScreenHeight = 480;
     ctx().basicSettings.settingBytes[17] = 1;
     ctx().activeGameState.TextSize = 22;
-    SetMainWindow(window.get(), screen.get());
+    SetMainWindow(bench.window.get(), screen);
     ChooseDefaultFont();
     platform::Renderer& renderer = screen->Drawing();
 

@@ -7,12 +7,12 @@
 // GPU before its time is taken.
 
 #include "app/context.h"
+#include "bench_screen.h"
 #include "data/temp_folder.h"
 #include "picture/picture_effects.h"
 #include "picture/picture_list.h"
 #include "picture/picture_show.h"
 #include "picture/picture_state.h"
-#include "platform/screen.h"
 #include "platform/sprite_batch.h"
 #include "shell/main_window.h"
 #include "writer/image_file_writer.h"
@@ -34,10 +34,8 @@ constexpr int Images = 10;
 constexpr int Size = 64;
 constexpr int32_t MoveFrames = 60;
 
-struct PictureFrame {
+struct PictureFrame : BenchScreen {
     TempFolder folder;
-    std::unique_ptr<platform::Window> window;
-    std::unique_ptr<platform::GameScreen> screen;
     ~PictureFrame() {
         ClearPictureList(true);
         SetMainWindow(nullptr, nullptr);
@@ -122,7 +120,6 @@ void MoveAll(int32_t round) {
 }
 
 std::unique_ptr<PictureFrame> OpenPictureFrame(benchmark::State& state) {
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
     auto frame = std::make_unique<PictureFrame>();
     ResetContext();
     Context& c = ctx();
@@ -135,14 +132,7 @@ std::unique_ptr<PictureFrame> OpenPictureFrame(benchmark::State& state) {
         writer::WriteFileBytes(frame->folder.Path() / "Data" / ImageName(i),
                                writer::WritePng(PictureImage(i), true));
     }
-    std::string error;
-    frame->window =
-        platform::Window::Open({.title = "bench", .width = Width, .height = Height}, error);
-    if (frame->window) {
-        frame->screen = platform::GameScreen::Create(*frame->window, Width, Height, error);
-    }
-    if (!frame->screen) {
-        state.SkipWithError(("no renderer: " + error).c_str());
+    if (!OpenBenchScreen(state, Width, Height, *frame)) {
         return nullptr;
     }
     SetMainWindow(frame->window.get(), frame->screen.get());

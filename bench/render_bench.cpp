@@ -2,7 +2,7 @@
 // in one draw call from one buffer and one texture. The pictures draw through the screen mask. Runs
 // on SDL's off-screen driver; one iteration is one frame, finished on the GPU.
 
-#include "platform/screen.h"
+#include "bench_screen.h"
 #include "platform/sprite_batch.h"
 #include "writer/image_file_writer.h"
 
@@ -22,9 +22,7 @@ constexpr int Pictures = 100;
 constexpr int RotatedPictures = 20;
 constexpr int PictureImages = 10;
 
-struct Scene {
-    std::unique_ptr<platform::Window> window;
-    std::unique_ptr<platform::GameScreen> screen;
+struct Scene : BenchScreen {
     int sheet = 0;
     std::vector<int> pictures;
 };
@@ -62,16 +60,8 @@ void BuildMask(platform::Renderer& renderer) {
 }
 
 std::unique_ptr<Scene> OpenScene(benchmark::State& state) {
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
     auto scene = std::make_unique<Scene>();
-    std::string error;
-    scene->window =
-        platform::Window::Open({.title = "bench", .width = Width, .height = Height}, error);
-    if (scene->window) {
-        scene->screen = platform::GameScreen::Create(*scene->window, Width, Height, error);
-    }
-    if (!scene->screen) {
-        state.SkipWithError(("no renderer: " + error).c_str());
+    if (!OpenBenchScreen(state, Width, Height, *scene)) {
         return nullptr;
     }
     platform::Renderer& renderer = scene->screen->Drawing();

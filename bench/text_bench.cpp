@@ -3,6 +3,7 @@
 // The glyphs are rasterized once, before the timing starts; each frame measures, draws and
 // finishes on the GPU. Runs on SDL's off-screen driver.
 
+#include "bench_screen.h"
 #include "platform/font_kit.h"
 #include "platform/screen.h"
 
@@ -30,14 +31,11 @@ std::vector<std::string> PageCharacters() {
 }
 
 void BM_MessagePage(benchmark::State& state) {
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    std::string error;
-    auto window = platform::Window::Open({.title = "bench", .width = 640, .height = 480}, error);
-    auto screen = window ? platform::GameScreen::Create(*window, 640, 480, error) : nullptr;
-    if (!screen) {
-        state.SkipWithError(("no renderer: " + error).c_str());
+    BenchScreen bench;
+    if (!OpenBenchScreen(state, 640, 480, bench)) {
         return;
     }
+    platform::GameScreen* screen = bench.screen.get();
     platform::Renderer& renderer = screen->Drawing();
     const int font = platform::CreateFontHandle(
         "ＭＳ ゴシック", 22, 5, platform::FontTypeAntialiasedFineEdge, -1, 2, false, -1);

@@ -21,11 +21,15 @@ void Destroy(TextRenderer* renderer) {
     delete renderer;
 }
 
+// An empty laid-out text makes the next pass start the new text over.
+void SetText(TextRenderer& renderer, const std::string& text) {
+    renderer.text = text;
+    renderer.laidOutText.clear();
+}
+
 void Start(TextRenderer& renderer, const PictureTextStart& start) {
     renderer.showAll = 0;
-    renderer.text = start.text;
-    // An empty laid-out text makes the next pass start the new text over.
-    renderer.laidOutText.clear();
+    SetText(renderer, start.text);
     renderer.nearestFilter = start.nearestFilter;
     renderer.sourceMapEvent = start.sourceMapEvent;
     renderer.sourceCommonEvent = start.sourceCommonEvent;
@@ -55,12 +59,6 @@ std::string Text(const TextRenderer& renderer) {
 
 void Measure(TextRenderer& renderer, int32_t& width, int32_t& height) {
     MeasureText(renderer, width, height);
-}
-
-// A text read back from a save: the next pass lays it out afresh.
-void SetText(TextRenderer& renderer, const std::string& text) {
-    renderer.text = text;
-    renderer.laidOutText.clear();
 }
 
 void SetTypingSpeed(TextRenderer& renderer, double speed) {
