@@ -1,4 +1,5 @@
 #include "app/game_process.h"
+#include "app/state_dump.h"
 #include "data/temp_folder.h"
 #include "demo/demo_title.h"
 #include "shell/shell_globals.h"
@@ -60,23 +61,6 @@ std::optional<ScreenDump> ReadScreenDump(const fs::path& path) {
     }
     dump.pixels.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return dump;
-}
-
-// The state dump's lines as key and the rest of the line ("position" -> "2 14").
-std::map<std::string, std::string> ReadStateDump(const fs::path& path) {
-    std::map<std::string, std::string> fields;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        const size_t space = line.find(' ');
-        if (line.rfind("variable ", 0) == 0) {
-            const size_t second = line.find(' ', space + 1);
-            fields[line.substr(0, second)] = line.substr(second + 1);
-        } else if (space != std::string::npos) {
-            fields[line.substr(0, space)] = line.substr(space + 1);
-        }
-    }
-    return fields;
 }
 
 class EndToEndTest : public ::testing::Test {
