@@ -145,7 +145,22 @@ void PartyAction(int32_t subKind) {
     }
 }
 
+// The shadow number is the first byte of a character's add-on list; every party command hands
+// the player's recorded number (its low byte) to the five members.
+void CopyPlayerShadowToMembers() {
+    const auto shadow =
+        static_cast<uint8_t>(mapState().characterSettings.playerAddonGraphic & 0xFF);
+    for (Game_Character& member : mapState().player.partyMembers) {
+        if (member.addonBytes.empty()) {
+            member.addonBytes.push_back(shadow);
+        } else {
+            member.addonBytes[0] = shadow;
+        }
+    }
+}
+
 CommandResult PartyCommand(EventInterpreter& context, EventCommand& command) {
+    CopyPlayerShadowToMembers();
     const int32_t flags = Arg(command, 1);
     const int32_t kind = flags & 15;
     if (kind >= 5) {

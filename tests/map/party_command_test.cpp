@@ -133,4 +133,34 @@ TEST_F(PartyCommandTest, ActionsOnTheWholeParty) {
     EXPECT_EQ(Slot(2).cellX, ctx().player.cellX) << "gathered on the player";
 }
 
+// Whatever it does, even when its slot is refused or its kind unknown, the command first gives
+// the five members the low byte of the player's recorded shadow number.
+TEST_F(PartyCommandTest, EveryCallGivesTheMembersThePlayersShadowNumber) {
+    struct Case {
+        int16_t recorded;
+        uint8_t shadow;
+        std::vector<int32_t> arguments;
+    };
+    const Case cases[] = {
+        {7, 7, {Action(6)}},
+        {300, 44, {Kind(2), 9}}, // slot 9 is refused after the copy
+        {-1, 255, {Kind(7)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.recorded);
+        for (size_t slot = 2; slot <= 6; ++slot) {
+            Slot(slot).addonBytes = {3, 1, 2};
+        }
+        Slot(4).addonBytes.clear();
+        ctx().characterSettings.playerAddonGraphic = c.recorded;
+        Run(c.arguments);
+        for (size_t slot = 2; slot <= 6; ++slot) {
+            ASSERT_FALSE(Slot(slot).addonBytes.empty());
+            EXPECT_EQ(Slot(slot).addonBytes[0], c.shadow) << "slot " << slot;
+        }
+        EXPECT_EQ(Slot(2).addonBytes, (std::vector<uint8_t>{c.shadow, 1, 2}));
+        EXPECT_EQ(Slot(1).addonBytes[0], 0) << "the player keeps his own";
+    }
+}
+
 } // namespace
