@@ -26,6 +26,10 @@ int32_t* SystemValueField(ActiveGameState& state, int32_t n) {
         return &state.ChoiceCentreX;
     case 4:
         return &state.ChoiceTopY;
+    case 59:
+        return &state.KeyWaitValues[0];
+    case 60:
+        return &state.KeyWaitValues[1];
     case kFogNumber:
         return &state.FogNumber;
     case 62:

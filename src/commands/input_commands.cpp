@@ -7,6 +7,8 @@
 #include "interpreter/operands.h"
 #include "shell/key_config.h"
 #include "shell/shell_state.h"
+#include "variables/variable_store.h"
+#include "variables/variables_state.h"
 
 #include <optional>
 
@@ -28,13 +30,43 @@ bool Bit(int32_t option, int32_t value) {
     return (option & value) != 0;
 }
 
-// Sampled: what is held; waiting: what is newly pressed (or repeats while held).
-int32_t BasicButtonsResult(const InputState& input, int32_t option, bool waiting) {
-    if (Bit(option, 0x10) && (waiting ? input.decideNew : input.decideHeld) != 0) {
-        return 10;
+// System values 59 and 60 (1 = on): the decide or cancel repeat pulse also ends a wait, and that
+// button held holds back the repeat-based results tested after it.
+constexpr VariableId DecideRepeatsValue = 9000059;
+constexpr VariableId CancelRepeatsValue = 9000060;
+
+struct ButtonRepeats {
+    bool decide = false;
+    bool cancel = false;
+};
+
+ButtonRepeats ButtonRepeatsNow() {
+    VariableStore& store = variablesState().variableStore;
+    return {GetVariable(store, DecideRepeatsValue) == 1,
+            GetVariable(store, CancelRepeatsValue) == 1};
+}
+
+// Sampled: what is held; waiting: what is newly pressed (or repeats while held). Sets blocked
+// when a held button holds back the repeat-based results after it.
+int32_t BasicButtonsResult(const InputState& input, int32_t option, bool waiting,
+                           const ButtonRepeats& repeats, bool& blocked) {
+    if (Bit(option, 0x10)) {
+        const bool pressed =
+            waiting ? input.decideNew != 0 || (repeats.decide && input.decideRepeat != 0)
+                    : input.decideHeld != 0;
+        if (pressed) {
+            return 10;
+        }
+        blocked = repeats.decide && input.decideHeld != 0;
     }
-    if (Bit(option, 0x20) && (waiting ? input.cancelNew : input.cancelHeld) != 0) {
-        return 11;
+    if (Bit(option, 0x20)) {
+        const bool pressed = waiting ? input.cancelNew != 0 ||
+                                           (repeats.cancel && !blocked && input.cancelRepeat != 0)
+                                     : input.cancelHeld != 0;
+        if (pressed) {
+            return 11;
+        }
+        blocked = blocked || (repeats.cancel && input.cancelHeld != 0);
     }
     if (Bit(option, 0x40) && (waiting ? input.subNew : input.subHeld) != 0) {
         return 12;
@@ -43,31 +75,32 @@ int32_t BasicButtonsResult(const InputState& input, int32_t option, bool waiting
 }
 
 int32_t OneDirection(uint8_t held, uint8_t pressed, const InputState& input, bool waiting,
-                     int32_t number) {
+                     bool blocked, int32_t number) {
     if (!waiting) {
         return held != 0 ? number : 0;
     }
-    return pressed != 0 || (held != 0 && input.fourWayRepeat != 0) ? number : 0;
+    return pressed != 0 || (held != 0 && input.fourWayRepeat != 0 && !blocked) ? number : 0;
 }
 
-int32_t BasicDirectionResult(const InputState& input, int32_t option, bool waiting) {
+int32_t BasicDirectionResult(const InputState& input, int32_t option, bool waiting, bool blocked) {
+    const auto repeated = [blocked](int32_t value) { return blocked ? 0 : value; };
     switch (option & 0xF) {
     case 1:
-        return waiting ? input.fourWayRepeat : input.fourWay;
+        return waiting ? repeated(input.fourWayRepeat) : input.fourWay;
     case 2:
-        return waiting ? input.eightWayRepeat : input.eightWay;
+        return waiting ? repeated(input.eightWayRepeat) : input.eightWay;
     case 3:
-        return OneDirection(input.up, input.upNew, input, waiting, 8);
+        return OneDirection(input.up, input.upNew, input, waiting, blocked, 8);
     case 4:
-        return OneDirection(input.down, input.downNew, input, waiting, 2);
+        return OneDirection(input.down, input.downNew, input, waiting, blocked, 2);
     case 5:
-        return OneDirection(input.left, input.leftNew, input, waiting, 4);
+        return OneDirection(input.left, input.leftNew, input, waiting, blocked, 4);
     case 6:
-        return OneDirection(input.right, input.rightNew, input, waiting, 6);
+        return OneDirection(input.right, input.rightNew, input, waiting, blocked, 6);
     case 7:
-        return waiting ? input.verticalRepeat : input.vertical;
+        return waiting ? repeated(input.verticalRepeat) : input.vertical;
     case 8:
-        return waiting ? input.horizontalRepeat : input.horizontal;
+        return waiting ? repeated(input.horizontalRepeat) : input.horizontal;
     default:
         return 0;
     }
@@ -109,11 +142,15 @@ std::optional<int32_t> KeyInputResult(EventInterpreter& context, const EventComm
     const InputState& input = shellState().input;
     const int32_t option = Arg(command, 2);
     switch (Device(option)) {
-    case BasicDevice:
-        if (const int32_t buttons = BasicButtonsResult(input, option, waiting); buttons != 0) {
+    case BasicDevice: {
+        bool blocked = false;
+        const int32_t buttons =
+            BasicButtonsResult(input, option, waiting, ButtonRepeatsNow(), blocked);
+        if (buttons != 0) {
             return buttons;
         }
-        return BasicDirectionResult(input, option, waiting);
+        return BasicDirectionResult(input, option, waiting, blocked);
+    }
     case KeyboardDevice:
         return GetPressedKeyCode(false, waiting, context.LastKeyboardKey,
                                  CodeToTest(context, command));

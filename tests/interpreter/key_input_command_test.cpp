@@ -82,6 +82,84 @@ TEST_F(KeyInputCommandTest, AWaitEndsOnANewPressAndTheEventGoesOn) {
     EXPECT_EQ(Var(V1), 1);
 }
 
+struct RepeatCase {
+    const char* what;
+    int32_t decideValue, cancelValue; // system values 59 and 60
+    int32_t option;
+    std::function<void(InputState&)> press;
+    int32_t stored; // 99: nothing stored, the wait goes on
+};
+
+// System value 59 lets the decide repeat pulse end a basic wait, and then a held decide button
+// holds back the repeat-based results after it; system value 60 does the same for cancel.
+TEST_F(KeyInputCommandTest, SystemValues59And60LetButtonRepeatsEndAWaitAndHoldBackLaterRepeats) {
+    const auto decideHeld = [](InputState& in) { in.decideHeld = 1; };
+    const RepeatCase cases[] = {
+        {"decide repeat, 59 off", 0, 0, Decide, [](InputState& in) { in.decideRepeat = 1; }, 99},
+        {"decide repeat, 59 on", 1, 0, Decide, [](InputState& in) { in.decideRepeat = 1; }, 10},
+        {"cancel repeat, 60 on", 0, 1, Cancel, [](InputState& in) { in.cancelRepeat = 1; }, 11},
+        {"four-way repeat, decide held, 59 off", 0, 0, Decide | 1,
+         [&](InputState& in) {
+             decideHeld(in);
+             in.fourWayRepeat = 6;
+         },
+         6},
+        {"four-way repeat held back by decide", 1, 0, Decide | 1,
+         [&](InputState& in) {
+             decideHeld(in);
+             in.fourWayRepeat = 6;
+         },
+         99},
+        {"up held and repeating, held back", 1, 0, Decide | 3,
+         [&](InputState& in) {
+             decideHeld(in);
+             in.up = 1;
+             in.fourWayRepeat = 8;
+         },
+         99},
+        {"a new up press is no repeat", 1, 0, Decide | 3,
+         [&](InputState& in) {
+             decideHeld(in);
+             in.up = in.upNew = 1;
+         },
+         8},
+        {"cancel repeat held back by decide", 1, 1, Decide | Cancel,
+         [&](InputState& in) {
+             decideHeld(in);
+             in.cancelHeld = in.cancelRepeat = 1;
+         },
+         99},
+        {"eight-way repeat held back by cancel", 0, 1, Cancel | 2,
+         [](InputState& in) {
+             in.cancelHeld = 1;
+             in.eightWayRepeat = 9;
+         },
+         99},
+        {"vertical repeat held back by cancel", 0, 1, Cancel | 7,
+         [](InputState& in) {
+             in.cancelHeld = 1;
+             in.verticalRepeat = 2;
+         },
+         99},
+    };
+    for (const RepeatCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetVar(9000059, c.decideValue);
+        SetVar(9000060, c.cancelValue);
+        SetVar(V0, 99);
+        std::vector<EventCommand> list = CommandList({Command(KeyInput, {V0, Wait | c.option})});
+        EventInterpreter context = ContextRunning(list);
+        Input() = InputState{};
+        RunEventInterpreter(context); // starts the wait
+        c.press(Input());
+        RunEventInterpreter(context);
+        EXPECT_EQ(Var(V0), c.stored);
+    }
+    // Both values are kept in the running game's state, which saves carry.
+    EXPECT_EQ(ctx().activeGameState.KeyWaitValues, (std::array<int32_t, 2>{0, 1}));
+    EXPECT_EQ(Var(9000060), 1);
+}
+
 TEST_F(KeyInputCommandTest, AKeyboardWaitPassesOverTheKeyHeldWhenItStarted) {
     constexpr int32_t A = 30, S = 31;
     std::vector<EventCommand> list = CommandList({Command(KeyInput, {V0, Wait | Keyboard})});
