@@ -65,9 +65,13 @@ void SetTypingSpeed(TextRenderer& renderer, double speed) {
     renderer.typingSpeed = speed;
 }
 
-void Draw(TextRenderer& renderer, float x, float y, double scaleX, double scaleY, double angle) {
+void SetOrigin(TextRenderer& renderer, float x, float y) {
     renderer.originX = x;
     renderer.originY = y;
+}
+
+void Draw(TextRenderer& renderer, float x, float y, double scaleX, double scaleY, double angle) {
+    SetOrigin(renderer, x, y);
     RenderTextOn(renderer, PictureRenderer(), true, angle, scaleX, scaleY);
 }
 
@@ -84,6 +88,7 @@ void InstallPictureTextLinks() {
     links.text = &Text;
     links.measure = &Measure;
     links.draw = &Draw;
+    links.setOrigin = &SetOrigin;
     links.setText = &SetText;
     links.setTypingSpeed = &SetTypingSpeed;
     SetPictureTextLinks(links);

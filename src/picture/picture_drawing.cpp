@@ -179,11 +179,24 @@ void Restore(platform::Renderer& renderer, const Picture& picture) {
     }
 }
 
+// The geometry places a text picture's origin whether the picture is drawn or only measured,
+// even when the opacity or the screen edge then leaves it undrawn.
+void PlaceTextOrigin(const Picture& picture, const PicturePlacement& placement) {
+    const PictureTextLinks& links = pictureTextLinks();
+    TextRenderer* text = picture.textRenderer.get();
+    if (placement.form != PictureForm::Text || links.setOrigin == nullptr || text == nullptr) {
+        return;
+    }
+    links.setOrigin(*text, static_cast<float>(placement.textX),
+                    static_cast<float>(placement.textY));
+}
+
 } // namespace
 
 void DrawPicture(Picture& picture, int32_t mode) {
     const PictureView view = CurrentView();
     const PicturePlacement placement = PlacePicture(picture, view);
+    PlaceTextOrigin(picture, placement);
     platform::Renderer* renderer = PictureRenderer();
     if (!placement.visible || mode != 1 || renderer == nullptr) {
         return;

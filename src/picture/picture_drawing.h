@@ -1,6 +1,7 @@
 #pragma once
-// Drawing one picture. Mode 0 only computes: it places the picture for this frame and records its
-// on-screen rectangle (drawnRect, drawnCorners) for the property reader; mode 1 also draws it.
+// Drawing one picture. Mode 0 only computes: it places the picture for this frame, records its
+// on-screen rectangle (drawnRect, drawnCorners) for the property reader and moves a text
+// picture's renderer to its origin; mode 1 also draws it.
 // Erased and not-loaded pictures are skipped. Main thread only.
 
 #include "picture/picture.h"

@@ -43,6 +43,8 @@ struct PictureTextLinks {
     // brightness.
     void (*draw)(TextRenderer& renderer, float x, float y, double scaleX, double scaleY,
                  double angle) = nullptr;
+    // Moves the text's top-left corner to (x, y) in back-screen pixels without drawing.
+    void (*setOrigin)(TextRenderer& renderer, float x, float y) = nullptr;
     // Gives the renderer a new text and empties its laid-out text, so the next pass starts over.
     void (*setText)(TextRenderer& renderer, const std::string& text) = nullptr;
     // Typing units per 30 frame steps.

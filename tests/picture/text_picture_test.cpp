@@ -157,6 +157,43 @@ TEST_F(TextPictureTest, GlyphsStandWhereTheAnchorAndZoomPlaceTheMeasuredBox) {
     }
 }
 
+// Measuring alone (mode 0) moves the renderer to the origin that the box centre K and the half
+// size (u, v) turned by the angle a give: (Kx - u cos a + v sin a, Ky - u sin a - v cos a), also
+// when the picture is too faint to be drawn.
+TEST_F(TextPictureTest, MeasuringPlacesTheTextOriginWithoutDrawing) {
+    struct Case {
+        const char* name;
+        int32_t angle, opacity;
+        float originX, originY;
+    };
+    // "ab" is 12 x 12, shown at 200 % centred on (32, 24): u = v = 12.
+    const Case cases[] = {
+        {"unturned", 0, 255, 32 - 12, 24 - 12},
+        {"a quarter turn", 900, 255, 32 + 12, 24 - 12},
+        {"transparent", 0, 0, 32 - 12, 24 - 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextPictureValues v;
+        v.x = 32;
+        v.y = 24;
+        v.anchor = 1;
+        v.zoomX = v.zoomY = 200;
+        v.angle = c.angle;
+        v.opacity = c.opacity;
+        Picture& picture = Shown(1, "ab", v);
+        TextRenderer* text = picture.textRenderer.get();
+        ASSERT_NE(text, nullptr);
+        text->originX = text->originY = -1;
+        renderer->SetDrawTarget(platform::BackScreen);
+        screen->ClearDrawTarget();
+        DrawPicture(picture, 0);
+        EXPECT_NEAR(text->originX, c.originX, 1e-3);
+        EXPECT_NEAR(text->originY, c.originY, 1e-3);
+        EXPECT_TRUE(Shows(screen->ReadPixels(), {})) << "nothing drawn";
+    }
+}
+
 TEST_F(TextPictureTest, ASmallTextSpeedTypesOneCharacterPerFrame) {
     ctx().activeGameState.TextSpeed = 30;
     TextPictureValues v;
