@@ -13,6 +13,10 @@
 namespace {
 
 constexpr int32_t kHighestAutotileValue = 3300000;
+// The screen rows of the visible grid start one row above the view.
+constexpr int32_t kFirstScreenRow = -1;
+// The map-drawing cache value through which the sprite rows of the zoom modes learn that row.
+constexpr size_t kFirstScreenRowCache = 1;
 const TilemapDrawer* currentDrawer = nullptr;
 
 int32_t TileSize() {
@@ -196,6 +200,7 @@ void TilemapDrawer::DrawMapLayers(platform::Renderer* renderer, int32_t pass, in
         scrollOriginY -= map.ShakeOffsetY;
         originY = scrollOriginY;
         std::fill(progress.begin(), progress.end(), -1);
+        shellState().appState.MapDrawingCache[kFirstScreenRowCache] = kFirstScreenRow;
     } else {
         originY = scrollOriginY % mapPixelHeight;
     }
@@ -218,7 +223,7 @@ void TilemapDrawer::DrawMapLayers(platform::Renderer* renderer, int32_t pass, in
         DrawPendingChips(*renderer);
         return;
     }
-    for (int32_t r = -1; r < rows; ++r) {
+    for (int32_t r = kFirstScreenRow; r < rows; ++r) {
         const int32_t mapRow = originY / tile + r;
         if (!map.LoopY && (mapRow < 0 || mapRow >= map.Height())) {
             continue;
