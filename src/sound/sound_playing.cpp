@@ -247,14 +247,15 @@ void StopBgs(int32_t fade) {
 void BgsToNothing(int32_t fade) {
     SoundState& state = soundState();
     SoundManager& manager = state.soundManager;
-    savedSoundState().currentBgsId = -1;
+    SavedSoundState& saved = savedSoundState();
+    saved.currentBgsId = -1;
     manager.bgsFadeOutFrom = manager.bgsVolume;
     manager.bgsVolume = 0;
     manager.bgsHandle = 0;
     manager.bgsFadeRemaining = manager.bgsFadeLength = AddWrapping(fade, 1);
     manager.bgsFadeInFrom = 0;
-    state.bgsListVolume = savedSoundState().savedBgsVolume;
-    savedSoundState().bgsFileName.clear();
+    state.bgsListVolume = saved.savedBgsVolume;
+    saved.bgsFileName.clear();
 }
 
 void PlayBgs(int32_t id, int32_t fade, int32_t start) {
@@ -420,16 +421,16 @@ void ForgetCachedFile(const std::string& key) {
 
 bool ChangeSameBgm(int32_t handle, const std::string& name, int32_t fade, int32_t volume,
                    int32_t speed, int32_t start) {
-    SoundState& state = soundState();
-    SoundManager& manager = state.soundManager;
-    const bool same = manager.bgmIsMidi ? savedSoundState().bgmFileName == name
-                                        : handle != 0 && handle == manager.bgmHandle;
+    SoundManager& manager = soundState().soundManager;
+    SavedSoundState& saved = savedSoundState();
+    const bool same =
+        manager.bgmIsMidi ? saved.bgmFileName == name : handle != 0 && handle == manager.bgmHandle;
     if (!same) {
         return false;
     }
     manager.bgmFadeRemaining = manager.bgmFadeLength = std::max(1, AddWrapping(fade, 1));
     manager.bgmFadeOutFrom = manager.bgmFadeInFrom = manager.bgmVolume;
-    manager.bgmVolume = MulDiv(volume, savedSoundState().bgmMasterVolume, 100);
+    manager.bgmVolume = MulDiv(volume, saved.bgmMasterVolume, 100);
     manager.bgmSpeed = speed;
     if (manager.bgmIsMidi) {
         MidiSetMasterTempo(static_cast<float>(speed * 0.01));
@@ -440,21 +441,21 @@ bool ChangeSameBgm(int32_t handle, const std::string& name, int32_t fade, int32_
     } else {
         Kit().SetSoundFrequency(ScaledFrequency(handle, speed), handle);
     }
-    savedSoundState().savedBgmVolume = manager.bgmVolume;
-    savedSoundState().savedBgmSpeed = manager.bgmSpeed;
+    saved.savedBgmVolume = manager.bgmVolume;
+    saved.savedBgmSpeed = manager.bgmSpeed;
     return true;
 }
 
 void ChangeSameBgs(int32_t handle, int32_t fade, int32_t volume, int32_t speed) {
-    SoundState& state = soundState();
-    SoundManager& manager = state.soundManager;
+    SoundManager& manager = soundState().soundManager;
+    SavedSoundState& saved = savedSoundState();
     manager.bgsFadeRemaining = manager.bgsFadeLength = std::max(1, AddWrapping(fade, 1));
     manager.bgsFadeOutFrom = manager.bgsFadeInFrom = manager.bgsVolume;
-    manager.bgsVolume = MulDiv(volume, savedSoundState().bgsMasterVolume, 100);
+    manager.bgsVolume = MulDiv(volume, saved.bgsMasterVolume, 100);
     manager.bgsSpeed = speed;
     Kit().SetSoundFrequency(ScaledFrequency(handle, speed), handle);
-    savedSoundState().savedBgsVolume = manager.bgsVolume;
-    savedSoundState().savedBgsSpeed = manager.bgsSpeed;
+    saved.savedBgsVolume = manager.bgsVolume;
+    saved.savedBgsSpeed = manager.bgsSpeed;
 }
 
 void RegisterSpareEntry(int32_t channel, int32_t spareId, int32_t handle,
