@@ -40,6 +40,9 @@ void InstallFloorRecords(Context& context) {
     livePictureState.Install(&context);
     liveSoundState.Install(&context);
     liveSaveState.Install(&context);
+    // The sound floor keeps no copy of the sound values saved with the game: it works on the live
+    // active game state's.
+    liveSavedSoundState.Install(&context.activeGameState.Sound);
 }
 
 // The answers that the lower floors ask of the higher ones, and the handlers of the commands that

@@ -3,8 +3,8 @@
 #include "app/context.h"
 #include "app/frame_drawing.h"
 #include "app/map_scene.h"
+#include "app/saved_sound_restore.h"
 #include "data/common_events.h"
-#include "data/database_access.h"
 #include "data/database_files.h"
 #include "platform/screen.h"
 #include "shell/main_window.h"
@@ -23,43 +23,6 @@ bool FrameMustStop() {
            context.appState.GameState == -1;
 }
 
-// A sound that the saved game played by file name gets a record of its own after the defined
-// entries of its list; the id that plays it again.
-int32_t RestoreSoundNamedByFile(MapScene& scene, int32_t channel, int32_t savedId,
-                                const std::string& fileName, const std::array<int32_t, 3>& values) {
-    AppState& app = ctx().appState;
-    const int32_t listSize = app.SoundListSizes[static_cast<size_t>(channel)];
-    if (savedId != -3 && savedId < listSize) {
-        return savedId;
-    }
-    if (fileName.empty()) {
-        return -1;
-    }
-    Database& system = ctx().SystemDatabase;
-    const int32_t type = channel + 1;
-    SetDatabaseText(system, type, listSize, 0, fileName);
-    for (int32_t item = 1; item <= 3; ++item) {
-        SetDatabaseNumber(system, type, listSize, item, values[static_cast<size_t>(item - 1)]);
-    }
-    scene.services.LoadSoundFile(channel, listSize, fileName);
-    ++app.AddedSoundEntries[static_cast<size_t>(channel)];
-    return listSize;
-}
-
-void RestoreSavedSounds(MapScene& scene) {
-    ActiveGameState& state = ctx().activeGameState;
-    const int32_t savedBgm = state.SavedBgmId;
-    const int32_t savedBgs = state.SavedBgsId;
-    state.SavedBgmId = -100;
-    state.SavedBgsId = -100;
-    const int32_t bgm =
-        RestoreSoundNamedByFile(scene, 0, savedBgm, state.SavedBgmFile, state.SavedBgmValues);
-    const int32_t bgs =
-        RestoreSoundNamedByFile(scene, 1, savedBgs, state.SavedBgsFile, state.SavedBgsValues);
-    scene.services.PlayChannelSound(0, bgm, kRefreshSoundFadeFrames, 0, -1);
-    scene.services.PlayChannelSound(1, bgs, kRefreshSoundFadeFrames, 0, -1);
-}
-
 // After loading a save, a test-play reload or a reset hotkey: windows, sprites, sounds and common
 // events are built again for the state that is now live.
 void RefreshScene(MapScene& scene) {
@@ -76,7 +39,7 @@ void RefreshScene(MapScene& scene) {
 
     context.appState.SceneRefreshPending = false;
     context.appState.GameLoadedThisFrame = false;
-    RestoreSavedSounds(scene);
+    RestoreSavedSounds(scene.services, kRefreshSoundFadeFrames);
 
     LinkDatabases();
     if (context.commonEventList.empty()) {

@@ -26,6 +26,13 @@ int32_t* SystemValueField(ActiveGameState& state, int32_t n) {
         return &state.ChoiceCentreX;
     case 4:
         return &state.ChoiceTopY;
+    // The choice window's sound effects: decide, cursor movement, cancel.
+    case 17:
+        return &state.ChoiceSounds[0];
+    case 18:
+        return &state.ChoiceSounds[1];
+    case 19:
+        return &state.ChoiceSounds[2];
     case 59:
         return &state.KeyWaitValues[0];
     case 60:

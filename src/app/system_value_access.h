@@ -1,7 +1,8 @@
 #pragma once
 // The system values and texts that events read and write through the variable identifiers
 // (9,000,000 + n and 9,900,000 + n), for the fields of the running game state built so far: the
-// message and choice window layout (1 to 4; -1 stores the default place), the panorama and fog
+// message and choice window layout (1 to 4; -1 stores the default place), the choice window's sound
+// effects on decide, cursor movement and cancel (17 to 19), the panorama and fog
 // settings, and the message prefix and suffix. Numbers not handled here read 0
 // and take no write, as they did before any access was installed.
 

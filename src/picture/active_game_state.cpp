@@ -57,7 +57,9 @@ void ConstructActiveGameState(ActiveGameState& record) {
 void SetActiveGameStateDefaults(ActiveGameState& record) {
     SetScreenDependentDefaults(record);
     record.FrameCounter = 0;
-    record.Volumes = {100, 100, 100};
+    record.Sound.bgmMasterVolume = 100;
+    record.Sound.bgsMasterVolume = 100;
+    record.Sound.seMasterVolume = 100;
     record.SpriteValue = 0;
     record.GameSpeedFactor = 1.0f;
     SetFrameSkipDefaults(record);

@@ -9,6 +9,7 @@
 // resolves them, and the reset pass releases them with every other image.
 
 #include "interpreter/event_interpreter.h"
+#include "shell/saved_sound_state.h"
 
 #include <array>
 #include <cstdint>
@@ -45,8 +46,6 @@ struct ActiveGameState {
     int32_t PlayTimeSeconds = 0;
     int32_t ReservedWord = 0;
     int32_t PlayTimeMilliseconds = 0; // elapsed in the current second
-    int32_t CurrentMusic = -1;
-    int32_t CurrentAmbientSound = -1;
     int32_t FramesPerSecond = 0;
     int32_t StatusCounter = 0;
     int32_t UserValue0 = 0;
@@ -119,16 +118,9 @@ struct ActiveGameState {
     int32_t FrameCounter = 0;
     std::string MessagePrefix;
     std::string MessageSuffix;
-    // Master volume percentages: music, ambient, effects.
-    std::array<int32_t, 3> Volumes{100, 100, 100};
-    // Sound to start again after a save was loaded: list entry (-1 none, -3 named by file), file
-    // name and three values per channel.
-    std::string SavedBgmFile;
-    std::array<int32_t, 3> SavedBgmValues{};
-    std::string SavedBgsFile;
-    std::array<int32_t, 3> SavedBgsValues{};
-    int32_t SavedBgmId = -1;
-    int32_t SavedBgsId = -1;
+    // The current BGM and BGS, the master volumes and what a loaded game needs to play its sounds
+    // again. The sound floor works on the live record's copy.
+    SavedSoundState Sound;
     std::string PanoramaFile;
     std::string FogFile;
     std::array<std::string, 3> Texts345;

@@ -259,8 +259,9 @@ void ApplyPictureEffect(Picture& p, int32_t code, int32_t p1, int32_t p2, int32_
         p.moviePosition = p1;
         break;
     case MovieVolume:
-        SetPictureMovieVolume(p.image,
-                              PictureMovieKitVolume(p1, pictureState().activeGameState.Volumes[0]));
+        SetPictureMovieVolume(
+            p.image,
+            PictureMovieKitVolume(p1, pictureState().activeGameState.Sound.bgmMasterVolume));
         p.movieVolume = p1;
         break;
     case Reset:

@@ -149,8 +149,8 @@ int32_t StartMovie(Picture& picture, int32_t image, const std::string& path) {
     }
     SeekPictureMovie(image, 0);
     PlayPictureMovie(image);
-    SetPictureMovieVolume(image,
-                          PictureMovieKitVolume(100, pictureState().activeGameState.Volumes[0]));
+    SetPictureMovieVolume(
+        image, PictureMovieKitVolume(100, pictureState().activeGameState.Sound.bgmMasterVolume));
     const bool loops = path.size() >= 6 && (path.find("_loop.") != std::string::npos ||
                                             path.find("_LOOP.") != std::string::npos);
     picture.movieLoops = loops ? 1 : 0;

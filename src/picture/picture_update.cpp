@@ -206,7 +206,8 @@ void RestoreMovie(Picture& p) {
     SeekPictureMovie(p.image, p.moviePosition);
     SetPictureMovieSpeed(p.image, p.movieSpeed * 0.01);
     SetPictureMovieVolume(
-        p.image, PictureMovieKitVolume(p.movieVolume, pictureState().activeGameState.Volumes[0]));
+        p.image,
+        PictureMovieKitVolume(p.movieVolume, pictureState().activeGameState.Sound.bgmMasterVolume));
     if (p.moviePlaying == 1) {
         PlayPictureMovie(p.image);
     } else {

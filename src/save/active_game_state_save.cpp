@@ -302,13 +302,16 @@ template <typename S, typename R> bool MiddleFields(S& s, R& r) {
     if ((s.Has(102) && !s.I16(r.FollowInterval)) ||
         (s.Has(103) && !Each(shortText, r.MessagePrefix, r.MessageSuffix)) ||
         (s.Has(104) && !s.I32(r.FrameCounter)) ||
-        (s.Has(106) && !Each(i32, r.Volumes[0], r.Volumes[1], r.Volumes[2]))) {
+        (s.Has(106) &&
+         !Each(i32, r.Sound.bgmMasterVolume, r.Sound.bgsMasterVolume, r.Sound.seMasterVolume))) {
         return false;
     }
-    if (s.Has(108) && (!shortText(r.SavedBgmFile) ||
-                       !Each(i32, r.SavedBgmValues[0], r.SavedBgmValues[1], r.SavedBgmValues[2]) ||
-                       !shortText(r.SavedBgsFile) ||
-                       !Each(i32, r.SavedBgsValues[0], r.SavedBgsValues[1], r.SavedBgsValues[2]))) {
+    auto& sound = r.Sound;
+    if (s.Has(108) &&
+        (!shortText(sound.bgmFileName) ||
+         !Each(i32, sound.savedBgmVolume, sound.savedBgmSpeed, sound.savedBgmLoopItem) ||
+         !shortText(sound.bgsFileName) ||
+         !Each(i32, sound.savedBgsVolume, sound.savedBgsSpeed, sound.savedBgsLoopItem))) {
         return false;
     }
     if (s.Has(109) && !Each(shortText, r.PanoramaFile, r.FogFile)) {
@@ -370,8 +373,8 @@ template <typename S, typename R> bool LateFields(S& s, R& r) {
 
 void WriteActiveGameStateToSave(SaveStream& stream, const ActiveGameState& record) {
     Writer writer(stream);
-    int32_t music = SavedSoundNumber(record.CurrentMusic, 1);
-    int32_t ambient = SavedSoundNumber(record.CurrentAmbientSound, 2);
+    int32_t music = SavedSoundNumber(record.Sound.currentBgmId, 1);
+    int32_t ambient = SavedSoundNumber(record.Sound.currentBgsId, 2);
     HeadFields(writer, record, music, ambient);
     MiddleFields(writer, record);
     LateFields(writer, record);
@@ -379,6 +382,6 @@ void WriteActiveGameStateToSave(SaveStream& stream, const ActiveGameState& recor
 
 bool ReadActiveGameStateFromSave(SaveStream& stream, ActiveGameState& record) {
     Reader reader(stream);
-    return HeadFields(reader, record, record.CurrentMusic, record.CurrentAmbientSound) &&
+    return HeadFields(reader, record, record.Sound.currentBgmId, record.Sound.currentBgsId) &&
            MiddleFields(reader, record) && LateFields(reader, record);
 }

@@ -84,7 +84,7 @@ int32_t StepCounter(int32_t remaining) {
 void StepCurrentMidi(const FadePoint& fade) {
     SoundState& state = soundState();
     const SoundManager& manager = state.soundManager;
-    if ((manager.bgmVolume == 0 || state.saved.bgmMasterVolume == 0) && fade.remaining == 0) {
+    if ((manager.bgmVolume == 0 || savedSoundState().bgmMasterVolume == 0) && fade.remaining == 0) {
         if (!state.midiPaused) {
             MidiPause();
             state.midiPaused = true;
@@ -105,7 +105,7 @@ void StepBgm() {
         return;
     }
     const FadePoint fade{manager.bgmFadeRemaining, manager.bgmFadeLength};
-    if (state.saved.currentBgmId == -1) {
+    if (savedSoundState().currentBgmId == -1) {
         if (manager.fadingBgmIsMidi) {
             SetFadingMidiVolume(fade);
             if (fade.remaining == 0) {

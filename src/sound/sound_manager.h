@@ -70,6 +70,10 @@ void RenewSoundManager();
 bool LoadSound(int32_t channel, int32_t id);
 void PrepareSoundsOnFirstUse();
 void LoadSoundFile(int32_t channel, int32_t spareId, const std::string& fileName);
+// Enters the handle that the file-name cache holds for the file (0 when it did not load) under the
+// list entry, as a play by file name registers it; for the entry that a loaded game's sound
+// played by file name gets back.
+void EnterSoundFileHandle(int32_t channel, int32_t id, const std::string& fileName);
 bool FreeIdleSounds(int32_t all);
 
 // Playing and stopping.

@@ -64,7 +64,7 @@ void RemovePlay(SoundManager& manager, size_t index) {
 void StopBgm(int32_t fade) {
     SoundState& state = soundState();
     SoundManager& manager = state.soundManager;
-    SavedSoundState& saved = state.saved;
+    SavedSoundState& saved = savedSoundState();
     manager.bgmFadeOutFrom = manager.bgmVolume;
     manager.bgmIsMidi = false;
     manager.bgmVolume = 0;
@@ -86,7 +86,7 @@ void StopBgm(int32_t fade) {
 void StartMidiMusic(int32_t id, int32_t fade, int32_t start) {
     SoundState& state = soundState();
     SoundManager& manager = state.soundManager;
-    SavedSoundState& saved = state.saved;
+    SavedSoundState& saved = savedSoundState();
     manager.bgmIsMidi = true;
     manager.bgmHandle = 0;
     manager.bgmFadeOutFrom = manager.bgmVolume;
@@ -115,7 +115,7 @@ void StartMidiMusic(int32_t id, int32_t fade, int32_t start) {
 void StartSampledBgm(int32_t id, int32_t fade, int32_t start) {
     SoundState& state = soundState();
     SoundManager& manager = state.soundManager;
-    SavedSoundState& saved = state.saved;
+    SavedSoundState& saved = savedSoundState();
     manager.bgmIsMidi = false;
     if (manager.fadingBgmHandle != 0) {
         DiscardSoundHandle(ChannelBgs, manager.fadingBgmHandle);
@@ -174,7 +174,7 @@ void StartSampledBgm(int32_t id, int32_t fade, int32_t start) {
 void PlayBgm(int32_t id, int32_t fade, int32_t start) {
     SoundState& state = soundState();
     SoundManager& manager = state.soundManager;
-    SavedSoundState& saved = state.saved;
+    SavedSoundState& saved = savedSoundState();
     if (id == saved.currentBgmId) {
         if (id < 0) {
             return;
@@ -226,7 +226,7 @@ void PlayBgm(int32_t id, int32_t fade, int32_t start) {
 void StopBgs(int32_t fade) {
     SoundState& state = soundState();
     SoundManager& manager = state.soundManager;
-    SavedSoundState& saved = state.saved;
+    SavedSoundState& saved = savedSoundState();
     manager.bgsFadeOutFrom = manager.bgsVolume;
     manager.bgsVolume = 0;
     if (fade == 0 && saved.currentBgsId >= 0) {
@@ -247,20 +247,21 @@ void StopBgs(int32_t fade) {
 void BgsToNothing(int32_t fade) {
     SoundState& state = soundState();
     SoundManager& manager = state.soundManager;
-    state.saved.currentBgsId = -1;
+    SavedSoundState& saved = savedSoundState();
+    saved.currentBgsId = -1;
     manager.bgsFadeOutFrom = manager.bgsVolume;
     manager.bgsVolume = 0;
     manager.bgsHandle = 0;
     manager.bgsFadeRemaining = manager.bgsFadeLength = AddWrapping(fade, 1);
     manager.bgsFadeInFrom = 0;
-    state.bgsListVolume = state.saved.savedBgsVolume;
-    state.saved.bgsFileName.clear();
+    state.bgsListVolume = saved.savedBgsVolume;
+    saved.bgsFileName.clear();
 }
 
 void PlayBgs(int32_t id, int32_t fade, int32_t start) {
     SoundState& state = soundState();
     SoundManager& manager = state.soundManager;
-    SavedSoundState& saved = state.saved;
+    SavedSoundState& saved = savedSoundState();
     if (id == saved.currentBgsId) {
         return;
     }
@@ -321,7 +322,7 @@ void PlayBgs(int32_t id, int32_t fade, int32_t start) {
 void PlaySe(int32_t id, int32_t fade, int32_t tag) {
     SoundState& state = soundState();
     SoundManager& manager = state.soundManager;
-    if (state.saved.seMasterVolume <= 0) {
+    if (savedSoundState().seMasterVolume <= 0) {
         return;
     }
     if (id >= 0) {
@@ -348,7 +349,7 @@ void PlaySe(int32_t id, int32_t fade, int32_t tag) {
     manager.sePlayDelays.push_back(fade);
     manager.sePlayTags.push_back(tag);
     const int32_t item1 = SoundItemNumber(ChannelSe, id, 1);
-    const int32_t master = state.saved.seMasterVolume;
+    const int32_t master = savedSoundState().seMasterVolume;
     const int32_t volume = item1 != 0 ? std::max(1, MulDiv(item1, master, 100)) : master;
     Kit().SetSoundVolume(TruncToInt(volume * manager.volumeScale), handle);
     const int32_t speed = SoundItemNumber(ChannelSe, id, 2);
@@ -420,16 +421,16 @@ void ForgetCachedFile(const std::string& key) {
 
 bool ChangeSameBgm(int32_t handle, const std::string& name, int32_t fade, int32_t volume,
                    int32_t speed, int32_t start) {
-    SoundState& state = soundState();
-    SoundManager& manager = state.soundManager;
-    const bool same = manager.bgmIsMidi ? state.saved.bgmFileName == name
-                                        : handle != 0 && handle == manager.bgmHandle;
+    SoundManager& manager = soundState().soundManager;
+    SavedSoundState& saved = savedSoundState();
+    const bool same =
+        manager.bgmIsMidi ? saved.bgmFileName == name : handle != 0 && handle == manager.bgmHandle;
     if (!same) {
         return false;
     }
     manager.bgmFadeRemaining = manager.bgmFadeLength = std::max(1, AddWrapping(fade, 1));
     manager.bgmFadeOutFrom = manager.bgmFadeInFrom = manager.bgmVolume;
-    manager.bgmVolume = MulDiv(volume, state.saved.bgmMasterVolume, 100);
+    manager.bgmVolume = MulDiv(volume, saved.bgmMasterVolume, 100);
     manager.bgmSpeed = speed;
     if (manager.bgmIsMidi) {
         MidiSetMasterTempo(static_cast<float>(speed * 0.01));
@@ -440,21 +441,21 @@ bool ChangeSameBgm(int32_t handle, const std::string& name, int32_t fade, int32_
     } else {
         Kit().SetSoundFrequency(ScaledFrequency(handle, speed), handle);
     }
-    state.saved.savedBgmVolume = manager.bgmVolume;
-    state.saved.savedBgmSpeed = manager.bgmSpeed;
+    saved.savedBgmVolume = manager.bgmVolume;
+    saved.savedBgmSpeed = manager.bgmSpeed;
     return true;
 }
 
 void ChangeSameBgs(int32_t handle, int32_t fade, int32_t volume, int32_t speed) {
-    SoundState& state = soundState();
-    SoundManager& manager = state.soundManager;
+    SoundManager& manager = soundState().soundManager;
+    SavedSoundState& saved = savedSoundState();
     manager.bgsFadeRemaining = manager.bgsFadeLength = std::max(1, AddWrapping(fade, 1));
     manager.bgsFadeOutFrom = manager.bgsFadeInFrom = manager.bgsVolume;
-    manager.bgsVolume = MulDiv(volume, state.saved.bgsMasterVolume, 100);
+    manager.bgsVolume = MulDiv(volume, saved.bgsMasterVolume, 100);
     manager.bgsSpeed = speed;
     Kit().SetSoundFrequency(ScaledFrequency(handle, speed), handle);
-    state.saved.savedBgsVolume = manager.bgsVolume;
-    state.saved.savedBgsSpeed = manager.bgsSpeed;
+    saved.savedBgsVolume = manager.bgsVolume;
+    saved.savedBgsSpeed = manager.bgsSpeed;
 }
 
 void RegisterSpareEntry(int32_t channel, int32_t spareId, int32_t handle,
@@ -486,9 +487,9 @@ void PlayChannelSound(int32_t channel, int32_t id, int32_t fade, int32_t start, 
     }
     if (!ChannelEnabled(channel)) {
         if (channel == ChannelBgm && id >= -1) {
-            state.saved.currentBgmId = id;
+            savedSoundState().currentBgmId = id;
         } else if (channel == ChannelBgs && id >= -1) {
-            state.saved.currentBgsId = id;
+            savedSoundState().currentBgsId = id;
         }
         return;
     }
@@ -558,6 +559,12 @@ int32_t PlaySoundFile(int32_t channel, int32_t fade, int32_t loopItem, int32_t v
     }
     RegisterSpareEntry(channel, spareId, handle, *request, volume, speed, loopItem);
     return spareId;
+}
+
+void EnterSoundFileHandle(int32_t channel, int32_t id, const std::string& fileName) {
+    const auto& cache = soundState().fileNameCaches[static_cast<size_t>(channel / 2)];
+    const auto found = cache.find(DataFolderName() + fileName);
+    CachedHandle(channel, id) = found == cache.end() ? 0 : found->second;
 }
 
 void PlaySoundEffect(int32_t id) {

@@ -1,41 +1,25 @@
 #pragma once
 // The sound floor's part of the long-lived state: the sound manager, the sound values that the
-// game's saved state and the application state keep, and the kit and MIDI player it plays
-// through.
+// application state keeps, and the kit and MIDI player it plays through. The sound values saved
+// with the game are not here: the live active game state holds them, reached through
+// savedSoundState().
 
 #include "platform/audio_output.h"
 #include "platform/midi_synth.h"
 #include "platform/sound_kit.h"
 #include "shell/live_record.h"
+#include "shell/saved_sound_state.h"
 #include "sound/sound_manager.h"
 
 #include <array>
 #include <map>
 #include <string>
 
-// The sound values saved with the game.
-struct SavedSoundState {
-    int32_t currentBgmId = -1;
-    int32_t currentBgsId = -1;
-    int32_t bgmMasterVolume = 100;
-    int32_t bgsMasterVolume = 100;
-    int32_t seMasterVolume = 100;
-    std::string bgmFileName;
-    std::string bgsFileName;
-    int32_t savedBgmVolume = 0;
-    int32_t savedBgmSpeed = 0;
-    int32_t savedBgmLoopItem = 0;
-    int32_t savedBgsVolume = 0;
-    int32_t savedBgsSpeed = 0;
-    int32_t savedBgsLoopItem = 0;
-};
-
 struct SoundState {
     SoundManager soundManager;
     // Not part of the manager: assigning a manager leaves them. [0] BGM and BGS, [1] SE; keyed by
     // the data folder name followed by the file name.
     std::array<std::map<std::string, int32_t>, 2> fileNameCaches;
-    SavedSoundState saved;
     // The list volume in percent of the current BGM and BGS, and of the latest play by file name.
     int32_t bgmListVolume = 100;
     int32_t bgsListVolume = 100;
@@ -53,4 +37,11 @@ struct SoundState {
 inline LiveRecord<SoundState> liveSoundState;
 inline SoundState& soundState() {
     return liveSoundState.Get();
+}
+
+// The live active game state's sound values. The application installs the live state's record
+// here when it makes its context; a program built from lower floors alone gets one of its own.
+inline LiveRecord<SavedSoundState> liveSavedSoundState;
+inline SavedSoundState& savedSoundState() {
+    return liveSavedSoundState.Get();
 }

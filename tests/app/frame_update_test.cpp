@@ -273,8 +273,8 @@ TEST(TransferCamera, CentresOnTheCellWithinTheMapUnlessItLoops) {
 TEST_F(FrameUpdateTest, TheSceneRefreshRebuildsWindowsSpritesSoundsAndCommonEvents) {
     ctx().appState.SceneRefreshPending = true;
     ctx().appState.GameLoadedThisFrame = true;
-    ctx().activeGameState.SavedBgmId = 2;
-    ctx().activeGameState.SavedBgsId = 1;
+    ctx().activeGameState.Sound.currentBgmId = 2;
+    ctx().activeGameState.Sound.currentBgsId = 1;
     ctx().appState.SoundListSizes = {5, 5};
     const Calls calls = Frame();
     const Calls refresh(calls.begin(), std::find(calls.begin(), calls.end(), "UpdatePlayer(0,1)"));
@@ -287,7 +287,8 @@ TEST_F(FrameUpdateTest, TheSceneRefreshRebuildsWindowsSpritesSoundsAndCommonEven
                             "SetupEventInterpreter(1)", "UpdateGameMap", "UpdateGameMap"));
     EXPECT_FALSE(ctx().appState.SceneRefreshPending);
     EXPECT_FALSE(ctx().appState.GameLoadedThisFrame);
-    EXPECT_EQ(ctx().activeGameState.SavedBgmId, -100);
+    EXPECT_EQ(ctx().activeGameState.Sound.currentBgmId, -100)
+        << "the recording fake starts nothing, so the placeholder stays";
     // The frame goes on and is drawn.
     EXPECT_EQ(calls.back(), "ApplyScreenFilter(2)");
 }
@@ -302,10 +303,12 @@ TEST_F(FrameUpdateTest, ASoundPlayedByFileGetsARecordAfterTheDefinedEntries) {
     SetDataCount(system, 1, 13);
     ctx().appState.SoundListSizes = {3, 0};
     ActiveGameState& state = ctx().activeGameState;
-    state.SavedBgmId = -3;
-    state.SavedBgmFile = "Battle.ogg";
-    state.SavedBgmValues = {80, 120, 5};
-    state.SavedBgsId = 7; // beyond the BGS list, without a file name: nothing plays
+    state.Sound.currentBgmId = -3;
+    state.Sound.bgmFileName = "Battle.ogg";
+    state.Sound.savedBgmVolume = 80;
+    state.Sound.savedBgmSpeed = 120;
+    state.Sound.savedBgmLoopItem = 5;
+    state.Sound.currentBgsId = 7; // beyond the BGS list, without a file name: nothing plays
     ctx().appState.SceneRefreshPending = true;
 
     Frame();

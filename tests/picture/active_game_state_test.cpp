@@ -20,8 +20,8 @@ TEST_F(ActiveGameStateTest, ConstructedValuesFollowTheTable) {
     record.PartyTexts = {"left over"};
     ConstructActiveGameState(record);
 
-    EXPECT_EQ(record.CurrentMusic, -1);
-    EXPECT_EQ(record.CurrentAmbientSound, -1);
+    EXPECT_EQ(record.Sound.currentBgmId, -1);
+    EXPECT_EQ(record.Sound.currentBgsId, -1);
     EXPECT_EQ(record.MessagePosition, (std::array<int32_t, 2>{-1, -1}));
     EXPECT_EQ(record.ChoiceCentreX, -1);
     EXPECT_EQ(record.ChoiceSounds, (std::array<int32_t, 3>{-1, -1, -1}));
@@ -61,7 +61,9 @@ TEST_F(ActiveGameStateTest, ConstructedValuesFollowTheTable) {
     EXPECT_EQ(record.Value7, -1);
     EXPECT_EQ(record.FontThickness, 5);
     EXPECT_EQ(record.DiagonalPercent, (std::array<int32_t, 2>{100, 100}));
-    EXPECT_EQ(record.Volumes, (std::array<int32_t, 3>{100, 100, 100}));
+    EXPECT_EQ(record.Sound.bgmMasterVolume, 100);
+    EXPECT_EQ(record.Sound.bgsMasterVolume, 100);
+    EXPECT_EQ(record.Sound.seMasterVolume, 100);
     EXPECT_EQ(record.InputValue, 1);
     EXPECT_EQ(std::count(record.KeyPermissions.begin(), record.KeyPermissions.end(), 1), 256);
     EXPECT_EQ(

@@ -49,8 +49,8 @@ TEST_F(ActiveGameStateSaveTest, SoundsOfTheSpareEntriesOrBeyondAreSavedAsMinus3)
     for (const Case& c : cases) {
         SetSoundLists(c.types, c.entries);
         ActiveGameState record;
-        record.CurrentMusic = c.music;
-        record.CurrentAmbientSound = c.music;
+        record.Sound.currentBgmId = c.music;
+        record.Sound.currentBgsId = c.music;
         const std::vector<uint8_t> bytes = Written(record);
         EXPECT_EQ(I32At(bytes, 10), c.saved) << c.entries << " " << c.music;
         // The ambient list is type 2, which a database of 1 or 2 types lacks.
@@ -121,8 +121,10 @@ TEST_F(ActiveGameStateSaveTest, ReadingBackKeepsThePlayersSpeedAndRestoresTheRes
     saved.MemberAddOnGraphics = {1, 2, 3, 4, 5};
     saved.KeyConfiguration = {150, 151, 152, 1, 2, 4};
     saved.MessagePrefix = "<";
-    saved.SavedBgmFile = "Theme.ogg";
-    saved.SavedBgsValues = {7, 8, 9};
+    saved.Sound.bgmFileName = "Theme.ogg";
+    saved.Sound.savedBgsVolume = 7;
+    saved.Sound.savedBgsSpeed = 8;
+    saved.Sound.savedBgsLoopItem = 9;
     saved.Texts345 = {"three", "four", "five"};
     saved.MouseCursorShown = 0;
     saved.FollowersActive = 0;
@@ -151,8 +153,10 @@ TEST_F(ActiveGameStateSaveTest, ReadingBackKeepsThePlayersSpeedAndRestoresTheRes
     EXPECT_EQ(read.MemberAddOnGraphics, saved.MemberAddOnGraphics);
     EXPECT_EQ(read.KeyConfiguration, saved.KeyConfiguration);
     EXPECT_EQ(read.MessagePrefix, "<");
-    EXPECT_EQ(read.SavedBgmFile, "Theme.ogg");
-    EXPECT_EQ(read.SavedBgsValues, saved.SavedBgsValues);
+    EXPECT_EQ(read.Sound.bgmFileName, "Theme.ogg");
+    EXPECT_EQ(read.Sound.savedBgsVolume, 7);
+    EXPECT_EQ(read.Sound.savedBgsSpeed, 8);
+    EXPECT_EQ(read.Sound.savedBgsLoopItem, 9);
     EXPECT_EQ(read.Texts345, saved.Texts345);
     EXPECT_EQ(read.FollowersActive, 0);
     EXPECT_EQ(read.ScreenOffsetY, -40);

@@ -237,7 +237,7 @@ protected:
         soundState().soundManager.InitSoundTables();
     }
     static SoundManager& manager() { return soundState().soundManager; }
-    static SavedSoundState& saved() { return soundState().saved; }
+    static SavedSoundState& saved() { return savedSoundState(); }
     static void Frames(int count) {
         for (int i = 0; i < count; ++i) {
             UpdateSoundFades();

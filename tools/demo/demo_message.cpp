@@ -1,5 +1,6 @@
 #include "demo_message.h"
 
+#include "demo_sound.h"
 #include "writer/event_command_writer.h"
 
 namespace {
@@ -38,6 +39,8 @@ MapEventData DemoFortuneTeller(int32_t id, int32_t x, int32_t y) {
         Command({kMessageCommand}, 0,
                 {"You went through \\v[0] doors.\nShall I read your fortune?"}),
         Command({kChoicesCommand, kTwoChoicesCancelSecond}, 0, {"Yes, please", "No, thanks"})};
+    const std::vector<EventCommand> sounds = DemoChoiceSoundSettings(0);
+    page.commands.insert(page.commands.begin(), sounds.begin(), sounds.end());
     AddAnswer(page.commands, 1);
     AddAnswer(page.commands, 2);
     page.commands.push_back(Command({kBranchEnd}, 0));

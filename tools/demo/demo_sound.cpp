@@ -1,5 +1,6 @@
 #include "demo_sound.h"
 
+#include "writer/event_command_writer.h"
 #include "writer/scrambled_file_writer.h"
 #include "writer/sound_file_writer.h"
 
@@ -7,6 +8,19 @@
 #include <vector>
 
 namespace {
+
+using writer::Command;
+
+constexpr int32_t kVariableOperation = 121;
+constexpr int32_t kSoundCommand = 140;
+constexpr int32_t kSystemValue = 9000000;
+// The system values that name the choice window's sound effects.
+constexpr int32_t kChoiceDecideSound = kSystemValue + 17;
+constexpr int32_t kChoiceCursorSound = kSystemValue + 18;
+constexpr int32_t kChoiceCancelSound = kSystemValue + 19;
+// The sound command's option word: operation play (0), the channel in bits 4..7, the list entry
+// in bits 8..23, the entry given by number (0 in bits 24..27).
+constexpr int32_t kSoundEffectChannel = 2;
 
 // The theme: half a second of intro, one second of loop area, half a second of tail. The loop
 // area holds whole periods, so the jump back is seamless.
@@ -53,9 +67,11 @@ void WriteDemoSounds(const std::filesystem::path& dataFolder) {
     writer::WriteFileBytes(dataFolder / "BGS" / "Wind.wav",
                            ToneWav(DemoCaveSoundHertz, DemoSoundRate, 0.3));
     writer::WriteFileBytes(dataFolder / "SE" / "Cursor.wav",
-                           ToneWav(1200.0, DemoSoundRate / 12, 0.3));
+                           ToneWav(DemoCursorSoundHertz, DemoSoundRate / 12, 0.3));
     writer::WriteFileBytes(dataFolder / "SE" / "Decide.wav",
                            ToneWav(880.0, DemoSoundRate / 6, 0.3));
+    writer::WriteFileBytes(dataFolder / "SE" / "Cancel.wav",
+                           ToneWav(330.0, DemoSoundRate / 8, 0.3));
 }
 
 void AddDemoSoundRecords(Database& system) {
@@ -63,4 +79,20 @@ void AddDemoSoundRecords(Database& system) {
     AddSoundRecord(system, 2, "Wind", "BGS/Wind.wav", 80);
     AddSoundRecord(system, 3, "Cursor", "SE/Cursor.wav", 100);
     AddSoundRecord(system, 3, "Decide", "SE/Decide.wav", 100);
+    AddSoundRecord(system, 3, "Cancel", "SE/Cancel.wav", 100);
+}
+
+std::vector<EventCommand> DemoChoiceSoundSettings(int8_t indent) {
+    std::vector<EventCommand> commands;
+    for (const auto& [value, entry] : {std::pair{kChoiceDecideSound, DemoDecideSound},
+                                       std::pair{kChoiceCursorSound, DemoCursorSound},
+                                       std::pair{kChoiceCancelSound, DemoCancelSound}}) {
+        commands.push_back(Command({kVariableOperation, value, entry, 0, 0}, indent));
+    }
+    return commands;
+}
+
+EventCommand DemoPlaySoundEffect(int32_t entry, int8_t indent) {
+    const int32_t options = kSoundEffectChannel << 4 | entry << 8;
+    return Command({kSoundCommand, options, 0, 0, 0, 0, 0, 0}, indent);
 }

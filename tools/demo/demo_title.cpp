@@ -1,5 +1,6 @@
 #include "demo_title.h"
 
+#include "demo_sound.h"
 #include "writer/event_command_writer.h"
 #include "writer/image_file_writer.h"
 #include "writer/scrambled_file_writer.h"
@@ -136,11 +137,13 @@ std::vector<EventCommand> MenuLoop() {
                                           Command({kKeyInput, kKeyVariable, kFourWayAndDecide}, 1)};
     Append(commands, WhenKey(kDown,
                              {SetVariable(kCursorVariable, 1, 0, 2),
-                              MovePicture(Cursor, kCursorX, CursorY(1), 6, 255, 2)},
+                              MovePicture(Cursor, kCursorX, CursorY(1), 6, 255, 2),
+                              DemoPlaySoundEffect(DemoCursorSound, 2)},
                              1));
     Append(commands, WhenKey(kUp,
                              {SetVariable(kCursorVariable, 0, 0, 2),
-                              MovePicture(Cursor, kCursorX, CursorY(0), 6, 255, 2)},
+                              MovePicture(Cursor, kCursorX, CursorY(0), 6, 255, 2),
+                              DemoPlaySoundEffect(DemoCursorSound, 2)},
                              1));
     Append(commands, WhenKey(kDecide, {Command({kLoopBreak}, 2)}, 1));
     commands.push_back(Command({kWait, 1}, 1));
