@@ -15,7 +15,7 @@ namespace {
 constexpr int32_t kHighestAutotileValue = 3300000;
 const TilemapDrawer* currentDrawer = nullptr;
 
-int32_t TileSize() {
+int32_t DrawerTileSize() {
     return std::max(shellState().shell.TileSize, 1);
 }
 
@@ -109,7 +109,7 @@ void TilemapDrawer::ReloadTilesetGraphics(platform::Renderer* renderer) {
 
 void TilemapDrawer::LoadTilesetGraphics(platform::Renderer* renderer) {
     GameMap& map = mapState().gameMap;
-    const int32_t tile = TileSize();
+    const int32_t tile = DrawerTileSize();
     loadedBaseName = map.baseSheetName;
     loadedAutotileNames = map.autotileNames;
     baseEntry = -1;
@@ -183,7 +183,7 @@ void TilemapDrawer::DrawMapLayers(platform::Renderer* renderer, int32_t pass, in
     }
     currentDrawer = this;
 
-    const int32_t tile = TileSize();
+    const int32_t tile = DrawerTileSize();
     // A map without rows has nothing to wrap into; it draws nothing.
     const int32_t mapPixelHeight = tile * map.Height();
     if (mapPixelHeight <= 0 || map.Width() <= 0) {
@@ -246,7 +246,7 @@ void TilemapDrawer::DrawRow(int32_t pass, int32_t screenRow, int32_t originX, in
         return;
     }
     const GameMap& map = mapState().gameMap;
-    const int32_t tile = TileSize();
+    const int32_t tile = DrawerTileSize();
     const int32_t columns = std::min(
         VisibleTileLines(shellState().shell.ScreenWidth / ScreenScale(), tile), TileGridSide - 1);
     for (int32_t c = -1; c < columns; ++c) {
@@ -261,7 +261,7 @@ void TilemapDrawer::DrawRow(int32_t pass, int32_t screenRow, int32_t originX, in
 void TilemapDrawer::DrawCell(int32_t pass, int32_t screenRow, int32_t screenColumn, int32_t originX,
                              int32_t originY) {
     GameMap& map = mapState().gameMap;
-    const int32_t tile = TileSize();
+    const int32_t tile = DrawerTileSize();
     int32_t& done =
         progress[static_cast<size_t>((screenRow + 2) * TileGridSide + screenColumn + 1)];
     const int32_t column = originX / tile + screenColumn;
