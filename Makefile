@@ -19,8 +19,11 @@ run: build
 	$(BUILD)/tools/demo/zeft-demo $(DEMO)
 	cd $(DEMO) && ../$(BUILD)/src/zeft-game
 
+# Line tables are all the sanitizers need for their reports, and they compile and link much faster
+# than full debug information.
 build-test: deps
 	cmake -S . -B $(TEST_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+		-DCMAKE_C_FLAGS_DEBUG=-gline-tables-only -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only \
 		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 		-DZEFT_SANITIZE=ON -DZEFT_FUZZ=ON -DZEFT_WERROR=ON
 	cmake --build $(TEST_BUILD) -j $(JOBS)

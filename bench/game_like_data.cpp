@@ -8,9 +8,9 @@
 
 namespace {
 
-class Random {
+class GameLikeRandom {
 public:
-    explicit Random(uint64_t seed) : state_(seed * 2654435761u + 0x2545F4914F6CDD1Dull) {}
+    explicit GameLikeRandom(uint64_t seed) : state_(seed * 2654435761u + 0x2545F4914F6CDD1Dull) {}
     uint32_t Next() {
         state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
         return static_cast<uint32_t>(state_ >> 33);
@@ -23,7 +23,7 @@ private:
 
 // 32-bit pixels in 64 x 64 blocks: a flat colour, a gradient or a texture of small noise around
 // a colour, as sprites, tiles and backgrounds have them before compression.
-std::vector<uint8_t> ImageBytes(size_t size, Random& random) {
+std::vector<uint8_t> ImageBytes(size_t size, GameLikeRandom& random) {
     constexpr size_t Width = 512;
     constexpr size_t Block = 64;
     std::vector<uint8_t> bytes(size);
@@ -53,7 +53,7 @@ std::vector<uint8_t> ImageBytes(size_t size, Random& random) {
 }
 
 // 16-bit stereo samples at 44,100 Hz: three tones under a slow swell, with a little noise.
-std::vector<uint8_t> SoundBytes(size_t size, Random& random) {
+std::vector<uint8_t> SoundBytes(size_t size, GameLikeRandom& random) {
     std::vector<uint8_t> bytes(size);
     const double base = 110.0 * (1 + random.Below(8));
     for (size_t frame = 0; frame * 4 + 4 <= size; ++frame) {
@@ -72,7 +72,7 @@ std::vector<uint8_t> SoundBytes(size_t size, Random& random) {
 }
 
 // Event scripts and CSV-like lines: words of a small vocabulary with numbers between them.
-std::vector<uint8_t> TextBytes(size_t size, Random& random) {
+std::vector<uint8_t> GameLikeTextBytes(size_t size, GameLikeRandom& random) {
     static const char* const words[] = {
         "こんにちは", "勇者様",   "この村は", "Hero ", "the castle ", "北の洞窟",   "gold ", "\\n",
         "ありがとう", "\\v[12] ", "monster ", "宝箱",  "door ",       "message\r\n"};
@@ -100,13 +100,13 @@ const char* GameDataKindName(GameDataKind kind) {
 }
 
 std::vector<uint8_t> MakeGameData(GameDataKind kind, size_t size, uint64_t seed) {
-    Random random(seed * 3 + static_cast<uint64_t>(kind));
+    GameLikeRandom random(seed * 3 + static_cast<uint64_t>(kind));
     switch (kind) {
     case GameDataKind::Image:
         return ImageBytes(size, random);
     case GameDataKind::Sound:
         return SoundBytes(size, random);
     default:
-        return TextBytes(size, random);
+        return GameLikeTextBytes(size, random);
     }
 }

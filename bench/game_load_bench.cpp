@@ -50,9 +50,9 @@ constexpr int32_t TextsPerRecord = 2;
 // Editor-saved files are scrambled and checked; loading pays for both.
 constexpr writer::ScrambleOptions EditorScramble = {{0x3B, 0x91, 0x5D}, false, true, -1};
 
-class Random {
+class LoadBenchRandom {
 public:
-    explicit Random(uint64_t seed) : state_(seed * 2654435761u + 0x2545F4914F6CDD1Dull) {}
+    explicit LoadBenchRandom(uint64_t seed) : state_(seed * 2654435761u + 0x2545F4914F6CDD1Dull) {}
     uint32_t Next() {
         state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
         return static_cast<uint32_t>(state_ >> 33);
@@ -66,7 +66,7 @@ private:
 };
 
 // A line of dialogue of 20 to 60 characters, Japanese and ASCII mixed as games have them.
-std::string DialogueText(Random& random) {
+std::string DialogueText(LoadBenchRandom& random) {
     static const char* const words[] = {"こんにちは",  "勇者様",   "この村は", "Hero ",
                                         "the castle ", "北の洞窟", "gold ",    "\\n",
                                         "ありがとう",  "\\v[12] ", "monster ", "宝箱"};
@@ -81,7 +81,7 @@ std::string DialogueText(Random& random) {
 using writer::Command;
 
 // A message, then a branch holding a few commands, each list closed by its end command.
-std::vector<EventCommand> PageCommands(Random& random) {
+std::vector<EventCommand> PageCommands(LoadBenchRandom& random) {
     std::vector<EventCommand> commands;
     commands.push_back(Command({101, 0}, 0, {DialogueText(random)}));
     commands.push_back(Command({111, 1, 1000000 + random.Below(100), random.Below(10), 0}, 0));
@@ -96,7 +96,7 @@ std::vector<EventCommand> PageCommands(Random& random) {
     return commands;
 }
 
-EventPage Page(Random& random) {
+EventPage Page(LoadBenchRandom& random) {
     EventPage page;
     page.graphicNumber = -1;
     page.graphicFile = "CharaChip/[Chara]Villager_" + std::to_string(random.Below(30)) + ".png";
@@ -109,7 +109,7 @@ EventPage Page(Random& random) {
     return page;
 }
 
-MapEventData Event(int32_t id, Random& random) {
+MapEventData Event(int32_t id, LoadBenchRandom& random) {
     MapEventData event;
     event.id = id;
     event.name = "EV" + std::to_string(id);
@@ -124,7 +124,7 @@ MapEventData Event(int32_t id, Random& random) {
 
 // Ground everywhere, objects on a fifth of the cells, a few roofs on the top layer.
 MapData LargeMap(int32_t number) {
-    Random random(static_cast<uint64_t>(number));
+    LoadBenchRandom random(static_cast<uint64_t>(number));
     MapData map;
     map.header.name = "Map " + std::to_string(number);
     map.header.tileset = 1 + random.Below(10);
@@ -156,7 +156,7 @@ std::string MapName(int32_t number) {
 
 // Five numbers (stats and prices) and two texts (a name and a description) per record.
 Database LargeDatabase(uint64_t seed) {
-    Random random(seed);
+    LoadBenchRandom random(seed);
     Database database;
     for (int32_t t = 0; t < TypesPerDatabase; ++t) {
         DatabaseTypeData& typeData = database.types.emplace_back();
@@ -233,8 +233,8 @@ void WriteGameInChild(const fs::path& root) {
     }
 }
 
-struct BenchGame {
-    BenchGame() {
+struct LoadBenchGame {
+    LoadBenchGame() {
         std::string pattern = (fs::temp_directory_path() / "zeft-bench-load-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) {
             throw std::runtime_error("cannot create a temporary folder");
@@ -250,20 +250,20 @@ struct BenchGame {
         std::fprintf(stderr, "game load bench: %d maps %.1f MB, 3 databases %.1f MB\n", MapCount,
                      mapBytes / 1e6, databaseBytes / 1e6);
     }
-    ~BenchGame() {
+    ~LoadBenchGame() {
         std::error_code ignored;
         fs::remove_all(root, ignored);
     }
-    BenchGame(const BenchGame&) = delete;
-    BenchGame& operator=(const BenchGame&) = delete;
+    LoadBenchGame(const LoadBenchGame&) = delete;
+    LoadBenchGame& operator=(const LoadBenchGame&) = delete;
 
     fs::path root;
     uintmax_t mapBytes = 0;
     uintmax_t databaseBytes = 0;
 };
 
-const BenchGame& Game() {
-    static const BenchGame game;
+const LoadBenchGame& TheLoadBenchGame() {
+    static const LoadBenchGame game;
     return game;
 }
 
@@ -274,7 +274,7 @@ bool StartUpOnGame(std::vector<std::string>& boxes) {
         boxes.push_back(caption + ": " + text);
     });
     ShellGlobals& shell = ctx().shell;
-    shell.ExecutableFolder = Game().root.string() + "/";
+    shell.ExecutableFolder = TheLoadBenchGame().root.string() + "/";
     shell.DataRoot = shell.ExecutableFolder + shell.DataFolder;
     return LocateGameData();
 }
@@ -350,7 +350,7 @@ void BM_LoadAllMaps(benchmark::State& state) {
     }
     memory.Report(state);
     state.SetItemsProcessed(state.iterations() * MapCount);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Game().mapBytes));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TheLoadBenchGame().mapBytes));
     state.counters["per_map"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * MapCount,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -380,7 +380,7 @@ void ReportDatabaseHeap(benchmark::State& state) {
     const HeapCounts before = ReadHeapCounts();
     LoadDatabases(false);
     const HeapCounts after = ReadHeapCounts();
-    const auto fileBytes = static_cast<double>(Game().databaseBytes);
+    const auto fileBytes = static_cast<double>(TheLoadBenchGame().databaseBytes);
     state.counters["heap_peak_per_file_byte"] =
         static_cast<double>(after.peak - before.current) / fileBytes;
     state.counters["heap_held_per_file_byte"] =
@@ -408,7 +408,8 @@ void BM_LoadDatabases(benchmark::State& state) {
     }
     memory.Report(state);
     state.SetItemsProcessed(state.iterations() * 3 * TypesPerDatabase * RecordsPerType);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Game().databaseBytes));
+    state.SetBytesProcessed(
+        static_cast<int64_t>(state.iterations() * TheLoadBenchGame().databaseBytes));
     ReportDatabaseHeap(state);
     ShutDown();
 }

@@ -48,7 +48,7 @@ std::vector<EventCommand> LoopOfOperations() {
     return list;
 }
 
-void SetUpGame() {
+void SetUpInterpreterGame() {
     ResetContext();
     ctx().appState.GameState = 1;
     AddType(ctx().SystemDatabase, {1, 2}, 2);
@@ -78,7 +78,7 @@ int64_t RunToEnd() {
 }
 
 void RunLoop(benchmark::State& state, bool compiled) {
-    SetUpGame();
+    SetUpInterpreterGame();
     if (compiled) {
         AccelerateCommonEvents(ctx().variableStore);
     }

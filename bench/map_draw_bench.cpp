@@ -34,12 +34,12 @@ constexpr int Characters = 200;
 constexpr int AutotileSlots = 4;
 constexpr int AutotileFrames = 4;
 
-struct MapFrame : BenchScreen {
+struct DrawnMapFrame : BenchScreen {
     TempFolder folder;
     std::unique_ptr<SubsystemServices> services;
     std::unique_ptr<platform::ManualClock> clock;
     std::unique_ptr<MapScene> scene;
-    ~MapFrame() {
+    ~DrawnMapFrame() {
         scene.reset();
         SetMainWindow(nullptr, nullptr);
         ResetContext();
@@ -93,8 +93,8 @@ void BuildMap(GameMap& map) {
     }
 }
 
-std::unique_ptr<MapFrame> OpenMapFrame(benchmark::State& state, int32_t zoom) {
-    auto frame = std::make_unique<MapFrame>();
+std::unique_ptr<DrawnMapFrame> OpenMapFrame(benchmark::State& state, int32_t zoom) {
+    auto frame = std::make_unique<DrawnMapFrame>();
     ResetContext();
     Context& c = ctx();
     c.shell.TileSize = Tile;

@@ -15,10 +15,10 @@
 
 namespace {
 
-constexpr int Width = 1280;
-constexpr int Height = 720;
+constexpr int RenderBenchWidth = 1280;
+constexpr int RenderBenchHeight = 720;
 constexpr int Sprites = 2000;
-constexpr int Pictures = 100;
+constexpr int RenderBenchPictures = 100;
 constexpr int RotatedPictures = 20;
 constexpr int PictureImages = 10;
 
@@ -54,14 +54,15 @@ void BuildMask(platform::Renderer& renderer) {
     const int image = renderer.CreateMaskImageFromFileImage(writer::WritePng(disc, false));
     renderer.CreateMaskBuffer();
     for (int i = 0; i < 12; ++i) {
-        renderer.DrawMaskImage((i * 211) % Width, (i * 131) % Height, image, 0);
+        renderer.DrawMaskImage((i * 211) % RenderBenchWidth, (i * 131) % RenderBenchHeight, image,
+                               0);
     }
     renderer.EnableMaskBuffer(false);
 }
 
 std::unique_ptr<Scene> OpenScene(benchmark::State& state) {
     auto scene = std::make_unique<Scene>();
-    if (!OpenBenchScreen(state, Width, Height, *scene)) {
+    if (!OpenBenchScreen(state, RenderBenchWidth, RenderBenchHeight, *scene)) {
         return nullptr;
     }
     platform::Renderer& renderer = scene->screen->Drawing();
@@ -81,7 +82,8 @@ struct SpritePlace {
 };
 
 SpritePlace SpriteAt(int i) {
-    return {(i * 37) % (Width - 32), (i * 53) % (Height - 32), (i % 8) * 32, (i / 8 % 8) * 32};
+    return {(i * 37) % (RenderBenchWidth - 32), (i * 53) % (RenderBenchHeight - 32), (i % 8) * 32,
+            (i / 8 % 8) * 32};
 }
 
 constexpr platform::BlendMode PictureModes[] = {
@@ -108,14 +110,15 @@ void BM_BusyScene(benchmark::State& state) {
         renderer.SetDrawBrightness(255, 255, 255);
         // The brightening part of the tone.
         renderer.SetBlendMode(platform::BlendMode::Add, 255);
-        renderer.DrawShapeBox(0, 0, Width, Height, {20, 10, 0}, true);
-        // Pictures, each with its own image and blend mode, through the mask; some turned.
+        renderer.DrawShapeBox(0, 0, RenderBenchWidth, RenderBenchHeight, {20, 10, 0}, true);
+        // RenderBenchPictures, each with its own image and blend mode, through the mask; some
+        // turned.
         renderer.EnableMaskBuffer(true);
-        for (int i = 0; i < Pictures; ++i) {
+        for (int i = 0; i < RenderBenchPictures; ++i) {
             renderer.SetBlendMode(PictureModes[i % 4], 200);
             const int image = scene->pictures[static_cast<size_t>(i % PictureImages)];
-            const int x = (i * 97) % (Width - 256);
-            const int y = (i * 61) % (Height - 256);
+            const int x = (i * 97) % (RenderBenchWidth - 256);
+            const int y = (i * 61) % (RenderBenchHeight - 256);
             if (i < RotatedPictures) {
                 renderer.DrawImageRotatedF(static_cast<float>(x + 128), static_cast<float>(y + 128),
                                            1.0, i * 0.3, image, true);
@@ -131,7 +134,7 @@ void BM_BusyScene(benchmark::State& state) {
     state.counters["draw_calls_per_frame"] =
         static_cast<double>(renderer.DrawCallCount() - callsBefore) / frames;
     // Changes of texture or blend row within a frame: sheet → white box → 100 pictures.
-    state.counters["texture_blend_changes"] = 1 + Pictures;
+    state.counters["texture_blend_changes"] = 1 + RenderBenchPictures;
 }
 
 void AddQuad(std::vector<platform::SpriteVertex>& vertices, const float corners[4][2], float u0,
@@ -164,11 +167,14 @@ void BM_FloorScene(benchmark::State& state) {
                 static_cast<float>(place.cellY) / 256, static_cast<float>(place.cellX + 32) / 256,
                 static_cast<float>(place.cellY + 32) / 256);
     }
-    const float screenCorners[4][2] = {{0, 0}, {Width, 0}, {Width, Height}, {0, Height}};
+    const float screenCorners[4][2] = {{0, 0},
+                                       {RenderBenchWidth, 0},
+                                       {RenderBenchWidth, RenderBenchHeight},
+                                       {0, RenderBenchHeight}};
     AddQuad(vertices, screenCorners, 0, 0, 1.0f / 256, 1.0f / 256);
-    for (int i = 0; i < Pictures; ++i) {
-        const auto x = static_cast<float>((i * 97) % (Width - 256));
-        const auto y = static_cast<float>((i * 61) % (Height - 256));
+    for (int i = 0; i < RenderBenchPictures; ++i) {
+        const auto x = static_cast<float>((i * 97) % (RenderBenchWidth - 256));
+        const auto y = static_cast<float>((i * 61) % (RenderBenchHeight - 256));
         const float corners[4][2] = {{x, y}, {x + 256, y}, {x + 256, y + 256}, {x, y + 256}};
         AddQuad(vertices, corners, 0, 0, 1, 1);
     }

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev liblz4-dev
   libsdl2-dev libx11-dev libepoxy-dev libgl1-mesa-dri libegl1
   libpng-dev libturbojpeg0-dev libtiff-dev

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr const char* kCommonEventFile = "BasicData/CommonEvent.dat";
+constexpr const char* kGameLoopCommonEventFile = "BasicData/CommonEvent.dat";
 constexpr int32_t kOldTextFormatVersion = 202;
 // System database type 7, record 0: the start map and the start position in tiles.
 constexpr int32_t kStartPositionType = 7;
@@ -42,7 +42,7 @@ bool ReloadCommonEvents(SubsystemServices& services) {
     interpreter.InsertedCommonFiles.clear();
     interpreter.CommonEventNameIndex.clear();
     InitCommonEventList();
-    if (services.LoadCommonEvents(kCommonEventFile) == 0) {
+    if (services.LoadCommonEvents(kGameLoopCommonEventFile) == 0) {
         services.ShutdownGame();
         return false;
     }

@@ -18,7 +18,7 @@ constexpr int32_t WaitBit = 0x80;
 constexpr int32_t SingleCodeBit = 0x1000;
 constexpr int32_t BasicDevice = 0, KeyboardDevice = 1, PadDevice = 2, MouseDevice = 3;
 
-int32_t Arg(const EventCommand& command, size_t index) {
+int32_t InputArg(const EventCommand& command, size_t index) {
     return index < command.arguments.size() ? command.arguments[index] : 0;
 }
 
@@ -131,7 +131,7 @@ int32_t MouseResult(const InputState& input, int32_t option, bool waiting) {
 }
 
 int32_t CodeToTest(EventInterpreter& context, const EventCommand& command) {
-    return Bit(Arg(command, 2), SingleCodeBit) && command.arguments.size() >= 4
+    return Bit(InputArg(command, 2), SingleCodeBit) && command.arguments.size() >= 4
                ? ResolveOperand(context, command.arguments[3])
                : 0;
 }
@@ -140,7 +140,7 @@ int32_t CodeToTest(EventInterpreter& context, const EventCommand& command) {
 std::optional<int32_t> KeyInputResult(EventInterpreter& context, const EventCommand& command,
                                       bool waiting) {
     const InputState& input = shellState().input;
-    const int32_t option = Arg(command, 2);
+    const int32_t option = InputArg(command, 2);
     switch (Device(option)) {
     case BasicDevice: {
         bool blocked = false;
@@ -178,20 +178,20 @@ void WaitForKeyInput(EventInterpreter& context) {
     const std::optional<int32_t> result = KeyInputResult(context, command, waiting);
     if (!waiting) {
         if (result) {
-            StoreVariable(context, Arg(command, 1), *result);
+            StoreVariable(context, InputArg(command, 1), *result);
         }
         return;
     }
     if (!result) {
         context.KeyWait = false; // a device that is not read would wait for ever
     } else if (*result != 0) {
-        StoreVariable(context, Arg(command, 1), *result);
+        StoreVariable(context, InputArg(command, 1), *result);
         context.KeyWait = false;
     }
 }
 
 bool KeyInputCommand(EventInterpreter& context, const EventCommand& command) {
-    const int32_t option = Arg(command, 2);
+    const int32_t option = InputArg(command, 2);
     if (!Bit(option, WaitBit)) {
         WaitForKeyInput(context);
         return true;

@@ -15,7 +15,7 @@ namespace {
 
 constexpr size_t kSlots = 6;
 
-int32_t Arg(const EventCommand& command, size_t index) {
+int32_t PartyArg(const EventCommand& command, size_t index) {
     return index < command.arguments.size() ? command.arguments[index] : 0;
 }
 
@@ -54,13 +54,13 @@ std::string CleanName(std::string name) {
 }
 
 std::string NameOf(EventInterpreter& context, const EventCommand& command) {
-    if ((Arg(command, 1) & 0x100) == 0) {
+    if ((PartyArg(command, 1) & 0x100) == 0) {
         return CleanName(command.texts.empty() ? std::string() : command.texts[0]);
     }
-    std::string name = ResolveStringOperand(context, Arg(command, 3));
+    std::string name = ResolveStringOperand(context, PartyArg(command, 3));
     if (name == "<<ERROR>>") {
         // A number variable may hold the identifier of the string variable.
-        name = ResolveStringOperand(context, ResolveOperand(context, Arg(command, 3)));
+        name = ResolveStringOperand(context, ResolveOperand(context, PartyArg(command, 3)));
     }
     return CleanName(std::move(name));
 }
@@ -161,7 +161,7 @@ void CopyPlayerShadowToMembers() {
 
 CommandResult PartyCommand(EventInterpreter& context, EventCommand& command) {
     CopyPlayerShadowToMembers();
-    const int32_t flags = Arg(command, 1);
+    const int32_t flags = PartyArg(command, 1);
     const int32_t kind = flags & 15;
     if (kind >= 5) {
         return CommandResult::Finished;
@@ -172,7 +172,7 @@ CommandResult PartyCommand(EventInterpreter& context, EventCommand& command) {
     }
     size_t m = 0;
     if (kind <= 2) {
-        const int32_t slot = ResolveOperand(context, Arg(command, 2));
+        const int32_t slot = ResolveOperand(context, PartyArg(command, 2));
         if (!SlotInRange(slot)) {
             return CommandResult::Finished;
         }

@@ -22,7 +22,7 @@ constexpr int32_t kSetMagicUtf8 = 0x030C386D;
 // The smallest record: the fixed part with an empty name, one command of no arguments, no
 // setting bytes and the block tag that ends the record.
 constexpr int32_t kMinRecordBytes = 34;
-constexpr int32_t kMinTextBytes = 5;
+constexpr int32_t kMinCommonEventTextBytes = 5;
 constexpr int32_t kSelfVariableNameStaging = 256;
 constexpr int32_t kExtraTextStaging = 2048;
 
@@ -37,7 +37,7 @@ void ShowVersionBox() {
     platform::ShowMessageBox(GetCatalogText(u"読み込み失敗"), text);
 }
 
-void ShowDamagedFileBox(const std::string& shownPath) {
+void ShowDamagedCommonEventsBox(const std::string& shownPath) {
     const std::string text = FormatText(
         GetCatalogText(u"コモンイベントファイル \"%s\"が破損しています。"), shownPath.c_str());
     platform::ShowMessageBox("Error", text);
@@ -101,11 +101,11 @@ void ReadSettings(CommonEvent& event) {
 }
 
 void ReadArgumentBlock(CommonEvent& event) {
-    ReadGrowingList(event.argumentNames, kMinTextBytes, ReadTextInto);
+    ReadGrowingList(event.argumentNames, kMinCommonEventTextBytes, ReadTextInto);
     event.argumentKinds.clear();
     ReadGrowingList(event.argumentKinds, 1, [](uint8_t& kind) { kind = ReadByte(); });
     ReadGrowingList(event.argumentChoiceTexts, 4, [](std::vector<std::string>& texts) {
-        ReadGrowingList(texts, kMinTextBytes, ReadTextInto);
+        ReadGrowingList(texts, kMinCommonEventTextBytes, ReadTextInto);
     });
     ReadGrowingList(event.argumentChoiceValues, 4, [](std::vector<int32_t>& values) {
         ReadGrowingList(values, 4, ReadInt32Into);
@@ -212,7 +212,7 @@ int32_t ParseCommonEventsInCursor(const std::string& fileName, const std::string
     }
     FreeDataFile();
     if (result < 0) {
-        ShowDamagedFileBox(shellState().shell.DataFolder + fileName);
+        ShowDamagedCommonEventsBox(shellState().shell.DataFolder + fileName);
         return 0;
     }
     return result;
@@ -235,7 +235,7 @@ int32_t ReadCommonEventSet(const std::string& path, int32_t at) {
         CommonEvent& event = list()[static_cast<size_t>(at + i)];
         // The records after a damaged one cannot be found again.
         if (!ReadCommonEvent(event)) {
-            ShowDamagedFileBox(path);
+            ShowDamagedCommonEventsBox(path);
             return -1;
         }
         event.id = at + i;
@@ -287,7 +287,7 @@ int32_t ParseCommonEvents(std::vector<uint8_t> fileBytes, const std::string& fil
     try {
         SetDataFileBytes(std::move(fileBytes));
     } catch (const DataFileError&) {
-        ShowDamagedFileBox(shownPath);
+        ShowDamagedCommonEventsBox(shownPath);
         return 0;
     }
     return ParseCommonEventsInCursor(fileName, shellState().shell.ExecutableFolder + shownPath);
@@ -301,7 +301,7 @@ int32_t LoadCommonEvents(const std::string& fileName) {
         opened = ReadDataFile(path);
     } catch (const DataFileError&) {
         FreeDataFile();
-        ShowDamagedFileBox(shownPath);
+        ShowDamagedCommonEventsBox(shownPath);
         return 0;
     }
     if (!opened) {

@@ -8,7 +8,7 @@
 namespace {
 
 // Command texts are staged in a block sized from their length, so they have no fixed limit.
-constexpr int32_t kUnlimitedStaging = std::numeric_limits<int32_t>::max();
+constexpr int32_t kUnlimitedRecordStaging = std::numeric_limits<int32_t>::max();
 // The smallest command in a file: argument count, indent, text count and route flag.
 constexpr int32_t kMinCommandBytes = 4;
 // The smallest move-route command: code, argument count, text length and the text's zero.
@@ -94,7 +94,7 @@ void ReadCommandTextsAndRoute(EventCommand& command) {
     command.indent = ReadSignedByte();
     command.texts.assign(static_cast<size_t>(ReadCommandElementCount()), std::string());
     for (std::string& text : command.texts) {
-        text = ReadText(kUnlimitedStaging);
+        text = ReadText(kUnlimitedRecordStaging);
     }
     const int8_t routeFlag = ReadSignedByte();
     command.route.clear();

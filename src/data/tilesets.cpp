@@ -16,7 +16,7 @@ constexpr uint8_t kEndByte = 0xCF;
 constexpr uint8_t kSeparator = 0xFF;
 constexpr int32_t kTextStaging = 1024;
 // The smallest record: an empty name, eight empty image names, the separator, two empty tables.
-constexpr int32_t kMinRecordBytes = 5 + 8 * 5 + 1 + 4 + 1 + 4;
+constexpr int32_t kMinTilesetRecordBytes = 5 + 8 * 5 + 1 + 4 + 1 + 4;
 
 int32_t ImageSlotsOfFormat(int32_t format) {
     return format == 4 ? 32 : format == 3 ? 16 : 8;
@@ -59,7 +59,7 @@ int32_t ReadTilesetFile(TilesetList& tilesets, const std::string& path) {
     if (format < 1 || format > kLastFormat) {
         return 0;
     }
-    const int32_t count = ReadCount(kMinRecordBytes);
+    const int32_t count = ReadCount(kMinTilesetRecordBytes);
     tilesets.resize(static_cast<size_t>(count));
     for (Tileset& tileset : tilesets) {
         ReadTileset(tileset, format);

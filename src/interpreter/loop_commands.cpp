@@ -6,7 +6,7 @@
 namespace {
 
 // The source loop end and its compiled forms.
-bool IsLoopEnd(int32_t code) {
+bool IsLoopEndCommand(int32_t code) {
     return code == Code(CommandCode::LoopEndCommand) || (code >= 498000 && code <= 498999);
 }
 
@@ -77,7 +77,7 @@ void LoopBreakCommand(EventInterpreter& context) {
     const int32_t last = static_cast<int32_t>(list.size()) - 1;
     for (int32_t line = context.Line + 1; line < last; ++line) {
         const EventCommand& command = list[static_cast<size_t>(line)];
-        if (IsLoopEnd(ArgumentAt(command, 0)) && command.indent == indent) {
+        if (IsLoopEndCommand(ArgumentAt(command, 0)) && command.indent == indent) {
             PopLoop(context);
             context.Line = line;
             return;

@@ -21,7 +21,7 @@ namespace {
 
 constexpr int32_t kAddonListType = 9;
 
-int32_t TileSize() {
+int32_t SpriteTileSize() {
     return std::max(shellState().shell.TileSize, 1);
 }
 
@@ -175,14 +175,15 @@ void DrawCellRows(platform::Renderer& renderer, const Layer& layer, const Placem
 
 // The cell cut in two: the bottom half tile (translucent on a bush) and the rest above it.
 void DrawLowerPart(platform::Renderer& renderer, const Layer& layer, const Placement& p) {
-    const int32_t half = TileSize() / 2;
-    const int32_t drawn = p.zoom == 100 && p.scale == 1 ? half : TileSize() * p.zoom / 200;
+    const int32_t half = SpriteTileSize() / 2;
+    const int32_t drawn = p.zoom == 100 && p.scale == 1 ? half : SpriteTileSize() * p.zoom / 200;
     DrawCellRows(renderer, layer, p, layer.cellHeight - half, half, p.y - drawn, drawn);
 }
 
 void DrawUpperPart(platform::Renderer& renderer, const Layer& layer, const Placement& p) {
-    const int32_t half = TileSize() / 2;
-    const int32_t lowerDrawn = p.zoom == 100 && p.scale == 1 ? half : TileSize() * p.zoom / 200;
+    const int32_t half = SpriteTileSize() / 2;
+    const int32_t lowerDrawn =
+        p.zoom == 100 && p.scale == 1 ? half : SpriteTileSize() * p.zoom / 200;
     const int32_t top = p.y - Zoomed(layer.anchorY, p.zoom);
     DrawCellRows(renderer, layer, p, 0, layer.cellHeight - half, top, p.y - lowerDrawn - top);
 }
@@ -224,7 +225,7 @@ bool CharacterSprite::LoadSheet(platform::Renderer& renderer) {
     Game_Character& c = *character;
     loadedTile = c.tileGraphic;
     loadedFile = c.graphicFile;
-    const int32_t tile = TileSize();
+    const int32_t tile = SpriteTileSize();
     if (c.tileGraphic >= 0) {
         const std::string& sheet = mapState().gameMap.baseSheetName;
         if (!LoadMapGraphic(renderer, tile, tile, 1, sheet)) {
@@ -480,7 +481,7 @@ void CharacterSprite::DrawCharacterSprite(platform::Renderer* renderer) {
     const ShellGlobals& shell = shellState().shell;
     const int32_t viewWidth = shell.ScreenWidth / ScreenScale();
     const int32_t viewHeight = shell.ScreenHeight / ScreenScale();
-    const int32_t tile = TileSize();
+    const int32_t tile = SpriteTileSize();
     if (x + widthZoomed < -tile || x - widthZoomed > viewWidth + tile || b < -4 * tile ||
         y - heightZoomed > viewHeight + tile) {
         return;

@@ -19,7 +19,7 @@ namespace {
 
 constexpr int32_t kOldDirectionRulesBelow = 220;
 
-int32_t TileSize() {
+int32_t StepTileSize() {
     return shellState().shell.TileSize;
 }
 
@@ -37,7 +37,7 @@ int32_t VerticalPart(int32_t d) {
     return d == 7 || d == 8 || d == 9 ? -1 : 0;
 }
 
-bool IsDiagonal(int32_t d) {
+bool IsDiagonalStep(int32_t d) {
     return d == 1 || d == 3 || d == 7 || d == 9;
 }
 
@@ -287,8 +287,8 @@ int32_t TurnedDirection(int32_t d, bool clockwise, bool eightDirections) {
 // cell.
 void EffectivePlayerCell(int32_t& x, int32_t& y) {
     const Game_Player& player = mapState().player;
-    x = player.cellX + (player.offsetX >= TileSize() / 4 ? 1 : 0);
-    y = player.cellY + (player.offsetY >= TileSize() / 4 ? 1 : 0);
+    x = player.cellX + (player.offsetX >= StepTileSize() / 4 ? 1 : 0);
+    y = player.cellY + (player.offsetY >= StepTileSize() / 4 ? 1 : 0);
 }
 
 bool WithinFactorThree(int32_t a, int32_t b) {
@@ -417,7 +417,7 @@ bool Game_Character::CanMove(int32_t x, int32_t y, int32_t d) {
 }
 
 bool Game_Character::Step(int32_t d, bool turn) {
-    if (IsDiagonal(d)) {
+    if (IsDiagonalStep(d)) {
         return DiagonalStep(*this, d, turn);
     }
     if (d == 2 || d == 4 || d == 6 || d == 8) {
@@ -538,7 +538,7 @@ bool Game_Character::MoveTowardTarget(bool byCharacter, int32_t a, int32_t b) {
             return false;
         }
         // The horizontal offset decides both coordinates.
-        const int32_t past = target->offsetX >= TileSize() / 4 ? 1 : 0;
+        const int32_t past = target->offsetX >= StepTileSize() / 4 ? 1 : 0;
         targetX = target->cellX + past;
         targetY = target->cellY + past;
     }
@@ -653,7 +653,7 @@ void Game_Character::FaceDirection(int32_t d) {
     if (directionFixed != 0) {
         return;
     }
-    SetFacing(*this, IsDiagonal(d) ? DiagonalFacing(direction, d, eightDirectionChips) : d);
+    SetFacing(*this, IsDiagonalStep(d) ? DiagonalFacing(direction, d, eightDirectionChips) : d);
 }
 
 void Game_Character::SlideCharacter(int32_t dx, int32_t dy) {
@@ -663,7 +663,7 @@ void Game_Character::SlideCharacter(int32_t dx, int32_t dy) {
     stepSize = 1;
     const int32_t oldX = preciseX;
     const int32_t oldY = preciseY;
-    const int32_t h = TileSize() / 2;
+    const int32_t h = StepTileSize() / 2;
     if (dx != 0) {
         slidingThisFrame = 1;
         if (dx > 0) {

@@ -13,14 +13,14 @@ namespace {
 
 constexpr int32_t kApproachReach = 20;
 
-int32_t HorizontalPart(int32_t d) {
+int32_t HorizontalStepPart(int32_t d) {
     if (d == 3 || d == 6 || d == 9) {
         return 1;
     }
     return d == 1 || d == 4 || d == 7 ? -1 : 0;
 }
 
-int32_t VerticalPart(int32_t d) {
+int32_t VerticalStepPart(int32_t d) {
     if (d == 1 || d == 2 || d == 3) {
         return 1;
     }
@@ -144,8 +144,8 @@ bool EventStep(Game_Character& character, int32_t d, bool turn) {
     const int32_t s = event.stepSize;
     const bool free = event.CanMove(event.cellX, event.cellY, d);
     if (!free || event.RangeX() != 0 || event.RangeY() != 0) {
-        event.EventTouchesPlayerAt(event.cellX + HorizontalPart(d) * s,
-                                   event.cellY + VerticalPart(d) * s);
+        event.EventTouchesPlayerAt(event.cellX + HorizontalStepPart(d) * s,
+                                   event.cellY + VerticalStepPart(d) * s);
     }
     return event.Step(d, turn);
 }

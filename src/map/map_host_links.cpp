@@ -1,24 +1,25 @@
 #include "map/map_host_links.h"
 
 namespace {
-MapHostLinks installed;
+MapHostLinks installedHostLinks;
 } // namespace
 
 void SetMapHostLinks(const MapHostLinks& links) {
-    installed = links;
+    installedHostLinks = links;
 }
 
 bool MainInterpreterBusy() {
-    return installed.mainInterpreterBusy != nullptr && installed.mainInterpreterBusy();
+    return installedHostLinks.mainInterpreterBusy != nullptr &&
+           installedHostLinks.mainInterpreterBusy();
 }
 
 bool MessageOrChoiceWindowOpen() {
-    return installed.windowOpen != nullptr && installed.windowOpen();
+    return installedHostLinks.windowOpen != nullptr && installedHostLinks.windowOpen();
 }
 
 void PlayMapChannelSound(int32_t channel, int32_t entry, int32_t fadeFrames, int32_t startPosition,
                          int32_t option) {
-    if (installed.playChannelSound != nullptr) {
-        installed.playChannelSound(channel, entry, fadeFrames, startPosition, option);
+    if (installedHostLinks.playChannelSound != nullptr) {
+        installedHostLinks.playChannelSound(channel, entry, fadeFrames, startPosition, option);
     }
 }

@@ -19,7 +19,7 @@ constexpr int32_t kFirstScreenRow = -1;
 constexpr size_t kFirstScreenRowCache = 1;
 const TilemapDrawer* currentDrawer = nullptr;
 
-int32_t TileSize() {
+int32_t DrawerTileSize() {
     return std::max(shellState().shell.TileSize, 1);
 }
 
@@ -113,7 +113,7 @@ void TilemapDrawer::ReloadTilesetGraphics(platform::Renderer* renderer) {
 
 void TilemapDrawer::LoadTilesetGraphics(platform::Renderer* renderer) {
     GameMap& map = mapState().gameMap;
-    const int32_t tile = TileSize();
+    const int32_t tile = DrawerTileSize();
     loadedBaseName = map.baseSheetName;
     loadedAutotileNames = map.autotileNames;
     baseEntry = -1;
@@ -187,7 +187,7 @@ void TilemapDrawer::DrawMapLayers(platform::Renderer* renderer, int32_t pass, in
     }
     currentDrawer = this;
 
-    const int32_t tile = TileSize();
+    const int32_t tile = DrawerTileSize();
     // A map without rows has nothing to wrap into; it draws nothing.
     const int32_t mapPixelHeight = tile * map.Height();
     if (mapPixelHeight <= 0 || map.Width() <= 0) {
@@ -251,7 +251,7 @@ void TilemapDrawer::DrawRow(int32_t pass, int32_t screenRow, int32_t originX, in
         return;
     }
     const GameMap& map = mapState().gameMap;
-    const int32_t tile = TileSize();
+    const int32_t tile = DrawerTileSize();
     const int32_t columns = std::min(
         VisibleTileLines(shellState().shell.ScreenWidth / ScreenScale(), tile), TileGridSide - 1);
     for (int32_t c = -1; c < columns; ++c) {
@@ -266,7 +266,7 @@ void TilemapDrawer::DrawRow(int32_t pass, int32_t screenRow, int32_t originX, in
 void TilemapDrawer::DrawCell(int32_t pass, int32_t screenRow, int32_t screenColumn, int32_t originX,
                              int32_t originY) {
     GameMap& map = mapState().gameMap;
-    const int32_t tile = TileSize();
+    const int32_t tile = DrawerTileSize();
     int32_t& done =
         progress[static_cast<size_t>((screenRow + 2) * TileGridSide + screenColumn + 1)];
     const int32_t column = originX / tile + screenColumn;

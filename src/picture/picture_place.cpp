@@ -6,7 +6,7 @@
 namespace {
 
 // The anchor's point as fractions of the box; codes above 6 (and below 0) name the top-left.
-std::array<double, 2> AnchorFractions(int32_t anchor) {
+std::array<double, 2> AnchorFractionPair(int32_t anchor) {
     switch (anchor) {
     case 1:
         return {0.5, 0.5};
@@ -53,8 +53,8 @@ std::array<float, 2> AnchorOffset(int32_t anchor, int32_t width, int32_t height)
 std::array<double, 4> ShownRect(const Picture& p, double halfPixel) {
     const int32_t r = p.remainingFrames;
     const double t = std::max(p.durationFrames, 1);
-    const std::array<double, 2> end = AnchorFractions(p.anchor);
-    const std::array<double, 2> start = AnchorFractions(p.fromAnchor);
+    const std::array<double, 2> end = AnchorFractionPair(p.anchor);
+    const std::array<double, 2> start = AnchorFractionPair(p.fromAnchor);
     const double leftEnd = p.x - end[0] * p.width * p.zoomX / 100.0;
     const double leftStart = p.fromX - start[0] * p.fromWidth * p.fromZoomX / 100.0;
     const double topEnd = p.y - end[1] * p.height * p.zoomY / 100.0;

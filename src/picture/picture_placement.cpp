@@ -15,7 +15,7 @@ constexpr int32_t kBias = 10000;
 // Where a rotated image with an anchor code outside the table is drawn: out of sight.
 constexpr double kOutOfSight = -10000.0;
 
-int32_t Truncate(double value) {
+int32_t TruncatePlacement(double value) {
     // Values from wild effect parameters stay inside int.
     return static_cast<int32_t>(std::clamp(value, -2147483648.0, 2147483647.0));
 }
@@ -35,7 +35,7 @@ int32_t ChannelOf(int32_t packed, int channel) {
 
 // The anchor's offset into a box of w × h at the zoom, truncated.
 int32_t AnchorOffset(double fraction, int32_t size, double zoom) {
-    return Truncate(fraction * size * zoom / 100.0);
+    return TruncatePlacement(fraction * size * zoom / 100.0);
 }
 
 bool IsTableAnchor(int32_t anchor) {
@@ -56,15 +56,15 @@ struct Working {
 
 Working Snapshot(const Picture& p) {
     Working w;
-    w.x = Truncate(p.x);
-    w.fromX = Truncate(p.erasing ? p.x : p.fromX);
-    w.y = Truncate(p.y);
-    w.fromY = Truncate(p.erasing ? p.y : p.fromY);
+    w.x = TruncatePlacement(p.x);
+    w.fromX = TruncatePlacement(p.erasing ? p.x : p.fromX);
+    w.y = TruncatePlacement(p.y);
+    w.fromY = TruncatePlacement(p.erasing ? p.y : p.fromY);
     for (size_t i = 0; i < 4; ++i) {
-        w.cornerX[i] = Truncate(p.cornerX[i]);
-        w.cornerY[i] = Truncate(p.cornerY[i]);
-        w.fromCornerX[i] = Truncate(p.erasing ? p.cornerX[i] : p.fromCornerX[i]);
-        w.fromCornerY[i] = Truncate(p.erasing ? p.cornerY[i] : p.fromCornerY[i]);
+        w.cornerX[i] = TruncatePlacement(p.cornerX[i]);
+        w.cornerY[i] = TruncatePlacement(p.cornerY[i]);
+        w.fromCornerX[i] = TruncatePlacement(p.erasing ? p.cornerX[i] : p.fromCornerX[i]);
+        w.fromCornerY[i] = TruncatePlacement(p.erasing ? p.cornerY[i] : p.fromCornerY[i]);
     }
     return w;
 }
@@ -98,13 +98,13 @@ void ApplyAngleAndOpacityEffects(const Picture& p, PicturePlacement& out) {
     const double angleNow = p.extraAngle - static_cast<double>(p.extraAngle - p.fromExtraAngle) *
                                                p.extraAngleRemaining /
                                                std::max(1, p.extraAngleFrames);
-    out.angle = Truncate(out.angle + angleNow);
-    out.fromAngle = Truncate(out.fromAngle + angleNow);
+    out.angle = TruncatePlacement(out.angle + angleNow);
+    out.fromAngle = TruncatePlacement(out.fromAngle + angleNow);
     const double opacityNow =
         p.extraOpacity - static_cast<double>(p.extraOpacity - p.fromExtraOpacity) *
                              p.extraOpacityRemaining / std::max(1, p.extraOpacityFrames);
-    out.opacity = Truncate(out.opacity + opacityNow);
-    out.fromOpacity = Truncate(out.fromOpacity + opacityNow);
+    out.opacity = TruncatePlacement(out.opacity + opacityNow);
+    out.fromOpacity = TruncatePlacement(out.fromOpacity + opacityNow);
 }
 
 void ApplyAxisShift(const Picture& p, const PicturePlacement& out, Working& w) {
@@ -119,8 +119,8 @@ void ApplyAxisShift(const Picture& p, const PicturePlacement& out, Working& w) {
                                          p.axisShiftRemaining / frames;
     const double ay = p.axisShiftY - static_cast<double>(p.axisShiftY - p.fromAxisShiftY) *
                                          p.axisShiftRemaining / frames;
-    const int32_t dx = Truncate((std::cos(a) * ax * zx + std::sin(-a) * ay * zy) / 100.0);
-    const int32_t dy = Truncate((std::sin(a) * ax * zx + std::cos(a) * ay * zy) / 100.0);
+    const int32_t dx = TruncatePlacement((std::cos(a) * ax * zx + std::sin(-a) * ay * zy) / 100.0);
+    const int32_t dy = TruncatePlacement((std::sin(a) * ax * zx + std::cos(a) * ay * zy) / 100.0);
     w.x += dx;
     w.fromX += dx;
     w.y += dy;
@@ -158,8 +158,8 @@ Box AnchorBox(const Picture& p, const PicturePlacement& out, const Working& w) {
     const int64_t top = endTop + (fromTop - endTop) * r / t;
     box.left = static_cast<double>(left);
     box.top = static_cast<double>(top);
-    box.right = Truncate(static_cast<double>(left) + out.ZoomXNow() * p.width / 100.0);
-    box.bottom = Truncate(static_cast<double>(top) + out.ZoomYNow() * p.height / 100.0);
+    box.right = TruncatePlacement(static_cast<double>(left) + out.ZoomXNow() * p.width / 100.0);
+    box.bottom = TruncatePlacement(static_cast<double>(top) + out.ZoomYNow() * p.height / 100.0);
     box.left -= kBias;
     box.right -= kBias;
     box.top -= kBias;
@@ -230,10 +230,10 @@ void PlaceCorners(const Picture& p, PicturePlacement& out, const Working& w) {
     for (size_t i = 0; i < 4; ++i) {
         const double dx = static_cast<double>(x[i]) - mx;
         const double dy = static_cast<double>(y[i]) - my;
-        const int32_t turnedX = Truncate(mx + dx * std::cos(a) - dy * std::sin(a));
-        const int32_t turnedY = Truncate(my + dy * std::cos(a) + dx * std::sin(a));
-        out.cornerX[i] = Truncate((turnedX - mx) * zx / 100.0 + mx);
-        out.cornerY[i] = Truncate((turnedY - my) * zy / 100.0 + my);
+        const int32_t turnedX = TruncatePlacement(mx + dx * std::cos(a) - dy * std::sin(a));
+        const int32_t turnedY = TruncatePlacement(my + dy * std::cos(a) + dx * std::sin(a));
+        out.cornerX[i] = TruncatePlacement((turnedX - mx) * zx / 100.0 + mx);
+        out.cornerY[i] = TruncatePlacement((turnedY - my) * zy / 100.0 + my);
     }
     (void)p;
 }
@@ -356,9 +356,9 @@ void ApplyCentreZoomAndShift(const PictureView& view, PicturePlacement& out, Box
             const auto x = static_cast<int64_t>(out.cornerX[i]);
             const auto y = static_cast<int64_t>(out.cornerY[i]);
             out.cornerX[i] =
-                Truncate(static_cast<double>(x + (x - z.x) * (z.zoom - 100) / 100) + s.x);
+                TruncatePlacement(static_cast<double>(x + (x - z.x) * (z.zoom - 100) / 100) + s.x);
             out.cornerY[i] =
-                Truncate(static_cast<double>(y + (y - z.y) * (z.zoom - 100) / 100) + s.y);
+                TruncatePlacement(static_cast<double>(y + (y - z.y) * (z.zoom - 100) / 100) + s.y);
         }
         return;
     default:
@@ -480,33 +480,35 @@ std::array<int32_t, 3> PictureColourOffsets(const Picture& p) {
         double v = 0;
         if (p.fadeFlashRemaining >= 1) {
             const int32_t colour = ChannelOf(p.fadeFlashColor, c);
-            v = Truncate((colour - 100) * 2.55 * 2 * p.fadeFlashRemaining /
-                         std::max(1, p.fadeFlashFrames));
+            v = TruncatePlacement((colour - 100) * 2.55 * 2 * p.fadeFlashRemaining /
+                                  std::max(1, p.fadeFlashFrames));
         }
         if (p.riseFlashRemaining >= 1) {
             const int32_t colour = ChannelOf(p.riseFlashColor, c);
             // A one-frame flash has no half: it peaks at once.
             const int32_t h = std::max(1, p.riseFlashFrames / 2);
-            v = Truncate(v + (colour - 100) * 2.55 * (h - std::abs(p.riseFlashRemaining - h)) / h);
+            v = TruncatePlacement(v + (colour - 100) * 2.55 *
+                                          (h - std::abs(p.riseFlashRemaining - h)) / h);
         }
         const int32_t tint = ChannelOf(p.tint, c);
         const int32_t fromTint = ChannelOf(p.fromTint, c);
         if (p.tintRemaining < 1) {
-            v = Truncate(v + (tint - 100) * 2.55 * 2);
+            v = TruncatePlacement(v + (tint - 100) * 2.55 * 2);
         } else {
             const double now = (tint - 100) - static_cast<double>(tint - fromTint) *
                                                   p.tintRemaining / std::max(1, p.tintFrames);
-            v = Truncate(v + now * 2.55 * 2);
+            v = TruncatePlacement(v + now * 2.55 * 2);
         }
         if (p.cyclePeriod >= 1) {
             const int32_t colour = ChannelOf(p.cycleColor, c);
             const double period = p.cyclePeriod;
             if (p.cycleMode == 0) {
-                v = Truncate(v + (colour - 100) * 2.55 * 2 *
-                                     std::abs(static_cast<double>(p.cycleCounter) - period) /
-                                     period);
+                v = TruncatePlacement(
+                    v + (colour - 100) * 2.55 * 2 *
+                            std::abs(static_cast<double>(p.cycleCounter) - period) / period);
             } else if (p.cycleMode == 1) {
-                v = Truncate(v + (colour - 100) * 2.55 * 2 * (period - p.cycleCounter) / period);
+                v = TruncatePlacement(v + (colour - 100) * 2.55 * 2 * (period - p.cycleCounter) /
+                                              period);
             }
         }
         e[static_cast<size_t>(c)] = static_cast<int32_t>(v);
@@ -549,7 +551,7 @@ PictureCentreZoom PictureCentreZoomNow(const Picture& p) {
     const double part =
         static_cast<double>(p.centerZoomRemaining) / std::max(1, p.centerZoomFrames);
     const auto now = [part](int32_t end, int32_t from) {
-        return Truncate(end - static_cast<double>(end - from) * part);
+        return TruncatePlacement(end - static_cast<double>(end - from) * part);
     };
     z.zoom = now(p.centerZoom, p.fromCenterZoom);
     z.x = now(p.zoomCenterX, p.fromZoomCenterX);
@@ -686,8 +688,8 @@ std::array<int32_t, 3> PictureBrightness(const Picture& p, const PicturePlacemen
     const std::array<int32_t, 3> from{p.fromColorR, p.fromColorG, p.fromColorB};
     std::array<int32_t, 3> brightness{};
     for (size_t c = 0; c < 3; ++c) {
-        const int32_t now = Truncate(colour[c] + static_cast<double>(from[c] - colour[c]) *
-                                                     out.remaining / out.duration);
+        const int32_t now = TruncatePlacement(colour[c] + static_cast<double>(from[c] - colour[c]) *
+                                                              out.remaining / out.duration);
         const int32_t channel = std::min(255, now + 255 + out.colourOffsets[c]);
         brightness[c] = channel * caps[c] / 255;
     }
@@ -705,8 +707,8 @@ std::array<int32_t, 3> PictureSecondPassBrightness(const Picture& p, const Pictu
     const std::array<int32_t, 3> from{p.fromColorR, p.fromColorG, p.fromColorB};
     std::array<int32_t, 3> brightness{};
     for (size_t c = 0; c < 3; ++c) {
-        const int32_t now = Truncate(colour[c] + static_cast<double>(from[c] - colour[c]) *
-                                                     out.remaining / out.duration);
+        const int32_t now = TruncatePlacement(colour[c] + static_cast<double>(from[c] - colour[c]) *
+                                                              out.remaining / out.duration);
         brightness[c] = std::max(0, now + out.colourOffsets[c]);
     }
     return brightness;
@@ -714,8 +716,8 @@ std::array<int32_t, 3> PictureSecondPassBrightness(const Picture& p, const Pictu
 
 int32_t PictureDrawOpacity(const Picture& p, const PicturePlacement& out) {
     if (p.erasing) {
-        return Truncate(static_cast<double>(out.remaining) * out.opacity / out.duration);
+        return TruncatePlacement(static_cast<double>(out.remaining) * out.opacity / out.duration);
     }
-    return Truncate(out.opacity + static_cast<double>(out.fromOpacity - out.opacity) *
-                                      out.remaining / out.duration);
+    return TruncatePlacement(out.opacity + static_cast<double>(out.fromOpacity - out.opacity) *
+                                               out.remaining / out.duration);
 }

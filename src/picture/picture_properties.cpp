@@ -97,7 +97,7 @@ int32_t MovieLength(const Picture& p) {
     return static_cast<int32_t>(product) / 1000;
 }
 
-int32_t MoviePosition(const Picture& p) {
+int32_t MoviePositionProperty(const Picture& p) {
     const int32_t position = GetPictureMoviePosition(p.image);
     const int32_t length = MovieLength(p);
     if (p.moviePlaying == 0 && length > 0 && static_cast<int64_t>(length) - position <= 24) {
@@ -275,7 +275,7 @@ int32_t GetPictureProperty(Picture& p, int32_t property) {
     case 20:
         return Corner(p, static_cast<size_t>((property - 14) / 2), true);
     case 21:
-        return MoviePosition(p);
+        return MoviePositionProperty(p);
     case 22:
         return MovieLength(p);
     default:

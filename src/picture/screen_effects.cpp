@@ -39,7 +39,7 @@ int32_t NormalisedHue(int32_t hue, int32_t kind) {
     return hue;
 }
 
-void CountDown(int32_t& frames) {
+void CountDownEffect(int32_t& frames) {
     frames = std::max(0, frames - 1);
 }
 
@@ -86,8 +86,8 @@ void UpdateScreenTone(ActiveGameState& state, int32_t frameStep) {
     }
     if (state.FilterOn == 1) {
         for (ScreenFilterStage& stage : state.FilterStages) {
-            CountDown(stage.colourFramesLeft);
-            CountDown(stage.blurFramesLeft);
+            CountDownEffect(stage.colourFramesLeft);
+            CountDownEffect(stage.blurFramesLeft);
         }
     }
     state.FullCapturedThisFrame = 0;

@@ -11,7 +11,7 @@ namespace {
 // Positions are biased so that truncation rounds toward minus infinity on screen.
 constexpr double kBias = 10000;
 
-struct AnchorFractions {
+struct ShapeAnchorFractions {
     double x = 0;
     double y = 0;
 };
@@ -20,10 +20,10 @@ bool AnchorKnown(int32_t anchor) {
     return anchor >= 0 && anchor <= 6;
 }
 
-AnchorFractions FractionsOf(int32_t anchor) {
-    constexpr std::array<AnchorFractions, 7> kFractions = {
-        AnchorFractions{0, 0}, {0.5, 0.5}, {0, 1}, {1, 0}, {1, 1}, {0.5, 0}, {0.5, 1}};
-    return AnchorKnown(anchor) ? kFractions[static_cast<size_t>(anchor)] : AnchorFractions{};
+ShapeAnchorFractions FractionsOf(int32_t anchor) {
+    constexpr std::array<ShapeAnchorFractions, 7> kFractions = {
+        ShapeAnchorFractions{0, 0}, {0.5, 0.5}, {0, 1}, {1, 0}, {1, 1}, {0.5, 0}, {0.5, 1}};
+    return AnchorKnown(anchor) ? kFractions[static_cast<size_t>(anchor)] : ShapeAnchorFractions{};
 }
 
 // v + (fromV − v) × r ÷ T.
@@ -42,8 +42,8 @@ double EdgeBeforeTruncation(double position, double fromPosition, double offset,
 }
 
 ShapeRect BiasedRect(const WindowShapeGeometry& g) {
-    const AnchorFractions end = FractionsOf(g.anchor);
-    const AnchorFractions from = FractionsOf(g.fromAnchor);
+    const ShapeAnchorFractions end = FractionsOf(g.anchor);
+    const ShapeAnchorFractions from = FractionsOf(g.fromAnchor);
     const double x = g.x + kBias;
     const double fromX = g.fromX + kBias;
     const double y = g.y + kBias;

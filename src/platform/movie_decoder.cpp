@@ -21,20 +21,20 @@ namespace {
 // frame before it; the decoder then starts again from the beginning.
 constexpr int64_t kFarAheadMicroseconds = 2'000'000;
 
-struct PacketDeleter {
+struct DecoderPacketDeleter {
     void operator()(AVPacket* packet) const { av_packet_free(&packet); }
 };
-struct FrameDeleter {
+struct DecoderFrameDeleter {
     void operator()(AVFrame* frame) const { av_frame_free(&frame); }
 };
-struct CodecDeleter {
+struct DecoderCodecDeleter {
     void operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
 };
 struct ScalerDeleter {
     void operator()(SwsContext* scaler) const { sws_freeContext(scaler); }
 };
-using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
-using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
+using PacketPtr = std::unique_ptr<AVPacket, DecoderPacketDeleter>;
+using FramePtr = std::unique_ptr<AVFrame, DecoderFrameDeleter>;
 
 int64_t ToMicroseconds(int64_t timestamp, AVRational timeBase) {
     return av_rescale_q(timestamp, timeBase, AVRational{1, 1'000'000});
@@ -96,7 +96,7 @@ int64_t FrameDurationOf(const AVStream& stream) {
 struct MovieDecoder::State {
     std::vector<uint8_t> bytes;
     std::unique_ptr<MovieDemuxer> demuxer;
-    std::unique_ptr<AVCodecContext, CodecDeleter> codec;
+    std::unique_ptr<AVCodecContext, DecoderCodecDeleter> codec;
     std::unique_ptr<SwsContext, ScalerDeleter> scaler;
     PacketPtr packet;
     int width = 0;

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int32_t kTextLengthWidth = 4;
+constexpr int32_t kDatabaseTextLengthWidth = 4;
 constexpr int32_t kNewestFormatCode = -2;
 constexpr uint8_t kVariableDatabaseMarker = 0x6F;
 // Records whose items take no bytes could be numbered without end; the database holds no more.
@@ -95,7 +95,7 @@ void WriteDatabaseRecord(SaveStream& stream, const DatabaseRecords& records, siz
         stream.PutI32(number);
     }
     for (size_t text = 0; text < textCount; ++text) {
-        stream.PutText(records.Text(record, text), kTextLengthWidth);
+        stream.PutText(records.Text(record, text), kDatabaseTextLengthWidth);
     }
 }
 
@@ -131,7 +131,7 @@ bool ReadDatabaseRecord(SaveStream& stream, DatabaseRecords& records) {
     }
     std::string text;
     for (size_t i = 0; i < records.TextsPerRecord(); ++i) {
-        if (!stream.GetText(kTextLengthWidth, text)) {
+        if (!stream.GetText(kDatabaseTextLengthWidth, text)) {
             return false;
         }
         records.AppendText(text);

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int32_t kTextLengthWidth = 4;
+constexpr int32_t kMapTextLengthWidth = 4;
 constexpr int32_t kLayersOmitted = -1;
 // Saves before this version numbered chips with 16 autotile slots instead of 32.
 constexpr int16_t kThirtyTwoAutotilesVersion = 138;
@@ -24,13 +24,13 @@ constexpr int64_t kSmallestCharacterBytes = 73;
 constexpr int64_t kMostCellsWithoutLayers = MaxMapCellsWithoutTileData;
 
 // Refuses the count at countPosition as damage: the stream goes back to it and flags an underrun.
-bool RefuseCount(SaveStream& stream, int32_t countPosition) {
+bool RefuseMapCount(SaveStream& stream, int32_t countPosition) {
     stream.position = countPosition;
     stream.underrun = true;
     return false;
 }
 
-bool GetI32s(SaveStream& stream, std::initializer_list<int32_t*> values) {
+bool GetMapI32s(SaveStream& stream, std::initializer_list<int32_t*> values) {
     for (int32_t* value : values) {
         if (!stream.GetI32(*value)) {
             return false;
@@ -62,11 +62,11 @@ void WriteLayers(SaveStream& stream, const GameMap& map) {
 bool ReadLayers(SaveStream& stream, GameMap& map) {
     MapHeader& header = map.data.header;
     const int32_t sizePosition = stream.position;
-    if (!GetI32s(stream, {&header.width, &header.height})) {
+    if (!GetMapI32s(stream, {&header.width, &header.height})) {
         return false;
     }
     if (header.width < 0 || header.height < 0) {
-        return RefuseCount(stream, sizePosition);
+        return RefuseMapCount(stream, sizePosition);
     }
     const int64_t cells = static_cast<int64_t>(header.width) * header.height;
     const int32_t markPosition = stream.position;
@@ -76,13 +76,13 @@ bool ReadLayers(SaveStream& stream, GameMap& map) {
     }
     const bool omitted = mark == kLayersOmitted;
     if (omitted ? cells > kMostCellsWithoutLayers : false) {
-        return RefuseCount(stream, sizePosition);
+        return RefuseMapCount(stream, sizePosition);
     }
     if (!omitted) {
         stream.position = markPosition;
         // Divided rather than multiplied: width x height x 12 may pass 64 bits.
         if (cells > stream.Remaining() / (3 * 4)) {
-            return RefuseCount(stream, sizePosition);
+            return RefuseMapCount(stream, sizePosition);
         }
     }
     for (std::vector<int32_t>& layer : map.data.layers) {
@@ -103,12 +103,12 @@ bool ReadLayers(SaveStream& stream, GameMap& map) {
 }
 
 bool ReadSheetNames(SaveStream& stream, GameMap& map) {
-    if (!stream.GetText(kTextLengthWidth, map.baseSheetName)) {
+    if (!stream.GetText(kMapTextLengthWidth, map.baseSheetName)) {
         return false;
     }
     const size_t count = AutotileNamesOfVersion(stream.formatVersion);
     for (size_t i = 0; i < count; ++i) {
-        if (!stream.GetText(kTextLengthWidth, map.autotileNames[i])) {
+        if (!stream.GetText(kMapTextLengthWidth, map.autotileNames[i])) {
             return false;
         }
     }
@@ -123,7 +123,7 @@ bool ReadAttributeTable(SaveStream& stream, GameMap& map) {
     }
     const bool bytes = stream.formatVersion < 100;
     if (count < 0 || !stream.CountFits(count, bytes ? 1 : 4)) {
-        return RefuseCount(stream, countPosition);
+        return RefuseMapCount(stream, countPosition);
     }
     map.attributeTable.assign(static_cast<size_t>(count), 0);
     for (int32_t& word : map.attributeTable) {
@@ -161,7 +161,7 @@ bool ReadEvents(SaveStream& stream, GameMap& map, bool reload) {
         return false;
     }
     if (count < 0 || !stream.CountFits(count, kSmallestCharacterBytes)) {
-        return RefuseCount(stream, countPosition);
+        return RefuseMapCount(stream, countPosition);
     }
     if (map.events.size() < static_cast<size_t>(count)) {
         map.events.resize(static_cast<size_t>(count));
@@ -178,9 +178,10 @@ bool ReadEvents(SaveStream& stream, GameMap& map, bool reload) {
 }
 
 bool ReadZoom(SaveStream& stream, GameMap::Zoom& zoom) {
-    return GetI32s(stream, {&zoom.targetX, &zoom.startX, &zoom.targetY, &zoom.startY,
-                            &zoom.targetPercent, &zoom.startPercent, &zoom.duration,
-                            &zoom.remaining, &zoom.currentX, &zoom.currentY, &zoom.currentPercent});
+    return GetMapI32s(stream,
+                      {&zoom.targetX, &zoom.startX, &zoom.targetY, &zoom.startY,
+                       &zoom.targetPercent, &zoom.startPercent, &zoom.duration, &zoom.remaining,
+                       &zoom.currentX, &zoom.currentY, &zoom.currentPercent});
 }
 
 bool ReadReservedValues(SaveStream& stream, GameMap& map) {
@@ -190,7 +191,7 @@ bool ReadReservedValues(SaveStream& stream, GameMap& map) {
         return false;
     }
     if (count < 0 || !stream.CountFits(count, 4)) {
-        return RefuseCount(stream, countPosition);
+        return RefuseMapCount(stream, countPosition);
     }
     map.reservedValues.assign(static_cast<size_t>(count), 0);
     for (int32_t& value : map.reservedValues) {
@@ -220,9 +221,9 @@ void WriteGameMapToSave(SaveStream& stream, const GameMap& map) {
     stream.PutI32(map.Width());
     stream.PutI32(map.Height());
     WriteLayers(stream, map);
-    stream.PutText(map.baseSheetName, kTextLengthWidth);
+    stream.PutText(map.baseSheetName, kMapTextLengthWidth);
     for (const std::string& name : map.autotileNames) {
-        stream.PutText(name, kTextLengthWidth);
+        stream.PutText(name, kMapTextLengthWidth);
     }
     stream.PutI32(static_cast<int32_t>(map.attributeTable.size()));
     for (int32_t word : map.attributeTable) {
@@ -249,7 +250,7 @@ bool RestoreGameMapFromSave(SaveStream& stream, GameMap& map, bool reload) {
     if (reload) {
         map.LoadMap(map.CurrentMapId);
     }
-    if (!GetI32s(stream, {&map.CameraX, &map.CameraY})) {
+    if (!GetMapI32s(stream, {&map.CameraX, &map.CameraY})) {
         return false;
     }
     const int16_t version = stream.formatVersion;

@@ -82,7 +82,7 @@ void SetSwapping(std::array<int32_t, 3>& slots, int32_t slot, int32_t value) {
     slots[target] = value;
 }
 
-bool KeyDown(const std::array<uint8_t, 256>& table, int32_t keyCode) {
+bool IsConfigKeyDown(const std::array<uint8_t, 256>& table, int32_t keyCode) {
     return table[static_cast<size_t>(keyCode)] == 1;
 }
 
@@ -148,13 +148,14 @@ int32_t GetPressedKeyCode(bool remember, bool newOnly, int32_t& last, int32_t co
         last = 0;
     }
     if (code >= kFirstKeyboardCode && code <= kLastKeyboardCode) {
-        return KeyDown(input.keyTable, code - kFirstKeyboardCode) ? code : 0;
+        return IsConfigKeyDown(input.keyTable, code - kFirstKeyboardCode) ? code : 0;
     }
     for (int32_t key = kFirstScannedKey; key <= kLastScannedKey; ++key) {
-        if (Unscanned(key) || !KeyDown(input.keyTable, key)) {
+        if (Unscanned(key) || !IsConfigKeyDown(input.keyTable, key)) {
             continue;
         }
-        if ((remember || newOnly) && (key == last || KeyDown(input.previousKeyTable, key))) {
+        if ((remember || newOnly) &&
+            (key == last || IsConfigKeyDown(input.previousKeyTable, key))) {
             continue;
         }
         if (remember) {

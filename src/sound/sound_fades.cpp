@@ -15,7 +15,7 @@ namespace {
 
 constexpr int NewVolumeVersion = 210;
 
-platform::SoundKit& Kit() {
+platform::SoundKit& FadeKit() {
     return *soundState().kit;
 }
 
@@ -112,10 +112,10 @@ void StepBgm() {
                 MidiStop();
             }
         } else if (manager.fadingBgmHandle != 0) {
-            Kit().SetSoundVolume(KitVolume(fade.OutVolume(manager.bgmFadeOutFrom)),
-                                 manager.fadingBgmHandle);
+            FadeKit().SetSoundVolume(KitVolume(fade.OutVolume(manager.bgmFadeOutFrom)),
+                                     manager.fadingBgmHandle);
             if (fade.remaining == 0) {
-                Kit().StopSound(manager.fadingBgmHandle);
+                FadeKit().StopSound(manager.fadingBgmHandle);
             }
         }
     } else {
@@ -129,15 +129,16 @@ void StepBgm() {
                 manager.fadingBgmHandle = 0;
             }
             if (manager.fadingBgmHandle != 0) {
-                Kit().SetSoundVolume(KitVolume(fade.OutVolume(manager.bgmFadeOutFrom)),
-                                     manager.fadingBgmHandle);
+                FadeKit().SetSoundVolume(KitVolume(fade.OutVolume(manager.bgmFadeOutFrom)),
+                                         manager.fadingBgmHandle);
             }
         }
         if (manager.bgmIsMidi) {
             StepCurrentMidi(fade);
         } else if (manager.bgmHandle != 0) {
-            Kit().SetSoundVolume(KitVolume(fade.InVolume(manager.bgmFadeInFrom, manager.bgmVolume)),
-                                 manager.bgmHandle);
+            FadeKit().SetSoundVolume(
+                KitVolume(fade.InVolume(manager.bgmFadeInFrom, manager.bgmVolume)),
+                manager.bgmHandle);
         }
     }
     if (fade.remaining == 0 && manager.fadingBgmHandle != 0) {
@@ -157,18 +158,18 @@ void StepBgs() {
         manager.fadingBgsHandle = 0;
     }
     if (manager.fadingBgsHandle != 0) {
-        Kit().SetSoundVolume(KitVolume(fade.OutVolume(manager.bgsFadeOutFrom)),
-                             manager.fadingBgsHandle);
+        FadeKit().SetSoundVolume(KitVolume(fade.OutVolume(manager.bgsFadeOutFrom)),
+                                 manager.fadingBgsHandle);
     }
     if (manager.bgsHandle != 0) {
-        Kit().SetSoundVolume(KitVolume(fade.InVolume(manager.bgsFadeInFrom, manager.bgsVolume)),
-                             manager.bgsHandle);
+        FadeKit().SetSoundVolume(KitVolume(fade.InVolume(manager.bgsFadeInFrom, manager.bgsVolume)),
+                                 manager.bgsHandle);
     }
     if (fade.remaining == 0) {
         // Stopped here as well: a sound that left its list entry already would otherwise loop on
         // unheard.
         if (manager.fadingBgsHandle != 0) {
-            Kit().StopSound(manager.fadingBgsHandle);
+            FadeKit().StopSound(manager.fadingBgsHandle);
         }
         DiscardSoundHandle(ChannelBgs, manager.fadingBgsHandle);
         manager.fadingBgsHandle = 0;
@@ -188,7 +189,7 @@ std::vector<bool> StartDuePlays() {
             StopSoundEffects(manager.sePlayTags[i]);
             return std::vector<bool>(manager.sePlayHandles.size(), false);
         }
-        Kit().StartSound(manager.sePlayHandles[i], platform::PlayOnce, 1);
+        FadeKit().StartSound(manager.sePlayHandles[i], platform::PlayOnce, 1);
         started[i] = true;
     }
     return started;
@@ -206,10 +207,10 @@ void StepSoundEffects() {
     std::vector<bool> started = StartDuePlays();
     for (size_t i = 0; i < manager.sePlayHandles.size();) {
         const int32_t handle = manager.sePlayHandles[i];
-        if (manager.sePlayDelays[i] == -1 && Kit().IsSoundPlaying(handle) <= 0) {
+        if (manager.sePlayDelays[i] == -1 && FadeKit().IsSoundPlaying(handle) <= 0) {
             if (manager.sePlayTags[i] != 0) {
-                Kit().StopSound(handle);
-                Kit().DeleteSound(handle);
+                FadeKit().StopSound(handle);
+                FadeKit().DeleteSound(handle);
             }
             RemovePlayAt(manager, i);
             started.erase(started.begin() + static_cast<ptrdiff_t>(i));

@@ -14,7 +14,7 @@ namespace {
 constexpr const char* ListFileName = "EncodedIconList.xxxxx";
 constexpr size_t NumberStart = 4;
 
-IconImageLinks& Links() {
+IconImageLinks& IconLinks() {
     static IconImageLinks links;
     return links;
 }
@@ -130,13 +130,13 @@ IconImage LookUpIcon(const IconTable& table, int32_t number) {
 }
 
 void SetIconImageLinks(const IconImageLinks& links) {
-    Links() = links;
+    IconLinks() = links;
 }
 
 void LoadIcons() {
     ClearFontCache();
     IconTable& table = textState().icons;
-    const IconImageLinks& links = Links();
+    const IconImageLinks& links = IconLinks();
     for (const int32_t handle : table.handles) {
         if (handle > 0 && links.deleteImage != nullptr) {
             links.deleteImage(handle);

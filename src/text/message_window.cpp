@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int32_t kWindowImageType = 10;
+constexpr int32_t kMessageWindowImageType = 10;
 // From this data format on, the open delay is the one recorded when the message started.
 constexpr int32_t kSnapshotDelayFormat = 315;
 
@@ -136,8 +136,8 @@ void MessageWindow::LoadMessageWindowGraphics() {
     open = 0;
     cursorVisible = 0;
     const Database& database = gameData().SystemDatabase;
-    const std::string file = GetDatabaseText(database, kWindowImageType, 0, 0);
-    cursorFrames = std::max(GetDatabaseNumber(database, kWindowImageType, 0, 1), 1);
+    const std::string file = GetDatabaseText(database, kMessageWindowImageType, 0, 0);
+    cursorFrames = std::max(GetDatabaseNumber(database, kMessageWindowImageType, 0, 1), 1);
     const TextHostLinks& links = TextLinks();
     if (links.loadGraphicDivided != nullptr) {
         cursorImage = links.loadGraphicDivided(1, 1, nullptr, false, file);

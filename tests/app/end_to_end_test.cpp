@@ -69,11 +69,18 @@ protected:
     fs::path ErrorFile() const { return root.Path() / "stderr.txt"; }
     fs::path DumpFile() const { return root.Path() / "screen.pam"; }
 
-    // The demo opening on its field; with the title it opens on its picture menu.
+    // The demo opening on its field; with the title it opens on its picture menu. Each form is
+    // written once per test program and copied for every test, as the sanitized writer is slow.
     void WriteDemo(bool withTitle = false) {
-        const std::string command = std::string("'") + ZEFT_DEMO_BINARY + "' '" + Game().string() +
-                                    "'" + (withTitle ? "" : " --no-title") + " 2>/dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0);
+        static TempFolder written;
+        const fs::path demo = written.Path() / (withTitle ? "with-title" : "no-title");
+        if (!fs::exists(demo)) {
+            const std::string command = std::string("'") + ZEFT_DEMO_BINARY + "' '" +
+                                        demo.string() + "'" + (withTitle ? "" : " --no-title") +
+                                        " 2>/dev/null";
+            ASSERT_EQ(std::system(command.c_str()), 0);
+        }
+        fs::copy(demo, Game(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
 
     // The demo's Game.dat with the changes of the test.

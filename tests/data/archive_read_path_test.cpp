@@ -24,10 +24,10 @@ std::vector<uint8_t> Pattern(size_t size) {
     return bytes;
 }
 
-int32_t opens = 0;
-uint32_t CountingOpen(const std::string& path, int32_t cacheFlag, int32_t blockReadFlag,
-                      int32_t backgroundFlag) {
-    ++opens;
+int32_t pathOpens = 0;
+uint32_t CountingPathOpen(const std::string& path, int32_t cacheFlag, int32_t blockReadFlag,
+                          int32_t backgroundFlag) {
+    ++pathOpens;
     return ArchiveAwareStreamTable().open(path, cacheFlag, blockReadFlag, backgroundFlag);
 }
 
@@ -90,13 +90,13 @@ TEST_F(ReadPathTest, ADataFileIsOpenedOnce) {
     Put("Data/BasicData/Plain.dat", contents);
     SetArchiveExtension("zeft");
     StreamTable counting = ArchiveAwareStreamTable();
-    counting.open = CountingOpen;
+    counting.open = CountingPathOpen;
     InstallStreamTableWide(&counting);
     ResetContext();
     for (const char* path : {"Data/BasicData/Game.dat", "Data/BasicData/Plain.dat"}) {
-        opens = 0;
+        pathOpens = 0;
         ASSERT_TRUE(ReadDataFile(Game() + path)) << path;
-        EXPECT_EQ(opens, 1) << path;
+        EXPECT_EQ(pathOpens, 1) << path;
         EXPECT_EQ(ctx().dataFileCursor.buffer, contents) << path;
         FreeDataFile();
     }

@@ -19,7 +19,7 @@ using writer::GameDatContents;
 constexpr char16_t kDamagedKey[] =
     u"基本情報データ Game.dat が破損しているか、この実行ファイルが古くて読み込めません";
 
-struct Box {
+struct ShownBox {
     std::string caption;
     std::string text;
 };
@@ -71,7 +71,7 @@ protected:
 
     TempFolder folder_;
     std::string path_;
-    std::vector<Box> boxes_;
+    std::vector<ShownBox> boxes_;
     int32_t savedUiLanguage_ = 1;
 };
 

@@ -3,6 +3,7 @@
 #include "interpreter/command_dispatcher.h"
 #include "interpreter/event_compiler.h"
 #include "interpreter/interpreter_test.h"
+#include "normal_variables.h"
 
 #include <climits>
 #include <cstdint>
@@ -424,8 +425,6 @@ TEST_F(EventCompilerTest, FastVariableOperationsComputeWithWrapAround) {
         int32_t code;
         int32_t result;
     };
-    constexpr int32_t V2 = 2000002;
-    constexpr int32_t V3 = 2000003;
     const Case cases[] = {
         {"set sum", 0x0000, V2, V3, 5, 210000, 7},
         {"set difference", 0x1000, V2, V3, 5, 210001, -1},

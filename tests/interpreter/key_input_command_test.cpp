@@ -1,5 +1,6 @@
 #include "commands/commands.h"
 #include "interpreter/interpreter_test.h"
+#include "normal_variables.h"
 #include "shell/shell_state.h"
 
 #include <functional>
@@ -7,8 +8,6 @@
 namespace {
 
 constexpr int32_t KeyInput = 123;
-constexpr int32_t V0 = 2000000;
-constexpr int32_t V1 = 2000001;
 constexpr int32_t Wait = 0x80;
 constexpr int32_t Decide = 0x10, Cancel = 0x20, Sub = 0x40;
 constexpr int32_t Keyboard = 1 << 8, Mouse = 3 << 8;

@@ -7,7 +7,6 @@
 namespace {
 
 constexpr int32_t Break = 171;
-constexpr int32_t Endless = EndlessLoopPasses;
 
 struct BreakCase {
     const char* name;
@@ -68,7 +67,7 @@ TEST_F(LoopBreakTest, LeavesTheInnermostLoopAtItsEnd) {
         EventInterpreter context = ContextFor(c.list[static_cast<size_t>(c.line)], 0, -1, c.line);
         context.CommandList = &c.list;
         context.LoopIndents = c.indents;
-        context.LoopCounts.assign(c.indents.size(), Endless);
+        context.LoopCounts.assign(c.indents.size(), EndlessLoopPasses);
         LoopBreakCommand(context);
         EXPECT_EQ(context.Line, c.expectedLine) << c.name;
         EXPECT_EQ(context.LoopIndents, c.expectedIndents) << c.name;

@@ -3,6 +3,7 @@
 #include "interpreter/event_compiler.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/interpreter_test.h"
+#include "normal_variables.h"
 #include "platform/close_request.h"
 #include "platform/folder_index.h"
 #include "writer/common_event_writer.h"
@@ -10,10 +11,6 @@
 #include <csignal>
 
 namespace {
-
-constexpr int32_t V0 = 2000000;
-constexpr int32_t V1 = 2000001;
-constexpr int32_t V2 = 2000002;
 
 // variable = variable + amount
 EventCommand Add(VariableId target, int32_t amount, int8_t indent = 0) {
@@ -444,7 +441,6 @@ TEST_F(RunLoopTest, DatabaseReadOfAMissingPartIsReportedWithTheLocation) {
 }
 
 TEST_F(RunLoopTest, WrittenCommonEventsLoadCompileAndRunFrameByFrame) {
-    constexpr int32_t V3 = 2000003;
     constexpr int32_t V9 = 2000009;
     writer::CommonEventFileContents file;
     file.events.resize(3);

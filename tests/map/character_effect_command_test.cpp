@@ -3,10 +3,10 @@
 
 #include "interpreter/command_dispatcher.h"
 #include "map/map_test.h"
+#include "normal_variables.h"
 
 namespace {
 
-constexpr int32_t V0 = 2000000;
 constexpr int32_t kPlayer = -2;
 
 int32_t CharacterEffect(int32_t type) {

@@ -1,10 +1,9 @@
 #include "map/map_test.h"
+#include "normal_variables.h"
 
 #include <climits>
 
 namespace {
-
-constexpr int32_t V1 = 2000001;
 
 class GameMapTest : public MapTest {};
 

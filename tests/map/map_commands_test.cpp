@@ -1,12 +1,11 @@
 #include "interpreter/command_dispatcher.h"
 #include "map/autotile_shape.h"
 #include "map/map_test.h"
+#include "normal_variables.h"
 
 #include <climits>
 
 namespace {
-
-constexpr int32_t V0 = 2000000;
 
 class MapCommandsTest : public MapTest {
 protected:

@@ -1,11 +1,9 @@
 #include "map/map_event_update.h"
 #include "map/map_test.h"
 #include "map/tile_passability.h"
+#include "normal_variables.h"
 
 namespace {
-
-constexpr int32_t V0 = 2000000;
-constexpr int32_t V1 = 2000001;
 
 EventCommand AddTo(VariableId target, int32_t amount) {
     return Command(121, {target, target, amount, 0});

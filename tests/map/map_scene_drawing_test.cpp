@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr int kHeroSeed = 3;
+constexpr int kSceneHeroSeed = 3;
 constexpr int32_t kGrass = 0;
 constexpr int32_t kRoof = 1;    // attribute 0x10: above every character
 constexpr int32_t kCounter = 2; // attribute 0x100: with the row of characters it stands in
@@ -15,7 +15,7 @@ class MapSceneDrawingTest : public MapDrawTest {
 protected:
     void SetUp() override {
         MapDrawTest::SetUp();
-        WriteImage("Hero.png", writer::CharacterSheet(16, 24, 3, kHeroSeed));
+        WriteImage("Hero.png", writer::CharacterSheet(16, 24, 3, kSceneHeroSeed));
         UseMap(10, 8);
         for (int32_t x = 0; x < 10; ++x) {
             for (int32_t y = 0; y < 8; ++y) {
@@ -40,7 +40,7 @@ protected:
     // Upper tiles over and under characters of each level, drawn as the scene draws them.
     void ExpectUpperTilesCoverOrGiveWay() {
         Map().events.clear();
-        const Pixel hero = AsPixel(writer::SheetCellColour(kHeroSeed, 1));
+        const Pixel hero = AsPixel(writer::SheetCellColour(kSceneHeroSeed, 1));
         const Pixel counter = BaseTileColour(kCounter);
         const Pixel roof = BaseTileColour(kRoof);
         struct Case {

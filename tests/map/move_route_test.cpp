@@ -1,10 +1,9 @@
 #include "map/map_test.h"
 #include "map/move_route.h"
 #include "map/tile_passability.h"
+#include "normal_variables.h"
 
 namespace {
-
-constexpr int32_t V0 = 2000000;
 
 MoveRouteCommand Route(uint8_t code, std::vector<int32_t> arguments = {}) {
     MoveRouteCommand command;

@@ -2,6 +2,7 @@
 #include "interpreter/command_table.h"
 #include "interpreter/interpreter_test.h"
 #include "map/game_map.h"
+#include "normal_variables.h"
 #include "picture/picture_list.h"
 #include "picture/picture_renderer.h"
 #include "picture/picture_state.h"
@@ -11,9 +12,6 @@
 
 namespace {
 
-constexpr int32_t V0 = 2000000;
-constexpr int32_t V1 = 2000001;
-constexpr int32_t V2 = 2000002;
 constexpr int32_t S1 = 3000001;
 
 // Option word pieces.

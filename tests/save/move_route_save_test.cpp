@@ -5,7 +5,7 @@
 
 namespace {
 
-MoveRoute RouteOf(std::array<uint8_t, 6> options, std::vector<MoveRouteCommand> commands) {
+MoveRoute MakeRoute(std::array<uint8_t, 6> options, std::vector<MoveRouteCommand> commands) {
     MoveRoute route;
     route.options = options;
     route.commands = std::move(commands);
@@ -14,7 +14,7 @@ MoveRoute RouteOf(std::array<uint8_t, 6> options, std::vector<MoveRouteCommand> 
 
 TEST(MoveRouteSaveTest, WritesOptionsInStoredOrderAndCommandsWithByteCounts) {
     const MoveRoute route =
-        RouteOf({13, 10, 11, 12, 14, 15}, {{7, {1, -2}, "0123456789"}, {42, {}, ""}});
+        MakeRoute({13, 10, 11, 12, 14, 15}, {{7, {1, -2}, "0123456789"}, {42, {}, ""}});
     const SaveBytes expected = SaveBytes()
                                    .U8(10)
                                    .U8(11)
@@ -44,7 +44,7 @@ TEST(MoveRouteSaveTest, WritesOptionsInStoredOrderAndCommandsWithByteCounts) {
 TEST(MoveRouteSaveTest, CountsBeyondTheLayoutAreCutWhenWritten) {
     MoveRouteCommand command{1, std::vector<int32_t>(300, 5), std::string(300, 'a')};
     const std::vector<uint8_t> bytes =
-        WrittenBytes([&](SaveStream& s) { WriteMoveRoute(s, RouteOf({}, {command})); });
+        WrittenBytes([&](SaveStream& s) { WriteMoveRoute(s, MakeRoute({}, {command})); });
     SaveStream stream = ReadingStream(bytes);
     MoveRoute read;
     ASSERT_TRUE(ReadMoveRoute(stream, read));
@@ -59,7 +59,7 @@ TEST(MoveRouteSaveTest, ARouteOfMoreThan65536CommandsIsRefusedUntouched) {
         bytes.Repeat(count, [](SaveBytes& b) { b.U8(1).U8(0).Text("", 1); });
         return bytes.bytes;
     };
-    MoveRoute route = RouteOf({}, {{9, {}, "kept"}});
+    MoveRoute route = MakeRoute({}, {{9, {}, "kept"}});
     SaveStream tooLong = ReadingStream(routeOf(65537));
     EXPECT_FALSE(ReadMoveRoute(tooLong, route));
     EXPECT_FALSE(tooLong.underrun);

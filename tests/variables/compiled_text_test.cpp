@@ -7,7 +7,7 @@ namespace {
 
 using namespace std::string_literals;
 
-const std::string BackslashBlock = "\x01\x02\x01";
+const std::string CompiledBackslashBlock = "\x01\x02\x01";
 const std::string ColourBlock = "\x01\x06\x02\x0E\x0E\x11\x01"; // colour row 3
 
 TEST(CompiledTextTest, UpgradeInsertsTheLengthByteOfEveryLegacyPrefix) {
@@ -56,7 +56,8 @@ TEST(CompiledTextTest, ToSourceRestoresParameterlessCodesAndDropsSixByteBlocks) 
          "x",
          "<R>abcx"},
         {ColourBlock + "a", ColourBlock + "a"},
-        {"C:" + BackslashBlock + "dir" + BackslashBlock + "f.png", R"(C:\dir\f.png)"},
+        {"C:" + CompiledBackslashBlock + "dir" + CompiledBackslashBlock + "f.png",
+         R"(C:\dir\f.png)"},
         {"\x01\x02\x17"
          "pic.png]",
          R"(\img[pic.png])"},
@@ -89,8 +90,9 @@ TEST(CompiledTextTest, ToSourceGivesEachParameterlessBlockItsEscapeCode) {
 }
 
 TEST(CompiledTextTest, RestoreBackslashesTouchesOnlyBackslashBlocks) {
-    EXPECT_EQ(RestoreBackslashes("a" + BackslashBlock + "b\x01\x02\x05" + BackslashBlock),
-              "a\\b\x01\x02\x05\\");
+    EXPECT_EQ(
+        RestoreBackslashes("a" + CompiledBackslashBlock + "b\x01\x02\x05" + CompiledBackslashBlock),
+        "a\\b\x01\x02\x05\\");
     EXPECT_EQ(RestoreBackslashes("x\x01\x02"), "x\x01\x02");
 }
 
@@ -100,7 +102,7 @@ TEST(CompiledTextTest, PlainTextKeepsVisibleCharactersOnly) {
         {"\x01\x02\x09漢字,かんじ]です", "漢字です"},
         {"a\x01\x02\x17pic.png]b", "ab"},
         {"a\x01\x02\x22pic.png]b", "ab"},
-        {"a" + BackslashBlock + "b", "a\\b"},
+        {"a" + CompiledBackslashBlock + "b", "a\\b"},
         {"a" + ColourBlock + "b\x01\x05\x18\x5C\x16\x01", "ab"},
         // A ruby without its comma keeps the rest; one without its "]" drops the rest.
         {"\x01\x02\x09"
@@ -147,7 +149,7 @@ TEST(CompiledTextTest, ShortPatternsSkipBlocksLongOnesSearchPlainly) {
         {colourThenText, "abcd", 0, 3},
         {"xabab", "ab", 2, 3},
         {"xabab", "ab", -4, 1},
-        {"a" + BackslashBlock + "b", BackslashBlock, 0, 1},
+        {"a" + CompiledBackslashBlock + "b", CompiledBackslashBlock, 0, 1},
         {"abc", "", 0, -1},
         {"abc", "c", 3, -1},
         {"abc", "c", 9, -1},

@@ -14,7 +14,7 @@ namespace {
 using writer::Command;
 using L = DemoTitleLayout;
 
-constexpr int32_t kVariableOperation = 121;
+constexpr int32_t kTitleVariableOperation = 121;
 constexpr int32_t kKeyInput = 123;
 constexpr int32_t kTransfer = 130;
 constexpr int32_t kPicture = 150;
@@ -23,7 +23,7 @@ constexpr int32_t kLoopBreak = 171;
 constexpr int32_t kWait = 180;
 constexpr int32_t kBranch = 111;
 constexpr int32_t kCase = 401;
-constexpr int32_t kBranchEnd = 499;
+constexpr int32_t kTitleBranchEnd = 499;
 constexpr int32_t kLoopEnd = 498;
 
 constexpr int32_t kCursorVariable = 2000011;
@@ -47,13 +47,13 @@ constexpr int CursorY(int entry) {
     return L::EntryY[entry] - L::HighlightMargin;
 }
 
-using Colour = std::array<uint8_t, 3>;
+using TitleColour = std::array<uint8_t, 3>;
 
 platform::RgbaImage Solid(int w, int h, const uint8_t (&c)[3]) {
     return writer::SolidImage(w, h, c[0], c[1], c[2], 255);
 }
 
-void Box(platform::RgbaImage& image, int x, int y, int w, int h, const Colour& c, uint8_t a) {
+void Box(platform::RgbaImage& image, int x, int y, int w, int h, const TitleColour& c, uint8_t a) {
     for (int row = y; row < y + h; ++row) {
         for (int column = x; column < x + w; ++column) {
             writer::SetPixel(image, column, row, c[0], c[1], c[2], a);
@@ -67,7 +67,7 @@ platform::RgbaImage CursorImage() {
     const int h = L::EntryHeight + 2 * L::HighlightMargin;
     const int b = L::HighlightBorder;
     platform::RgbaImage image = writer::SolidImage(w, h, 0, 0, 0, 0);
-    const Colour c{L::Highlight[0], L::Highlight[1], L::Highlight[2]};
+    const TitleColour c{L::Highlight[0], L::Highlight[1], L::Highlight[2]};
     Box(image, 0, 0, w, b, c, 255);
     Box(image, 0, h - b, w, b, c, 255);
     Box(image, 0, 0, b, h, c, 255);
@@ -112,7 +112,7 @@ EventCommand MovePicture(int32_t number, int32_t x, int32_t y, int32_t frames, i
 }
 
 EventCommand SetVariable(int32_t id, int32_t operand, int32_t plus, int8_t indent) {
-    return Command({kVariableOperation, id, operand, plus, 0}, indent);
+    return Command({kTitleVariableOperation, id, operand, plus, 0}, indent);
 }
 
 // "When the key variable holds the value": the body, then the branch's end.
@@ -122,7 +122,7 @@ std::vector<EventCommand> WhenKey(int32_t value, std::vector<EventCommand> body,
         Command({kCase, 1}, indent)};
     commands.insert(commands.end(), body.begin(), body.end());
     commands.push_back(Command({0}, static_cast<int8_t>(indent + 1)));
-    commands.push_back(Command({kBranchEnd}, indent));
+    commands.push_back(Command({kTitleBranchEnd}, indent));
     return commands;
 }
 
@@ -196,7 +196,7 @@ CommonEvent DemoTitleEvent() {
     c.push_back(Command({kCase, 1}));
     c.push_back(Command({kTransfer, -1, 1, 7, 1}, 1));
     c.push_back(Command({0}, 1));
-    c.push_back(Command({kBranchEnd}));
+    c.push_back(Command({kTitleBranchEnd}));
     c.push_back(Command({0}));
     return title;
 }

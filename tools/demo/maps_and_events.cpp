@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int32_t kMessageCommand = 101;
+constexpr int32_t kMapsMessageCommand = 101;
 constexpr int32_t kCommentCommand = 103;
 // A base sheet of 8 x 8 chips after the 32 autotile entries.
 constexpr size_t kTileCount = 32 + 64;
@@ -46,7 +46,7 @@ void WriteTilesets(const std::filesystem::path& dataFolder) {
 }
 
 constexpr int32_t kTransferCommand = 130;
-constexpr int32_t kVariableOperation = 121;
+constexpr int32_t kMapsVariableOperation = 121;
 // Normal variable 0 counts the doors the player went through.
 constexpr int32_t kDoorsPassedVariable = 2000000;
 constexpr int32_t kAddAssignment = 1 << 8;
@@ -152,7 +152,7 @@ MapEventData Walker(int32_t id, const std::string& name, int32_t x, int32_t y,
     walker.y = y;
     walker.pages[0].graphicFile = graphic;
     walker.pages[0].route.options[0] = kRandomMovement;
-    walker.pages[0].commands = {Command({kMessageCommand}, 0, {line}), Command({0})};
+    walker.pages[0].commands = {Command({kMapsMessageCommand}, 0, {line}), Command({0})};
     return walker;
 }
 
@@ -167,7 +167,7 @@ MapEventData DoorTo(int32_t id, int32_t x, int32_t y, int32_t mapId, int32_t tar
     door.y = y;
     door.pages[0].trigger = kPlayerTouchTrigger;
     door.pages[0].commands = {
-        Command({kVariableOperation, kDoorsPassedVariable, 1, 0, kAddAssignment}),
+        Command({kMapsVariableOperation, kDoorsPassedVariable, 1, 0, kAddAssignment}),
         Command({kTransferCommand, kTransferToPlayer, targetX, targetY, mapId}), Command({0})};
     return door;
 }
@@ -187,7 +187,7 @@ void WriteField(const std::filesystem::path& dataFolder) {
     sign.name = "Sign";
     sign.x = 10;
     sign.y = 7;
-    sign.pages[0].commands = {Command({kMessageCommand}, 0, {"Welcome to the Zeft demo."}),
+    sign.pages[0].commands = {Command({kMapsMessageCommand}, 0, {"Welcome to the Zeft demo."}),
                               Command({0})};
     sign.pages[0].graphicFile = "CharaChip/Guard.png";
     map.events = {sign, DoorTo(1, 19, 7, 1, 1, 7),
@@ -209,7 +209,7 @@ void WriteCave(const std::filesystem::path& dataFolder) {
     wanderer.y = 5;
     wanderer.pages[0].route.options[0] = kRandomMovement;
     wanderer.pages[0].graphicFile = "CharaChip/Villager.png";
-    wanderer.pages[0].commands = {Command({kMessageCommand}, 0, {"The cave is quiet."}),
+    wanderer.pages[0].commands = {Command({kMapsMessageCommand}, 0, {"The cave is quiet."}),
                                   Command({0})};
     map.events = {DoorTo(0, 0, 7, 0, 18, 7), wanderer};
     WriteMapFile(dataFolder / "MapData" / "Map002.mps", std::move(map));
@@ -219,8 +219,8 @@ void WriteCommonEvents(const std::filesystem::path& dataFolder, bool withTitle) 
     writer::CommonEventFileContents contents;
     contents.events.resize(3);
     contents.events[0].name = "Greeting";
-    contents.events[0].commands = {Command({kMessageCommand}, 0, {"Hello from a common event."}),
-                                   Command({0})};
+    contents.events[0].commands = {
+        Command({kMapsMessageCommand}, 0, {"Hello from a common event."}), Command({0})};
     contents.events[1].name = "Notes";
     contents.events[1].commands = {Command({kCommentCommand}, 0, {"A comment."}), Command({0})};
     contents.events[2].name = "Empty";
