@@ -11,7 +11,7 @@ namespace {
 
 using writer::Command;
 
-constexpr int32_t kVariableOperation = 121;
+constexpr int32_t kSoundVariableOperation = 121;
 constexpr int32_t kSoundCommand = 140;
 constexpr int32_t kSystemValue = 9000000;
 // The system values that name the choice window's sound effects.
@@ -87,7 +87,7 @@ std::vector<EventCommand> DemoChoiceSoundSettings(int8_t indent) {
     for (const auto& [value, entry] : {std::pair{kChoiceDecideSound, DemoDecideSound},
                                        std::pair{kChoiceCursorSound, DemoCursorSound},
                                        std::pair{kChoiceCancelSound, DemoCancelSound}}) {
-        commands.push_back(Command({kVariableOperation, value, entry, 0, 0}, indent));
+        commands.push_back(Command({kSoundVariableOperation, value, entry, 0, 0}, indent));
     }
     return commands;
 }
