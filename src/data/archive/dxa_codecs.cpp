@@ -134,7 +134,7 @@ HuffmanTree BuildHuffmanTree(const std::array<uint16_t, LeafCount>& weights) {
 }
 
 // One lookup of the next TableBits code bits (least significant first), packed in 32 bits: the
-// code bits it takes (bits 0-5, so that the entry itself is the shift that consumes them), the
+// code bits it takes (bits 0-5, so that a 64-bit shift by the whole entry consumes them), the
 // number of bytes it gives (bits 6-7), then the bytes of up to three codes that end within its
 // bits, first code lowest. A code longer than TableBits gives the node its first TableBits bits
 // reach in place of the bytes and a count of 0; the walk goes on from there bit by bit.
