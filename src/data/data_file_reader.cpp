@@ -9,6 +9,7 @@
 #include "shell/shell_state.h"
 #include "shell/text_conversion.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -205,10 +206,14 @@ bool ReadDataFile(const std::string& path) {
         DeleteHandle(handle);
         throw DataFileError("data file size out of range");
     }
-    std::vector<uint8_t> bytes(static_cast<size_t>(size), 0);
-    ReadFileData(bytes.data(), bytes.size(), handle);
+    DataFileBytes& bytes = cursor().buffer;
+    bytes = DataFileBytes(static_cast<size_t>(size));
+    cursor().position = 0;
+    const size_t read = ReadFileData(bytes.data(), bytes.size(), handle);
     DeleteHandle(handle);
-    SetDataFileBytes(std::move(bytes));
+    // A file that reads short keeps zeros after what it gave.
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(std::min(read, bytes.size())),
+              bytes.end(), uint8_t{0});
     return true;
 }
 
@@ -216,18 +221,18 @@ void SetDataFileBytes(std::vector<uint8_t> bytes) {
     if (bytes.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
         throw DataFileError("data file size out of range");
     }
-    cursor().buffer = std::move(bytes);
+    cursor().buffer.assign(bytes.begin(), bytes.end());
     cursor().position = 0;
 }
 
 void FreeDataFile() {
-    cursor().buffer = std::vector<uint8_t>();
+    cursor().buffer = DataFileBytes();
     cursor().position = 0;
 }
 
 ScrambledHeader BeginScrambledBody(ScrambledHeaderKind kind, const std::string& path) {
     const ScrambledBody& layout = ScrambledBodyLayout(kind);
-    std::vector<uint8_t>& buffer = cursor().buffer;
+    DataFileBytes& buffer = cursor().buffer;
     if (static_cast<int64_t>(buffer.size()) < layout.headerLength) {
         throw DataFileError("data file shorter than its header");
     }
