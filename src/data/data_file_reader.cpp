@@ -9,6 +9,7 @@
 #include "shell/shell_state.h"
 #include "shell/text_conversion.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,8 +32,9 @@ uint8_t ScrambleBits(uint32_t state) {
 }
 
 // Lanes steps of the generator are one step of another generator of the same form; lane j steps
-// through outputs j, j + Lanes, j + 2 x Lanes, ..., so the lanes do not wait on each other.
-constexpr size_t Lanes = 8;
+// through outputs j, j + Lanes, j + 2 x Lanes, ..., so the lanes do not wait on each other. With
+// 32 lanes several vectors of them are in flight while one multiply waits.
+constexpr size_t Lanes = 32;
 struct GeneratorJump {
     uint32_t multiplier = 1;
     uint32_t increment = 0;
@@ -55,9 +57,18 @@ uint8_t ByteSum(std::span<const uint8_t> buffer, int32_t start, int32_t end) {
     return sum;
 }
 
+// The generator's 32-bit multiplies take eight lanes at once with AVX2, and the build targets
+// processors without it: a second copy of the passes for those that have it is picked at start-up.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define WIDE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define WIDE_VECTOR_CLONES
+#endif
+
 // The stride is a constant of each pass, so the compiler can lay the lanes side by side.
 template <size_t Stride>
-void ScramblePass(std::span<uint8_t> buffer, int32_t start, int32_t end, uint8_t seed) {
+[[gnu::always_inline]] inline void ScramblePass(std::span<uint8_t> buffer, int32_t start,
+                                                int32_t end, uint8_t seed) {
     if (start >= end) {
         return;
     }
@@ -159,6 +170,20 @@ const std::array<ScrambledBody, 5> kLayouts = {{
     {20, {0, 3, 9}, 2, {{{10, 'Z'}, {11, 'E'}, {12, 'F'}, {13, 'T'}, {14, 'M'}}}, 16},
 }};
 
+// Passes of strides 1, 2 and 5, one per seed.
+WIDE_VECTOR_CLONES void ScramblePasses(std::span<uint8_t> buffer, int32_t start, int32_t end,
+                                       int32_t seedCount, const uint8_t* seeds) {
+    if (seedCount >= 1) {
+        ScramblePass<1>(buffer, start, end, seeds[0]);
+    }
+    if (seedCount >= 2) {
+        ScramblePass<2>(buffer, start, end, seeds[1]);
+    }
+    if (seedCount >= 3) {
+        ScramblePass<5>(buffer, start, end, seeds[2]);
+    }
+}
+
 } // namespace
 
 void ScrambleData(std::span<uint8_t> buffer, int32_t start, int32_t end, int32_t seedCount,
@@ -176,16 +201,7 @@ void ScrambleData(std::span<uint8_t> buffer, int32_t start, int32_t end, int32_t
     if (checkMode < 0) {
         *checkByte = ByteSum(buffer, start, end);
     }
-    // Passes of strides 1, 2 and 5, one per seed.
-    if (seedCount >= 1) {
-        ScramblePass<1>(buffer, start, end, seeds[0]);
-    }
-    if (seedCount >= 2) {
-        ScramblePass<2>(buffer, start, end, seeds[1]);
-    }
-    if (seedCount >= 3) {
-        ScramblePass<5>(buffer, start, end, seeds[2]);
-    }
+    ScramblePasses(buffer, start, end, seedCount, seeds);
     if (checkMode > 0 && ByteSum(buffer, start, end) != *checkByte) {
         EndRunForDamagedFile(fileName);
     }
@@ -205,10 +221,14 @@ bool ReadDataFile(const std::string& path) {
         DeleteHandle(handle);
         throw DataFileError("data file size out of range");
     }
-    std::vector<uint8_t> bytes(static_cast<size_t>(size), 0);
-    ReadFileData(bytes.data(), bytes.size(), handle);
+    DataFileBytes& bytes = cursor().buffer;
+    bytes = DataFileBytes(static_cast<size_t>(size));
+    cursor().position = 0;
+    const size_t read = ReadFileData(bytes.data(), bytes.size(), handle);
     DeleteHandle(handle);
-    SetDataFileBytes(std::move(bytes));
+    // A file that reads short keeps zeros after what it gave.
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(std::min(read, bytes.size())),
+              bytes.end(), uint8_t{0});
     return true;
 }
 
@@ -216,18 +236,18 @@ void SetDataFileBytes(std::vector<uint8_t> bytes) {
     if (bytes.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
         throw DataFileError("data file size out of range");
     }
-    cursor().buffer = std::move(bytes);
+    cursor().buffer.assign(bytes.begin(), bytes.end());
     cursor().position = 0;
 }
 
 void FreeDataFile() {
-    cursor().buffer = std::vector<uint8_t>();
+    cursor().buffer = DataFileBytes();
     cursor().position = 0;
 }
 
 ScrambledHeader BeginScrambledBody(ScrambledHeaderKind kind, const std::string& path) {
     const ScrambledBody& layout = ScrambledBodyLayout(kind);
-    std::vector<uint8_t>& buffer = cursor().buffer;
+    DataFileBytes& buffer = cursor().buffer;
     if (static_cast<int64_t>(buffer.size()) < layout.headerLength) {
         throw DataFileError("data file shorter than its header");
     }

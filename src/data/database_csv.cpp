@@ -301,7 +301,7 @@ int32_t ImportDatabaseCsv(Database& database, const std::string& fileName, int32
                     FormatEventLocation());
         return 0;
     }
-    std::vector<uint8_t>& buffer = gameData().dataFileCursor.buffer;
+    DataFileBytes& buffer = gameData().dataFileCursor.buffer;
     buffer.push_back(0);
     const std::string_view text(reinterpret_cast<const char*>(buffer.data()), buffer.size());
     const int32_t rows = ParseDatabaseCsv(database, text, type, first, count, write);

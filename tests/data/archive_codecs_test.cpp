@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -186,6 +187,29 @@ TEST(ArchiveHuffmanTest, CodesOfEveryLengthUpToTheLongest) {
     cut.back().resize(8 + (8 - bitsBefore % 8) % 8);
     EXPECT_FALSE(
         DecodeHuffman(HuffmanStream(expected.size(), 9, FibonacciWeights(), PackCodes(cut))));
+}
+
+TEST(ArchiveHuffmanTest, ShortCodesDecodeWholeAtEveryOutputLength) {
+    // Codes of one, two and three bits, so that one lookup of the code bits gives several bytes;
+    // every length from 1 to 40 ends the output at a different place within such a lookup, and a
+    // byte of a long code now and then breaks the run.
+    const std::map<uint8_t, std::string> codes = {
+        {23, "0"},
+        {22, "10"},
+        {21, "110"},
+        {20, "1110"},
+        {100, std::string(23, '1') + "0" + "0111" + "1100"}};
+    const uint8_t pattern[] = {23, 23, 22, 23, 21, 23, 23, 20, 22, 23, 23, 23, 100, 21, 22, 23};
+    for (size_t length = 1; length <= 40; ++length) {
+        std::vector<uint8_t> expected;
+        std::vector<std::string> written;
+        for (size_t i = 0; i < length; ++i) {
+            expected.push_back(pattern[(i * 7) % std::size(pattern)]);
+            written.push_back(codes.at(expected.back()));
+        }
+        const auto stream = HuffmanStream(length, 6, FibonacciWeights(), PackCodes(written));
+        EXPECT_EQ(DecodeHuffman(stream), expected) << "length " << length;
+    }
 }
 
 std::vector<uint8_t> LzStream(uint32_t decodedSize, uint8_t escape,

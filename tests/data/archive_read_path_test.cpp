@@ -97,7 +97,8 @@ TEST_F(ReadPathTest, ADataFileIsOpenedOnce) {
         pathOpens = 0;
         ASSERT_TRUE(ReadDataFile(Game() + path)) << path;
         EXPECT_EQ(pathOpens, 1) << path;
-        EXPECT_EQ(ctx().dataFileCursor.buffer, contents) << path;
+        const DataFileBytes& read = ctx().dataFileCursor.buffer;
+        EXPECT_EQ(std::vector<uint8_t>(read.begin(), read.end()), contents) << path;
         FreeDataFile();
     }
     ResetContext();

@@ -133,31 +133,38 @@ HuffmanTree BuildHuffmanTree(const std::array<uint16_t, LeafCount>& weights) {
     return tree;
 }
 
-// One lookup of the next TableBits code bits (least significant first). A code that ends within
-// them gives its byte; when a second code ends within the rest, it gives that byte too. A code
-// longer than TableBits gives the node its first TableBits bits reach (firstLength 0); the walk
-// goes on from there bit by bit.
-struct TableEntry {
-    uint8_t first;
-    uint8_t second;
-    // Bits of the first code; 0 for a longer code.
-    uint8_t firstLength;
-    // Bits of both codes, or of the first alone when no second one fits.
-    uint8_t totalLength;
-};
+// One lookup of the next TableBits code bits (least significant first), packed in 32 bits: the
+// code bits it takes (bits 0-5, so that a 64-bit shift by the whole entry consumes them), the
+// number of bytes it gives (bits 6-7), then the bytes of up to three codes that end within its
+// bits, first code lowest. A code longer than TableBits gives the node its first TableBits bits
+// reach in place of the bytes and a count of 0; the walk goes on from there bit by bit.
+using TableEntry = uint32_t;
 
 constexpr unsigned TableBits = 12;
 constexpr uint64_t TableMask = (uint64_t{1} << TableBits) - 1;
+constexpr unsigned MostBytesPerLookup = 3;
 using LookupTable = std::array<TableEntry, size_t{1} << TableBits>;
 
-// Fills the entries whose low depth bits are the path to node.
+constexpr TableEntry MakeEntry(uint32_t bytes, unsigned count, unsigned bits) {
+    return bits | count << 6 | bytes << 8;
+}
+constexpr unsigned EntryCount(TableEntry entry) {
+    return (entry >> 6) & 3u;
+}
+constexpr unsigned EntryBits(TableEntry entry) {
+    return entry & 63u;
+}
+constexpr uint32_t EntryBytes(TableEntry entry) {
+    return entry >> 8;
+}
+
+// Fills the entries whose low depth bits are the path to node, with that one code.
 void FillSingleEntries(const HuffmanTree& tree, LookupTable& table, int node, unsigned code,
                        unsigned depth) {
     if (node < LeafCount || depth == TableBits) {
         const bool leaf = node < LeafCount;
-        const TableEntry entry{static_cast<uint8_t>(node), static_cast<uint8_t>(node >> 8),
-                               static_cast<uint8_t>(leaf ? depth : 0),
-                               static_cast<uint8_t>(leaf ? depth : TableBits)};
+        const TableEntry entry =
+            MakeEntry(static_cast<uint32_t>(node), leaf ? 1 : 0, leaf ? depth : TableBits);
         for (size_t i = code; i < table.size(); i += size_t{1} << depth) {
             table[i] = entry;
         }
@@ -167,20 +174,28 @@ void FillSingleEntries(const HuffmanTree& tree, LookupTable& table, int node, un
     FillSingleEntries(tree, table, tree.Child(node, 1), code | (1u << depth), depth + 1);
 }
 
+// Each entry takes on the codes that follow its first while they end within its bits.
 LookupTable BuildLookupTable(const HuffmanTree& tree) {
     LookupTable single{};
     FillSingleEntries(tree, single, RootNode, 0, 0);
     LookupTable table = single;
     for (size_t i = 0; i < table.size(); ++i) {
-        TableEntry& entry = table[i];
-        if (entry.firstLength == 0) {
+        if (EntryCount(single[i]) == 0) {
             continue;
         }
-        const TableEntry& next = single[i >> entry.firstLength];
-        if (next.firstLength != 0 && next.firstLength <= TableBits - entry.firstLength) {
-            entry.second = next.first;
-            entry.totalLength = static_cast<uint8_t>(entry.firstLength + next.firstLength);
+        uint32_t bytes = EntryBytes(single[i]);
+        unsigned count = 1;
+        unsigned bits = EntryBits(single[i]);
+        while (count < MostBytesPerLookup) {
+            const TableEntry next = single[i >> bits];
+            if (EntryCount(next) == 0 || EntryBits(next) > TableBits - bits) {
+                break;
+            }
+            bytes |= EntryBytes(next) << (8 * count);
+            ++count;
+            bits += EntryBits(next);
         }
+        table[i] = MakeEntry(bytes, count, bits);
     }
     return table;
 }
@@ -192,6 +207,13 @@ uint32_t LoadLe32(const uint8_t* bytes) {
         value = __builtin_bswap32(value);
     }
     return value;
+}
+
+void StoreLe32(uint8_t* bytes, uint32_t value) {
+    if constexpr (std::endian::native == std::endian::big) {
+        value = __builtin_bswap32(value);
+    }
+    std::memcpy(bytes, &value, 4);
 }
 
 uint64_t LoadLe64(const uint8_t* bytes) {
@@ -241,10 +263,8 @@ private:
     unsigned count_ = 0;
 };
 
-// The byte of a code longer than the table, walked on from the node the table reached.
-uint8_t WalkLongCode(const HuffmanTree& tree, const TableEntry& entry, CodeBitReader& bits) {
-    bits.Consume(TableBits);
-    int node = entry.first | (entry.second << 8);
+// The byte whose code goes on from node, read bit by bit.
+uint8_t WalkCode(const HuffmanTree& tree, int node, CodeBitReader& bits) {
     while (node >= LeafCount) {
         if (bits.Available() == 0) {
             bits.Refill();
@@ -253,6 +273,12 @@ uint8_t WalkLongCode(const HuffmanTree& tree, const TableEntry& entry, CodeBitRe
         bits.Consume(1);
     }
     return static_cast<uint8_t>(node);
+}
+
+// The byte of a code longer than the table, walked on from the node the table reached.
+uint8_t WalkLongCode(const HuffmanTree& tree, TableEntry entry, CodeBitReader& bits) {
+    bits.Consume(TableBits);
+    return WalkCode(tree, static_cast<int>(EntryBytes(entry)), bits);
 }
 
 } // namespace
@@ -279,46 +305,26 @@ bool DecodeArchiveHuffman(std::span<const uint8_t> stream, std::span<uint8_t> ou
     uint8_t* out = output.data();
     uint8_t* const end = out + output.size();
     // A refill leaves at least 56 bits, enough for four lookups of at most TableBits each; a long
-    // code walks on bit by bit and ends the group. The lookup is written out here and below, not
-    // called: through a pointer reference the compiler reloads the output pointer after each byte
-    // stored.
+    // code walks on bit by bit and ends the group. Each lookup stores four bytes and moves on by
+    // the bytes its entry holds, so the group needs that many places to spare and no store per
+    // byte or branch on the count.
     constexpr std::ptrdiff_t LookupsPerRefill = 4;
-    while (end - out >= 2 * LookupsPerRefill) {
+    while (end - out >= LookupsPerRefill * MostBytesPerLookup + 1) {
         bits.Refill();
         for (std::ptrdiff_t lookup = 0; lookup < LookupsPerRefill; ++lookup) {
-            const TableEntry& entry = table[bits.Peek() & TableMask];
-            if (entry.firstLength == 0) {
+            const TableEntry entry = table[bits.Peek() & TableMask];
+            if (EntryCount(entry) == 0) {
                 *out++ = WalkLongCode(tree, entry, bits);
                 break;
             }
-            out[0] = entry.first;
-            out[1] = entry.second;
-            out += entry.totalLength > entry.firstLength ? 2 : 1;
-            bits.Consume(entry.totalLength);
+            StoreLe32(out, EntryBytes(entry));
+            out += EntryCount(entry);
+            bits.Consume(EntryBits(entry));
         }
     }
-    // Up to two bytes per lookup while two places remain.
-    while (end - out >= 2) {
-        bits.Refill();
-        const TableEntry& entry = table[bits.Peek() & TableMask];
-        if (entry.firstLength == 0) {
-            *out++ = WalkLongCode(tree, entry, bits);
-            continue;
-        }
-        out[0] = entry.first;
-        out[1] = entry.second;
-        out += entry.totalLength > entry.firstLength ? 2 : 1;
-        bits.Consume(entry.totalLength);
-    }
-    if (out != end) {
-        bits.Refill();
-        const TableEntry& entry = table[bits.Peek() & TableMask];
-        if (entry.firstLength == 0) {
-            *out = WalkLongCode(tree, entry, bits);
-        } else {
-            *out = entry.first;
-            bits.Consume(entry.firstLength);
-        }
+    // The last few bytes from the tree, so that no store passes the end.
+    while (out != end) {
+        *out++ = WalkCode(tree, RootNode, bits);
     }
     return !bits.PassedEnd();
 }
