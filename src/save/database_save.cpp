@@ -4,8 +4,10 @@
 #include "data/database_files.h"
 #include "data/game_data.h"
 #include "save/save_stream.h"
+#include "variables/compiled_text.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -17,6 +19,8 @@ constexpr int32_t kMostFieldlessRecords = 10000;
 // A type takes at least its item count and its record count.
 constexpr int64_t kSmallestTypeBytes = 8;
 constexpr int64_t kSmallestTextBytes = 5;
+// Texts of saves before this version carry the older two-byte formatting blocks.
+constexpr int16_t kFirstVersionWithCurrentBlocks = 125;
 
 bool RefuseCount(SaveStream& stream, int32_t countPosition) {
     stream.position = countPosition;
@@ -133,6 +137,9 @@ bool ReadDatabaseRecord(SaveStream& stream, DatabaseRecords& records) {
     for (size_t i = 0; i < records.TextsPerRecord(); ++i) {
         if (!stream.GetText(kTextLengthWidth, text)) {
             return false;
+        }
+        if (stream.formatVersion < kFirstVersionWithCurrentBlocks) {
+            text = UpgradeLegacyTextBlocks(std::move(text));
         }
         records.AppendText(text);
     }
