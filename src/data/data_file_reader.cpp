@@ -32,14 +32,17 @@ uint8_t ScrambleBits(uint32_t state) {
 
 // Lanes steps of the generator are one step of another generator of the same form; lane j steps
 // through outputs j, j + Lanes, j + 2 x Lanes, ..., so the lanes do not wait on each other.
-constexpr size_t Lanes = 8;
+// The pass over every byte takes 32 lanes, which compilers turn into wide vector steps (about
+// twice as fast as 8); the strided passes, whose stores cannot be laid side by side, do best
+// with 8.
+template <size_t Stride> constexpr size_t Lanes = Stride == 1 ? 32 : 8;
 struct GeneratorJump {
     uint32_t multiplier = 1;
     uint32_t increment = 0;
 };
-constexpr GeneratorJump JumpOfLanes() {
+constexpr GeneratorJump JumpOfLanes(size_t lanes) {
     GeneratorJump jump;
-    for (size_t i = 0; i < Lanes; ++i) {
+    for (size_t i = 0; i < lanes; ++i) {
         jump.multiplier *= GeneratorMultiplier;
         jump.increment = jump.increment * GeneratorMultiplier + GeneratorIncrement;
     }
@@ -63,24 +66,25 @@ void ScramblePass(std::span<uint8_t> buffer, int32_t start, int32_t end, uint8_t
     }
     const size_t count = (static_cast<size_t>(end - start) + Stride - 1) / Stride;
     uint8_t* at = buffer.data() + start;
-    std::array<uint32_t, Lanes> states{};
+    constexpr size_t lanes = Lanes<Stride>;
+    std::array<uint32_t, lanes> states{};
     uint32_t state = seed;
     for (uint32_t& laneState : states) {
         state = state * GeneratorMultiplier + GeneratorIncrement;
         laneState = state;
     }
-    constexpr GeneratorJump jump = JumpOfLanes();
+    constexpr GeneratorJump jump = JumpOfLanes(lanes);
     size_t done = 0;
     // Three plain loops over the lanes, each of which the compiler can vectorise.
-    std::array<uint8_t, Lanes> masks{};
-    for (; count - done >= Lanes; done += Lanes) {
-        for (size_t lane = 0; lane < Lanes; ++lane) {
+    std::array<uint8_t, lanes> masks{};
+    for (; count - done >= lanes; done += lanes) {
+        for (size_t lane = 0; lane < lanes; ++lane) {
             masks[lane] = ScrambleBits(states[lane]);
         }
-        for (size_t lane = 0; lane < Lanes; ++lane) {
+        for (size_t lane = 0; lane < lanes; ++lane) {
             states[lane] = states[lane] * jump.multiplier + jump.increment;
         }
-        for (size_t lane = 0; lane < Lanes; ++lane) {
+        for (size_t lane = 0; lane < lanes; ++lane) {
             at[(done + lane) * Stride] ^= masks[lane];
         }
     }

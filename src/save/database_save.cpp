@@ -95,9 +95,7 @@ void MatchGameVariableDatabase(Database& database, int32_t savedTypes) {
 
 void WriteDatabaseRecord(SaveStream& stream, const DatabaseRecords& records, size_t record,
                          size_t numberCount, size_t textCount) {
-    for (int32_t number : records.Numbers(record).first(numberCount)) {
-        stream.PutI32(number);
-    }
+    stream.PutI32s(records.Numbers(record).first(numberCount));
     for (size_t text = 0; text < textCount; ++text) {
         stream.PutText(records.Text(record, text), kTextLengthWidth);
     }
@@ -128,10 +126,8 @@ void WriteDatabaseTypeData(SaveStream& stream, DatabaseTypeData& typeData) {
 }
 
 bool ReadDatabaseRecord(SaveStream& stream, DatabaseRecords& records) {
-    for (int32_t& number : records.AppendNumbersOnly()) {
-        if (!stream.GetI32(number)) {
-            return false;
-        }
+    if (!stream.GetI32s(records.AppendNumbersOnly())) {
+        return false;
     }
     std::string text;
     for (size_t i = 0; i < records.TextsPerRecord(); ++i) {

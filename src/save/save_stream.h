@@ -47,6 +47,8 @@ struct SaveStream {
     void PutU16(uint16_t value);
     void PutI32(int32_t value);
     void PutBytes(std::span<const uint8_t> bytes);
+    // The values one after the other, each as PutI32 stores it.
+    void PutI32s(std::span<const int32_t> values);
     // A length of `lengthWidth` (1, 2 or 4) bytes, then the text's bytes and a zero. A text longer
     // than the width can hold (254, 32,766 or 2,147,483,646 bytes) is cut at a character boundary.
     void PutText(std::string_view text, int32_t lengthWidth);
@@ -56,6 +58,10 @@ struct SaveStream {
     bool GetU16(uint16_t& value);
     bool GetI32(int32_t& value);
     bool GetBytes(std::span<uint8_t> bytes);
+    // Fills the values one after the other as GetI32 reads them: when the bytes run out, the
+    // values before the missing one are read, `underrun` is set and `position` stays at the start
+    // of the missing one.
+    bool GetI32s(std::span<int32_t> values);
     // A text with a length of `lengthWidth` bytes (1 unsigned, 2 and 4 signed): the bytes before
     // the first zero among the L that follow, converted from the game's legacy code page (blocks of
     // compiled text unchanged) unless `textsAreUtf8`. A length below 1 is refused like a missing

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -28,19 +29,12 @@ std::string_view SavedText(const std::string& text) {
 }
 
 void PutValues(SaveStream& stream, const std::vector<int32_t>& values) {
-    for (const int32_t value : values) {
-        stream.PutI32(value);
-    }
+    stream.PutI32s(values);
 }
 
 // k numbers into a list already sized k.
 bool GetValues(SaveStream& stream, std::vector<int32_t>& values, size_t count) {
-    for (size_t i = 0; i < count; ++i) {
-        if (!stream.GetI32(values[i])) {
-            return false;
-        }
-    }
-    return true;
+    return stream.GetI32s(std::span<int32_t>(values.data(), count));
 }
 
 bool GetVariableText(SaveStream& stream, std::string& text) {

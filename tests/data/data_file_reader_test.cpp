@@ -62,7 +62,7 @@ TEST(ScrambleData, LongRangesMatchTheGeneratorSteppedPerByte) {
             }
         }
     };
-    for (int32_t length : {7, 8, 9, 39, 40, 41, 79, 80, 81, 1000, 4099}) {
+    for (int32_t length : {7, 8, 9, 31, 32, 33, 39, 40, 41, 63, 64, 65, 79, 80, 81, 1000, 4099}) {
         for (int32_t start : {0, 3}) {
             Bytes expected(static_cast<size_t>(start + length + 2));
             for (size_t i = 0; i < expected.size(); ++i) {
