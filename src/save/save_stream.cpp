@@ -260,16 +260,28 @@ void SaveStream::BeginWriting(int32_t measuredLength) {
     overflowed = false;
     position = 0;
     measuring = false;
-    buffer.assign(static_cast<size_t>(measuredLength) + SaveBlockSpareBytes, 0);
+    buffer = SaveBlock(static_cast<size_t>(measuredLength) + SaveBlockSpareBytes);
+    std::fill(buffer.end() - SaveBlockSpareBytes, buffer.end(), 0);
 }
 
-void SaveStream::BeginReading(std::vector<uint8_t> file) {
+void SaveStream::BeginReading(std::span<const uint8_t> file) {
+    const std::span<uint8_t> block = BeginReadingInto(static_cast<int32_t>(file.size()));
+    std::copy(file.begin(), file.end(), block.begin());
+}
+
+std::span<uint8_t> SaveStream::BeginReadingInto(int32_t length) {
     underrun = false;
     overflowed = false;
     measuring = false;
     position = 0;
-    size = static_cast<int32_t>(file.size());
-    buffer = std::move(file);
+    size = std::max(length, 0);
+    buffer = SaveBlock(static_cast<size_t>(size));
+    return buffer;
+}
+
+void SaveStream::KeepRead(int32_t length) {
+    size = std::clamp(length, 0, size);
+    buffer.resize(static_cast<size_t>(size));
 }
 
 void SaveStream::Release() {

@@ -77,7 +77,7 @@ TEST(SaveStream, MeasuringStoresNothingEvenWithAnOldBlock) {
     stream.PutI32(0);
     stream.PutText("hello", 4);
     EXPECT_EQ(stream.position, 4 + 4 + 6);
-    EXPECT_EQ(stream.buffer, Bytes(16, 0xAA));
+    EXPECT_EQ(Bytes(stream.buffer.begin(), stream.buffer.end()), Bytes(16, 0xAA));
 }
 
 TEST(SaveStream, WriterThatDivergesBetweenPassesIsCaughtNotStoredPastTheBlock) {
@@ -222,7 +222,7 @@ TEST(SaveStream, HoldKeepsTheReadInProgressAcrossASecondOwner) {
         stream.PutI32(9);
         stream.Release();
     }
-    EXPECT_EQ(stream.buffer, (Bytes{1, 2, 3}));
+    EXPECT_EQ(Bytes(stream.buffer.begin(), stream.buffer.end()), (Bytes{1, 2, 3}));
     EXPECT_EQ(stream.position, 2);
     EXPECT_EQ(stream.size, 3);
     EXPECT_FALSE(stream.measuring);
