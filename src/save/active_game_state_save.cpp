@@ -8,6 +8,7 @@
 #include "save/save_stream.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
+#include "variables/compiled_text.h"
 
 #include <array>
 #include <bit>
@@ -22,6 +23,8 @@ constexpr int32_t kShortText = 2;
 constexpr int32_t kLongText = 4;
 // A list count that the bytes left cannot hold is damage; a long text takes at least 5 bytes.
 constexpr int64_t kSmallestLongTextBytes = 5;
+// Texts of files up to this version carry the older two-byte formatting blocks.
+constexpr int16_t kLastVersionWithLegacyBlocks = 125;
 // A sound number that is one of the spare list entries (or beyond them) is saved as this.
 constexpr int32_t kSoundNotSaved = -3;
 constexpr int32_t kSpareSoundEntries = 10;
@@ -51,6 +54,7 @@ public:
         stream_.PutText(text, width);
         return true;
     }
+    bool UpgradedText(const std::string& text, int32_t width) { return Text(text, width); }
     template <typename List> bool TextList(const List& texts) {
         stream_.PutI32(static_cast<int32_t>(texts.size()));
         for (const std::string& text : texts) {
@@ -95,6 +99,16 @@ public:
         return true;
     }
     bool Text(std::string& text, int32_t width) { return stream_.GetText(width, text); }
+    // A text whose formatting blocks old files wrote in the older form.
+    bool UpgradedText(std::string& text, int32_t width) {
+        if (!stream_.GetText(width, text)) {
+            return false;
+        }
+        if (stream_.formatVersion <= kLastVersionWithLegacyBlocks) {
+            text = UpgradeLegacyTextBlocks(std::move(text));
+        }
+        return true;
+    }
     // The stored texts replace the first entries; a vector grows to the stored count first, and
     // a fixed list drops what it cannot hold.
     template <typename List> bool TextList(List& texts) {
@@ -314,7 +328,8 @@ template <typename S, typename R> bool MiddleFields(S& s, R& r) {
          !Each(i32, sound.savedBgsVolume, sound.savedBgsSpeed, sound.savedBgsLoopItem))) {
         return false;
     }
-    if (s.Has(109) && !Each(shortText, r.PanoramaFile, r.FogFile)) {
+    const auto upgradedText = [&s](auto& text) { return s.UpgradedText(text, kShortText); };
+    if (s.Has(109) && !Each(upgradedText, r.PanoramaFile, r.FogFile)) {
         return false;
     }
     if (s.Has(109)) {
@@ -331,8 +346,8 @@ template <typename S, typename R> bool MiddleFields(S& s, R& r) {
 // From the texts 3, 5 and 4 to the end.
 template <typename S, typename R> bool LateFields(S& s, R& r) {
     const auto i32 = [&s](auto& value) { return s.I32(value); };
-    const auto shortText = [&s](auto& text) { return s.Text(text, kShortText); };
-    if (s.Has(119) && !Each(shortText, r.Texts345[0], r.Texts345[2], r.Texts345[1])) {
+    const auto upgradedText = [&s](auto& text) { return s.UpgradedText(text, kShortText); };
+    if (s.Has(119) && !Each(upgradedText, r.Texts345[0], r.Texts345[2], r.Texts345[1])) {
         return false;
     }
     // Each value of this run came with its own version.

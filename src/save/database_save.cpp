@@ -4,8 +4,10 @@
 #include "data/database_files.h"
 #include "data/game_data.h"
 #include "save/save_stream.h"
+#include "variables/compiled_text.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -17,6 +19,8 @@ constexpr int32_t kMostFieldlessRecords = 10000;
 // A type takes at least its item count and its record count.
 constexpr int64_t kSmallestTypeBytes = 8;
 constexpr int64_t kSmallestTextBytes = 5;
+// Texts of saves before this version carry the older two-byte formatting blocks.
+constexpr int16_t kFirstVersionWithCurrentBlocks = 125;
 
 bool RefuseCount(SaveStream& stream, int32_t countPosition) {
     stream.position = countPosition;
@@ -91,9 +95,7 @@ void MatchGameVariableDatabase(Database& database, int32_t savedTypes) {
 
 void WriteDatabaseRecord(SaveStream& stream, const DatabaseRecords& records, size_t record,
                          size_t numberCount, size_t textCount) {
-    for (int32_t number : records.Numbers(record).first(numberCount)) {
-        stream.PutI32(number);
-    }
+    stream.PutI32s(records.Numbers(record).first(numberCount));
     for (size_t text = 0; text < textCount; ++text) {
         stream.PutText(records.Text(record, text), kDatabaseTextLengthWidth);
     }
@@ -124,15 +126,16 @@ void WriteDatabaseTypeData(SaveStream& stream, DatabaseTypeData& typeData) {
 }
 
 bool ReadDatabaseRecord(SaveStream& stream, DatabaseRecords& records) {
-    for (int32_t& number : records.AppendNumbersOnly()) {
-        if (!stream.GetI32(number)) {
-            return false;
-        }
+    if (!stream.GetI32s(records.AppendNumbersOnly())) {
+        return false;
     }
     std::string text;
     for (size_t i = 0; i < records.TextsPerRecord(); ++i) {
         if (!stream.GetText(kDatabaseTextLengthWidth, text)) {
             return false;
+        }
+        if (stream.formatVersion < kFirstVersionWithCurrentBlocks) {
+            text = UpgradeLegacyTextBlocks(std::move(text));
         }
         records.AppendText(text);
     }

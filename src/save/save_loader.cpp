@@ -82,13 +82,14 @@ void ReleaseStream() {
 // 32-bit offsets reads as empty, so it fails at the start marker.
 void ReadWholeSave(int32_t handle) {
     const int64_t size = ReadFileSizeByHandle(handle);
-    std::vector<uint8_t> bytes;
-    if (size > 0 && size <= std::numeric_limits<int32_t>::max()) {
-        bytes.assign(static_cast<size_t>(size), 0);
-        bytes.resize(ReadFileData(bytes.data(), bytes.size(), handle));
+    const bool readable = size > 0 && size <= std::numeric_limits<int32_t>::max();
+    const std::span<uint8_t> block =
+        saveStream().BeginReadingInto(readable ? static_cast<int32_t>(size) : 0);
+    if (readable) {
+        saveStream().KeepRead(
+            static_cast<int32_t>(ReadFileData(block.data(), block.size(), handle)));
     }
     DeleteHandle(handle);
-    saveStream().BeginReading(std::move(bytes));
 }
 
 void EndWithoutVariableDatabase() {

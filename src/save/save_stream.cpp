@@ -3,6 +3,7 @@
 #include "shell/shell_state.h"
 #include "shell/text_conversion.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -30,6 +31,20 @@ std::string_view CutAtCharacter(std::string_view text, int64_t maxBytes) {
         --end;
     }
     return text.substr(0, end);
+}
+
+void StoreI32(uint8_t* at, int32_t value) {
+    const auto bits = static_cast<uint32_t>(value);
+    at[0] = static_cast<uint8_t>(bits);
+    at[1] = static_cast<uint8_t>(bits >> 8);
+    at[2] = static_cast<uint8_t>(bits >> 16);
+    at[3] = static_cast<uint8_t>(bits >> 24);
+}
+
+int32_t LoadI32(const uint8_t* at) {
+    return static_cast<int32_t>(static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
+                                (static_cast<uint32_t>(at[2]) << 16) |
+                                (static_cast<uint32_t>(at[3]) << 24));
 }
 
 } // namespace
@@ -63,11 +78,18 @@ void SaveStream::PutU16(uint16_t value) {
 
 void SaveStream::PutI32(int32_t value) {
     if (uint8_t* at = Place(4)) {
-        const auto bits = static_cast<uint32_t>(value);
-        at[0] = static_cast<uint8_t>(bits);
-        at[1] = static_cast<uint8_t>(bits >> 8);
-        at[2] = static_cast<uint8_t>(bits >> 16);
-        at[3] = static_cast<uint8_t>(bits >> 24);
+        StoreI32(at, value);
+    }
+}
+
+void SaveStream::PutI32s(std::span<const int32_t> values) {
+    // Large lists are the bulk of a save: one placement for all of them, one loop that the
+    // compiler can widen.
+    if (uint8_t* at = Place(static_cast<int32_t>(values.size() * 4))) {
+        for (const int32_t value : values) {
+            StoreI32(at, value);
+            at += 4;
+        }
     }
 }
 
@@ -129,11 +151,25 @@ bool SaveStream::GetI32(int32_t& value) {
     if (!Take(4)) {
         return false;
     }
-    const uint8_t* at = buffer.data() + position;
-    value = static_cast<int32_t>(
-        static_cast<uint32_t>(at[0]) | (static_cast<uint32_t>(at[1]) << 8) |
-        (static_cast<uint32_t>(at[2]) << 16) | (static_cast<uint32_t>(at[3]) << 24));
+    value = LoadI32(buffer.data() + position);
     position += 4;
+    return true;
+}
+
+bool SaveStream::GetI32s(std::span<int32_t> values) {
+    const size_t fitting = position < 0 ? 0 : static_cast<size_t>(Remaining() / 4);
+    const size_t whole = std::min(values.size(), fitting);
+    if (whole > 0) {
+        const uint8_t* at = buffer.data() + position;
+        for (size_t i = 0; i < whole; ++i) {
+            values[i] = LoadI32(at + 4 * i);
+        }
+        position += static_cast<int32_t>(whole * 4);
+    }
+    if (whole < values.size()) {
+        underrun = true;
+        return false;
+    }
     return true;
 }
 
@@ -224,16 +260,28 @@ void SaveStream::BeginWriting(int32_t measuredLength) {
     overflowed = false;
     position = 0;
     measuring = false;
-    buffer.assign(static_cast<size_t>(measuredLength) + SaveBlockSpareBytes, 0);
+    buffer = SaveBlock(static_cast<size_t>(measuredLength) + SaveBlockSpareBytes);
+    std::fill(buffer.end() - SaveBlockSpareBytes, buffer.end(), 0);
 }
 
-void SaveStream::BeginReading(std::vector<uint8_t> file) {
+void SaveStream::BeginReading(std::span<const uint8_t> file) {
+    const std::span<uint8_t> block = BeginReadingInto(static_cast<int32_t>(file.size()));
+    std::copy(file.begin(), file.end(), block.begin());
+}
+
+std::span<uint8_t> SaveStream::BeginReadingInto(int32_t length) {
     underrun = false;
     overflowed = false;
     measuring = false;
     position = 0;
-    size = static_cast<int32_t>(file.size());
-    buffer = std::move(file);
+    size = std::max(length, 0);
+    buffer = SaveBlock(static_cast<size_t>(size));
+    return buffer;
+}
+
+void SaveStream::KeepRead(int32_t length) {
+    size = std::clamp(length, 0, size);
+    buffer.resize(static_cast<size_t>(size));
 }
 
 void SaveStream::Release() {

@@ -15,9 +15,12 @@
 // pass) stores nothing there, and the owner sees it from `overflowed`.
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 // The format version this runtime writes and the newest it reads.
@@ -25,8 +28,25 @@ inline constexpr int16_t CurrentSaveFormatVersion = 142;
 // The spare bytes of the writing pass's block beyond the measured length.
 inline constexpr int32_t SaveBlockSpareBytes = 100;
 
+// An allocator whose elements are left uninitialised when a list grows: the stream's block is
+// filled by the file read or by the writers, so clearing its megabytes first would be wasted.
+template <typename T> struct UninitialisedAllocator : std::allocator<T> {
+    using value_type = T;
+    UninitialisedAllocator() = default;
+    template <typename U> UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+    template <typename U> struct rebind { using other = UninitialisedAllocator<U>; };
+    template <typename U>
+    void construct(U* at) noexcept(std::is_nothrow_default_constructible_v<U>) {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <typename U, typename... Args> void construct(U* at, Args&&... args) {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+};
+using SaveBlock = std::vector<uint8_t, UninitialisedAllocator<uint8_t>>;
+
 struct SaveStream {
-    std::vector<uint8_t> buffer;
+    SaveBlock buffer;
     int32_t position = 0;
     // Valid bytes of `buffer` while reading; writing does not use it.
     int32_t size = 0;
@@ -47,6 +67,8 @@ struct SaveStream {
     void PutU16(uint16_t value);
     void PutI32(int32_t value);
     void PutBytes(std::span<const uint8_t> bytes);
+    // The values one after the other, each as PutI32 stores it.
+    void PutI32s(std::span<const int32_t> values);
     // A length of `lengthWidth` (1, 2 or 4) bytes, then the text's bytes and a zero. A text longer
     // than the width can hold (254, 32,766 or 2,147,483,646 bytes) is cut at a character boundary.
     void PutText(std::string_view text, int32_t lengthWidth);
@@ -56,6 +78,10 @@ struct SaveStream {
     bool GetU16(uint16_t& value);
     bool GetI32(int32_t& value);
     bool GetBytes(std::span<uint8_t> bytes);
+    // Fills the values one after the other as GetI32 reads them: when the bytes run out, the
+    // values before the missing one are read, `underrun` is set and `position` stays at the start
+    // of the missing one.
+    bool GetI32s(std::span<int32_t> values);
     // A text with a length of `lengthWidth` bytes (1 unsigned, 2 and 4 signed): the bytes before
     // the first zero among the L that follow, converted from the game's legacy code page (blocks of
     // compiled text unchanged) unless `textsAreUtf8`. A length below 1 is refused like a missing
@@ -74,10 +100,17 @@ struct SaveStream {
     // Owner operations.
     // Measuring pass: nothing is stored; `buffer` is left alone.
     void BeginMeasuring();
-    // Writing pass into a zeroed block of measuredLength + 100 bytes.
+    // Writing pass into a block of measuredLength + 100 bytes. Only the 100 spare bytes are
+    // cleared: the writers store every byte up to the measured length, and a pass that stores
+    // fewer is refused by the save writer, so no byte of the block is used unwritten.
     void BeginWriting(int32_t measuredLength);
     // Reading: the whole file becomes `buffer`, `size` its length, `position` 0.
-    void BeginReading(std::vector<uint8_t> file);
+    void BeginReading(std::span<const uint8_t> file);
+    // Reading a file of `length` bytes: the block to read it into, uninitialised; `size` is its
+    // length and `position` 0. A shorter read is followed by KeepRead.
+    std::span<uint8_t> BeginReadingInto(int32_t length);
+    // The file read gave only `length` bytes: the block and `size` shrink to them.
+    void KeepRead(int32_t length);
     // Releases the block and sets `position` to 0.
     void Release();
 

@@ -2,10 +2,13 @@
 
 #include "data/game_data.h"
 #include "shell/random_generator.h"
+#include "variables/compiled_text.h"
 
 #include <algorithm>
 #include <climits>
+#include <span>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -17,6 +20,8 @@ constexpr size_t CommonNumbersPerEntry = 100;
 constexpr size_t CommonTextsPerEntry = 5;
 // Texts before this version have 16-bit lengths.
 constexpr int16_t FirstVersionWithWideTexts = 111;
+// Texts before this version carry the older two-byte formatting blocks.
+constexpr int16_t FirstVersionWithCurrentBlocks = 125;
 
 std::string_view SavedText(const std::string& text) {
     return std::string_view(text).substr(
@@ -24,23 +29,22 @@ std::string_view SavedText(const std::string& text) {
 }
 
 void PutValues(SaveStream& stream, const std::vector<int32_t>& values) {
-    for (const int32_t value : values) {
-        stream.PutI32(value);
-    }
+    stream.PutI32s(values);
 }
 
 // k numbers into a list already sized k.
 bool GetValues(SaveStream& stream, std::vector<int32_t>& values, size_t count) {
-    for (size_t i = 0; i < count; ++i) {
-        if (!stream.GetI32(values[i])) {
-            return false;
-        }
-    }
-    return true;
+    return stream.GetI32s(std::span<int32_t>(values.data(), count));
 }
 
 bool GetVariableText(SaveStream& stream, std::string& text) {
-    return stream.GetText(stream.formatVersion < FirstVersionWithWideTexts ? 2 : 4, text);
+    if (!stream.GetText(stream.formatVersion < FirstVersionWithWideTexts ? 2 : 4, text)) {
+        return false;
+    }
+    if (stream.formatVersion < FirstVersionWithCurrentBlocks) {
+        text = UpgradeLegacyTextBlocks(std::move(text));
+    }
+    return true;
 }
 
 // The smallest bytes one entry of a list may take: a text is at least its length field and zero.

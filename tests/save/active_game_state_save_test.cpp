@@ -3,6 +3,7 @@
 #include "save/active_game_state_save.h"
 #include "save/save_bytes.h"
 
+#include <array>
 #include <gtest/gtest.h>
 
 namespace {
@@ -216,6 +217,42 @@ TEST_F(ActiveGameStateSaveTest, OldFilesEndEarlyAndKeepTheFieldsTheyLack) {
         EXPECT_EQ(read.CameraLocked, 1) << c.version;
         EXPECT_EQ(read.TextShadowOffset, c.shadow) << c.version;
         EXPECT_EQ(read.TransitionTime, 33) << c.version;
+    }
+}
+
+// Files up to version 125 wrote the formatting blocks of the panorama and fog files and of texts
+// 3 to 5 in the older two-byte form.
+TEST_F(ActiveGameStateSaveTest, TextsOfFilesUpTo125GetTheCurrentBlocks) {
+    SetSoundLists(3, 40);
+    const std::string legacy = "\x01\x02\x0E\x0E\x11\x01"
+                               "abc";
+    const std::string current = "\x01\x06\x02\x0E\x0E\x11\x01"
+                                "abc";
+    ActiveGameState saved;
+    saved.PanoramaFile = legacy;
+    saved.FogFile = legacy;
+    saved.Texts345 = {legacy, legacy, legacy};
+    saved.MessagePrefix = legacy;
+    const std::vector<uint8_t> written = Written(saved);
+    // A version-125 element ends after routeWhileMoving: the 480 bytes of a fresh record from the
+    // ruby size on are not in it.
+    const std::vector<uint8_t> upTo125(written.begin(), written.end() - 480);
+    struct Case {
+        int16_t version;
+        const std::vector<uint8_t>& bytes;
+        bool upgraded;
+    };
+    for (const Case& c : {Case{125, upTo125, true}, Case{142, written, false}}) {
+        SCOPED_TRACE(c.version);
+        SaveStream stream = ReadingStream(c.bytes, c.version);
+        ActiveGameState read;
+        ASSERT_TRUE(ReadActiveGameStateFromSave(stream, read));
+        EXPECT_EQ(stream.position, static_cast<int32_t>(c.bytes.size()));
+        const std::string& expected = c.upgraded ? current : legacy;
+        EXPECT_EQ(read.PanoramaFile, expected);
+        EXPECT_EQ(read.FogFile, expected);
+        EXPECT_EQ(read.Texts345, (std::array<std::string, 3>{expected, expected, expected}));
+        EXPECT_EQ(read.MessagePrefix, legacy) << "other texts stay as they are";
     }
 }
 

@@ -71,6 +71,26 @@ TEST_F(DatabaseSaveTest, EachLayoutOfTheTypeHeadIsRead) {
     }
 }
 
+TEST_F(DatabaseSaveTest, RecordTextsOfSavesBefore125GetTheCurrentBlocks) {
+    // A colour block in the older two-byte form, and its current form with the length byte.
+    const std::string legacy = "\x01\x02\x0E\x0E\x11\x01"
+                               "abc";
+    const std::string current = "\x01\x06\x02\x0E\x0E\x11\x01"
+                                "abc";
+    for (const int16_t version : {100, 124, 125, 142}) {
+        SCOPED_TRACE(version);
+        const SaveBytes bytes =
+            SaveBytes().I32(-2).I32(0).I32(2).I32(2000).I32(2001).I32(1).Text(legacy, 4).Text(
+                "plain", 4);
+        SaveStream stream = ReadingStream(bytes.bytes, version);
+        DatabaseTypeData type;
+        ASSERT_TRUE(ReadDatabaseTypeData(stream, type));
+        ASSERT_EQ(type.records.size(), 1u);
+        EXPECT_EQ(type.records.Texts(0),
+                  std::vector<std::string>({version < 125 ? current : legacy, "plain"}));
+    }
+}
+
 TEST_F(DatabaseSaveTest, CountsTheBytesCannotHoldAreRefused) {
     const SaveBytes damaged[] = {
         SaveBytes().I32(-2).I32(0).I32(1000000),

@@ -7,6 +7,7 @@
 #include "save_fixture.h"
 #include "shell/shell_state.h"
 
+#include <algorithm>
 #include <numeric>
 
 namespace {
@@ -17,6 +18,12 @@ Bytes Descrambled(const Bytes& file) {
     Bytes body(file.begin() + 20, file.end());
     writer::ScrambleBytes(body, {file[0], file[3], file[9]});
     return body;
+}
+
+// The offset of the first byte in which the two differ, for the failure message.
+size_t FirstDifference(const Bytes& a, const Bytes& b) {
+    return static_cast<size_t>(std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first -
+                               a.begin());
 }
 
 bool Contains(const std::string& text, const std::string& part) {
@@ -47,7 +54,8 @@ TEST_F(SaveTest, WrittenFileHasTheHeaderAndFramingOfTheFormat) {
     // No pictures, the database marker, no types, no replay, end marker; nothing after it.
     const Bytes tail{0x00, 0x00, 0x6F, 0x00, 0x00, 0x00, 0x00, 0x00, 0x19};
     expected.insert(expected.end(), tail.begin(), tail.end());
-    EXPECT_EQ(body, expected);
+    EXPECT_EQ(body, expected) << "first difference at body offset "
+                              << FirstDifference(body, expected);
 }
 
 TEST_F(SaveTest, MeasuredLengthIsTheWrittenLength) {

@@ -77,7 +77,7 @@ TEST(SaveStream, MeasuringStoresNothingEvenWithAnOldBlock) {
     stream.PutI32(0);
     stream.PutText("hello", 4);
     EXPECT_EQ(stream.position, 4 + 4 + 6);
-    EXPECT_EQ(stream.buffer, Bytes(16, 0xAA));
+    EXPECT_EQ(Bytes(stream.buffer.begin(), stream.buffer.end()), Bytes(16, 0xAA));
 }
 
 TEST(SaveStream, WriterThatDivergesBetweenPassesIsCaughtNotStoredPastTheBlock) {
@@ -124,6 +124,28 @@ TEST(SaveStream, ShortFieldsSetUnderrunAndStopWhereTheRulesSay) {
         EXPECT_TRUE(stream.underrun);
         EXPECT_EQ(stream.position, c.positionAfter);
     }
+}
+
+// A run of integers is stored and read as the same integers one by one would be; a run that runs
+// out keeps the values read before the missing one and stops at its start.
+TEST(SaveStream, IntegerRunsAreSingleIntegersOneAfterTheOther) {
+    SaveStream stream;
+    const std::vector<int32_t> values = {1, -2, 0x12345678};
+    EXPECT_EQ(WriteBothPasses(stream, [&](SaveStream& s) { s.PutI32s(values); }),
+              (Bytes{1, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF, 0x78, 0x56, 0x34, 0x12}));
+
+    SaveStream whole = Reading({7, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 9});
+    std::vector<int32_t> read = {0, 0};
+    EXPECT_TRUE(whole.GetI32s(read));
+    EXPECT_EQ(read, (std::vector<int32_t>{7, -1}));
+    EXPECT_EQ(whole.position, 8);
+
+    SaveStream cut = Reading({7, 0, 0, 0, 8, 0, 0, 0, 9, 0, 0});
+    std::vector<int32_t> partly = {-5, -5, -5};
+    EXPECT_FALSE(cut.GetI32s(partly));
+    EXPECT_EQ(partly, (std::vector<int32_t>{7, 8, -5}));
+    EXPECT_TRUE(cut.underrun);
+    EXPECT_EQ(cut.position, 8);
 }
 
 TEST(SaveStream, UnderrunStaysSetForLaterReaders) {
@@ -200,7 +222,7 @@ TEST(SaveStream, HoldKeepsTheReadInProgressAcrossASecondOwner) {
         stream.PutI32(9);
         stream.Release();
     }
-    EXPECT_EQ(stream.buffer, (Bytes{1, 2, 3}));
+    EXPECT_EQ(Bytes(stream.buffer.begin(), stream.buffer.end()), (Bytes{1, 2, 3}));
     EXPECT_EQ(stream.position, 2);
     EXPECT_EQ(stream.size, 3);
     EXPECT_FALSE(stream.measuring);

@@ -235,30 +235,45 @@ TEST_F(VariablesPartTest, NextRandomNumberContinuesTheSavedSequence) {
     EXPECT_EQ(StepRandom(0, 0), expectedNext);
 }
 
-TEST_F(VariablesPartTest, TextLengthWidthFollowsTheVersion) {
-    // One string variable "hi" with a 16-bit length (before version 111) or a 32-bit one.
+// A colour block in the older two-byte form and in the current form with its length byte.
+const Bytes LegacyColourText = {0x01, 0x02, 0x0E, 0x0E, 0x11, 0x01, 'a', 'b', 'c'};
+const std::string CurrentColourText = "\x01\x06\x02\x0E\x0E\x11\x01"
+                                      "abc";
+
+TEST_F(VariablesPartTest, TextLayoutAndBlocksFollowTheVersion) {
+    // String variable 0 and text 5 of common event 0 hold a colour block in the legacy form, with
+    // a 16-bit length before version 111 and a 32-bit one after.
     auto part = [](bool wide) {
         PartBuilder p(1);
+        auto text = [&p, wide] {
+            const auto length = static_cast<int32_t>(LegacyColourText.size() + 1);
+            wide ? p.bytes.Int32(length) : p.bytes.Int16(static_cast<int16_t>(length));
+            p.bytes.Bytes(LegacyColourText);
+            p.bytes.Byte(0);
+        };
         p.NoMaps().Count(0).Count(1);
-        if (wide) {
-            p.bytes.Int32(3);
-        } else {
-            p.bytes.Int16(3);
-        }
-        p.bytes.Bytes(Bytes{'h', 'i', 0});
-        p.Count(0).Count(0);
+        text();
+        p.Count(0).Count(1);
+        p.bytes.Byte(1);
+        text();
         return p.bytes.Take();
     };
     struct Case {
         int16_t version;
         bool wide;
+        bool upgraded;
     };
-    for (const Case c : {Case{110, false}, Case{111, true}, Case{124, true}, Case{142, true}}) {
+    const std::string legacy(LegacyColourText.begin(), LegacyColourText.end());
+    for (const Case c : {Case{110, false, true}, Case{111, true, true}, Case{124, true, true},
+                         Case{125, true, false}, Case{142, true, false}}) {
         SCOPED_TRACE(c.version);
-        VariableStore store = FreshStore(0);
+        VariableStore store = FreshStore(1);
         ASSERT_TRUE(Read(part(c.wide), store, false, c.version));
+        const std::string& expected = c.upgraded ? CurrentColourText : legacy;
         ASSERT_FALSE(store.stringVariables.empty());
-        EXPECT_EQ(store.stringVariables[0], "hi");
+        EXPECT_EQ(store.stringVariables[0], expected);
+        ASSERT_EQ(store.commonSelfTexts.at(0).size(), 1u);
+        EXPECT_EQ(store.commonSelfTexts[0][0], expected);
     }
 }
 
