@@ -159,16 +159,18 @@ void AudioMixer::Mix(float* out, size_t frames) {
             continue;
         }
         const double amplitude = VolumeAmplitude(sound->volume, curve_) * sound->gain;
-        const double left = amplitude * (sound->pan > 0 ? (255 - sound->pan) / 255.0 : 1.0);
-        const double right = amplitude * (sound->pan < 0 ? (255 + sound->pan) / 255.0 : 1.0);
+        const auto left =
+            static_cast<float>(amplitude * (sound->pan > 0 ? (255 - sound->pan) / 255.0 : 1.0));
+        const auto right =
+            static_cast<float>(amplitude * (sound->pan < 0 ? (255 + sound->pan) / 255.0 : 1.0));
         const auto width = static_cast<size_t>(sound->channels);
         voice.resize(frames * width);
         const size_t made = sound->Render(voice.data(), frames, outputRate_);
         // A mono sound feeds both sides; of more channels the first two are played.
         const size_t second = width > 1 ? 1 : 0;
         for (size_t i = 0; i < made; ++i) {
-            out[2 * i] += static_cast<float>(voice[i * width] * left);
-            out[2 * i + 1] += static_cast<float>(voice[i * width + second] * right);
+            out[2 * i] += voice[i * width] * left;
+            out[2 * i + 1] += voice[i * width + second] * right;
         }
     }
     if (source_ != nullptr) {

@@ -23,7 +23,11 @@ Lanes LoadLanes(const float* at) {
     return lanes;
 }
 
-float Dot(const float* weights, const float* frames, int32_t count) {
+// Count is a multiple of 4. Known at compile time, the loop unrolls whole.
+template <int32_t Count = 0> float Dot(const float* weights, const float* frames, int32_t count) {
+    if constexpr (Count > 0) {
+        count = Count;
+    }
     // Two sums, so that each addition need not wait for the one before.
     Lanes even = {0.0f, 0.0f, 0.0f, 0.0f};
     Lanes odd = even;
@@ -100,9 +104,18 @@ void Resampler::Process(const float* in, size_t& inFrames, float* out, size_t& o
 }
 
 size_t Resampler::Produce(float* out, size_t frames) {
+    if (filter_->taps == BaseResamplingTaps) {
+        return ProduceWith<BaseResamplingTaps>(out, frames);
+    }
+    return ProduceWith<0>(out, frames);
+}
+
+template <int32_t Taps> size_t Resampler::ProduceWith(float* out, size_t frames) {
     const ResamplingFilter& filter = *filter_;
     const size_t half = HalfTaps();
     const auto width = static_cast<size_t>(channels_);
+    const auto phases = static_cast<uint64_t>(filter.phases);
+    const auto taps = static_cast<size_t>(filter.taps);
     size_t made = 0;
     while (made < frames) {
         const auto frame = static_cast<size_t>(position_ >> FractionBits);
@@ -110,12 +123,11 @@ size_t Resampler::Produce(float* out, size_t frames) {
             break; // the filter needs frames not yet taken
         }
         const uint64_t fraction = position_ & (One - 1);
-        const auto phase =
-            static_cast<size_t>((fraction * static_cast<uint64_t>(filter.phases)) >> FractionBits);
-        const float* weights = filter.weights.data() + phase * static_cast<size_t>(filter.taps);
+        const auto phase = static_cast<size_t>((fraction * phases) >> FractionBits);
+        const float* weights = filter.weights.data() + phase * taps;
         const size_t first = frame + 1 - half;
         for (size_t c = 0; c < width; ++c) {
-            out[made * width + c] = Dot(weights, history_[c].data() + first, filter.taps);
+            out[made * width + c] = Dot<Taps>(weights, history_[c].data() + first, filter.taps);
         }
         position_ += step_;
         ++made;

@@ -27,6 +27,7 @@ public:
 
 private:
     size_t Produce(float* out, size_t frames);
+    template <int32_t Taps> size_t ProduceWith(float* out, size_t frames);
     size_t Take(const float* in, size_t frames);
     void DropUsedHistory();
     void KeepWindowBehind();

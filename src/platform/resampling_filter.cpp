@@ -10,9 +10,8 @@ namespace platform {
 
 namespace {
 
-// Input frames weighed at full cutoff. With the window below, images and aliases of anything
-// under the passband edge stay more than 70 dB down.
-constexpr int32_t BaseTaps = 16;
+// With the window below, images and aliases of anything under the passband edge stay more than
+// 70 dB down at BaseResamplingTaps.
 // Rows at full cutoff: a position rounded to 1/4096 of a frame adds noise about 75 dB under a
 // tone near the top of the passband.
 constexpr int32_t BasePhases = 4096;
@@ -43,7 +42,7 @@ double Sinc(double x) {
 std::shared_ptr<const ResamplingFilter> MakeFilter(int32_t step) {
     auto filter = std::make_shared<ResamplingFilter>();
     const double share = static_cast<double>(step) / CutoffSteps;
-    const int32_t taps = (BaseTaps * CutoffSteps / step + 3) / 4 * 4;
+    const int32_t taps = (BaseResamplingTaps * CutoffSteps / step + 3) / 4 * 4;
     filter->taps = taps;
     filter->phases = std::max(1, BasePhases * step / CutoffSteps);
     filter->weights.resize(static_cast<size_t>(filter->phases) * static_cast<size_t>(taps));

@@ -9,6 +9,10 @@
 
 namespace platform {
 
+// Input frames one output sample weighs when the cutoff is not lowered (the output rate is at
+// least the input's): the most common length.
+constexpr int32_t BaseResamplingTaps = 16;
+
 struct ResamplingFilter {
     // Input frames one output sample weighs; a multiple of 4.
     int32_t taps = 0;
