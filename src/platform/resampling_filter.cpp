@@ -21,13 +21,26 @@ constexpr double KaiserBeta = 8.0;
 // Cutoffs are rounded down to 1/32 steps, so that a sliding speed reuses a few tables.
 constexpr int32_t CutoffSteps = 32;
 
+// The modified Bessel function of order 0 by its power series, which for arguments up to the
+// window's beta converges to double precision in a few dozen terms; the library's general one
+// made a table take tens of milliseconds, too long for the sound thread that first needs it.
+double BesselI0(double x) {
+    const double quarterSquare = x * x / 4.0;
+    double term = 1.0;
+    double sum = 1.0;
+    for (int k = 1; term > sum * 1e-17; ++k) {
+        term *= quarterSquare / (static_cast<double>(k) * k);
+        sum += term;
+    }
+    return sum;
+}
+
 double KaiserWindow(double t, double halfWidth) {
     const double x = t / halfWidth;
     if (x <= -1.0 || x >= 1.0) {
         return 0.0;
     }
-    return std::cyl_bessel_i(0.0, KaiserBeta * std::sqrt(1.0 - x * x)) /
-           std::cyl_bessel_i(0.0, KaiserBeta);
+    return BesselI0(KaiserBeta * std::sqrt(1.0 - x * x)) / BesselI0(KaiserBeta);
 }
 
 double Sinc(double x) {
@@ -48,11 +61,11 @@ std::shared_ptr<const ResamplingFilter> MakeFilter(int32_t step) {
     filter->weights.resize(static_cast<size_t>(filter->phases) * static_cast<size_t>(taps));
     const double cutoff = CutoffShare * share;
     const double halfWidth = taps / 2.0;
+    std::vector<double> exact(static_cast<size_t>(taps));
     for (int32_t p = 0; p < filter->phases; ++p) {
         const double offset = static_cast<double>(p) / filter->phases;
         float* row = filter->weights.data() + static_cast<size_t>(p) * static_cast<size_t>(taps);
         double sum = 0.0;
-        std::vector<double> exact(static_cast<size_t>(taps));
         for (int32_t k = 0; k < taps; ++k) {
             // Distance from the output to the frame that tap k weighs.
             const double t = offset + taps / 2.0 - 1.0 - k;
