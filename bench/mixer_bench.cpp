@@ -4,6 +4,7 @@
 
 #include "platform/audio_device.h"
 #include "platform/audio_mixer.h"
+#include "platform/resampler.h"
 #include "platform/sound_files.h"
 
 #include <benchmark/benchmark.h>
@@ -54,9 +55,42 @@ void BM_Mix32OggSoundsNoResampling(benchmark::State& state) {
         benchmark::DoNotOptimize(device.Render(BlockFrames));
         frames += BlockFrames;
     }
-    state.counters["x_real_time"] = benchmark::Counter(static_cast<double>(frames) / 32000,
-                                                       benchmark::Counter::kIsRate);
+    state.counters["x_real_time"] =
+        benchmark::Counter(static_cast<double>(frames) / 32000, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Mix32OggSoundsNoResampling)->Unit(benchmark::kMicrosecond);
+
+// Resampling alone: the 32 voices' rates of the first case, from samples already decoded.
+void BM_Resample32Voices(benchmark::State& state) {
+    const std::vector<float> tone = sound_files::Sine(330, 32000, 64000);
+    std::vector<platform::Resampler> voices;
+    std::vector<size_t> used(SoundCount, 0);
+    for (int i = 0; i < SoundCount; ++i) {
+        voices.emplace_back(1);
+        voices.back().SetRates(30000 + i * 150, OutputRate);
+    }
+    std::vector<float> out(BlockFrames);
+    size_t frames = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < SoundCount; ++i) {
+            size_t made = 0;
+            while (made < BlockFrames) {
+                if (used[i] == tone.size()) {
+                    used[i] = 0;
+                }
+                size_t inFrames = tone.size() - used[i];
+                size_t outFrames = BlockFrames - made;
+                voices[i].Process(tone.data() + used[i], inFrames, out.data() + made, outFrames);
+                used[i] += inFrames;
+                made += outFrames;
+            }
+            benchmark::DoNotOptimize(out.data());
+        }
+        frames += BlockFrames;
+    }
+    state.counters["x_real_time"] =
+        benchmark::Counter(static_cast<double>(frames) / OutputRate, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Resample32Voices)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -26,6 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (decoder->Channels() < 1 || decoder->Channels() > platform::MaxSoundChannels) {
         std::abort();
     }
+    // A seek into the middle, as a loop jump makes, reads on from there.
+    if (decoder->Seek(decoder->TotalFrames() / 2)) {
+        std::vector<float> some(4096 * static_cast<size_t>(decoder->Channels()));
+        if (decoder->Read(some.data(), 4096) > 4096) {
+            std::abort();
+        }
+    }
     const auto whole = platform::DecodeWhole(*decoder);
     if (whole && whole->samples.size() % static_cast<size_t>(whole->channels) != 0) {
         std::abort();

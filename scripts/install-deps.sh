@@ -10,7 +10,7 @@ packages=(
   libsdl2-dev libx11-dev libepoxy-dev libgl1-mesa-dri libegl1
   libpng-dev libturbojpeg0-dev libtiff-dev
   libvorbis-dev libopusfile-dev libopus-dev libopusenc-dev libogg-dev libmpg123-dev
-  libmp3lame-dev libspeexdsp-dev libfluidsynth-dev timgm6mb-soundfont
+  libmp3lame-dev libfluidsynth-dev timgm6mb-soundfont
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   xvfb xauth

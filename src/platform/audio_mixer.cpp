@@ -1,6 +1,7 @@
 #include "platform/audio_mixer.h"
 
 #include "platform/resampler.h"
+#include "platform/resampling_filter.h"
 #include "platform/sound_decoder.h"
 #include "platform/volume_curve.h"
 
@@ -19,6 +20,16 @@ constexpr int32_t MaxPlaybackRate = 768000;
 // Frames decoded at a time for the resampler.
 constexpr size_t ChunkFrames = 512;
 
+int32_t PlaybackRateOf(int32_t frequency, int32_t ownRate) {
+    return std::clamp(frequency > 0 ? frequency : ownRate, MinPlaybackRate, MaxPlaybackRate);
+}
+
+// The resampling filter a sound playing at rate needs, made here on the caller's thread: made
+// on the sound thread, a new table would hold up the device's callback.
+std::shared_ptr<const ResamplingFilter> FilterFor(int32_t rate, int32_t outputRate) {
+    return rate == outputRate ? nullptr : ResamplingFilterFor(rate, outputRate);
+}
+
 int64_t MsToFrames(int64_t milliseconds, int32_t rate) {
     const int64_t limit = std::numeric_limits<int64_t>::max() / 1000 / MaxSoundRate;
     return std::clamp<int64_t>(milliseconds, -limit, limit) * rate / 1000;
@@ -31,6 +42,8 @@ struct AudioMixer::Sound {
     std::function<std::unique_ptr<SoundDecoder>()> open;
     std::unique_ptr<SoundDecoder> decoder;
     std::unique_ptr<Resampler> resampler;
+    // Keeps the resampler's table for the playback rate made (see FilterFor).
+    std::shared_ptr<const ResamplingFilter> filter;
     int32_t channels = 1;
     int32_t ownRate = 0;
     int64_t totalFrames = 0;
@@ -47,9 +60,7 @@ struct AudioMixer::Sound {
     std::vector<float> pending;
     size_t pendingUsed = 0;
 
-    int32_t PlaybackRate() const {
-        return std::clamp(frequency > 0 ? frequency : ownRate, MinPlaybackRate, MaxPlaybackRate);
-    }
+    int32_t PlaybackRate() const { return PlaybackRateOf(frequency, ownRate); }
     int64_t LoopLimit() const {
         return looping && loopEnd > 0 ? std::min(loopEnd, totalFrames) : totalFrames;
     }
@@ -159,16 +170,18 @@ void AudioMixer::Mix(float* out, size_t frames) {
             continue;
         }
         const double amplitude = VolumeAmplitude(sound->volume, curve_) * sound->gain;
-        const double left = amplitude * (sound->pan > 0 ? (255 - sound->pan) / 255.0 : 1.0);
-        const double right = amplitude * (sound->pan < 0 ? (255 + sound->pan) / 255.0 : 1.0);
+        const auto left =
+            static_cast<float>(amplitude * (sound->pan > 0 ? (255 - sound->pan) / 255.0 : 1.0));
+        const auto right =
+            static_cast<float>(amplitude * (sound->pan < 0 ? (255 + sound->pan) / 255.0 : 1.0));
         const auto width = static_cast<size_t>(sound->channels);
         voice.resize(frames * width);
         const size_t made = sound->Render(voice.data(), frames, outputRate_);
         // A mono sound feeds both sides; of more channels the first two are played.
         const size_t second = width > 1 ? 1 : 0;
         for (size_t i = 0; i < made; ++i) {
-            out[2 * i] += static_cast<float>(voice[i * width] * left);
-            out[2 * i + 1] += static_cast<float>(voice[i * width + second] * right);
+            out[2 * i] += voice[i * width] * left;
+            out[2 * i + 1] += voice[i * width + second] * right;
         }
     }
     if (source_ != nullptr) {
@@ -203,10 +216,12 @@ void AudioMixer::SetSoundStorageType(int32_t kind) {
 int32_t AudioMixer::LoadSoundFromMemory(const std::vector<uint8_t>& bytes) {
     bool ignoreLoopInfo = false;
     int32_t storage = StorageDecoded;
+    int32_t outputRate = 0;
     {
         std::lock_guard guard(lock_);
         ignoreLoopInfo = ignoreLoopInfo_;
         storage = storage_;
+        outputRate = outputRate_;
     }
     // Decoding runs outside the lock, so that the device keeps playing meanwhile.
     auto shared = std::make_shared<const std::vector<uint8_t>>(bytes);
@@ -228,6 +243,7 @@ int32_t AudioMixer::LoadSoundFromMemory(const std::vector<uint8_t>& bytes) {
     sound->channels = decoder->Channels();
     sound->ownRate = decoder->SampleRate();
     sound->totalFrames = decoder->TotalFrames();
+    sound->filter = FilterFor(sound->PlaybackRate(), outputRate);
     if (!ignoreLoopInfo) {
         const FileLoopArea loop = decoder->LoopArea();
         sound->loopPoint = loop.start;
@@ -259,6 +275,7 @@ int32_t AudioMixer::DuplicateSound(int32_t handle) {
     copy->gain = original->gain;
     copy->pan = original->pan;
     copy->frequency = original->frequency;
+    copy->filter = original->filter;
     return Add(std::move(copy));
 }
 
@@ -332,12 +349,27 @@ int32_t AudioMixer::SetSoundPan(int32_t pan, int32_t handle) {
 }
 
 int32_t AudioMixer::SetSoundFrequency(int32_t frequency, int32_t handle) {
+    int32_t ownRate = 0;
+    int32_t outputRate = 0;
+    {
+        std::lock_guard guard(lock_);
+        const Sound* sound = Find(handle);
+        if (sound == nullptr) {
+            return -1;
+        }
+        ownRate = sound->ownRate;
+        outputRate = outputRate_;
+    }
+    // Outside the lock, so that the device keeps playing while a new table is made.
+    std::shared_ptr<const ResamplingFilter> filter =
+        FilterFor(PlaybackRateOf(frequency, ownRate), outputRate);
     std::lock_guard guard(lock_);
     Sound* sound = Find(handle);
     if (sound == nullptr) {
         return -1;
     }
     sound->frequency = frequency;
+    sound->filter = std::move(filter);
     return 0;
 }
 
@@ -409,6 +441,7 @@ int32_t AudioMixer::LoadSoundFromDecoder(std::function<std::unique_ptr<SoundDeco
     sound->channels = decoder->Channels();
     sound->ownRate = decoder->SampleRate();
     sound->totalFrames = decoder->TotalFrames();
+    sound->filter = FilterFor(sound->PlaybackRate(), OutputRate());
     sound->decoder = std::move(decoder);
     std::lock_guard guard(lock_);
     return Add(std::move(sound));

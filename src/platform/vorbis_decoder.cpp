@@ -2,6 +2,7 @@
 
 #include "platform/loop_comments.h"
 #include "platform/sound_format_decoders.h"
+#include "platform/vorbis_packet_decoder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -78,6 +79,8 @@ public:
         return true;
     }
 
+    VorbisFacts Facts() const { return {channels_, rate_, total_, loop_}; }
+
     int32_t Channels() const override { return channels_; }
     int32_t SampleRate() const override { return rate_; }
     int64_t TotalFrames() const override { return total_; }
@@ -133,9 +136,14 @@ private:
 } // namespace
 
 std::unique_ptr<SoundDecoder> OpenVorbisDecoder(SoundBytes bytes) {
-    auto decoder = std::make_unique<VorbisDecoder>(std::move(bytes));
+    auto decoder = std::make_unique<VorbisDecoder>(bytes);
     if (!decoder->Open()) {
         return nullptr;
+    }
+    // libvorbisfile has checked the stream and read its facts; the samples come faster from the
+    // packet decoder, where the stream allows it.
+    if (auto faster = OpenVorbisPacketDecoder(*bytes, decoder->Facts())) {
+        return faster;
     }
     return decoder;
 }

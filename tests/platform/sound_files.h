@@ -1,6 +1,7 @@
 #pragma once
 // Sound files made in the tests: tones and sample ramps written as WAV by the test-data writer, and
-// encoded as Ogg Vorbis, Ogg Opus and MP3 with the codecs' own encoders; a small Standard MIDI File.
+// encoded as Ogg Vorbis, Ogg Opus and MP3 with the codecs' own encoders; a small Standard MIDI
+// File.
 
 #include "writer/sound_file_writer.h"
 
@@ -45,11 +46,13 @@ inline std::vector<uint8_t> RampWav(size_t frames, int32_t rate) {
     return Wav16(samples, 1, rate);
 }
 
-inline std::vector<uint8_t> VorbisFile(const std::vector<float>& mono, int32_t rate,
-                                       const std::vector<std::string>& comments = {}) {
+// An Ogg Vorbis file of one channel per vector (all of one length).
+inline std::vector<uint8_t> VorbisFileOfChannels(const std::vector<std::vector<float>>& channels,
+                                                 int32_t rate,
+                                                 const std::vector<std::string>& comments = {}) {
     vorbis_info info;
     vorbis_info_init(&info);
-    if (vorbis_encode_init_vbr(&info, 1, rate, 0.6f) != 0) {
+    if (vorbis_encode_init_vbr(&info, static_cast<long>(channels.size()), rate, 0.6f) != 0) {
         throw std::runtime_error("vorbis encoder refused its settings");
     }
     vorbis_comment comment;
@@ -80,11 +83,13 @@ inline std::vector<uint8_t> VorbisFile(const std::vector<float>& mono, int32_t r
     size_t at = 0;
     bool ended = false;
     while (!ended) {
-        const size_t chunk = std::min<size_t>(1024, mono.size() - at);
+        const size_t chunk = std::min<size_t>(1024, channels[0].size() - at);
         if (chunk > 0) {
             float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(chunk));
-            std::copy(mono.begin() + static_cast<ptrdiff_t>(at),
-                      mono.begin() + static_cast<ptrdiff_t>(at + chunk), buffer[0]);
+            for (size_t c = 0; c < channels.size(); ++c) {
+                std::copy(channels[c].begin() + static_cast<ptrdiff_t>(at),
+                          channels[c].begin() + static_cast<ptrdiff_t>(at + chunk), buffer[c]);
+            }
         }
         vorbis_analysis_wrote(&dsp, static_cast<int>(chunk));
         at += chunk;
@@ -114,6 +119,11 @@ inline std::vector<uint8_t> VorbisFile(const std::vector<float>& mono, int32_t r
     vorbis_comment_clear(&comment);
     vorbis_info_clear(&info);
     return out;
+}
+
+inline std::vector<uint8_t> VorbisFile(const std::vector<float>& mono, int32_t rate,
+                                       const std::vector<std::string>& comments = {}) {
+    return VorbisFileOfChannels({mono}, rate, comments);
 }
 
 inline std::vector<uint8_t> OpusFile(const std::vector<float>& mono) {

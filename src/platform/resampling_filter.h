@@ -1,0 +1,30 @@
+#pragma once
+// The resampler's low-pass filter: a Kaiser-windowed sinc tabulated at many fractional positions
+// between two input frames, so that one output sample costs one short dot product. A table
+// depends only on the cutoff, so every voice resampled at a similar ratio shares one.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+// Input frames one output sample weighs when the cutoff is not lowered (the output rate is at
+// least the input's): the most common length.
+constexpr int32_t BaseResamplingTaps = 16;
+
+struct ResamplingFilter {
+    // Input frames one output sample weighs; a multiple of 4.
+    int32_t taps = 0;
+    // Rows of the table: row p is for an output p / phases of the way from input frame n to
+    // frame n + 1, and its tap k weighs frame n - taps / 2 + 1 + k.
+    int32_t phases = 0;
+    // phases x taps weights; each row sums to 1.
+    std::vector<float> weights;
+};
+
+// The filter for converting inRate to outRate (both positive). Made on first use, which takes a
+// few milliseconds; kept while some voice uses it.
+std::shared_ptr<const ResamplingFilter> ResamplingFilterFor(int32_t inRate, int32_t outRate);
+
+} // namespace platform

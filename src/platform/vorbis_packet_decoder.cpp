@@ -1,0 +1,236 @@
+#include "platform/vorbis_packet_decoder.h"
+
+#include "platform/movie_demuxer.h"
+#include "platform/ogg_packets.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+// The identification, comment and setup headers come first.
+constexpr size_t HeaderPackets = 3;
+
+struct CodecFree {
+    void operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
+};
+struct FrameFree {
+    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+struct PacketFree {
+    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+
+void PutLacedSize(std::vector<uint8_t>& out, size_t size) {
+    for (; size >= 255; size -= 255) {
+        out.push_back(255);
+    }
+    out.push_back(static_cast<uint8_t>(size));
+}
+
+// The three headers in the decoder's setup format: a count less one, two laced sizes, the
+// headers back to back.
+std::vector<uint8_t> HeaderSetup(const OggPackets& stream) {
+    std::vector<uint8_t> setup{2};
+    PutLacedSize(setup, stream.packets[0].size);
+    PutLacedSize(setup, stream.packets[1].size);
+    for (size_t i = 0; i < HeaderPackets; ++i) {
+        const OggPacket& packet = stream.packets[i];
+        const auto first = stream.bytes.begin() + static_cast<ptrdiff_t>(packet.offset);
+        setup.insert(setup.end(), first, first + static_cast<ptrdiff_t>(packet.size));
+    }
+    return setup;
+}
+
+class VorbisPacketDecoder : public SoundDecoder {
+public:
+    explicit VorbisPacketDecoder(const VorbisFacts& facts) : facts_(facts) {}
+
+    bool Open(const std::vector<uint8_t>& file) {
+        // Of more channels, FFmpeg gives another order than the stream's; the mixer plays the
+        // first two as libvorbisfile orders them.
+        if (facts_.channels > 2) {
+            return false;
+        }
+        QuietMovieLibraryLog();
+        stream_ = ReadOggPackets(file);
+        if (stream_.packets.size() <= HeaderPackets) {
+            return false;
+        }
+        const AVCodec* vorbis = avcodec_find_decoder(AV_CODEC_ID_VORBIS);
+        codec_.reset(vorbis == nullptr ? nullptr : avcodec_alloc_context3(vorbis));
+        frame_.reset(av_frame_alloc());
+        packet_.reset(av_packet_alloc());
+        if (!codec_ || !frame_ || !packet_) {
+            return false;
+        }
+        const std::vector<uint8_t> setup = HeaderSetup(stream_);
+        codec_->extradata =
+            static_cast<uint8_t*>(av_mallocz(setup.size() + AV_INPUT_BUFFER_PADDING_SIZE));
+        if (codec_->extradata == nullptr) {
+            return false;
+        }
+        std::copy(setup.begin(), setup.end(), codec_->extradata);
+        codec_->extradata_size = static_cast<int>(setup.size());
+        if (avcodec_open2(codec_.get(), vorbis, nullptr) < 0 ||
+            codec_->sample_fmt != AV_SAMPLE_FMT_FLTP || codec_->sample_rate != facts_.rate ||
+            codec_->ch_layout.nb_channels != facts_.channels) {
+            return false;
+        }
+        return StartsAtZero() && Seek(0);
+    }
+
+    int32_t Channels() const override { return facts_.channels; }
+    int32_t SampleRate() const override { return facts_.rate; }
+    int64_t TotalFrames() const override { return facts_.totalFrames; }
+    FileLoopArea LoopArea() const override { return facts_.loop; }
+
+    size_t Read(float* out, size_t frames) override {
+        const auto width = static_cast<size_t>(facts_.channels);
+        size_t done = 0;
+        while (done < frames && position_ < facts_.totalFrames) {
+            if (used_ >= frame_->nb_samples && !DecodeNext()) {
+                break; // the end of the packets, or damaged data: what was read plays
+            }
+            const auto left = static_cast<int64_t>(frame_->nb_samples - used_);
+            if (skip_ > 0) {
+                const int64_t skipped = std::min(skip_, left);
+                skip_ -= skipped;
+                used_ += static_cast<int>(skipped);
+                continue;
+            }
+            const auto count = static_cast<size_t>(std::min(
+                {left, static_cast<int64_t>(frames - done), facts_.totalFrames - position_}));
+            for (size_t c = 0; c < width; ++c) {
+                const float* from =
+                    reinterpret_cast<const float*>(frame_->extended_data[c]) + used_;
+                for (size_t i = 0; i < count; ++i) {
+                    out[(done + i) * width + c] = std::clamp(from[i], -1.0f, 1.0f);
+                }
+            }
+            done += count;
+            used_ += static_cast<int>(count);
+            position_ += static_cast<int64_t>(count);
+        }
+        return done;
+    }
+
+    // Starts at the last page end at or before the frame: the packet that ends that page primes
+    // the decoder, and the next one's samples begin at the page's granule position.
+    bool Seek(int64_t frame) override {
+        if (frame < 0 || frame > facts_.totalFrames) {
+            return false;
+        }
+        size_t prime = HeaderPackets;
+        int64_t start = 0;
+        for (size_t i = stream_.packets.size(); i-- > HeaderPackets;) {
+            const int64_t granule = stream_.packets[i].granule;
+            if (granule >= 0 && granule <= frame) {
+                prime = i;
+                start = granule;
+                break;
+            }
+        }
+        avcodec_flush_buffers(codec_.get());
+        av_frame_unref(frame_.get());
+        used_ = 0;
+        next_ = prime;
+        if (!DecodeNext() || frame_->nb_samples != 0) {
+            return false; // a priming packet gives no samples
+        }
+        position_ = frame;
+        skip_ = frame - start;
+        return true;
+    }
+
+private:
+    // Decodes the next packet into frame_; false at the end or on damage.
+    bool DecodeNext() {
+        av_frame_unref(frame_.get());
+        used_ = 0;
+        while (next_ < stream_.packets.size()) {
+            const OggPacket& packet = stream_.packets[next_++];
+            packet_->data = stream_.bytes.data() + packet.offset;
+            packet_->size = static_cast<int>(packet.size);
+            if (avcodec_send_packet(codec_.get(), packet_.get()) < 0) {
+                return false;
+            }
+            const int received = avcodec_receive_frame(codec_.get(), frame_.get());
+            if (received == 0) {
+                return frame_->format == AV_SAMPLE_FMT_FLTP &&
+                       frame_->ch_layout.nb_channels == facts_.channels;
+            }
+            if (received != AVERROR(EAGAIN)) {
+                return false;
+            }
+            // The packet gave no samples (the first after a start): it still counts as decoded.
+            return true;
+        }
+        return false;
+    }
+
+    // Streams cut out of a longer one begin past position 0: the samples of their first page do
+    // not add up to its granule position, and libvorbisfile reads them. A first page that is
+    // also the last may only hold fewer samples than were decoded: its end is cut off.
+    bool StartsAtZero() {
+        if (!Seek(0)) {
+            return false;
+        }
+        size_t firstEnd = HeaderPackets;
+        while (firstEnd < stream_.packets.size() && stream_.packets[firstEnd].granule < 0) {
+            ++firstEnd;
+        }
+        if (firstEnd == stream_.packets.size()) {
+            return false;
+        }
+        int64_t made = 0;
+        while (next_ <= firstEnd) {
+            if (!DecodeNext()) {
+                return false;
+            }
+            made += frame_->nb_samples;
+        }
+        const int64_t granule = stream_.packets[firstEnd].granule;
+        if (IsLastPageEnd(firstEnd)) {
+            return made >= granule && granule == facts_.totalFrames;
+        }
+        return made == granule;
+    }
+
+    bool IsLastPageEnd(size_t packet) const {
+        for (size_t i = packet + 1; i < stream_.packets.size(); ++i) {
+            if (stream_.packets[i].granule >= 0) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    VorbisFacts facts_;
+    OggPackets stream_;
+    std::unique_ptr<AVCodecContext, CodecFree> codec_;
+    std::unique_ptr<AVFrame, FrameFree> frame_;
+    std::unique_ptr<AVPacket, PacketFree> packet_;
+    size_t next_ = 0;  // the next packet to decode
+    int used_ = 0;     // samples of frame_ already read or skipped
+    int64_t skip_ = 0; // samples still to drop after a seek
+    int64_t position_ = 0;
+};
+
+} // namespace
+
+std::unique_ptr<SoundDecoder> OpenVorbisPacketDecoder(const std::vector<uint8_t>& file,
+                                                      const VorbisFacts& facts) {
+    auto decoder = std::make_unique<VorbisPacketDecoder>(facts);
+    if (!decoder->Open(file)) {
+        return nullptr;
+    }
+    return decoder;
+}
+
+} // namespace platform

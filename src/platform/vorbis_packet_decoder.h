@@ -1,0 +1,24 @@
+#pragma once
+// Ogg Vorbis decoded packet by packet with FFmpeg's Vorbis decoder, several times faster than
+// libvorbis. Positions come from the granule positions of the pages, so reading and seeking are
+// sample-exact as libvorbisfile's. Platform-internal: vorbis_decoder.cpp reads the file's facts
+// with libvorbisfile and uses this decoder for the samples where the stream allows.
+
+#include "platform/sound_decoder.h"
+
+namespace platform {
+
+// What libvorbisfile found in the file.
+struct VorbisFacts {
+    int32_t channels = 0;
+    int32_t rate = 0;
+    int64_t totalFrames = 0;
+    FileLoopArea loop;
+};
+
+// Null when the stream cannot be read this way (its first sample is not at position 0, or the
+// decoder disagrees with the facts); the caller then decodes with libvorbisfile.
+std::unique_ptr<SoundDecoder> OpenVorbisPacketDecoder(const std::vector<uint8_t>& file,
+                                                      const VorbisFacts& facts);
+
+} // namespace platform

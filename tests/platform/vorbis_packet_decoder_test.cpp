@@ -1,0 +1,126 @@
+#include "platform/ogg_packets.h"
+#include "platform/sound_decoder.h"
+#include "platform/sound_files.h"
+#include "platform/vorbis_packet_decoder.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <numbers>
+#include <ogg/ogg.h>
+
+namespace {
+
+using namespace sound_files;
+
+constexpr int32_t Rate = 44100;
+// Four seconds: several pages.
+constexpr int32_t Frames = Rate * 4;
+// The tone's value at a frame, as the file was made. The codec is off by up to 0.018 on it; a
+// frame off by one differs by up to 0.07.
+constexpr double Hertz = 1000;
+constexpr double Tolerance = 0.03;
+
+double ToneAt(int64_t frame, double amplitude = 0.5) {
+    return amplitude * std::sin(2 * std::numbers::pi * Hertz * static_cast<double>(frame) / Rate);
+}
+
+platform::VorbisFacts MonoFacts() {
+    return {1, Rate, Frames, {}};
+}
+
+// The same file with every page's granule position moved on by shift, as a stream cut out of a
+// longer one has.
+std::vector<uint8_t> ShiftGranules(const std::vector<uint8_t>& file, int64_t shift) {
+    std::vector<uint8_t> out = file;
+    size_t at = 0;
+    while (at + 27 <= out.size()) {
+        const size_t segments = out[at + 26];
+        size_t body = 0;
+        for (size_t i = 0; i < segments; ++i) {
+            body += out[at + 27 + i];
+        }
+        ogg_page page{out.data() + at, static_cast<long>(27 + segments),
+                      out.data() + at + 27 + segments, static_cast<long>(body)};
+        if (ogg_page_granulepos(&page) > 0) {
+            const int64_t granule = ogg_page_granulepos(&page) + shift;
+            for (int b = 0; b < 8; ++b) {
+                out[at + 6 + static_cast<size_t>(b)] = static_cast<uint8_t>(granule >> (8 * b));
+            }
+            ogg_page_checksum_set(&page);
+        }
+        at += 27 + segments + body;
+    }
+    return out;
+}
+
+TEST(VorbisPacketDecoder, SamplesLandWhereTheToneHasThem) {
+    const std::vector<uint8_t> file = VorbisFile(Sine(Hertz, Rate, Frames), Rate);
+    auto decoder = platform::OpenVorbisPacketDecoder(file, MonoFacts());
+    ASSERT_NE(decoder, nullptr);
+    std::vector<float> whole(Frames + 100);
+    ASSERT_EQ(decoder->Read(whole.data(), whole.size()), static_cast<size_t>(Frames));
+    double squares = 0;
+    for (int64_t i = 0; i < Frames; ++i) {
+        const double error = whole[static_cast<size_t>(i)] - ToneAt(i);
+        ASSERT_LT(std::abs(error), Tolerance) << "frame " << i;
+        squares += error * error;
+    }
+    // The codec's own error is far smaller than a frame's shift over the whole tone (0.05).
+    EXPECT_LT(std::sqrt(squares / Frames), 0.005);
+    // Seeks: the start, inside the first page, from page ends, the last frames and the end.
+    const platform::OggPackets stream = platform::ReadOggPackets(file);
+    ASSERT_TRUE(
+        std::any_of(stream.packets.begin(), stream.packets.end(), [](const platform::OggPacket& p) {
+            return p.granule > 0 && p.granule < 150000;
+        }));
+    for (int64_t target : {int64_t{0}, int64_t{1}, int64_t{700}, int64_t{12345}, int64_t{30001},
+                           int64_t{150000}, int64_t{Frames - 5}}) {
+        ASSERT_TRUE(decoder->Seek(target)) << target;
+        std::vector<float> after(64);
+        const size_t read = decoder->Read(after.data(), after.size());
+        ASSERT_EQ(read, static_cast<size_t>(std::min<int64_t>(64, Frames - target))) << target;
+        for (size_t i = 0; i < read; ++i) {
+            ASSERT_NEAR(after[i], ToneAt(target + static_cast<int64_t>(i)), Tolerance)
+                << "seek " << target << " frame " << i;
+        }
+    }
+    ASSERT_TRUE(decoder->Seek(Frames));
+    EXPECT_EQ(decoder->Read(whole.data(), 10), 0u);
+    EXPECT_FALSE(decoder->Seek(Frames + 1));
+    EXPECT_FALSE(decoder->Seek(-1));
+}
+
+TEST(VorbisPacketDecoder, StereoSidesKeepTheirOrder) {
+    std::vector<float> left = Sine(Hertz, Rate, Frames, 0.5);
+    std::vector<float> right = Sine(Hertz, Rate, Frames, 0.25);
+    auto decoder = platform::OpenVorbisPacketDecoder(VorbisFileOfChannels({left, right}, Rate),
+                                                     {2, Rate, Frames, {}});
+    ASSERT_NE(decoder, nullptr);
+    ASSERT_TRUE(decoder->Seek(20000));
+    std::vector<float> frames(2 * 100);
+    ASSERT_EQ(decoder->Read(frames.data(), 100), 100u);
+    for (int64_t i = 0; i < 100; ++i) {
+        ASSERT_NEAR(frames[2 * static_cast<size_t>(i)], ToneAt(20000 + i, 0.5), Tolerance) << i;
+        ASSERT_NEAR(frames[2 * static_cast<size_t>(i) + 1], ToneAt(20000 + i, 0.25), Tolerance)
+            << i;
+    }
+}
+
+// A stream whose first sample is not at position 0 is left to libvorbisfile, which still plays
+// it whole from its first sample.
+TEST(VorbisPacketDecoder, StreamCutFromALongerOneIsLeftToLibvorbisfile) {
+    const std::vector<uint8_t> shifted =
+        ShiftGranules(VorbisFile(Sine(Hertz, Rate, Frames), Rate), 5000);
+    EXPECT_EQ(platform::OpenVorbisPacketDecoder(shifted, MonoFacts()), nullptr);
+    auto decoder =
+        platform::OpenSoundDecoder(std::make_shared<const std::vector<uint8_t>>(shifted));
+    ASSERT_NE(decoder, nullptr);
+    EXPECT_EQ(decoder->TotalFrames(), Frames);
+    std::vector<float> start(64);
+    ASSERT_EQ(decoder->Read(start.data(), start.size()), start.size());
+    for (int64_t i = 0; i < 64; ++i) {
+        ASSERT_NEAR(start[static_cast<size_t>(i)], ToneAt(i), Tolerance) << i;
+    }
+}
+
+} // namespace
