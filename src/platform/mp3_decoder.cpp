@@ -12,21 +12,21 @@ namespace platform {
 
 namespace {
 
-struct MemoryReader {
+struct Mp3MemoryReader {
     SoundBytes bytes;
     size_t position = 0;
 };
 
-mpg123_ssize_t ReadMemory(void* source, void* out, size_t count) {
-    auto& reader = *static_cast<MemoryReader*>(source);
+mpg123_ssize_t ReadMp3Memory(void* source, void* out, size_t count) {
+    auto& reader = *static_cast<Mp3MemoryReader*>(source);
     const size_t n = std::min(count, reader.bytes->size() - reader.position);
     std::memcpy(out, reader.bytes->data() + reader.position, n);
     reader.position += n;
     return static_cast<mpg123_ssize_t>(n);
 }
 
-off_t SeekMemory(void* source, off_t offset, int whence) {
-    auto& reader = *static_cast<MemoryReader*>(source);
+off_t SeekMp3Memory(void* source, off_t offset, int whence) {
+    auto& reader = *static_cast<Mp3MemoryReader*>(source);
     const auto size = static_cast<off_t>(reader.bytes->size());
     off_t base = 0;
     if (whence == SEEK_CUR) {
@@ -41,7 +41,7 @@ off_t SeekMemory(void* source, off_t offset, int whence) {
     return base + offset;
 }
 
-bool LibraryReady() {
+bool Mp3LibraryReady() {
     static std::once_flag once;
     static bool ready = false;
     std::call_once(once, [] { ready = mpg123_init() == MPG123_OK; });
@@ -61,7 +61,7 @@ public:
     Mp3Decoder& operator=(const Mp3Decoder&) = delete;
 
     bool Open() {
-        if (!LibraryReady()) {
+        if (!Mp3LibraryReady()) {
             return false;
         }
         handle_ = mpg123_new(nullptr, nullptr);
@@ -70,7 +70,8 @@ public:
         }
         mpg123_param(handle_, MPG123_ADD_FLAGS, MPG123_FORCE_FLOAT | MPG123_GAPLESS | MPG123_QUIET,
                      0.0);
-        if (mpg123_replace_reader_handle(handle_, ReadMemory, SeekMemory, nullptr) != MPG123_OK ||
+        if (mpg123_replace_reader_handle(handle_, ReadMp3Memory, SeekMp3Memory, nullptr) !=
+                MPG123_OK ||
             mpg123_open_handle(handle_, &reader_) != MPG123_OK) {
             return false;
         }
@@ -124,7 +125,7 @@ public:
     }
 
 private:
-    MemoryReader reader_;
+    Mp3MemoryReader reader_;
     mpg123_handle* handle_ = nullptr;
     int32_t channels_ = 0;
     int32_t rate_ = 0;

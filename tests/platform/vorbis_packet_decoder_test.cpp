@@ -12,20 +12,21 @@ namespace {
 
 using namespace sound_files;
 
-constexpr int32_t Rate = 44100;
+constexpr int32_t kPacketTestRate = 44100;
 // Four seconds: several pages.
-constexpr int32_t Frames = Rate * 4;
+constexpr int32_t Frames = kPacketTestRate * 4;
 // The tone's value at a frame, as the file was made. The codec is off by up to 0.018 on it; a
 // frame off by one differs by up to 0.07.
 constexpr double Hertz = 1000;
 constexpr double Tolerance = 0.03;
 
 double ToneAt(int64_t frame, double amplitude = 0.5) {
-    return amplitude * std::sin(2 * std::numbers::pi * Hertz * static_cast<double>(frame) / Rate);
+    return amplitude *
+           std::sin(2 * std::numbers::pi * Hertz * static_cast<double>(frame) / kPacketTestRate);
 }
 
 platform::VorbisFacts MonoFacts() {
-    return {1, Rate, Frames, {}};
+    return {1, kPacketTestRate, Frames, {}};
 }
 
 // The same file with every page's granule position moved on by shift, as a stream cut out of a
@@ -54,7 +55,8 @@ std::vector<uint8_t> ShiftGranules(const std::vector<uint8_t>& file, int64_t shi
 }
 
 TEST(VorbisPacketDecoder, SamplesLandWhereTheToneHasThem) {
-    const std::vector<uint8_t> file = VorbisFile(Sine(Hertz, Rate, Frames), Rate);
+    const std::vector<uint8_t> file =
+        VorbisFile(Sine(Hertz, kPacketTestRate, Frames), kPacketTestRate);
     auto decoder = platform::OpenVorbisPacketDecoder(file, MonoFacts());
     ASSERT_NE(decoder, nullptr);
     std::vector<float> whole(Frames + 100);
@@ -91,10 +93,10 @@ TEST(VorbisPacketDecoder, SamplesLandWhereTheToneHasThem) {
 }
 
 TEST(VorbisPacketDecoder, StereoSidesKeepTheirOrder) {
-    std::vector<float> left = Sine(Hertz, Rate, Frames, 0.5);
-    std::vector<float> right = Sine(Hertz, Rate, Frames, 0.25);
-    auto decoder = platform::OpenVorbisPacketDecoder(VorbisFileOfChannels({left, right}, Rate),
-                                                     {2, Rate, Frames, {}});
+    std::vector<float> left = Sine(Hertz, kPacketTestRate, Frames, 0.5);
+    std::vector<float> right = Sine(Hertz, kPacketTestRate, Frames, 0.25);
+    auto decoder = platform::OpenVorbisPacketDecoder(
+        VorbisFileOfChannels({left, right}, kPacketTestRate), {2, kPacketTestRate, Frames, {}});
     ASSERT_NE(decoder, nullptr);
     ASSERT_TRUE(decoder->Seek(20000));
     std::vector<float> frames(2 * 100);
@@ -110,7 +112,7 @@ TEST(VorbisPacketDecoder, StereoSidesKeepTheirOrder) {
 // it whole from its first sample.
 TEST(VorbisPacketDecoder, StreamCutFromALongerOneIsLeftToLibvorbisfile) {
     const std::vector<uint8_t> shifted =
-        ShiftGranules(VorbisFile(Sine(Hertz, Rate, Frames), Rate), 5000);
+        ShiftGranules(VorbisFile(Sine(Hertz, kPacketTestRate, Frames), kPacketTestRate), 5000);
     EXPECT_EQ(platform::OpenVorbisPacketDecoder(shifted, MonoFacts()), nullptr);
     auto decoder =
         platform::OpenSoundDecoder(std::make_shared<const std::vector<uint8_t>>(shifted));
