@@ -1,6 +1,7 @@
 #include "platform/renderer.h"
 
 #include "platform/blend_rows.h"
+#include "platform/heap_trim.h"
 #include "platform/image_decoder.h"
 #include "platform/log.h"
 #include "platform/renderer_gpu.h"
@@ -180,6 +181,7 @@ std::unique_ptr<Renderer> Renderer::Create(int width, int height, std::string& e
     if (!BuildGpu(*gpu, width, height, error)) {
         return nullptr;
     }
+    KeepFreedHeapForReuse();
     return std::unique_ptr<Renderer>(new Renderer(width, height, std::move(gpu)));
 }
 

@@ -27,41 +27,39 @@ SpriteBatch::SpriteBatch(GlStateCache& state, const SpriteProgram& program)
 }
 
 void SpriteBatch::Add(const BatchKey& key, std::span<const SpriteVertex> vertices) {
-    if (key_ && !(*key_ == key)) {
-        Flush();
-    }
-    key_ = key;
-    vertices_.insert(vertices_.end(), vertices.begin(), vertices.end());
+    runs_.Add(key, vertices);
 }
 
 void SpriteBatch::Flush() {
-    if (vertices_.empty()) {
+    if (runs_.Empty()) {
         return;
     }
-    const BatchKey& key = *key_;
+    state_.BindVertexArray(vertexArray_.Id());
+    glBindBuffer(GL_ARRAY_BUFFER, buffer_.Id());
+    program_.Use(state_);
+    for (const BatchRun& run : runs_.Runs()) {
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(run.vertices.size() * sizeof(SpriteVertex)),
+                 run.vertices.data(), GL_STREAM_DRAW);
+        Draw(run.key, 0, static_cast<GLsizei>(run.vertices.size()));
+    }
+    runs_.Clear();
+}
+
+void SpriteBatch::Draw(const BatchKey& key, int first, int count) {
     const BlendRow row = BlendRowFor(key.blendRow);
     state_.BindFramebuffer(key.framebuffer);
     state_.SetViewport({0, 0, key.targetWidth, key.targetHeight});
     state_.SetAlphaWrite(key.targetHasAlpha);
     state_.SetBlend(row.state);
-    program_.Use(state_);
-    program_.SetTargetSize(key.targetWidth, key.targetHeight);
-    program_.SetRow(row);
-    program_.SetMask(key.maskTexture != 0);
+    SetUniforms(key, row);
     if (key.maskTexture != 0) {
         state_.BindExtraTexture2D(SpriteProgram::MaskUnit, key.maskTexture);
     }
-    program_.SetDissolve(key.dissolve ? &*key.dissolve : nullptr);
     if (key.dissolve) {
         state_.BindExtraTexture2D(SpriteProgram::BlendImageUnit, key.dissolve->blendTexture);
     }
     state_.BindTexture2D(key.texture);
     state_.BindSampler(key.sampler);
-    state_.BindVertexArray(vertexArray_.Id());
-    glBindBuffer(GL_ARRAY_BUFFER, buffer_.Id());
-    // A fresh store each time, so the driver need not wait for the previous draw to finish.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(SpriteVertex)),
-                 vertices_.data(), GL_STREAM_DRAW);
     // The stencil test brackets this draw alone; nothing else is drawn with it.
     if (key.maskByStencil) {
         glEnable(GL_STENCIL_TEST);
@@ -69,12 +67,30 @@ void SpriteBatch::Flush() {
         glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
         glStencilMask(0);
     }
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+    glDrawArrays(GL_TRIANGLES, first, count);
     if (key.maskByStencil) {
         glDisable(GL_STENCIL_TEST);
     }
     ++drawCalls_;
-    vertices_.clear();
+}
+
+// The program's uniforms are set by this batch alone, so those that hold already need no call.
+void SpriteBatch::SetUniforms(const BatchKey& key, const BlendRow& row) {
+    if (!uniformsSet_ || key.targetWidth != uniformKey_.targetWidth ||
+        key.targetHeight != uniformKey_.targetHeight) {
+        program_.SetTargetSize(key.targetWidth, key.targetHeight);
+    }
+    if (!uniformsSet_ || key.blendRow != uniformKey_.blendRow) {
+        program_.SetRow(row);
+    }
+    if (!uniformsSet_ || (key.maskTexture != 0) != (uniformKey_.maskTexture != 0)) {
+        program_.SetMask(key.maskTexture != 0);
+    }
+    if (!uniformsSet_ || key.dissolve != uniformKey_.dissolve) {
+        program_.SetDissolve(key.dissolve ? &*key.dissolve : nullptr);
+    }
+    uniformKey_ = key;
+    uniformsSet_ = true;
 }
 
 } // namespace platform

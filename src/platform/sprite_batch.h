@@ -1,7 +1,9 @@
 #pragma once
-// Collects the triangles of consecutive draws that share draw target, texture, sampler and blend
-// row, and sends them to GL in one draw call when any of these changes or when asked to.
+// Collects the triangles of draws and sends them to GL when asked to: one vertex upload, and one
+// draw call for each run of draws that share draw target, texture, sampler and blend row (see
+// BatchRuns for which draws join a run).
 
+#include "platform/batch_runs.h"
 #include "platform/gl_objects.h"
 #include "platform/gl_state.h"
 #include "platform/sprite_program.h"
@@ -13,65 +15,30 @@
 
 namespace platform {
 
-struct SpriteVertex {
-    float x = 0;
-    float y = 0;
-    float u = 0;
-    float v = 0;
-    // Brightness (0..1) in red, green and blue, opacity in alpha.
-    float red = 1;
-    float green = 1;
-    float blue = 1;
-    float alpha = 1;
-    float textureAlphaUsed = 1;
-};
-
-// A dissolve draw: the blend image's texture and the areas and border that the shader reads.
-struct DissolveKey {
-    uint32_t blendTexture = 0;
-    float sourceArea[4] = {0, 0, 1, 1};
-    float blendArea[4] = {0, 0, 1, 1};
-    float border = 0;
-    float borderRange = 1;
-    bool operator==(const DissolveKey&) const = default;
-};
-
-struct BatchKey {
-    uint32_t framebuffer = 0;
-    int targetWidth = 0;
-    int targetHeight = 0;
-    bool targetHasAlpha = false;
-    uint32_t texture = 0;
-    uint32_t sampler = 0;
-    int blendRow = 0;
-    // The mask's texture while masking is on, else 0.
-    uint32_t maskTexture = 0;
-    // Set only for a dissolve draw.
-    std::optional<DissolveKey> dissolve;
-    // The target's stencil holds the mask (maskTexture is then 0): only pixels whose stencil is 0
-    // are drawn.
-    bool maskByStencil = false;
-    bool operator==(const BatchKey&) const = default;
-};
-
 class SpriteBatch {
 public:
     // The state cache and program must outlive the batch.
     SpriteBatch(GlStateCache& state, const SpriteProgram& program);
 
-    // Triangles, three vertices each. Sends what is pending first when the key differs.
+    // Triangles, three vertices each; drawn at the next Flush.
     void Add(const BatchKey& key, std::span<const SpriteVertex> vertices);
     void Flush();
     // Draw calls sent since the batch was made.
     uint64_t DrawCalls() const { return drawCalls_; }
 
 private:
+    void Draw(const BatchKey& key, int first, int count);
+    void SetUniforms(const BatchKey& key, const BlendRow& row);
+
     GlStateCache& state_;
     const SpriteProgram& program_;
     GlVertexArray vertexArray_;
     GlBuffer buffer_;
-    std::optional<BatchKey> key_;
-    std::vector<SpriteVertex> vertices_;
+    BatchRuns runs_;
+    std::vector<SpriteVertex> upload_;
+    // The key whose uniforms the program holds, once set.
+    BatchKey uniformKey_;
+    bool uniformsSet_ = false;
     uint64_t drawCalls_ = 0;
 };
 

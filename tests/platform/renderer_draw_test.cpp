@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -244,6 +246,42 @@ TEST_F(RendererTest, DrawsOfOneTextureAndRowGoOutInOneCall) {
     renderer->SetBlendMode(platform::BlendMode::None, 255);
     renderer->Flush();
     EXPECT_EQ(renderer->DrawCallCount(), before + 1 + 10 + 1);
+}
+
+// A draw may go out in the call of an earlier draw of its image only where nothing drawn in between
+// touches it; where something does, the screen shows the draws in the order they were made.
+TEST_F(RendererTest, BatchedDrawsKeepTheirOrderWherePicturesOverlap) {
+    const int red = SolidImage(16, 16, Rgb(200, 0, 0));
+    const int green = SolidImage(16, 16, Rgb(0, 200, 0));
+    screen->ClearDrawTarget({0, 0, 0});
+    renderer->Flush();
+    const uint64_t before = renderer->DrawCallCount();
+    renderer->SetBlendMode(platform::BlendMode::Alpha, 255);
+    renderer->DrawImage(0, 0, red, true);
+    renderer->DrawImage(40, 0, green, true);
+    // Clear of the green: joins the first red call, with its own brightness.
+    renderer->SetDrawBrightness(128, 255, 255);
+    renderer->DrawImage(0, 40, red, true);
+    renderer->SetDrawBrightness(255, 255, 255);
+    // Over the green (40..56 × 0..16) from (48, 8): must come after it.
+    renderer->DrawImage(48, 8, red, true);
+    // Green added over the last red: neither joins an earlier call.
+    renderer->SetBlendMode(platform::BlendMode::Add, 255);
+    renderer->DrawImage(52, 12, green, true);
+    renderer->SetBlendMode(platform::BlendMode::None, 255);
+    renderer->Flush();
+    EXPECT_EQ(renderer->DrawCallCount(), before + 4);
+
+    const auto pixels = screen->ReadPixels();
+    const int brightened = 200 * 128 / 255;
+    const std::vector<std::tuple<int, int, Pixel>> expected = {
+        {4, 4, Rgb(200, 0, 0)},   {4, 44, Rgb(brightened, 0, 0)}, {44, 4, Rgb(0, 200, 0)},
+        {50, 10, Rgb(200, 0, 0)}, {54, 14, Rgb(200, 200, 0)},     {62, 26, Rgb(0, 200, 0)},
+        {42, 14, Rgb(0, 200, 0)}, {30, 30, Rgb(0, 0, 0)},
+    };
+    for (const auto& [x, y, colour] : expected) {
+        EXPECT_TRUE(Near(pixels.At(x, y), colour)) << x << "," << y;
+    }
 }
 
 TEST_F(RendererTest, ImagesFromFilesWithAlphaFileReversalAndReload) {
