@@ -122,8 +122,7 @@ int32_t ReadCommandList(std::vector<EventCommand>& commands) {
     commands.clear();
     commands.reserve(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
-        // Built with its arguments, so the default argument list is never made.
-        commands.push_back(EventCommand{.arguments = ReadCommandArguments()});
+        commands.emplace_back().arguments = ReadCommandArguments();
         ReadCommandTextsAndRoute(commands.back());
     }
     commands.back().arguments.front() = EndOfCommands;

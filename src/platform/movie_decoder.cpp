@@ -15,7 +15,8 @@ extern "C" {
 
 namespace platform {
 
-namespace {
+// Named rather than anonymous: the decoder's state, declared in its header, holds these types.
+namespace movie_decoding {
 
 // A seek that lands this far past the wanted time means the container could not find the key
 // frame before it; the decoder then starts again from the beginning.
@@ -91,7 +92,9 @@ int64_t FrameDurationOf(const AVStream& stream) {
     return 0;
 }
 
-} // namespace
+} // namespace movie_decoding
+
+using namespace movie_decoding;
 
 struct MovieDecoder::State {
     std::vector<uint8_t> bytes;

@@ -31,7 +31,7 @@ int32_t SettingByte(size_t index, int32_t fallback) {
 }
 
 // Not written by the compiler any more; read as the pen-x block it was.
-constexpr auto LegacyPenX = static_cast<TextBlockCode>(28);
+constexpr int32_t kLegacyPenX = 28;
 
 constexpr int32_t kRubyColourRow = 13;
 
@@ -178,7 +178,8 @@ void TextWalk::ApplyBlock(int64_t start) {
     const auto penValue = [&]() {
         return int64_t{Digits(p, 2) - TextPositionOffset} * 100 / percent;
     };
-    const auto code = static_cast<TextBlockCode>(ByteAt(start + 2));
+    const int32_t byte = ByteAt(start + 2);
+    const auto code = byte == kLegacyPenX ? TextBlockCode::PenX : static_cast<TextBlockCode>(byte);
     switch (code) {
     case TextBlockCode::Backslash:
         Character("\\");
@@ -283,7 +284,6 @@ void TextWalk::ApplyBlock(int64_t start) {
     case TextBlockCode::AntialiasOff:
         antialias_ = 0;
         break;
-    case LegacyPenX:
     case TextBlockCode::PenX:
         r_.penX = ClampPen(penValue());
         PositionBlockTail();

@@ -14,7 +14,7 @@ using sound_files::Rms;
 using sound_files::ZeroCrossingHertz;
 using writer::MovieKind;
 
-constexpr int32_t Rate = 44100;
+constexpr int32_t kMovieSoundRate = 44100;
 constexpr int Tone = 440;
 // Half the full amplitude, as the writer encodes it.
 const double ToneRms = 0.5 / std::sqrt(2.0);
@@ -35,14 +35,14 @@ protected:
             movie.frames.push_back(FrameColours()[static_cast<size_t>(i) % 10]);
         }
         movie.toneHertz = Tone;
-        movie.sampleRate = Rate;
+        movie.sampleRate = kMovieSoundRate;
         return writer::WriteSolidMovie(kind, movie);
     }
 
     // The left channel of the next milliseconds of the mix; the movie clock moves along.
     std::vector<float> Listen(int milliseconds) {
-        const std::vector<float> stereo =
-            device.Render(static_cast<size_t>(Rate) * static_cast<size_t>(milliseconds) / 1000);
+        const std::vector<float> stereo = device.Render(static_cast<size_t>(kMovieSoundRate) *
+                                                        static_cast<size_t>(milliseconds) / 1000);
         clock.Advance(int64_t{milliseconds} * 1000);
         std::vector<float> left;
         for (size_t i = 0; i < stereo.size(); i += 2) {
@@ -52,8 +52,8 @@ protected:
     }
 
     platform::ManualClock clock{1'000'000};
-    platform::AudioMixer mixer{Rate};
-    platform::OfflineAudioDevice device{mixer, Rate};
+    platform::AudioMixer mixer{kMovieSoundRate};
+    platform::OfflineAudioDevice device{mixer, kMovieSoundRate};
 };
 
 TEST_F(MovieSoundTest, EveryKindPlaysItsToneThroughTheMixerOnlyWhilePlaying) {
@@ -68,7 +68,7 @@ TEST_F(MovieSoundTest, EveryKindPlaysItsToneThroughTheMixerOnlyWhilePlaying) {
         ASSERT_EQ(renderer->PlayMovie(movie), 0);
         Listen(100); // past the encoders' start-up delay
         const std::vector<float> playing = Listen(300);
-        EXPECT_NEAR(ZeroCrossingHertz(playing, Rate), Tone, 5.0);
+        EXPECT_NEAR(ZeroCrossingHertz(playing, kMovieSoundRate), Tone, 5.0);
         EXPECT_NEAR(Rms(playing), ToneRms, 0.03);
 
         renderer->PauseMovie(movie);
@@ -88,7 +88,7 @@ TEST_F(MovieSoundTest, VolumeSpeedSeekAndTheEndFollowTheMovie) {
     renderer->SetMovieVolume(10000, movie);
     renderer->SetMovieSpeed(movie, 2.0);
     const std::vector<float> fast = Listen(100);
-    EXPECT_NEAR(ZeroCrossingHertz(fast, Rate), 2 * Tone, 20.0)
+    EXPECT_NEAR(ZeroCrossingHertz(fast, kMovieSoundRate), 2 * Tone, 20.0)
         << "twice the speed, twice the pitch";
 
     // 150 ms before the end: the tone plays on, then stops with the pictures.
