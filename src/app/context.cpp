@@ -7,6 +7,7 @@
 #include "app/text_links.h"
 #include "commands/commands.h"
 #include "interpreter/event_location.h"
+#include "map/character_state_link.h"
 #include "map/interpreter_links.h"
 #include "map/map_host_links.h"
 #include "picture/graphic_cache.h"
@@ -16,6 +17,7 @@
 #include "save/save_manager.h"
 #include "shell/error_reporter.h"
 #include "shell/main_window.h"
+#include "shell/mouse_cursor.h"
 #include "sound/sound_manager.h"
 #include "text/fonts.h"
 #include "text/icons.h"
@@ -73,6 +75,17 @@ bool MapLoopsY() {
     return ctx().gameMap.LoopY;
 }
 
+bool PartyFollowersActive() {
+    return ctx().activeGameState.FollowersActive != 0;
+}
+int16_t PlayerAddOnGraphicSetting() {
+    return ctx().activeGameState.PlayerAddOnGraphic;
+}
+
+uint8_t MouseCursorShown() {
+    return ctx().activeGameState.MouseCursorShown;
+}
+
 int32_t MessageFontSize() {
     return ctx().activeGameState.TextSize;
 }
@@ -103,6 +116,8 @@ void InstallUpwardLinks() {
     InstallMapLinks();
     InstallMapDrawLinks();
     SetMapHostLinks({&MainInterpreterRunsEvent, &MessageOrChoiceWindowShown, &PlayChannelSound});
+    SetCharacterStateLink({&PartyFollowersActive, &PlayerAddOnGraphicSetting});
+    SetMouseCursorSettingLink(&MouseCursorShown);
     InstallTextLinks();
     InstallPictureTextLinks();
     SetErrorReporterLinks(

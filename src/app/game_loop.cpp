@@ -6,6 +6,7 @@
 #include "data/common_events.h"
 #include "data/database_access.h"
 #include "data/database_files.h"
+#include "platform/window.h"
 #include "shell/input_replay.h"
 #include "shell/input_state.h"
 #include "shell/random_generator.h"
@@ -149,8 +150,9 @@ bool ResetPass(MapScene& scene, bool& databasesLoaded) {
     const GameBasicSettings& settings = context.basicSettings;
     context.run.DrawSmoothing = settings.SmoothScaling();
     context.run.RunWhileInactiveSetting = settings.RunWhileInactive();
+    platform::SetRunWhileInactive(context.run.RunWhileInactiveSetting != 0);
     // The game being left decides, before its state is replaced below.
-    services.ShowMouseCursor(context.activeGameStateInput.MouseCursorSetting);
+    services.ShowMouseCursor(context.activeGameState.MouseCursorShown);
 
     if (!ReloadCommonEvents(services)) {
         return false;

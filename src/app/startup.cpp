@@ -204,6 +204,8 @@ void TakeGameSettings() {
     GameBasicSettings& settings = ctx().basicSettings;
     LoadGameDat(shell.ExecutableFolder + shell.DataFolder + "BasicData/Game.dat", true);
     shell.SystemLanguageName = SystemLanguageName();
+    // Until the reset pass applies the game's own choice.
+    platform::SetRunWhileInactive(true);
     ctx().run.MidiAvailable = 1;
     ctx().MidiAvailable = 1;
     for (size_t i = 15; i <= 16; ++i) {

@@ -2,7 +2,9 @@
 
 #include "app/context.h"
 #include "map/panorama_fog.h"
+#include "platform/input.h"
 #include "shell/main_window.h"
+#include "shell/mouse_cursor.h"
 #include "shell/shell_state.h"
 #include "variables/variable_store.h"
 
@@ -14,6 +16,8 @@ constexpr int32_t kFogNumber = 61;
 constexpr int32_t kPanoramaNumber = 66;
 constexpr int32_t kPanoramaText = 30;
 constexpr int32_t kFogText = 31;
+constexpr int32_t kPlayerAddOnGraphic = 36;
+constexpr int32_t kMouseCursorSetting = 74;
 
 // The field of the state that system value n reads and writes; null for numbers not handled.
 int32_t* SystemValueField(ActiveGameState& state, int32_t n) {
@@ -93,16 +97,60 @@ std::string* SystemStringField(ActiveGameState& state, int32_t n) {
     }
 }
 
+bool MainWindowActive() {
+    platform::InputDevice* device = shellState().inputDevice;
+    return (device != nullptr ? *device : platform::SystemInputDevice()).IsWindowActive();
+}
+
+// The cursor stays shown above the client area and while the window is inactive, as the input
+// sampling keeps it; otherwise the running game's setting decides.
+void ApplyMouseCursorSetting() {
+    const bool forced = ctx().input.rawMouseY < 0 || !MainWindowActive();
+    ShowMouseCursor(forced ? 1 : ctx().activeGameState.MouseCursorShown);
+}
+
+// Values narrower than 32 bits: a 16-bit value keeps the low 16 bits of what is written and reads
+// back sign-extended; a flag byte keeps 1 for anything but 0.
+bool ReadNarrowValue(const ActiveGameState& state, int32_t n, int32_t& value) {
+    switch (n) {
+    case kPlayerAddOnGraphic:
+        value = state.PlayerAddOnGraphic;
+        return true;
+    case kMouseCursorSetting:
+        value = state.MouseCursorShown;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool WriteNarrowValue(ActiveGameState& state, int32_t n, int32_t value) {
+    switch (n) {
+    case kPlayerAddOnGraphic:
+        state.PlayerAddOnGraphic = static_cast<int16_t>(static_cast<uint16_t>(value));
+        return true;
+    case kMouseCursorSetting:
+        state.MouseCursorShown = value != 0 ? 1 : 0;
+        ApplyMouseCursorSetting();
+        return true;
+    default:
+        return false;
+    }
+}
+
 int32_t GameSystemValue(const VariableStore& store, int32_t n) {
     if (store.state == nullptr) {
         return 0;
+    }
+    if (int32_t value = 0; ReadNarrowValue(*store.state, n, value)) {
+        return value;
     }
     const int32_t* field = SystemValueField(*store.state, n);
     return field != nullptr ? *field : 0;
 }
 
 void SetGameSystemValue(VariableStore& store, int32_t n, int32_t value) {
-    if (store.state == nullptr) {
+    if (store.state == nullptr || WriteNarrowValue(*store.state, n, value)) {
         return;
     }
     int32_t* field = SystemValueField(*store.state, n);

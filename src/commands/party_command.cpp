@@ -149,7 +149,7 @@ void PartyAction(int32_t subKind) {
 // the player's recorded number (its low byte) to the five members.
 void CopyPlayerShadowToMembers() {
     const auto shadow =
-        static_cast<uint8_t>(mapState().characterSettings.playerAddonGraphic & 0xFF);
+        static_cast<uint8_t>(pictureState().activeGameState.PlayerAddOnGraphic & 0xFF);
     for (Game_Character& member : mapState().player.partyMembers) {
         if (member.addonBytes.empty()) {
             member.addonBytes.push_back(shadow);

@@ -8,12 +8,10 @@
 #include <cstdint>
 
 struct CharacterGameSettings {
-    int16_t playerAddonGraphic = 0;
     // Add-on graphics of party members 1 to 5; -1 the player's, -2 or less none.
     std::array<int32_t, 5> memberAddonGraphics{-1, -1, -1, -1, -1};
     // Autonomous movement goes on while the main interpreter runs an event.
     uint8_t moveDuringEvents = 0;
-    uint8_t followersActive = 1;
     int16_t followInterval = 2;
     int32_t cameraLocked = 0;
     // Pixels.

@@ -3,6 +3,7 @@
 #include "catalog/catalog.h"
 #include "data/database_access.h"
 #include "data/game_data.h"
+#include "map/character_state_link.h"
 #include "map/map_event_update.h"
 #include "map/map_host_links.h"
 #include "map/map_state.h"
@@ -349,9 +350,8 @@ void SetupMoveRoute(Game_Character& c) {
                 ReportCommonSelfInRoute();
             }
         }
-        if (command.code == 29 && c.partyMember != 0 &&
-            mapState().characterSettings.followersActive != 0 && shellState().shell.TestPlayMode &&
-            !speedReportMade) {
+        if (command.code == 29 && c.partyMember != 0 && FollowersActive() &&
+            shellState().shell.TestPlayMode && !speedReportMade) {
             speedReportMade = true;
             ReportError(true,
                         GetCatalogText(u"[動作指定]ﾃｽﾄ専用ｴﾗｰ(初回のみ): "

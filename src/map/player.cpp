@@ -1,6 +1,7 @@
 #include "map/player.h"
 
 #include "data/game_data.h"
+#include "map/character_state_link.h"
 #include "map/map_host_links.h"
 #include "map/map_state.h"
 #include "map/move_route.h"
@@ -357,17 +358,18 @@ void Game_Player::UpdateParty() {
     const CharacterGameSettings& game = mapState().characterSettings;
     const int32_t interval = game.followInterval;
     const bool slid = slidThisFrame != 0;
+    const bool followersActive = FollowersActive();
     for (size_t k = 0; k < partyMembers.size(); ++k) {
         Game_Character& member = partyMembers[k];
         const size_t i = k + 1;
-        if (game.followersActive != 0) {
+        if (followersActive) {
             member.moveSpeed = moveSpeed;
         }
         const int32_t addon = game.memberAddonGraphics[k];
-        member.addonBytes[0] = static_cast<uint8_t>(addon == -1   ? game.playerAddonGraphic
+        member.addonBytes[0] = static_cast<uint8_t>(addon == -1   ? PlayerAddOnGraphic()
                                                     : addon <= -2 ? 255
                                                                   : addon);
-        if (game.followersActive != 0 && historyPushed != 0) {
+        if (followersActive && historyPushed != 0) {
             const size_t index = i * static_cast<size_t>(std::max(1, interval));
             const int32_t d = followersCopyLast != 0         ? lastFollowDirection
                               : index < followHistory.size() ? followHistory[index]
@@ -376,7 +378,7 @@ void Game_Player::UpdateParty() {
                 member.Step(d, true);
             }
         }
-        if (game.followersActive != 0 && slid) {
+        if (followersActive && slid) {
             int32_t sx = 0;
             int32_t sy = 0;
             if (followersCopyLast != 0) {
@@ -423,8 +425,9 @@ void Game_Player::UpdatePlayer(bool inputPart, bool updatePart) {
     }
     if (updatePart) {
         const CharacterGameSettings& game = mapState().characterSettings;
-        if (game.playerAddonGraphic != loadedAddonGraphic) {
-            addonBytes[0] = static_cast<uint8_t>(game.playerAddonGraphic);
+        const int16_t addonGraphic = PlayerAddOnGraphic();
+        if (addonGraphic != loadedAddonGraphic) {
+            addonBytes[0] = static_cast<uint8_t>(addonGraphic);
         }
         const int32_t oldX = preciseX;
         const int32_t oldY = preciseY;

@@ -19,16 +19,32 @@ struct Window::Native {
     int windowedWidth = 0;
     int windowedHeight = 0;
     bool closing = false;
+    // The window lost the keyboard focus and has not got it back. A window that never had the
+    // focus (no desktop, no window manager) counts as active.
+    bool focusLost = false;
     std::optional<ScreenRect> cursorClip;
 
     void HandleWindowEvent(const SDL_WindowEvent& event) {
         if (event.event == SDL_WINDOWEVENT_CLOSE) {
             closing = true;
+        } else if (event.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            focusLost = true;
+        } else if (event.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+            focusLost = false;
         } else if (event.event == SDL_WINDOWEVENT_RESIZED &&
                    (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) == 0) {
             // The player resized the window: that size comes back after full screen.
             windowedWidth = event.data1;
             windowedHeight = event.data2;
+        }
+    }
+
+    void HandleEvent(const SDL_Event& event) {
+        if (event.type == SDL_QUIT) {
+            closing = true;
+        } else if (event.type == SDL_WINDOWEVENT &&
+                   event.window.windowID == SDL_GetWindowID(window)) {
+            HandleWindowEvent(event.window);
         }
     }
 
@@ -43,6 +59,8 @@ struct Window::Native {
 };
 
 namespace {
+
+bool runWhileInactive = true;
 
 void RequestCoreContext() {
     SDL_GL_ResetAttributes();
@@ -206,14 +224,25 @@ std::optional<ScreenRect> Window::CursorClip() const {
     return native_->cursorClip;
 }
 
+void SetRunWhileInactive(bool run) {
+    runWhileInactive = run;
+}
+
+bool RunsWhileInactive() {
+    return runWhileInactive;
+}
+
 bool Window::ProcessWindowMessages() {
-    const Uint32 ownId = SDL_GetWindowID(native_->window);
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
-        if (event.type == SDL_QUIT) {
-            native_->closing = true;
-        } else if (event.type == SDL_WINDOWEVENT && event.window.windowID == ownId) {
-            native_->HandleWindowEvent(event.window);
+        native_->HandleEvent(event);
+    }
+    // Paused: the game goes on only when the window is active again or is to close. The wait
+    // wakes now and then for a close request that comes by signal rather than by event.
+    constexpr int kWakeMs = 100;
+    while (native_->focusLost && !runWhileInactive && !IsWindowClosing()) {
+        if (SDL_WaitEventTimeout(&event, kWakeMs) != 0) {
+            native_->HandleEvent(event);
         }
     }
     return IsWindowClosing();
@@ -228,6 +257,14 @@ void Window::PostCloseRequest() {
     event.type = SDL_WINDOWEVENT;
     event.window.windowID = SDL_GetWindowID(native_->window);
     event.window.event = SDL_WINDOWEVENT_CLOSE;
+    SDL_PushEvent(&event);
+}
+
+void Window::PostFocusChange(bool gained) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = SDL_GetWindowID(native_->window);
+    event.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
     SDL_PushEvent(&event);
 }
 

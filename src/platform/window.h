@@ -47,6 +47,11 @@ struct ScreenRect {
     bool operator==(const ScreenRect&) const = default;
 };
 
+// Whether the application keeps running while its window is inactive; on until set. Off, the
+// window's message processing holds the game while the window has lost the focus.
+void SetRunWhileInactive(bool run);
+bool RunsWhileInactive();
+
 class Window {
 public:
     // Opens the window with its context made current. Null when it cannot be opened; error then
@@ -79,11 +84,16 @@ public:
 
     // Handles every pending window and system event. Returns true when the application is to
     // quit: the window was asked to close (its close button, the session ending, a termination
-    // signal). Once set, that stays set.
+    // signal). Once set, that stays set. While the application is not to run while inactive
+    // and the window has lost the focus, it waits until the focus comes back or the window is
+    // to close.
     bool ProcessWindowMessages();
     bool IsWindowClosing() const;
     // Queues a close request as the window's close button would, for tests and scripted runs.
     void PostCloseRequest();
+    // Queues the window's loss or return of the focus as the desktop would; for tests, and safe
+    // from any thread.
+    void PostFocusChange(bool gained);
 
     // Shows the back buffer; its contents are undefined afterwards.
     void SwapBuffers();

@@ -1,6 +1,6 @@
 #pragma once
 // The input settings of the running game that are saved with it: the key configuration, the key
-// repeat and the pad and cursor switches. The reset pass replaces it with a fresh one. They belong
+// repeat and the pad switches. The reset pass replaces it with a fresh one. They belong
 // to the active game state; they live apart until that record carries them.
 
 #include <array>
@@ -17,6 +17,4 @@ struct ActiveGameStateInput {
     uint8_t HatSwitch = 1;
     uint8_t StickSwitch = 1;
     int32_t TriggerSwitch = 1;
-    // 0 hides the cursor over the game screen.
-    uint8_t MouseCursorSetting = 1;
 };

@@ -4,6 +4,7 @@
 #include "platform/input.h"
 #include "shell/input_replay.h"
 #include "shell/input_state.h"
+#include "shell/mouse_cursor.h"
 #include "shell/shell_state.h"
 
 #include <algorithm>
@@ -281,7 +282,7 @@ void SampleDirections(InputState& input, const Sample& sample) {
 
 // The cursor disappears over the game screen and comes back above the client area.
 void UpdateCursor(const InputState& input, const Sample& sample) {
-    if (shellState().activeGameStateInput.MouseCursorSetting != 0) {
+    if (MouseCursorSetting() != 0) {
         return;
     }
     platform::InputDevice& device = Device();

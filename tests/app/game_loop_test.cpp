@@ -5,6 +5,7 @@
 #include "catalog/catalog.h"
 #include "data/database_access.h"
 #include "platform/scripted_input_device.h"
+#include "platform/window.h"
 #include "variables/variable_store.h"
 
 #include <gmock/gmock.h>
@@ -142,16 +143,31 @@ TEST_F(GameLoopTest, TheResetPassPlacesTheMessageAndChoiceWindowsByTileSizeAndSc
     EXPECT_EQ(ctx().activeGameState.ChoiceCentreX, -2);
 }
 
+// Start-up lets the game run while inactive; each reset pass then applies setting byte 19.
+TEST_F(GameLoopTest, TheResetPassAppliesTheGamesRunWhileInactiveSetting) {
+    struct RestoreSetting {
+        ~RestoreSetting() { platform::SetRunWhileInactive(true); }
+    } restore;
+    bool databasesLoaded = false;
+    for (const int8_t byte : std::initializer_list<int8_t>{0, 1, 0}) {
+        SCOPED_TRACE(byte);
+        ctx().basicSettings.settingBytes[19] = byte;
+        ASSERT_TRUE(ResetPass(*scene, databasesLoaded));
+        EXPECT_EQ(ctx().run.RunWhileInactiveSetting, byte);
+        EXPECT_EQ(platform::RunsWhileInactive(), byte != 0);
+    }
+}
+
 // The cursor follows the setting of the game being left; the fresh state has its own setting.
 TEST_F(GameLoopTest, TheResetPassShowsOrHidesTheCursorAsTheGameLeftSetIt) {
     platform::ScriptedInputDevice device;
     ctx().inputDevice = &device;
-    ctx().activeGameStateInput.MouseCursorSetting = 0;
+    ctx().activeGameState.MouseCursorShown = 0;
     ctx().activeGameStateInput.KeyRepeatDelay = 3;
     bool databasesLoaded = false;
     ASSERT_TRUE(ResetPass(*scene, databasesLoaded));
     EXPECT_FALSE(device.cursorShown);
-    EXPECT_EQ(ctx().activeGameStateInput.MouseCursorSetting, 1);
+    EXPECT_EQ(ctx().activeGameState.MouseCursorShown, 1);
     EXPECT_EQ(ctx().activeGameStateInput.KeyRepeatDelay, 16);
 
     ASSERT_TRUE(ResetPass(*scene, databasesLoaded));

@@ -133,6 +133,29 @@ TEST_F(PartyCommandTest, ActionsOnTheWholeParty) {
     EXPECT_EQ(Slot(2).cellX, ctx().player.cellX) << "gathered on the player";
 }
 
+// The follow switch that the command sets is the one the party's update obeys.
+TEST_F(PartyCommandTest, MembersStandStillWhileTheFollowersAreOff) {
+    Game_Player& player = ctx().player;
+    player.GatherParty();
+    const auto walkRight = [&player] {
+        ASSERT_TRUE(player.Step(6, true));
+        for (int32_t frame = 0; frame < 100 && player.UpdateMovingFlag(); ++frame) {
+            player.UpdatePlayer(false, true);
+        }
+    };
+    Run({Action(10)});
+    walkRight();
+    walkRight();
+    walkRight();
+    EXPECT_EQ(player.cellX, 13);
+    EXPECT_EQ(Slot(2).cellX, 10);
+    EXPECT_EQ(Slot(3).cellX, 10);
+
+    Run({Action(9)});
+    walkRight();
+    EXPECT_GT(Slot(2).cellX, 10) << "following again";
+}
+
 // Whatever it does, even when its slot is refused or its kind unknown, the command first gives
 // the five members the low byte of the player's recorded shadow number.
 TEST_F(PartyCommandTest, EveryCallGivesTheMembersThePlayersShadowNumber) {
@@ -152,7 +175,7 @@ TEST_F(PartyCommandTest, EveryCallGivesTheMembersThePlayersShadowNumber) {
             Slot(slot).addonBytes = {3, 1, 2};
         }
         Slot(4).addonBytes.clear();
-        ctx().characterSettings.playerAddonGraphic = c.recorded;
+        ctx().activeGameState.PlayerAddOnGraphic = c.recorded;
         Run(c.arguments);
         for (size_t slot = 2; slot <= 6; ++slot) {
             ASSERT_FALSE(Slot(slot).addonBytes.empty());

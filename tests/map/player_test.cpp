@@ -35,6 +35,32 @@ TEST_F(PlayerTest, PartyMembersFollowTheHistoryAtTheirInterval) {
     EXPECT_EQ(player.partyMembers[0].moveSpeed, player.moveSpeed);
 }
 
+// The player's add-on number is the one of the running game's state, where a loaded save and
+// system value 36 (16 bits, read back sign-extended) put it. The player and every member that
+// takes the player's number draw its low byte.
+TEST_F(PlayerTest, TheAddOnNumberOfTheStateReachesThePlayerAndTheMembers) {
+    LoadMap(1, EmptyMap(40, 30), 0, 20, 20);
+    Game_Player& player = Player();
+    ctx().characterSettings.memberAddonGraphics = {-1, 3, -1, -1, -1};
+    struct Case {
+        int32_t written;
+        int32_t readBack;
+        uint8_t drawn;
+    };
+    const Case cases[] = {
+        {7, 7, 7}, {70000, 4464, 112}, {0x18000, -32768, 0}, {-2, -2, 254}, {0, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        SetVar(9000036, c.written);
+        EXPECT_EQ(ctx().activeGameState.PlayerAddOnGraphic, c.readBack);
+        EXPECT_EQ(Var(9000036), c.readBack);
+        player.UpdatePlayer(false, true);
+        EXPECT_EQ(player.addonBytes[0], c.drawn);
+        EXPECT_EQ(player.partyMembers[0].addonBytes[0], c.drawn);
+        EXPECT_EQ(player.partyMembers[1].addonBytes[0], 3) << "a member with its own number";
+    }
+}
+
 TEST_F(PlayerTest, TheCameraFollowsOncePastTheMiddleAndStopsAtTheEdges) {
     LoadMap(1, EmptyMap(40, 30), 0, 2, 2);
     Game_Player& player = Player();

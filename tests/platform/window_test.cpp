@@ -3,7 +3,9 @@
 #include "platform/window.h"
 #include "video_environment.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -37,6 +39,59 @@ TEST(WindowTest, CloseRequestIsReportedAndStays) {
     EXPECT_TRUE(window->ProcessWindowMessages());
     EXPECT_TRUE(window->IsWindowClosing());
     EXPECT_TRUE(window->ProcessWindowMessages());
+}
+
+constexpr std::chrono::milliseconds kDelay{400};
+
+// While the game is not to run while inactive, a window that lost the focus holds the game in its
+// message processing until the focus comes back or the window is to close. Another thread ends
+// every wait, so a fault shows as a wrong time rather than a hang.
+TEST(WindowTest, LosingTheFocusHoldsTheGameOnlyWhenItMayNotRunWhileInactive) {
+    // Pushed focus events must not meet the X server's own.
+    ChooseOffscreenVideoDriverForTests();
+    auto window = OpenTestWindow({.title = "focus", .width = 320, .height = 240});
+    ASSERT_TRUE(window);
+    for (int i = 0; i < 20; ++i) {
+        window->ProcessWindowMessages();
+        platform::WaitMilliseconds(5);
+    }
+    struct RestoreSetting {
+        ~RestoreSetting() { platform::SetRunWhileInactive(true); }
+    } restore;
+    using Clock = std::chrono::steady_clock;
+    // Loses the focus, has `after` posted from another thread after kDelay, and measures one
+    // message processing.
+    const auto processAfterFocusLoss = [&window](auto after, bool& closing) {
+        window->PostFocusChange(false);
+        const Clock::time_point start = Clock::now();
+        std::thread poster([&window, after] {
+            std::this_thread::sleep_for(kDelay);
+            after(*window);
+        });
+        closing = window->ProcessWindowMessages();
+        const Clock::duration taken = Clock::now() - start;
+        poster.join();
+        return taken;
+    };
+    const auto focusBack = [](platform::Window& w) { w.PostFocusChange(true); };
+    bool closing = false;
+
+    EXPECT_TRUE(platform::RunsWhileInactive());
+    EXPECT_LT(processAfterFocusLoss(focusBack, closing), kDelay) << "runs while inactive";
+    EXPECT_FALSE(closing);
+    window->ProcessWindowMessages();
+
+    platform::SetRunWhileInactive(false);
+    EXPECT_FALSE(platform::RunsWhileInactive());
+    EXPECT_GE(processAfterFocusLoss(focusBack, closing), kDelay) << "held until active again";
+    EXPECT_FALSE(closing);
+    const Clock::time_point start = Clock::now();
+    EXPECT_FALSE(window->ProcessWindowMessages());
+    EXPECT_LT(Clock::now() - start, kDelay) << "an active window is not held";
+
+    const auto close = [](platform::Window& w) { w.PostCloseRequest(); };
+    EXPECT_GE(processAfterFocusLoss(close, closing), kDelay) << "held until asked to close";
+    EXPECT_TRUE(closing);
 }
 
 // Window managers and the X server answer size changes asynchronously.

@@ -1,6 +1,7 @@
 #include "app/context.h"
 #include "platform/scripted_input_device.h"
 #include "shell/input_state.h"
+#include "variables/variable_store.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -551,7 +552,7 @@ TEST_F(InputSamplingTest, TheCursorHidesOverTheScreenWhenTheSettingIsZero) {
     Sample();
     EXPECT_TRUE(device.cursorShown); // setting 1 leaves it alone
 
-    ctx().activeGameStateInput.MouseCursorSetting = 0;
+    ctx().activeGameState.MouseCursorShown = 0;
     Sample();
     EXPECT_FALSE(device.cursorShown);
     device.mouse = {10, -1, 0};
@@ -566,6 +567,37 @@ TEST_F(InputSamplingTest, TheCursorHidesOverTheScreenWhenTheSettingIsZero) {
     device.windowActive = false;
     Sample();
     EXPECT_TRUE(device.cursorShown);
+}
+
+// System value 74 is the setting the sampler reads: a flag byte, applied as soon as it is written.
+TEST_F(InputSamplingTest, TheCursorSettingValueIsAFlagAppliedAtOnce) {
+    constexpr VariableId kCursorSetting = 9000074;
+    ConstructVariableStore(ctx().variableStore, &ctx().activeGameState);
+    device.mouse = {10, 10, 0};
+    Sample();
+    SetVariable(ctx().variableStore, kCursorSetting, 0);
+    EXPECT_EQ(ctx().activeGameState.MouseCursorShown, 0);
+    EXPECT_FALSE(device.cursorShown) << "hidden without waiting for a sample";
+    SetVariable(ctx().variableStore, kCursorSetting, -5);
+    EXPECT_EQ(GetVariable(ctx().variableStore, kCursorSetting), 1);
+    EXPECT_TRUE(device.cursorShown);
+
+    // Above the client area, or with the window inactive, the cursor stays shown.
+    device.mouse = {10, -3, 0};
+    Sample();
+    SetVariable(ctx().variableStore, kCursorSetting, 0);
+    EXPECT_TRUE(device.cursorShown);
+    device.mouse = {10, 10, 0};
+    device.windowActive = false;
+    Sample();
+    SetVariable(ctx().variableStore, kCursorSetting, 0);
+    EXPECT_TRUE(device.cursorShown);
+    device.windowActive = true;
+    Sample();
+    ASSERT_EQ(Input().rawMouseY, 10);
+    device.cursorShown = true;
+    SetVariable(ctx().variableStore, kCursorSetting, 0);
+    EXPECT_FALSE(device.cursorShown);
 }
 
 TEST_F(InputSamplingTest, ModifiersAndFunctionKeys) {
