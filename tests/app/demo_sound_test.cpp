@@ -40,17 +40,23 @@ std::vector<float> ReadLeftChannel(const fs::path& path) {
     return left;
 }
 
-// The amplitude of the tone in the second [from, from + 1 s) of the samples (whole periods of
-// every tone the demo uses), by projection on its sine and cosine.
-double ToneInSecond(const std::vector<float>& samples, size_t from, double hertz) {
+// The amplitude of the tone in the `length` samples from `from` on, by projection on its sine and
+// cosine; the window must hold whole periods of the tones that should not leak into it.
+double ToneIn(const std::vector<float>& samples, size_t from, size_t length, double hertz) {
     double sine = 0;
     double cosine = 0;
-    for (size_t i = 0; i < kDumpRate; ++i) {
+    for (size_t i = 0; i < length; ++i) {
         const double phase = 2 * std::numbers::pi * hertz * static_cast<double>(i) / kDumpRate;
         sine += samples[from + i] * std::sin(phase);
         cosine += samples[from + i] * std::cos(phase);
     }
-    return 2 * std::hypot(sine, cosine) / kDumpRate;
+    return 2 * std::hypot(sine, cosine) / static_cast<double>(length);
+}
+
+// The amplitude of the tone in the second [from, from + 1 s) of the samples (whole periods of
+// every tone the demo uses).
+double ToneInSecond(const std::vector<float>& samples, size_t from, double hertz) {
+    return ToneIn(samples, from, kDumpRate, hertz);
 }
 
 TEST(DemoSoundTest, TheFieldsMusicPlaysItsIntroThenRepeatsItsLoopArea) {
@@ -118,14 +124,7 @@ double LoudestTone(const std::vector<float>& samples, size_t from, double hertz)
     constexpr size_t kWindow = kDumpRate / 10;
     double loudest = 0;
     for (size_t at = from; at + kWindow <= samples.size(); at += kWindow / 2) {
-        double sine = 0;
-        double cosine = 0;
-        for (size_t i = 0; i < kWindow; ++i) {
-            const double phase = 2 * std::numbers::pi * hertz * static_cast<double>(i) / kDumpRate;
-            sine += samples[at + i] * std::sin(phase);
-            cosine += samples[at + i] * std::cos(phase);
-        }
-        loudest = std::max(loudest, 2 * std::hypot(sine, cosine) / kWindow);
+        loudest = std::max(loudest, ToneIn(samples, at, kWindow, hertz));
     }
     return loudest;
 }
