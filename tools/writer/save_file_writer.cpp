@@ -3,6 +3,8 @@
 #include "writer/byte_writer.h"
 #include "writer/scrambled_file_writer.h"
 
+#include <algorithm>
+
 namespace writer {
 
 std::vector<uint8_t> SaveBodyHead(std::string_view title, int16_t version) {
@@ -23,15 +25,15 @@ std::vector<uint8_t> WriteSaveFileBytes(std::span<const uint8_t> plainBody,
         sum = static_cast<uint8_t>(sum + byte);
     }
     // Filler bytes that differ from every meaningful value, so a reader that looks at them shows.
-    std::vector<uint8_t> file(20, 0x7E);
+    constexpr size_t bodyStart = 20;
+    std::vector<uint8_t> file(bodyStart + plainBody.size(), 0x7E);
     file[0] = options.seeds[0];
     file[3] = options.seeds[1];
     file[9] = options.seeds[2];
     file[2] = options.checkByte.value_or(seeded ? sum : 0);
     file[6] = options.textsByte;
     file[8] = 0;
-    const size_t bodyStart = file.size();
-    file.insert(file.end(), plainBody.begin(), plainBody.end());
+    std::copy(plainBody.begin(), plainBody.end(), file.begin() + bodyStart);
     ScrambleBytes(std::span<uint8_t>(file).subspan(bodyStart), options.seeds);
     return file;
 }
