@@ -4,10 +4,12 @@
 // unchecked count, or keep the file's block after the load.
 
 #include "data/archive/file_layer.h"
+#include "data/database_files.h"
 #include "data/game_data.h"
 #include "save/save_loader.h"
 #include "save/save_state.h"
 #include "shell/shell_state.h"
+#include "writer/database_writer.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -38,6 +40,10 @@ void SetUpGame() {
     }
     done = true;
     shellState().shell.ExecutableFolder = GameFolder().string() + "/";
+    shellState().shell.DataRoot = shellState().shell.ExecutableFolder + "Data/";
+    // The Variable database's definitions, which a save's database part is read against; a game
+    // without them ends its run, which is not what this target looks for.
+    writer::WriteDatabaseFiles(GameFolder() / "Data", VariableDatabaseStem, Database());
     ConfineFilesToGameFolder(shellState().shell.ExecutableFolder);
     gameData().basicSettings.texts.assign(13, "");
     gameData().basicSettings.texts[0] = "ABC";
