@@ -81,6 +81,10 @@ bool PartyFollowersActive() {
 int16_t PlayerAddOnGraphicSetting() {
     return ctx().activeGameState.PlayerAddOnGraphic;
 }
+int32_t MemberAddOnGraphicSetting(size_t member) {
+    const auto& numbers = ctx().activeGameState.MemberAddOnGraphics;
+    return member < numbers.size() ? numbers[member] : -1;
+}
 
 uint8_t MouseCursorShown() {
     return ctx().activeGameState.MouseCursorShown;
@@ -116,7 +120,8 @@ void InstallUpwardLinks() {
     InstallMapLinks();
     InstallMapDrawLinks();
     SetMapHostLinks({&MainInterpreterRunsEvent, &MessageOrChoiceWindowShown, &PlayChannelSound});
-    SetCharacterStateLink({&PartyFollowersActive, &PlayerAddOnGraphicSetting});
+    SetCharacterStateLink(
+        {&PartyFollowersActive, &PlayerAddOnGraphicSetting, &MemberAddOnGraphicSetting});
     SetMouseCursorSettingLink(&MouseCursorShown);
     InstallTextLinks();
     InstallPictureTextLinks();

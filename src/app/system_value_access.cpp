@@ -18,6 +18,8 @@ constexpr int32_t kPanoramaText = 30;
 constexpr int32_t kFogText = 31;
 constexpr int32_t kPlayerAddOnGraphic = 36;
 constexpr int32_t kMouseCursorSetting = 74;
+// Party members 1 to 5: 87 to 91.
+constexpr int32_t kFirstMemberAddOnGraphic = 87;
 
 // The field of the state that system value n reads and writes; null for numbers not handled.
 int32_t* SystemValueField(ActiveGameState& state, int32_t n) {
@@ -57,6 +59,12 @@ int32_t* SystemValueField(ActiveGameState& state, int32_t n) {
         return &state.PanoramaSpeed[0];
     case 68:
         return &state.PanoramaSpeed[1];
+    case kFirstMemberAddOnGraphic:
+    case kFirstMemberAddOnGraphic + 1:
+    case kFirstMemberAddOnGraphic + 2:
+    case kFirstMemberAddOnGraphic + 3:
+    case kFirstMemberAddOnGraphic + 4:
+        return &state.MemberAddOnGraphics[static_cast<size_t>(n - kFirstMemberAddOnGraphic)];
     default:
         return nullptr;
     }

@@ -4,12 +4,9 @@
 // they live here, on the map's floor, until that record carries them. The reset pass replaces
 // them with fresh ones.
 
-#include <array>
 #include <cstdint>
 
 struct CharacterGameSettings {
-    // Add-on graphics of party members 1 to 5; -1 the player's, -2 or less none.
-    std::array<int32_t, 5> memberAddonGraphics{-1, -1, -1, -1, -1};
     // Autonomous movement goes on while the main interpreter runs an event.
     uint8_t moveDuringEvents = 0;
     int16_t followInterval = 2;

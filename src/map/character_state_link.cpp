@@ -15,3 +15,7 @@ bool FollowersActive() {
 int16_t PlayerAddOnGraphic() {
     return installed.playerAddOnGraphic != nullptr ? installed.playerAddOnGraphic() : 0;
 }
+
+int32_t MemberAddOnGraphic(size_t member) {
+    return installed.memberAddOnGraphic != nullptr ? installed.memberAddOnGraphic(member) : -1;
+}

@@ -365,7 +365,7 @@ void Game_Player::UpdateParty() {
         if (followersActive) {
             member.moveSpeed = moveSpeed;
         }
-        const int32_t addon = game.memberAddonGraphics[k];
+        const int32_t addon = MemberAddOnGraphic(k);
         member.addonBytes[0] = static_cast<uint8_t>(addon == -1   ? PlayerAddOnGraphic()
                                                     : addon <= -2 ? 255
                                                                   : addon);

@@ -41,7 +41,7 @@ TEST_F(PlayerTest, PartyMembersFollowTheHistoryAtTheirInterval) {
 TEST_F(PlayerTest, TheAddOnNumberOfTheStateReachesThePlayerAndTheMembers) {
     LoadMap(1, EmptyMap(40, 30), 0, 20, 20);
     Game_Player& player = Player();
-    ctx().characterSettings.memberAddonGraphics = {-1, 3, -1, -1, -1};
+    ctx().activeGameState.MemberAddOnGraphics = {-1, 3, -1, -1, -1};
     struct Case {
         int32_t written;
         int32_t readBack;
@@ -58,6 +58,44 @@ TEST_F(PlayerTest, TheAddOnNumberOfTheStateReachesThePlayerAndTheMembers) {
         EXPECT_EQ(player.addonBytes[0], c.drawn);
         EXPECT_EQ(player.partyMembers[0].addonBytes[0], c.drawn);
         EXPECT_EQ(player.partyMembers[1].addonBytes[0], 3) << "a member with its own number";
+    }
+}
+
+// The members' add-on numbers are the five of the running game's state: a loaded state (a
+// member-wise copy, as loading makes) and system values 87 to 91 (member m at 86 + m, 32 bits)
+// reach the members' drawn byte; -1 takes the player's number, -2 or less draws none (255).
+TEST_F(PlayerTest, TheMembersAddOnNumbersAreThoseOfTheState) {
+    LoadMap(1, EmptyMap(40, 30), 0, 20, 20);
+    Game_Player& player = Player();
+    SetVar(9000036, 9);
+
+    ActiveGameState loaded = ctx().activeGameState;
+    loaded.MemberAddOnGraphics = {4, -1, -2, -7, 300};
+    ctx().activeGameState = loaded;
+    player.UpdatePlayer(false, true);
+    const uint8_t drawnAfterLoad[] = {4, 9, 255, 255, 44};
+    for (size_t k = 0; k < 5; ++k) {
+        EXPECT_EQ(player.partyMembers[k].addonBytes[0], drawnAfterLoad[k]) << "member " << k + 1;
+        EXPECT_EQ(Var(9000087 + static_cast<int32_t>(k)), loaded.MemberAddOnGraphics[k]);
+    }
+
+    struct Case {
+        int32_t member;
+        int32_t written;
+        uint8_t drawn;
+    };
+    const Case cases[] = {{1, 70000, 112}, {2, 5, 5}, {3, -1, 9}, {4, 0, 0}, {5, -300, 255}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.member);
+        const auto k = static_cast<size_t>(c.member - 1);
+        const std::array<int32_t, 5> before = ctx().activeGameState.MemberAddOnGraphics;
+        SetVar(9000086 + c.member, c.written);
+        EXPECT_EQ(Var(9000086 + c.member), c.written) << "kept whole";
+        std::array<int32_t, 5> expected = before;
+        expected[k] = c.written;
+        EXPECT_EQ(ctx().activeGameState.MemberAddOnGraphics, expected) << "only entry m - 1";
+        player.UpdatePlayer(false, true);
+        EXPECT_EQ(player.partyMembers[k].addonBytes[0], c.drawn);
     }
 }
 
