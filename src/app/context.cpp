@@ -115,7 +115,8 @@ bool IconImageSize(int32_t handle, int& width, int& height) {
 void InstallUpwardLinks() {
     InstallMapLinks();
     InstallMapDrawLinks();
-    SetMapHostLinks({&MainInterpreterRunsEvent, &MessageOrChoiceWindowShown, &PlayChannelSound});
+    SetMapHostLinks({&MainInterpreterRunsEvent, &MessageOrChoiceWindowShown, &PlayChannelSound,
+                     &PlaySoundFile, &ApplyListVolume});
     SetCharacterStateLink({&PartyFollowersActive, &PlayerAddOnGraphicSetting});
     SetMouseCursorSettingLink(&MouseCursorShown);
     InstallTextLinks();
