@@ -119,7 +119,8 @@ bool IconImageSize(int32_t handle, int& width, int& height) {
 void InstallUpwardLinks() {
     InstallMapLinks();
     InstallMapDrawLinks();
-    SetMapHostLinks({&MainInterpreterRunsEvent, &MessageOrChoiceWindowShown, &PlayChannelSound});
+    SetMapHostLinks({&MainInterpreterRunsEvent, &MessageOrChoiceWindowShown, &PlayChannelSound,
+                     &PlaySoundFile, &ApplyListVolume});
     SetCharacterStateLink(
         {&PartyFollowersActive, &PlayerAddOnGraphicSetting, &MemberAddOnGraphicSetting});
     SetMouseCursorSettingLink(&MouseCursorShown);

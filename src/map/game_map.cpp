@@ -31,14 +31,41 @@ void StartParallelCommonEvents(std::vector<ParallelCommonEntry>& entries) {
     }
 }
 
-// Music (channel 0) or background sound (channel 1) of the map's record: -1 or more plays that
-// list entry (-1 stops); other values keep what plays.
-void PlayMapChannel(int32_t mapId, int32_t channel) {
-    const int32_t entry =
-        GetDatabaseNumber(gameData().SystemDatabase, kMapListType, mapId, channel + 1);
-    if (entry >= -1) {
-        PlayMapChannelSound(channel, entry, 5, 0, -1);
+constexpr int32_t kMapSoundByFile = -3;
+constexpr int32_t kMapSoundNothingToPlay = -10;
+constexpr int32_t kMapSoundFade = 5;
+
+// Registers the file that text item 5 (music) or 6 (background sound) names and plays it; false
+// when type 0 has no such item. A -10 is never played: the file already plays and has taken the
+// new values, and playing -10 would stop the very sound the map names.
+bool PlayMapSoundFile(int32_t mapId, int32_t channel) {
+    const Database& system = gameData().SystemDatabase;
+    const int32_t nameItem = 5 + channel;
+    if (system.types.empty() ||
+        system.types[kMapListType].itemCodes.size() <= static_cast<size_t>(nameItem)) {
+        return false;
     }
+    const int32_t id = RegisterMapSoundFile(channel, kMapSoundFade, 0, 100, 100, 0,
+                                            GetDatabaseText(system, kMapListType, mapId, nameItem));
+    if (id != kMapSoundNothingToPlay) {
+        PlayMapChannelSound(channel, id, kMapSoundFade, 0, -1);
+    }
+    return true;
+}
+
+// Music (channel 0) or background sound (channel 1) of the map's record: -1 or more plays that
+// list entry (-1 stops), -3 the file its text names; other values keep what plays. Whatever
+// happened, the channel's list volume then becomes its volume at once.
+void PlayMapChannel(int32_t mapId, int32_t channel) {
+    const int32_t setting =
+        GetDatabaseNumber(gameData().SystemDatabase, kMapListType, mapId, channel + 1);
+    bool fileRegistered = false;
+    if (setting >= -1) {
+        PlayMapChannelSound(channel, setting, kMapSoundFade, 0, -1);
+    } else if (setting == kMapSoundByFile) {
+        fileRegistered = PlayMapSoundFile(mapId, channel);
+    }
+    ApplyMapChannelVolume(channel, fileRegistered);
 }
 
 } // namespace

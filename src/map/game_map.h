@@ -30,7 +30,8 @@ public:
     void RefreshMapEvents();
     // The map event with that number, null when the map has none.
     Game_Event* FindEvent(int32_t eventId);
-    // Starts the BGM and BGS of the map's settings through the installed sound link.
+    // Starts the BGM and BGS of the map's settings (by list entry or by file name) through the
+    // installed sound links, then sets both to their list volume at once.
     void PlayMapSound();
 
     // The chip index of the tile at the half-tile cell of a layer (0 to 2), the cell wrapped into

@@ -80,6 +80,10 @@ bool FreeIdleSounds(int32_t all);
 void PlayChannelSound(int32_t channel, int32_t id, int32_t fade, int32_t start, int32_t tag);
 int32_t PlaySoundFile(int32_t channel, int32_t fade, int32_t loopItem, int32_t volume,
                       int32_t speed, int32_t start, std::string text);
+// The map's volume step after it started the BGM or BGS: the channel's list volume (first set to
+// that of the latest play by file name when takeFileVolume) times the master volume becomes the
+// target volume with no fade left, and the saved current volume. Other channels: nothing.
+void ApplyListVolume(int32_t channel, bool takeFileVolume);
 void PlaySoundEffect(int32_t id);
 void StopSoundEffects(int32_t tag);
 bool ReleaseSound(int32_t channel, int32_t id);
