@@ -38,6 +38,10 @@ public:
         changes.try_emplace("DISPLAY", std::nullopt);
         changes.try_emplace("WAYLAND_DISPLAY", std::nullopt);
         changes.try_emplace("SDL_VIDEODRIVER", "offscreen");
+        // LeakSanitizer's tracer dies now and then while the sanitized game exits on two busy
+        // cores, failing a test over the sanitizer itself. The game's code is leak-checked where
+        // the test programs run it in-process; the game processes run without the leak check.
+        changes.try_emplace("ASAN_OPTIONS", "detect_leaks=0");
         std::vector<std::string> environment = ChangedEnvironment(changes);
         std::vector<std::string> argv = {ZEFT_GAME_BINARY};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
