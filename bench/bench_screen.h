@@ -7,6 +7,10 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
+// The screen size the drawing benchmarks draw at.
+inline constexpr int kBenchScreenWidth = 1280;
+inline constexpr int kBenchScreenHeight = 720;
+
 struct BenchScreen {
     std::unique_ptr<platform::Window> window;
     std::unique_ptr<platform::GameScreen> screen;

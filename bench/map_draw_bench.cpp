@@ -25,8 +25,6 @@
 
 namespace {
 
-constexpr int Width = 1280;
-constexpr int Height = 720;
 constexpr int Tile = 32;
 constexpr int32_t MapWidth = 60;
 constexpr int32_t MapHeight = 40;
@@ -98,8 +96,8 @@ std::unique_ptr<DrawnMapFrame> OpenMapFrame(benchmark::State& state, int32_t zoo
     ResetContext();
     Context& c = ctx();
     c.shell.TileSize = Tile;
-    c.shell.ScreenWidth = Width;
-    c.shell.ScreenHeight = Height;
+    c.shell.ScreenWidth = kBenchScreenWidth;
+    c.shell.ScreenHeight = kBenchScreenHeight;
     c.shell.ExecutableFolder = frame->folder.WithSlash();
     c.shell.DataRoot = frame->folder.WithSlash() + "Data/";
     c.appState.GameState = 1;
@@ -112,8 +110,9 @@ std::unique_ptr<DrawnMapFrame> OpenMapFrame(benchmark::State& state, int32_t zoo
                    writer::AutotileSheet(Tile, AutotileFrames, slot + 2));
     }
     WriteImage(data / "Walker.png", writer::CharacterSheet(Tile, 48, 3, 7));
-    WriteImage(data / "Sky.png", writer::PositionImage(Width, Height, 40));
-    WriteImage(data / "Mist.png", writer::PositionImage(Width, Height, 200));
+    WriteImage(data / "Sky.png", writer::PositionImage(kBenchScreenWidth, kBenchScreenHeight, 40));
+    WriteImage(data / "Mist.png",
+               writer::PositionImage(kBenchScreenWidth, kBenchScreenHeight, 200));
     // Building the scene loads the message and choice window images named in System database
     // type 10; without that type the scene would stop on a report.
     for (int32_t type = 0; type <= 10; ++type) {
@@ -122,8 +121,8 @@ std::unique_ptr<DrawnMapFrame> OpenMapFrame(benchmark::State& state, int32_t zoo
     }
     BuildMap(c.gameMap);
     c.gameMap.zoom.currentPercent = zoom;
-    c.gameMap.zoom.currentX = Width / 2;
-    c.gameMap.zoom.currentY = Height / 2;
+    c.gameMap.zoom.currentX = kBenchScreenWidth / 2;
+    c.gameMap.zoom.currentY = kBenchScreenHeight / 2;
     c.activeGameState.PanoramaNumber = -2;
     c.activeGameState.PanoramaFile = "Sky.png";
     c.activeGameState.PanoramaSpeed = {8, 4};
@@ -132,7 +131,7 @@ std::unique_ptr<DrawnMapFrame> OpenMapFrame(benchmark::State& state, int32_t zoo
     c.activeGameState.FogSpeed = {-8, 0};
     c.activeGameState.FogOpacity = 100;
 
-    if (!OpenBenchScreen(state, Width, Height, *frame)) {
+    if (!OpenBenchScreen(state, kBenchScreenWidth, kBenchScreenHeight, *frame)) {
         return nullptr;
     }
     SetMainWindow(frame->window.get(), frame->screen.get());
@@ -192,8 +191,8 @@ void BM_MapFloor(benchmark::State& state) {
     platform::Renderer& renderer = frame->screen->Drawing();
     MapData& map = ctx().gameMap.data;
     std::vector<platform::SpriteVertex> vertices;
-    for (int x = 0; x <= Width / Tile; ++x) {
-        for (int y = 0; y <= Height / Tile; ++y) {
+    for (int x = 0; x <= kBenchScreenWidth / Tile; ++x) {
+        for (int y = 0; y <= kBenchScreenHeight / Tile; ++y) {
             for (int layer = 0; layer < 3; ++layer) {
                 const int32_t value = TileAt(map, layer, x, y);
                 const auto px = static_cast<float>(x * Tile);
@@ -209,11 +208,11 @@ void BM_MapFloor(benchmark::State& state) {
         }
     }
     for (int i = 0; i < Characters; ++i) {
-        AddQuad(vertices, static_cast<float>(i * 37 % Width), static_cast<float>(i * 53 % Height),
-                Tile, 0, 0, 0.125f);
+        AddQuad(vertices, static_cast<float>(i * 37 % kBenchScreenWidth),
+                static_cast<float>(i * 53 % kBenchScreenHeight), Tile, 0, 0, 0.125f);
     }
-    AddQuad(vertices, 0, 0, Width, 0, 0, 1);
-    AddQuad(vertices, 0, 0, Width, 0, 0, 1);
+    AddQuad(vertices, 0, 0, kBenchScreenWidth, 0, 0, 1);
+    AddQuad(vertices, 0, 0, kBenchScreenWidth, 0, 0, 1);
     const std::vector<int32_t>& handles =
         GraphicHandlesOf(ctx().graphicCache, GraphicEntryOf(ctx().graphicCache, "Tiles.png"));
     const int sheet = handles.empty() ? platform::NoHandle : handles[0];

@@ -27,8 +27,6 @@
 
 namespace {
 
-constexpr int PictureBenchWidth = 1280;
-constexpr int PictureBenchHeight = 720;
 constexpr int32_t Pictures = 1000;
 constexpr int Images = 10;
 constexpr int Size = 64;
@@ -60,10 +58,10 @@ platform::RgbaImage PictureImage(int seed) {
 }
 
 int32_t XOf(int32_t i, int32_t round) {
-    return (i * 97 + round * 131) % (PictureBenchWidth - Size);
+    return (i * 97 + round * 131) % (kBenchScreenWidth - Size);
 }
 int32_t YOf(int32_t i, int32_t round) {
-    return (i * 61 + round * 89) % (PictureBenchHeight - Size);
+    return (i * 61 + round * 89) % (kBenchScreenHeight - Size);
 }
 
 // Picture i + 1: image i mod 10, blend mode i mod 5, anchor i mod 7, zoom 50..150 %.
@@ -123,8 +121,8 @@ std::unique_ptr<PictureFrame> OpenPictureFrame(benchmark::State& state) {
     auto frame = std::make_unique<PictureFrame>();
     ResetContext();
     Context& c = ctx();
-    c.shell.ScreenWidth = PictureBenchWidth;
-    c.shell.ScreenHeight = PictureBenchHeight;
+    c.shell.ScreenWidth = kBenchScreenWidth;
+    c.shell.ScreenHeight = kBenchScreenHeight;
     c.shell.ExecutableFolder = frame->folder.WithSlash();
     c.shell.DataRoot = frame->folder.WithSlash() + "Data/";
     c.appState.GameState = 1;
@@ -132,7 +130,7 @@ std::unique_ptr<PictureFrame> OpenPictureFrame(benchmark::State& state) {
         writer::WriteFileBytes(frame->folder.Path() / "Data" / ImageName(i),
                                writer::WritePng(PictureImage(i), true));
     }
-    if (!OpenBenchScreen(state, PictureBenchWidth, PictureBenchHeight, *frame)) {
+    if (!OpenBenchScreen(state, kBenchScreenWidth, kBenchScreenHeight, *frame)) {
         return nullptr;
     }
     SetMainWindow(frame->window.get(), frame->screen.get());

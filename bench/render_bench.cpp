@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int RenderBenchWidth = 1280;
-constexpr int RenderBenchHeight = 720;
 constexpr int Sprites = 2000;
 constexpr int RenderBenchPictures = 100;
 constexpr int RotatedPictures = 20;
@@ -54,7 +52,7 @@ void BuildMask(platform::Renderer& renderer) {
     const int image = renderer.CreateMaskImageFromFileImage(writer::WritePng(disc, false));
     renderer.CreateMaskBuffer();
     for (int i = 0; i < 12; ++i) {
-        renderer.DrawMaskImage((i * 211) % RenderBenchWidth, (i * 131) % RenderBenchHeight, image,
+        renderer.DrawMaskImage((i * 211) % kBenchScreenWidth, (i * 131) % kBenchScreenHeight, image,
                                0);
     }
     renderer.EnableMaskBuffer(false);
@@ -62,7 +60,7 @@ void BuildMask(platform::Renderer& renderer) {
 
 std::unique_ptr<Scene> OpenScene(benchmark::State& state) {
     auto scene = std::make_unique<Scene>();
-    if (!OpenBenchScreen(state, RenderBenchWidth, RenderBenchHeight, *scene)) {
+    if (!OpenBenchScreen(state, kBenchScreenWidth, kBenchScreenHeight, *scene)) {
         return nullptr;
     }
     platform::Renderer& renderer = scene->screen->Drawing();
@@ -82,7 +80,7 @@ struct SpritePlace {
 };
 
 SpritePlace SpriteAt(int i) {
-    return {(i * 37) % (RenderBenchWidth - 32), (i * 53) % (RenderBenchHeight - 32), (i % 8) * 32,
+    return {(i * 37) % (kBenchScreenWidth - 32), (i * 53) % (kBenchScreenHeight - 32), (i % 8) * 32,
             (i / 8 % 8) * 32};
 }
 
@@ -110,15 +108,15 @@ void BM_BusyScene(benchmark::State& state) {
         renderer.SetDrawBrightness(255, 255, 255);
         // The brightening part of the tone.
         renderer.SetBlendMode(platform::BlendMode::Add, 255);
-        renderer.DrawShapeBox(0, 0, RenderBenchWidth, RenderBenchHeight, {20, 10, 0}, true);
+        renderer.DrawShapeBox(0, 0, kBenchScreenWidth, kBenchScreenHeight, {20, 10, 0}, true);
         // RenderBenchPictures, each with its own image and blend mode, through the mask; some
         // turned.
         renderer.EnableMaskBuffer(true);
         for (int i = 0; i < RenderBenchPictures; ++i) {
             renderer.SetBlendMode(PictureModes[i % 4], 200);
             const int image = scene->pictures[static_cast<size_t>(i % PictureImages)];
-            const int x = (i * 97) % (RenderBenchWidth - 256);
-            const int y = (i * 61) % (RenderBenchHeight - 256);
+            const int x = (i * 97) % (kBenchScreenWidth - 256);
+            const int y = (i * 61) % (kBenchScreenHeight - 256);
             if (i < RotatedPictures) {
                 renderer.DrawImageRotatedF(static_cast<float>(x + 128), static_cast<float>(y + 128),
                                            1.0, i * 0.3, image, true);
@@ -168,13 +166,13 @@ void BM_FloorScene(benchmark::State& state) {
                 static_cast<float>(place.cellY + 32) / 256);
     }
     const float screenCorners[4][2] = {{0, 0},
-                                       {RenderBenchWidth, 0},
-                                       {RenderBenchWidth, RenderBenchHeight},
-                                       {0, RenderBenchHeight}};
+                                       {kBenchScreenWidth, 0},
+                                       {kBenchScreenWidth, kBenchScreenHeight},
+                                       {0, kBenchScreenHeight}};
     AddQuad(vertices, screenCorners, 0, 0, 1.0f / 256, 1.0f / 256);
     for (int i = 0; i < RenderBenchPictures; ++i) {
-        const auto x = static_cast<float>((i * 97) % (RenderBenchWidth - 256));
-        const auto y = static_cast<float>((i * 61) % (RenderBenchHeight - 256));
+        const auto x = static_cast<float>((i * 97) % (kBenchScreenWidth - 256));
+        const auto y = static_cast<float>((i * 61) % (kBenchScreenHeight - 256));
         const float corners[4][2] = {{x, y}, {x + 256, y}, {x + 256, y + 256}, {x, y + 256}};
         AddQuad(vertices, corners, 0, 0, 1, 1);
     }
