@@ -106,7 +106,7 @@ bool MessageCommand(EventInterpreter& context) {
     CompileText(compiled, options, TextAt(*context.CurrentCommand, 0));
     // An empty message still opens the window.
     if (compiled.empty()) {
-        compiled = " ";
+        compiled.push_back(' ');
     }
     context.WindowWait = true;
     handover.MessageSource = 1;

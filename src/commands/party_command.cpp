@@ -7,6 +7,7 @@
 #include "map/map_state.h"
 #include "picture/picture_state.h"
 #include "shell/error_reporter.h"
+#include "variables/compiled_text.h"
 
 #include <array>
 #include <string>
@@ -39,30 +40,16 @@ void SetSlotGraphics(const std::array<std::string, kSlots>& graphics) {
     }
 }
 
-// An escaped backslash in compiled form becomes one backslash, and any run of backslashes ends
-// as a single one.
-std::string CleanName(std::string name) {
-    const std::string escaped("\x01\x02\x01", 3);
-    for (size_t at = name.find(escaped); at != std::string::npos; at = name.find(escaped, at)) {
-        name.replace(at, escaped.size(), "\\");
-        ++at;
-    }
-    for (size_t at = name.find("\\\\"); at != std::string::npos; at = name.find("\\\\")) {
-        name.erase(at, 1);
-    }
-    return name;
-}
-
 std::string NameOf(EventInterpreter& context, const EventCommand& command) {
     if ((PartyArg(command, 1) & 0x100) == 0) {
-        return CleanName(command.texts.empty() ? std::string() : command.texts[0]);
+        return CompiledTextToFileName(command.texts.empty() ? std::string() : command.texts[0]);
     }
     std::string name = ResolveStringOperand(context, PartyArg(command, 3));
     if (name == "<<ERROR>>") {
         // A number variable may hold the identifier of the string variable.
         name = ResolveStringOperand(context, ResolveOperand(context, PartyArg(command, 3)));
     }
-    return CleanName(std::move(name));
+    return CompiledTextToFileName(name);
 }
 
 // Slot numbers outside 1..6 are reported; false then.

@@ -14,6 +14,7 @@
 #include "save/save_variables.h"
 #include "shell/error_reporter.h"
 #include "shell/shell_state.h"
+#include "variables/compiled_text.h"
 #include "variables/variable_store.h"
 
 #include <string>
@@ -29,22 +30,8 @@ struct SaveTarget {
     std::string baseName = DefaultSaveBaseName;
 };
 
-// Replaces every occurrence until none is left.
-std::string ReplaceUntilGone(std::string text, std::string_view from, std::string_view to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from)) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
-}
-
-// A file name from a text: compiled backslash blocks and doubled backslashes become one backslash.
-std::string CleanFileName(std::string name) {
-    name = ReplaceUntilGone(std::move(name), std::string_view("\x01\x02\x01", 3), "\\");
-    return ReplaceUntilGone(std::move(name), "\\\\", "\\");
-}
-
-SaveTarget TargetOfText(std::string name) {
-    return SaveTarget{0, CleanFileName(std::move(name))};
+SaveTarget TargetOfText(const std::string& name) {
+    return SaveTarget{0, CompiledTextToFileName(name)};
 }
 
 // The save command names its file by a text operand, else by a slot number.
@@ -53,7 +40,7 @@ SaveTarget TargetOfSaveCommand(EventInterpreter& context, int32_t operand) {
     if (text == VariableErrorText) {
         return SaveTarget{ResolveOperand(context, operand), DefaultSaveBaseName};
     }
-    return TargetOfText(std::move(text));
+    return TargetOfText(text);
 }
 
 SaveTarget TargetOfVariableCommand(EventInterpreter& context, int32_t operand) {

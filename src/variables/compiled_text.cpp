@@ -144,6 +144,17 @@ std::string RestoreBackslashes(std::string text) {
     return restored;
 }
 
+std::string CompiledTextToFileName(const std::string& text) {
+    std::string name;
+    name.reserve(text.size());
+    for (char c : RestoreBackslashes(text)) {
+        if (c != '\\' || name.empty() || name.back() != '\\') {
+            name += c;
+        }
+    }
+    return name;
+}
+
 void CompiledTextToPlainText(std::string& out, const std::string& compiled) {
     std::string plain;
     size_t p = 0;

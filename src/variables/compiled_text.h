@@ -44,6 +44,8 @@ std::string UpgradeLegacyTextBlocks(std::string text);
 std::string CompiledTextToSource(std::string text);
 // Every backslash block 01 02 01 becomes "\".
 std::string RestoreBackslashes(std::string text);
+// A file name from compiled text: backslash blocks become "\\", and each run of backslashes one.
+std::string CompiledTextToFileName(const std::string& text);
 // The position of pattern in compiled from start on, or -1. Patterns of one to three bytes skip
 // blocks (unless they begin with 0x01); longer ones are a plain byte search.
 int32_t FindInCompiledText(const std::string& compiled, const std::string& pattern, int32_t start);

@@ -96,6 +96,19 @@ TEST(CompiledTextTest, RestoreBackslashesTouchesOnlyBackslashBlocks) {
     EXPECT_EQ(RestoreBackslashes("x\x01\x02"), "x\x01\x02");
 }
 
+TEST(CompiledTextTest, FileNamesHaveOneBackslashWherePathsHadBlocksOrRuns) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Save" + CompiledBackslashBlock + "A.sav", "Save\\A.sav"},
+        {"a" + CompiledBackslashBlock + "\\" + CompiledBackslashBlock + "b", "a\\b"},
+        {"a\\\\\\b\\", "a\\b\\"},
+        {"\x01\x02\x01\x02\x01", "\\\x02\x01"},
+        {"plain.png", "plain.png"},
+    };
+    for (const auto& [compiled, name] : cases) {
+        EXPECT_EQ(CompiledTextToFileName(compiled), name) << compiled;
+    }
+}
+
 TEST(CompiledTextTest, PlainTextKeepsVisibleCharactersOnly) {
     const std::pair<std::string, std::string> cases[] = {
         // The compiled forms of "\r[漢字,かんじ]です", "a\img[pic.png]b" and "a\\b".
