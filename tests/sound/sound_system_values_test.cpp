@@ -152,6 +152,20 @@ TEST_F(SoundSystemValuesTest, AMasterWrittenIntoAnotherStateIsOnlyKeptThere) {
     EXPECT_EQ(GetVariable(record, kValue + 95), 50);
 }
 
+TEST_F(SoundSystemValuesTest, MidiMusicPausesAtMasterVolumeZeroAndRestartsAfterIt) {
+    PlayChannelSound(ChannelBgm, 2, 0, 0, 0);
+    Frames(2);
+    midi.calls.clear();
+    SetVariable(live(), kValue + 100, 0);
+    Frames(2);
+    SetVariable(live(), kValue + 100, 100);
+    Frames(3);
+    // Master volume m = trunc((volume - 110) x 1.27): from 100 toward 0 it is -12 at the first
+    // tick, then the music pauses; back toward 100 it restarts, at -139 softened to -125, then -12.
+    EXPECT_THAT(midi.calls, ElementsAre("SetMasterVolume(-12)", "Pause()", "Restart()",
+                                        "SetMasterVolume(-125)", "SetMasterVolume(-12)"));
+}
+
 TEST_F(SoundSystemValuesTest, ASpeedWriteChangesTheRateAtOnce) {
     const int32_t music = PlaySettled(ChannelBgm, 0);
     const int32_t rain = PlaySettled(ChannelBgs, 0);
