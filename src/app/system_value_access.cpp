@@ -1,6 +1,7 @@
 #include "app/system_value_access.h"
 
 #include "app/context.h"
+#include "app/system_values_sound.h"
 #include "map/panorama_fog.h"
 #include "platform/input.h"
 #include "shell/main_window.h"
@@ -150,6 +151,9 @@ int32_t GameSystemValue(const VariableStore& store, int32_t n) {
     if (store.state == nullptr) {
         return 0;
     }
+    if (int32_t value = 0; ReadSoundSystemValue(store, n, value)) {
+        return value;
+    }
     if (int32_t value = 0; ReadNarrowValue(*store.state, n, value)) {
         return value;
     }
@@ -158,6 +162,9 @@ int32_t GameSystemValue(const VariableStore& store, int32_t n) {
 }
 
 void SetGameSystemValue(VariableStore& store, int32_t n, int32_t value) {
+    if (store.state != nullptr && WriteSoundSystemValue(store, n, value)) {
+        return;
+    }
     if (store.state == nullptr || WriteNarrowValue(*store.state, n, value)) {
         return;
     }
@@ -175,6 +182,9 @@ void SetGameSystemValue(VariableStore& store, int32_t n, int32_t value) {
 }
 
 std::string GameSystemString(int32_t n) {
+    if (std::string text; ReadSoundSystemString(n, text)) {
+        return text;
+    }
     const std::string* field = SystemStringField(ctx().activeGameState, n);
     return field != nullptr ? *field : std::string();
 }

@@ -6,6 +6,7 @@
 #include "save/active_game_state_save.h"
 #include "save/save_bytes.h"
 #include "sound/sound_fixture.h"
+#include "variables/variable_store.h"
 
 #include <gmock/gmock.h>
 
@@ -145,6 +146,21 @@ TEST_F(SavedMusicTest, LoadingTheSaveStartsItsMusicAndSoundAgain) {
     EXPECT_EQ(sound.savedBgmVolume, 50);
     EXPECT_EQ(sound.currentBgsId, 1);
     EXPECT_EQ(sound.bgsFileName, "sea.ogg");
+}
+
+TEST_F(SavedMusicTest, TheLoadedMasterVolumesAreTheOnesInForce) {
+    PlayBattleAndSea();
+    const std::vector<uint8_t> bytes = SavedElement();
+    LoadElement(bytes);
+    ConstructVariableStore(ctx().variableStore, &ctx().activeGameState);
+    EXPECT_EQ(GetVariable(ctx().variableStore, 9000100), 80);
+    EXPECT_EQ(GetVariable(ctx().variableStore, 9000101), 90);
+    EXPECT_EQ(GetVariable(ctx().variableStore, 9000102), 70);
+    // A sound effect at 50 % plays at 50 % of the loaded 70 %, x 2.5.
+    SetList(ChannelSe, {{"hit.wav", 50}});
+    PlayChannelSound(ChannelSe, 0, 0, 0, 0);
+    ASSERT_EQ(manager().sePlayHandles.size(), 1u);
+    EXPECT_THAT(kit.calls, Contains(Call("SetSoundVolume", 87, manager().sePlayHandles[0])));
 }
 
 TEST_F(SavedMusicTest, LoadingASaveWithoutMusicLeavesBothChannelsSilent) {

@@ -4,6 +4,7 @@
 #include "platform/audio_mixer.h"
 #include "platform/volume_curve.h"
 #include "sound/sound_fixture.h"
+#include "variables/variable_store.h"
 
 #include <gtest/gtest.h>
 
@@ -67,5 +68,48 @@ TEST_F(SoundMixingTest, SoundEffectPlaysOnceAndLeavesThePlayList) {
     Frames(1);
     EXPECT_TRUE(manager().sePlayHandles.empty());
 }
+
+// What the mixer plays of a sound whose list volume is 50 %, with the channel's master volume set
+// in the running game (and, for one case, a volume written through its system value).
+struct MasterVolumeCase {
+    int32_t channel;
+    int32_t master;
+    int32_t volumeWrite; // 0: none
+    int32_t kitVolume;
+};
+
+class MasterVolumeMixingTest : public SoundMixingTest,
+                               public testing::WithParamInterface<MasterVolumeCase> {};
+
+TEST_P(MasterVolumeMixingTest, TheMasterVolumeScalesTheRenderedSamples) {
+    const MasterVolumeCase& c = GetParam();
+    SavedSoundState& sound = ctx().activeGameState.Sound;
+    const std::array<int32_t*, 3> masters{&sound.bgmMasterVolume, &sound.bgsMasterVolume,
+                                          &sound.seMasterVolume};
+    *masters[static_cast<size_t>(c.channel)] = c.master;
+    SetList(c.channel, {{"tone.wav", 50}}, false);
+    WriteFile("tone.wav", sound_files::Wav16(Ramp(1000), 1, Rate));
+    PlayChannelSound(c.channel, 0, 0, 0, 0);
+    Frames(c.channel == ChannelSe ? 1 : 2);
+    if (c.volumeWrite != 0) {
+        ConstructVariableStore(ctx().variableStore, &ctx().activeGameState);
+        SetVariable(ctx().variableStore, 9000095, c.volumeWrite);
+        Frames(4);
+    }
+    const std::vector<float> left = RenderLeft(20);
+    EXPECT_FLOAT_EQ(left[10],
+                    static_cast<float>(160 / 32768.0 * platform::VolumeAmplitude(c.kitVolume, 0)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Channels, MasterVolumeMixingTest,
+                         testing::Values(
+                             // 50 % of 80 % = 40, x 2.5.
+                             MasterVolumeCase{ChannelBgm, 80, 0, 100},
+                             // 50 % of 60 % = 30.
+                             MasterVolumeCase{ChannelBgs, 60, 0, 75},
+                             // 50 % of 70 % = 35.
+                             MasterVolumeCase{ChannelSe, 70, 0, 87},
+                             // A volume of 25 % written while it plays: 25 % of 80 % = 20.
+                             MasterVolumeCase{ChannelBgm, 80, 25, 50}));
 
 } // namespace
