@@ -400,11 +400,11 @@ void CopyMatch(uint8_t* target, size_t distance, size_t length) {
 [[gnu::always_inline]] inline void CopyMatchWithSlack(uint8_t* target, size_t distance,
                                                       size_t length) {
     const uint8_t* source = target - distance;
-    if (distance >= 8) {
+    if (distance >= 8) [[likely]] {
         // Most matches are 16 bytes or shorter: two chunks and no loop.
         CopyLz8(target, source);
         CopyLz8(target + 8, source + 8);
-        if (length > 16) {
+        if (length > 16) [[unlikely]] {
             if (distance >= 16) {
                 for (size_t i = 16; i < length; i += 16) {
                     CopyLz16(target + i, source + i);
@@ -464,7 +464,7 @@ bool DecodeLzFast(LzCursor& cursor) {
         }
         // A token: at least 16 stream bytes follow, so it is read without a check per byte.
         const uint8_t code = in[1];
-        if (code == escape) {
+        if (code == escape) [[unlikely]] {
             if (out == outEnd) {
                 return false;
             }
@@ -488,7 +488,7 @@ bool DecodeLzFast(LzCursor& cursor) {
             return false;
         }
         const auto room = static_cast<size_t>(outEnd - out);
-        if (length + 16 <= room) {
+        if (length + 16 <= room) [[likely]] {
             CopyMatchWithSlack(out, distance, length);
         } else {
             if (length > room) {
