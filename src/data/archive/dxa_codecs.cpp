@@ -488,7 +488,7 @@ bool DecodeLzFast(LzCursor& cursor) {
             return false;
         }
         const auto room = static_cast<size_t>(outEnd - out);
-        if (length + 16 <= room) [[likely]] {
+        if (length + 15 <= room) [[likely]] {
             CopyMatchWithSlack(out, distance, length);
         } else {
             if (length > room) {
