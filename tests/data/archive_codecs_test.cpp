@@ -4,10 +4,13 @@
 #include "data/archive/dxa_codecs.h"
 #include "writer/dxa_writer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <map>
+#include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -370,6 +373,123 @@ TEST(ArchiveLzTest, LiteralRunsUpToTheEnds) {
         EXPECT_EQ(DecodeLz(LzStream(size, 0x00, tokens)), expected) << run;
         // Literals beyond the decoded size.
         EXPECT_FALSE(DecodeLz(LzStream(size - 1, 0x00, tokens))) << run;
+    }
+}
+
+// A match token for any escape byte: code bytes at or above the escape byte stand for one less.
+std::vector<uint8_t> MatchTokenFor(uint8_t escape, size_t distance, size_t length) {
+    const size_t lengthCode = length - 4;
+    const size_t d = distance - 1;
+    const unsigned distanceBytes = d < 0x100 ? 1 : d < 0x10000 ? 2 : 3;
+    const bool extra = lengthCode >= 32;
+    const unsigned v =
+        static_cast<unsigned>((lengthCode & 31) << 3) | (extra ? 4u : 0u) | (distanceBytes - 1);
+    std::vector<uint8_t> token = {escape, static_cast<uint8_t>(v < escape ? v : v + 1)};
+    if (extra) {
+        token.push_back(static_cast<uint8_t>(lengthCode >> 5));
+    }
+    for (unsigned i = 0; i < distanceBytes; ++i) {
+        token.push_back(static_cast<uint8_t>(d >> (8 * i)));
+    }
+    return token;
+}
+
+struct LzTokens {
+    std::vector<uint8_t> tokens;
+    std::vector<uint8_t> expected;
+};
+
+// Random tokens, with the output they must give worked out byte by byte from the token rules:
+// literal runs of 1 to 40 bytes with escaped escape bytes among them, and matches at distances
+// below 8, below 21 and anywhere back, mostly short, some long.
+LzTokens RandomLzTokens(std::mt19937& random, uint8_t escape, size_t count) {
+    const auto below = [&](size_t n) { return static_cast<size_t>(random() % n); };
+    LzTokens made;
+    for (size_t t = 0; t < count; ++t) {
+        const size_t kind = below(20);
+        if (kind < 9 || made.expected.empty()) {
+            const size_t run = 1 + below(40);
+            for (size_t i = 0; i < run; ++i) {
+                const auto byte = static_cast<uint8_t>(below(8) == 0 ? escape : random());
+                made.expected.push_back(byte);
+                made.tokens.push_back(byte);
+                if (byte == escape) {
+                    made.tokens.push_back(escape);
+                }
+            }
+            continue;
+        }
+        const size_t written = made.expected.size();
+        const size_t farthest = kind < 13 ? 8 : kind < 17 ? 20 : written;
+        const size_t distance = 1 + below(std::min(farthest, written));
+        const size_t lengthKind = below(40);
+        const size_t length = lengthKind < 32   ? 4 + below(17)
+                              : lengthKind < 39 ? 21 + below(280)
+                                                : 301 + below(8195 - 300);
+        const auto token = MatchTokenFor(escape, distance, length);
+        made.tokens.insert(made.tokens.end(), token.begin(), token.end());
+        for (size_t i = 0; i < length; ++i) {
+            made.expected.push_back(made.expected[made.expected.size() - distance]);
+        }
+    }
+    return made;
+}
+
+// Decodes into the front of a larger buffer, as if the output were only size bytes long, and
+// checks that no byte after it was touched, whether the decode works or not.
+bool DecodeLzLeavingTheRest(const std::vector<uint8_t>& tokens, uint8_t escape, uint32_t size) {
+    constexpr uint8_t Untouched = 0xA5;
+    std::vector<uint8_t> buffer(size + 64, Untouched);
+    const bool decoded =
+        DecodeArchiveLz(LzStream(size, escape, tokens), std::span(buffer).first(size));
+    EXPECT_TRUE(std::all_of(buffer.begin() + size, buffer.end(),
+                            [](uint8_t byte) { return byte == Untouched; }))
+        << "bytes written past an output of " << size;
+    return decoded;
+}
+
+TEST(ArchiveLzTest, RandomTokensDecodeByTheByteRule) {
+    // Streams from 1 to 80 tokens end at every kind of token and at every place relative to the
+    // end of the output; the longer ones run through many tokens in between.
+    std::mt19937 random(12);
+    for (uint8_t escape : {uint8_t{0x00}, uint8_t{0x80}, uint8_t{0xFF}}) {
+        for (size_t count = 1; count <= 80; ++count) {
+            for (int repeat = 0; repeat < 6; ++repeat) {
+                const LzTokens made = RandomLzTokens(random, escape, count * (repeat == 5 ? 4 : 1));
+                const auto size = static_cast<uint32_t>(made.expected.size());
+                const auto stream = LzStream(size, escape, made.tokens);
+                ASSERT_EQ(DecodeLz(stream), made.expected) << int{escape} << " " << count;
+                // One output byte more, or the last stream byte cut off.
+                EXPECT_FALSE(DecodeLz(LzStream(size + 1, escape, made.tokens)));
+                std::vector<uint8_t> cut = made.tokens;
+                cut.pop_back();
+                EXPECT_FALSE(DecodeLz(LzStream(size, escape, cut)));
+                // An output too short for the tokens, by a little or by much.
+                for (uint32_t shorter : {size - 1, size - std::min(size, 17u), size / 2}) {
+                    EXPECT_FALSE(DecodeLzLeavingTheRest(made.tokens, escape, shorter));
+                }
+            }
+        }
+    }
+}
+
+TEST(ArchiveLzTest, EscapeByteAsTheLastStreamByte) {
+    // After a run long enough to be read in whole chunks, a lone escape byte at the end fails,
+    // and an escaped escape byte at the end is one literal.
+    for (size_t run : {1u, 15u, 16u, 17u, 31u, 32u, 33u, 47u, 64u}) {
+        std::vector<uint8_t> literals;
+        for (size_t i = 0; i < run; ++i) {
+            literals.push_back(static_cast<uint8_t>(1 + i % 200));
+        }
+        std::vector<uint8_t> lone = literals;
+        lone.push_back(0x00);
+        EXPECT_FALSE(DecodeLz(LzStream(static_cast<uint32_t>(run + 1), 0x00, lone))) << run;
+        std::vector<uint8_t> escaped = lone;
+        escaped.push_back(0x00);
+        std::vector<uint8_t> expected = literals;
+        expected.push_back(0x00);
+        EXPECT_EQ(DecodeLz(LzStream(static_cast<uint32_t>(run + 1), 0x00, escaped)), expected)
+            << run;
     }
 }
 

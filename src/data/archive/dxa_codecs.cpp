@@ -357,6 +357,31 @@ std::optional<LzHead> ReadLzHead(std::span<const uint8_t> stream) {
     return head;
 }
 
+// The decoder's place in the stream and in the output.
+struct LzCursor {
+    const uint8_t* in;
+    const uint8_t* inEnd;
+    uint8_t* outStart;
+    uint8_t* out;
+    uint8_t* outEnd;
+    uint8_t escape;
+};
+
+void CopyLz8(uint8_t* target, const uint8_t* source) {
+    std::memcpy(target, source, 8);
+}
+
+void CopyLz16(uint8_t* target, const uint8_t* source) {
+    std::memcpy(target, source, 16);
+}
+
+// Flags the bytes of a little-endian word that equal the escape byte (given in every byte). The
+// lowest flag is exact; flags above it may be false.
+uint64_t EscapeFlags(uint64_t word, uint64_t escapes) {
+    const uint64_t x = word ^ escapes;
+    return (x - EveryByte) & ~x & (EveryByte << 7);
+}
+
 // Copies length bytes from distance bytes back; an overlapping copy repeats the last distance
 // bytes, done in growing chunks that never overlap.
 void CopyMatch(uint8_t* target, size_t distance, size_t length) {
@@ -369,48 +394,160 @@ void CopyMatch(uint8_t* target, size_t distance, size_t length) {
     }
 }
 
-// The same copy where at least 15 bytes of output follow the match: chunks of 16 or 8 bytes may
+// The same copy where at least 15 bytes of output follow the match: chunks of 8 or 16 bytes may
 // run past its end into output that later tokens write. A chunk reads only bytes that earlier
 // chunks or tokens wrote, as its source lies at least its own size back.
-void CopyMatchWithSlack(uint8_t* target, size_t distance, size_t length) {
+[[gnu::always_inline]] inline void CopyMatchWithSlack(uint8_t* target, size_t distance,
+                                                      size_t length) {
     const uint8_t* source = target - distance;
-    if (distance >= 16) {
-        for (size_t i = 0; i < length; i += 16) {
-            std::memcpy(target + i, source + i, 16);
+    if (distance >= 8) [[likely]] {
+        // Most matches are 16 bytes or shorter: two chunks and no loop.
+        CopyLz8(target, source);
+        CopyLz8(target + 8, source + 8);
+        if (length > 16) [[unlikely]] {
+            if (distance >= 16) {
+                for (size_t i = 16; i < length; i += 16) {
+                    CopyLz16(target + i, source + i);
+                }
+            } else {
+                for (size_t i = 16; i < length; i += 8) {
+                    CopyLz8(target + i, source + i);
+                }
+            }
         }
         return;
     }
-    if (distance >= 8) {
-        for (size_t i = 0; i < length; i += 8) {
-            std::memcpy(target + i, source + i, 8);
-        }
-        return;
-    }
-    if (distance == 1) {
-        const uint64_t repeated = EveryByte * target[-1];
-        for (size_t i = 0; i < length; i += 8) {
-            std::memcpy(target + i, &repeated, 8);
-        }
-        return;
-    }
-    // A short pattern: its first repeats byte by byte up to a whole number of patterns of at
-    // least 8 bytes, then 8-byte chunks from that far back.
-    const size_t period = distance * ((8 + distance - 1) / distance);
-    const size_t first = std::min(period, length);
-    for (size_t i = 0; i < first; ++i) {
-        target[i] = source[i];
-    }
-    for (size_t i = first; i < length; i += 8) {
-        std::memcpy(target + i, target + i - period, 8);
+    // A pattern shorter than 8 bytes: its first four bytes one by one, the next four from the
+    // place that repeats them, then 8 at a time from a whole number of patterns at least 8 back.
+    static constexpr uint8_t SecondFourFrom[8] = {0, 1, 2, 1, 0, 4, 4, 4};
+    static constexpr uint8_t WholePatternsBack[8] = {0, 8, 8, 9, 8, 10, 12, 14};
+    target[0] = source[0];
+    target[1] = source[1];
+    target[2] = source[2];
+    target[3] = source[3];
+    std::memcpy(target + 4, source + SecondFourFrom[distance], 4);
+    const size_t back = WholePatternsBack[distance];
+    for (size_t i = 8; i < length; i += 8) {
+        CopyLz8(target + i, target + i - back);
     }
 }
 
-// The index of the first escape byte among the 8 bytes of a little-endian word, or 8.
-unsigned FirstEscapeInWord(uint64_t word, uint8_t escape) {
-    const uint64_t x = word ^ (EveryByte * escape);
-    // The lowest byte flagged here is the first zero byte of x; higher flags may be false.
-    const uint64_t zeros = (x - EveryByte) & ~x & (EveryByte << 7);
-    return zeros == 0 ? 8 : static_cast<unsigned>(std::countr_zero(zeros)) / 8;
+// Decodes while 32 bytes of stream are left, reading and writing in whole chunks; stops early
+// when the output has too little room for them. False when a token is damaged.
+bool DecodeLzFast(LzCursor& cursor) {
+    const uint8_t escape = cursor.escape;
+    const uint64_t escapes = EveryByte * escape;
+    const uint8_t* in = cursor.in;
+    const uint8_t* const inEnd = cursor.inEnd;
+    uint8_t* out = cursor.out;
+    uint8_t* const outStart = cursor.outStart;
+    uint8_t* const outEnd = cursor.outEnd;
+    while (inEnd - in >= 32) {
+        if (*in != escape) {
+            // Literals 16 at a time up to the next escape byte. A whole chunk moves on without
+            // waiting for the search, so long runs are not held up by it.
+            if (outEnd - out < 16) {
+                break;
+            }
+            CopyLz16(out, in);
+            const uint64_t low = EscapeFlags(LoadLe64(in), escapes);
+            const uint64_t high = EscapeFlags(LoadLe64(in + 8), escapes);
+            if ((low | high) == 0) {
+                in += 16;
+                out += 16;
+                continue;
+            }
+            const unsigned run = low != 0 ? static_cast<unsigned>(std::countr_zero(low)) / 8
+                                          : 8 + static_cast<unsigned>(std::countr_zero(high)) / 8;
+            in += run;
+            out += run;
+        }
+        // A token: at least 16 stream bytes follow, so it is read without a check per byte.
+        const uint8_t code = in[1];
+        if (code == escape) [[unlikely]] {
+            if (out == outEnd) {
+                return false;
+            }
+            *out++ = escape;
+            in += 2;
+            continue;
+        }
+        const unsigned v = code > escape ? code - 1u : code;
+        const size_t extra = (v >> 2) & 1u;
+        const size_t distanceBytes = (v & 3u) + 1;
+        // A distance of four bytes is never written.
+        if (distanceBytes == 4) {
+            return false;
+        }
+        const size_t length = ((v >> 3) | ((size_t{in[2]} << 5) & (0 - extra))) + 4;
+        const uint8_t* at = in + 2 + extra;
+        const uint32_t distanceMask = 0xFFFFFFu >> (8 * (3 - distanceBytes));
+        const size_t distance = (LoadLe32(at) & distanceMask) + 1;
+        in = at + distanceBytes;
+        if (distance > static_cast<size_t>(out - outStart)) {
+            return false;
+        }
+        const auto room = static_cast<size_t>(outEnd - out);
+        if (length + 15 <= room) [[likely]] {
+            CopyMatchWithSlack(out, distance, length);
+        } else {
+            if (length > room) {
+                return false;
+            }
+            CopyMatch(out, distance, length);
+        }
+        out += length;
+    }
+    cursor.in = in;
+    cursor.out = out;
+    return true;
+}
+
+// Decodes the rest of the stream token by token, with a check before every byte.
+bool DecodeLzCareful(LzCursor& cursor) {
+    const uint8_t escape = cursor.escape;
+    const uint8_t*& in = cursor.in;
+    uint8_t*& out = cursor.out;
+    while (in != cursor.inEnd) {
+        const uint8_t byte = *in++;
+        const bool escapedEscape = byte == escape && in != cursor.inEnd && *in == escape;
+        if (byte != escape || escapedEscape) {
+            in += escapedEscape ? 1 : 0;
+            if (out == cursor.outEnd) {
+                return false;
+            }
+            *out++ = byte;
+            continue;
+        }
+        if (in == cursor.inEnd) {
+            return false;
+        }
+        const uint8_t code = *in++;
+        const unsigned v = code > escape ? code - 1u : code;
+        size_t length = (v >> 3) + 4;
+        if ((v & 4u) != 0) {
+            if (in == cursor.inEnd) {
+                return false;
+            }
+            length = ((v >> 3) | (size_t{*in++} << 5)) + 4;
+        }
+        const size_t distanceBytes = (v & 3u) + 1;
+        if (distanceBytes == 4 || static_cast<size_t>(cursor.inEnd - in) < distanceBytes) {
+            return false;
+        }
+        size_t distance = 0;
+        for (size_t i = 0; i < distanceBytes; ++i) {
+            distance |= size_t{*in++} << (8 * i);
+        }
+        distance += 1;
+        if (distance > static_cast<size_t>(out - cursor.outStart) ||
+            length > static_cast<size_t>(cursor.outEnd - out)) {
+            return false;
+        }
+        CopyMatch(out, distance, length);
+        out += length;
+    }
+    return out == cursor.outEnd;
 }
 
 } // namespace
@@ -428,106 +565,11 @@ bool DecodeArchiveLz(std::span<const uint8_t> stream, std::span<uint8_t> output)
     if (!head || head->decodedSize != output.size()) {
         return false;
     }
-    const uint8_t* in = stream.data();
-    const size_t end = head->streamSize;
-    const uint8_t escape = head->escape;
-    uint8_t* out = output.data();
-    size_t read = LzHeadSize;
-    size_t written = 0;
-    const size_t size = output.size();
-    while (read < end) {
-        // Runs of literals eight at a time while both sides have eight bytes to spare; a run
-        // longer than that goes on to the next escape in one search and one copy.
-        if (end - read >= 8 && size - written >= 8) {
-            const uint64_t word = LoadLe64(in + read);
-            std::memcpy(out + written, in + read, 8);
-            const unsigned run = FirstEscapeInWord(word, escape);
-            read += run;
-            written += run;
-            if (run == 8) {
-                const auto* found =
-                    static_cast<const uint8_t*>(std::memchr(in + read, escape, end - read));
-                const size_t longRun = (found != nullptr ? found : in + end) - (in + read);
-                if (longRun > size - written) {
-                    return false;
-                }
-                std::memcpy(out + written, in + read, longRun);
-                read += longRun;
-                written += longRun;
-                continue;
-            }
-        }
-        size_t length = 0;
-        size_t distance = 0;
-        if (end - read >= 8 && in[read] == escape) {
-            // A token with eight stream bytes to spare, read without a check per byte.
-            const uint8_t code = in[read + 1];
-            if (code == escape) {
-                if (written == size) {
-                    return false;
-                }
-                out[written++] = escape;
-                read += 2;
-                continue;
-            }
-            const unsigned v = code > escape ? code - 1u : code;
-            const size_t extra = (v >> 2) & 1u;
-            length = ((v >> 3) | ((size_t{in[read + 2]} << 5) * extra)) + 4;
-            const size_t distanceBytes = (v & 3u) + 1;
-            // A distance of four bytes is never written.
-            if (distanceBytes == 4) {
-                return false;
-            }
-            const size_t at = read + 2 + extra;
-            const uint32_t distanceMask = 0xFFFFFFu >> (8 * (3 - distanceBytes));
-            distance = (LoadLe32(in + at) & distanceMask) + 1;
-            read = at + distanceBytes;
-        } else {
-            const uint8_t byte = in[read++];
-            if (byte != escape) {
-                if (written == size) {
-                    return false;
-                }
-                out[written++] = byte;
-                continue;
-            }
-            if (read == end) {
-                return false;
-            }
-            const uint8_t code = in[read++];
-            if (code == escape) {
-                if (written == size) {
-                    return false;
-                }
-                out[written++] = escape;
-                continue;
-            }
-            const unsigned v = code > escape ? code - 1u : code;
-            length = (v >> 3) + 4;
-            if ((v & 4u) != 0) {
-                if (read == end) {
-                    return false;
-                }
-                length = ((v >> 3) | (size_t{in[read++]} << 5)) + 4;
-            }
-            const size_t distanceBytes = (v & 3u) + 1;
-            if (distanceBytes == 4 || end - read < distanceBytes) {
-                return false;
-            }
-            for (size_t i = 0; i < distanceBytes; ++i) {
-                distance |= size_t{in[read++]} << (8 * i);
-            }
-            distance += 1;
-        }
-        if (distance > written || length > size - written) {
-            return false;
-        }
-        if (size - written - length >= 15) {
-            CopyMatchWithSlack(out + written, distance, length);
-        } else {
-            CopyMatch(out + written, distance, length);
-        }
-        written += length;
-    }
-    return written == size;
+    LzCursor cursor{stream.data() + LzHeadSize,
+                    stream.data() + head->streamSize,
+                    output.data(),
+                    output.data(),
+                    output.data() + output.size(),
+                    head->escape};
+    return DecodeLzFast(cursor) && DecodeLzCareful(cursor);
 }
