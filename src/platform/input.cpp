@@ -310,6 +310,25 @@ public:
 
     void ShowCursor(bool shown) override { SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE); }
 
+    void SetMousePosition(int x, int y) override {
+        if (SDL_Window* window = MouseWindow()) {
+            SDL_WarpMouseInWindow(window, x, y);
+        }
+    }
+
+    PadIdentity DescribePad() override {
+        PadIdentity pad;
+        if (!padsAvailable_ || SDL_NumJoysticks() < 1) {
+            return pad;
+        }
+        pad.connected = true;
+        if (const char* name = SDL_JoystickNameForIndex(0)) {
+            pad.name = name;
+        }
+        pad.type = PadTypeOf(SDL_GameControllerTypeForIndex(0));
+        return pad;
+    }
+
 private:
     // Called by SDL for every event as it is queued, real or pushed.
     static int SDLCALL Watch(void* self, SDL_Event* event) {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -35,6 +36,15 @@ struct PadReading {
     int32_t type = PadTypeOther;
 };
 
+// Joypad 1 as the system names it.
+struct PadIdentity {
+    bool connected = false;
+    // The instance name, its bytes as the system gives them.
+    std::string name;
+    // A PadType number; any other number for a kind outside that list.
+    int32_t type = PadTypeOther;
+};
+
 // The devices behind one input sample. The system device reads SDL; tests install a scripted one.
 class InputDevice {
 public:
@@ -52,6 +62,9 @@ public:
     virtual int TakeWheelRotation() = 0;
     virtual bool IsCursorShown() = 0;
     virtual void ShowCursor(bool shown) = 0;
+    // Moves the cursor to a point of the window's client area, in window pixels.
+    virtual void SetMousePosition(int x, int y) = 0;
+    virtual PadIdentity DescribePad() = 0;
 };
 
 // The SDL keyboard, mouse and joypads, made on first use and kept for the process. It takes the
