@@ -8,8 +8,10 @@
 #include "shell/key_config.h"
 #include "variables/variable_store.h"
 
+#include <cstdlib>
 #include <ctime>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -66,6 +68,10 @@ struct WriteCase {
     int32_t written;
     int32_t readBack;
 };
+
+void PrintTo(const WriteCase& c, std::ostream* out) {
+    *out << "value " << c.n << " written " << c.written;
+}
 
 class SystemValueWriteTest : public SystemValueAccessTest,
                              public ::testing::WithParamInterface<WriteCase> {};
@@ -265,6 +271,51 @@ TEST_F(SystemValueAccessTest, TheClockReadsUtcInModeOneMovedByTheOffset) {
     EXPECT_TRUE(later == (hour + 1) % 24 || later == (hour + 2) % 24) << hour << " " << later;
 }
 
+// A time zone with daylight-saving time, set for one test.
+class DaylightSavingZone {
+public:
+    DaylightSavingZone() {
+        if (const char* zone = std::getenv("TZ")) {
+            saved_ = zone;
+        }
+        setenv("TZ", "AEST-10AEDT,M10.1.0,M4.1.0/3", 1);
+        tzset();
+    }
+    ~DaylightSavingZone() {
+        if (saved_.has_value()) {
+            setenv("TZ", saved_->c_str(), 1);
+        } else {
+            unsetenv("TZ");
+        }
+        tzset();
+    }
+    DaylightSavingZone(const DaylightSavingZone&) = delete;
+    DaylightSavingZone& operator=(const DaylightSavingZone&) = delete;
+
+    static bool InEffect(int64_t offset) {
+        const std::time_t when = std::time(nullptr) + static_cast<std::time_t>(offset);
+        std::tm parts{};
+        localtime_r(&when, &parts);
+        return parts.tm_isdst > 0;
+    }
+
+private:
+    std::optional<std::string> saved_;
+};
+
+// Daylight-saving time is that of the local time now: neither the clock mode nor the offset
+// applies.
+TEST_F(SystemValueAccessTest, DaylightSavingTimeIsReadForTheLocalTimeNow) {
+    const DaylightSavingZone zone;
+    constexpr int32_t kHalfYear = 182 * 86400;
+    const bool now = DaylightSavingZone::InEffect(0);
+    ASSERT_NE(now, DaylightSavingZone::InEffect(kHalfYear)) << "half a year on changes it";
+    EXPECT_EQ(Read(76), now ? 1 : 0);
+    Write(75, 1);
+    Write(83, kHalfYear);
+    EXPECT_EQ(Read(76), now ? 1 : 0);
+}
+
 TEST_F(SystemValueAccessTest, TheMouseMovesInWindowPixelsAndTheNextSampleSeesNoMotion) {
     platform::ScriptedInputDevice device;
     ctx().inputDevice = &device;
@@ -292,6 +343,10 @@ struct ScrollCase {
     int32_t camera;   // quarter pixels after the write
     int32_t readBack; // pixels
 };
+
+void PrintTo(const ScrollCase& c, std::ostream* out) {
+    *out << c.what;
+}
 
 class MapScrollTest : public SystemValueAccessTest,
                       public ::testing::WithParamInterface<ScrollCase> {};
