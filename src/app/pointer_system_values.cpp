@@ -33,7 +33,8 @@ void MoveMouse(int32_t n, int32_t value) {
     const int scale = std::max(ctx().shell.WindowScale, 1);
     const int32_t x = n == kMouseX ? value : input.mouseX;
     const int32_t y = n == kMouseY ? value : input.mouseY;
-    Device().SetMousePosition(x * scale, y * scale);
+    Device().SetMousePosition(x * scale, y * scale, ctx().shell.ScreenWidth,
+                              ctx().shell.ScreenHeight);
     if (n == kMouseX) {
         input.mouseX = input.previousMouseX = value;
     } else {

@@ -62,8 +62,8 @@ public:
     virtual int TakeWheelRotation() = 0;
     virtual bool IsCursorShown() = 0;
     virtual void ShowCursor(bool shown) = 0;
-    // Moves the cursor to a point of the window's client area, in window pixels.
-    virtual void SetMousePosition(int x, int y) = 0;
+    // Moves the cursor to a point of a game screen of this size, given in its pixels.
+    virtual void SetMousePosition(int x, int y, int screenWidth, int screenHeight) = 0;
     virtual PadIdentity DescribePad() = 0;
 };
 
@@ -89,6 +89,10 @@ struct ScreenPoint {
 // toward minus infinity, so a point just left of the screen gives -1. Without a usable size the
 // point is returned as it is.
 ScreenPoint WindowPointToScreen(int x, int y, int windowWidth, int windowHeight, int drawableWidth,
+                                int drawableHeight, int screenWidth, int screenHeight);
+// The way back: the window point on which the game-screen pixel's centre lies, so that
+// WindowPointToScreen gives the pixel again. Without a usable size the point is returned as it is.
+ScreenPoint ScreenPointToWindow(int x, int y, int windowWidth, int windowHeight, int drawableWidth,
                                 int drawableHeight, int screenWidth, int screenHeight);
 
 } // namespace platform

@@ -52,7 +52,7 @@ void ScriptedInputDevice::ShowCursor(bool shown) {
     cursorShown = shown;
 }
 
-void ScriptedInputDevice::SetMousePosition(int x, int y) {
+void ScriptedInputDevice::SetMousePosition(int x, int y, int, int) {
     mouseMovedTo = {x, y};
 }
 

@@ -21,7 +21,8 @@ public:
     bool cursorShown = true;
     // The last dead zone set; negative before any.
     double deadZone = -1.0;
-    // Where SetMousePosition last moved the cursor, in window pixels; (-1, -1) before any move.
+    // Where SetMousePosition last moved the cursor, in game-screen pixels; (-1, -1) before any
+    // move.
     ScreenPoint mouseMovedTo{-1, -1};
     // No pad connected until a test sets one.
     PadIdentity padIdentity;
@@ -36,7 +37,7 @@ public:
     int TakeWheelRotation() override;
     bool IsCursorShown() override;
     void ShowCursor(bool shown) override;
-    void SetMousePosition(int x, int y) override;
+    void SetMousePosition(int x, int y, int screenWidth, int screenHeight) override;
     PadIdentity DescribePad() override;
 };
 

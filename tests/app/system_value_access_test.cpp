@@ -316,7 +316,7 @@ TEST_F(SystemValueAccessTest, DaylightSavingTimeIsReadForTheLocalTimeNow) {
     EXPECT_EQ(Read(76), now ? 1 : 0);
 }
 
-TEST_F(SystemValueAccessTest, TheMouseMovesInWindowPixelsAndTheNextSampleSeesNoMotion) {
+TEST_F(SystemValueAccessTest, TheMouseMovesInScreenPixelsAndTheNextSampleSeesNoMotion) {
     platform::ScriptedInputDevice device;
     ctx().inputDevice = &device;
     InputState& input = ctx().input;
