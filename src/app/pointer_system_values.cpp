@@ -14,7 +14,7 @@ constexpr int32_t kMouseX = 71;
 constexpr int32_t kMouseY = 72;
 constexpr int32_t kMouseCursorSetting = 74;
 
-platform::InputDevice& Device() {
+platform::InputDevice& PointerInputDevice() {
     platform::InputDevice* device = shellState().inputDevice;
     return device != nullptr ? *device : platform::SystemInputDevice();
 }
@@ -33,8 +33,8 @@ void MoveMouse(int32_t n, int32_t value) {
     const int scale = std::max(ctx().shell.WindowScale, 1);
     const int32_t x = n == kMouseX ? value : input.mouseX;
     const int32_t y = n == kMouseY ? value : input.mouseY;
-    Device().SetMousePosition(x * scale, y * scale, ctx().shell.ScreenWidth,
-                              ctx().shell.ScreenHeight);
+    PointerInputDevice().SetMousePosition(x * scale, y * scale, ctx().shell.ScreenWidth,
+                                          ctx().shell.ScreenHeight);
     if (n == kMouseX) {
         input.mouseX = input.previousMouseX = value;
     } else {
@@ -45,7 +45,7 @@ void MoveMouse(int32_t n, int32_t value) {
 } // namespace
 
 bool MainWindowIsActive() {
-    return Device().IsWindowActive();
+    return PointerInputDevice().IsWindowActive();
 }
 
 bool ReadPointerSystemValue(const VariableStore& store, int32_t n, int32_t& value) {

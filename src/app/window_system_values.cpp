@@ -30,7 +30,7 @@ int32_t ScreenSizeNumber() {
     return -1;
 }
 
-int32_t WindowScale() {
+int32_t AtLeastOneWindowScale() {
     return std::max(ctx().shell.WindowScale, 1);
 }
 
@@ -46,7 +46,7 @@ int32_t WindowLayoutDefault(int32_t n) {
     case 3:
         return tileSize * 10;
     default:
-        return 170 / WindowScale();
+        return 170 / AtLeastOneWindowScale();
     }
 }
 
@@ -163,10 +163,10 @@ bool ReadLiveWindowValue(int32_t n, int32_t& value) {
         value = RuntimeVersion;
         return true;
     case 116:
-        value = context.shell.ScreenWidth / WindowScale();
+        value = context.shell.ScreenWidth / AtLeastOneWindowScale();
         return true;
     case 117:
-        value = context.shell.ScreenHeight / WindowScale();
+        value = context.shell.ScreenHeight / AtLeastOneWindowScale();
         return true;
     case 119:
         value = context.shell.WindowScale;
