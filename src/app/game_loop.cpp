@@ -170,7 +170,12 @@ bool ResetPass(MapScene& scene, bool& databasesLoaded) {
     services.LoadIcons();
     services.MakeTransitionScreens();
 
+    // The events' clock setting outlives the reset: it holds until the process ends.
+    const int32_t clockMode = context.appState.ClockMode;
+    const int32_t clockOffset = context.appState.ClockOffset;
     context.appState = ConstructAppState();
+    context.appState.ClockMode = clockMode;
+    context.appState.ClockOffset = clockOffset;
     RememberSoundListSizes();
     ReloadVariableDatabase(services);
     ReplaceStateRecords(services);

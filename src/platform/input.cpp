@@ -24,6 +24,22 @@ ScreenPoint WindowPointToScreen(int x, int y, int windowWidth, int windowHeight,
             static_cast<int>(std::floor((drawableY - area.y) * screenHeight / area.height))};
 }
 
+ScreenPoint ScreenPointToWindow(int x, int y, int windowWidth, int windowHeight, int drawableWidth,
+                                int drawableHeight, int screenWidth, int screenHeight) {
+    if (windowWidth <= 0 || windowHeight <= 0 || drawableWidth <= 0 || drawableHeight <= 0 ||
+        screenWidth <= 0 || screenHeight <= 0) {
+        return {x, y};
+    }
+    const PixelRect area = LetterboxRect(screenWidth, screenHeight, drawableWidth, drawableHeight);
+    if (area.width <= 0 || area.height <= 0) {
+        return {x, y};
+    }
+    const double drawableX = area.x + (x + 0.5) * area.width / screenWidth;
+    const double drawableY = area.y + (y + 0.5) * area.height / screenHeight;
+    return {static_cast<int>(std::floor(drawableX * windowWidth / drawableWidth)),
+            static_cast<int>(std::floor(drawableY * windowHeight / drawableHeight))};
+}
+
 namespace {
 
 constexpr int kAxisFull = 1000;
@@ -309,6 +325,36 @@ public:
     bool IsCursorShown() override { return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE; }
 
     void ShowCursor(bool shown) override { SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE); }
+
+    void SetMousePosition(int x, int y, int screenWidth, int screenHeight) override {
+        SDL_Window* window = MouseWindow();
+        if (window == nullptr) {
+            return;
+        }
+        int windowWidth = 0;
+        int windowHeight = 0;
+        int drawableWidth = 0;
+        int drawableHeight = 0;
+        SDL_GetWindowSize(window, &windowWidth, &windowHeight);
+        SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
+        const ScreenPoint point =
+            ScreenPointToWindow(x, y, windowWidth, windowHeight, drawableWidth, drawableHeight,
+                                screenWidth, screenHeight);
+        SDL_WarpMouseInWindow(window, point.x, point.y);
+    }
+
+    PadIdentity DescribePad() override {
+        PadIdentity pad;
+        if (!padsAvailable_ || SDL_NumJoysticks() < 1) {
+            return pad;
+        }
+        pad.connected = true;
+        if (const char* name = SDL_JoystickNameForIndex(0)) {
+            pad.name = name;
+        }
+        pad.type = PadTypeOf(SDL_GameControllerTypeForIndex(0));
+        return pad;
+    }
 
 private:
     // Called by SDL for every event as it is queued, real or pushed.

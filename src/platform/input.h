@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -35,6 +36,15 @@ struct PadReading {
     int32_t type = PadTypeOther;
 };
 
+// Joypad 1 as the system names it.
+struct PadIdentity {
+    bool connected = false;
+    // The instance name, its bytes as the system gives them.
+    std::string name;
+    // A PadType number; any other number for a kind outside that list.
+    int32_t type = PadTypeOther;
+};
+
 // The devices behind one input sample. The system device reads SDL; tests install a scripted one.
 class InputDevice {
 public:
@@ -52,6 +62,9 @@ public:
     virtual int TakeWheelRotation() = 0;
     virtual bool IsCursorShown() = 0;
     virtual void ShowCursor(bool shown) = 0;
+    // Moves the cursor to a point of a game screen of this size, given in its pixels.
+    virtual void SetMousePosition(int x, int y, int screenWidth, int screenHeight) = 0;
+    virtual PadIdentity DescribePad() = 0;
 };
 
 // The SDL keyboard, mouse and joypads, made on first use and kept for the process. It takes the
@@ -76,6 +89,10 @@ struct ScreenPoint {
 // toward minus infinity, so a point just left of the screen gives -1. Without a usable size the
 // point is returned as it is.
 ScreenPoint WindowPointToScreen(int x, int y, int windowWidth, int windowHeight, int drawableWidth,
+                                int drawableHeight, int screenWidth, int screenHeight);
+// The way back: the window point on which the game-screen pixel's centre lies, so that
+// WindowPointToScreen gives the pixel again. Without a usable size the point is returned as it is.
+ScreenPoint ScreenPointToWindow(int x, int y, int windowWidth, int windowHeight, int drawableWidth,
                                 int drawableHeight, int screenWidth, int screenHeight);
 
 } // namespace platform

@@ -52,4 +52,12 @@ void ScriptedInputDevice::ShowCursor(bool shown) {
     cursorShown = shown;
 }
 
+void ScriptedInputDevice::SetMousePosition(int x, int y, int, int) {
+    mouseMovedTo = {x, y};
+}
+
+PadIdentity ScriptedInputDevice::DescribePad() {
+    return padIdentity;
+}
+
 } // namespace platform

@@ -21,6 +21,11 @@ public:
     bool cursorShown = true;
     // The last dead zone set; negative before any.
     double deadZone = -1.0;
+    // Where SetMousePosition last moved the cursor, in game-screen pixels; (-1, -1) before any
+    // move.
+    ScreenPoint mouseMovedTo{-1, -1};
+    // No pad connected until a test sets one.
+    PadIdentity padIdentity;
 
     void SetKey(int keyCode, bool down);
 
@@ -32,6 +37,8 @@ public:
     int TakeWheelRotation() override;
     bool IsCursorShown() override;
     void ShowCursor(bool shown) override;
+    void SetMousePosition(int x, int y, int screenWidth, int screenHeight) override;
+    PadIdentity DescribePad() override;
 };
 
 // A pad reading with nothing pressed and every hat centred.

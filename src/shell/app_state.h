@@ -102,4 +102,8 @@ struct AppState {
     // The panorama or fog file text changed: the layer applies it at its next draw.
     uint8_t PanoramaReloadRequest = 0;
     uint8_t FogReloadRequest = 0;
+    // How events read the clock: mode 1 breaks it down as UTC, any other as local time; the
+    // offset in seconds is added to the current time first. Kept until the process ends.
+    int32_t ClockMode = 0;
+    int32_t ClockOffset = 0;
 };

@@ -88,11 +88,16 @@ TEST_F(GameLoopTest, TheResetPassEndsInPlayWithAFreshStateAndTheStartTransfer) {
     ctx().gameMap.CurrentMapId = 9;
     ctx().activeGameState.FrameCounter = 55;
     ctx().appState.GameLoadedThisFrame = true;
+    app.ClockMode = 1;
+    app.ClockOffset = -7200;
 
     bool databasesLoaded = false;
     ASSERT_TRUE(ResetPass(*scene, databasesLoaded));
     EXPECT_EQ(app.GameState, 1);
     EXPECT_TRUE(app.ErrorText.empty());
+    // The events' clock setting is the one value of the application state that outlives it.
+    EXPECT_EQ(app.ClockMode, 1);
+    EXPECT_EQ(app.ClockOffset, -7200);
     EXPECT_FALSE(app.SceneRefreshPending);
     EXPECT_EQ(app.ScreenHold, 0);
     EXPECT_FALSE(ctx().appState.GameLoadedThisFrame);

@@ -125,6 +125,37 @@ TEST(WindowPointToScreenTest, MapsThroughTheLetterbox) {
     }
 }
 
+// A game-screen pixel goes to the window point on its centre, which maps back to the pixel.
+TEST(ScreenPointToWindowTest, LandsOnThePixelsCentreThroughTheLetterbox) {
+    struct Case {
+        int x, y;
+        int windowWidth, windowHeight, drawableWidth, drawableHeight;
+        int screenWidth, screenHeight;
+        platform::ScreenPoint expected;
+    };
+    const Case cases[] = {
+        {17, 23, 640, 480, 640, 480, 640, 480, {17, 23}},
+        {639, 479, 1280, 960, 1280, 960, 640, 480, {1279, 959}},
+        // Bars of 80 pixels left and right; bars of 60 above and below.
+        {0, 0, 800, 480, 800, 480, 640, 480, {80, 0}},
+        {639, 479, 800, 480, 800, 480, 640, 480, {719, 479}},
+        {10, 0, 640, 600, 640, 600, 640, 480, {10, 60}},
+        // A high-density display.
+        {80, 40, 400, 300, 800, 600, 320, 240, {100, 50}},
+        {5, 6, 0, 0, 0, 0, 640, 480, {5, 6}},
+    };
+    for (const Case& c : cases) {
+        const platform::ScreenPoint window =
+            platform::ScreenPointToWindow(c.x, c.y, c.windowWidth, c.windowHeight, c.drawableWidth,
+                                          c.drawableHeight, c.screenWidth, c.screenHeight);
+        EXPECT_EQ(window, c.expected) << c.x << "," << c.y << " in " << c.windowWidth;
+        EXPECT_EQ(platform::WindowPointToScreen(window.x, window.y, c.windowWidth, c.windowHeight,
+                                                c.drawableWidth, c.drawableHeight, c.screenWidth,
+                                                c.screenHeight),
+                  (platform::ScreenPoint{c.x, c.y}));
+    }
+}
+
 // The SDL devices, driven by events pushed into SDL and by virtual pads.
 class SystemInputDeviceTest : public ::testing::Test {
 protected:
@@ -184,6 +215,16 @@ TEST_F(SystemInputDeviceTest, KeysFollowPushedEvents) {
     EXPECT_EQ(keys[28], 0);
     EXPECT_EQ(keys[200], 1);
     EXPECT_FALSE(platform::PushKeyEvent(84, true)); // no key gives 84
+}
+
+// A 320 x 240 screen in the 640 x 480 window: the cursor lands where the next reading finds it.
+TEST_F(SystemInputDeviceTest, TheCursorMovesToAGameScreenPoint) {
+    device().SetMousePosition(50, 30, 320, 240);
+    Pump();
+    const platform::MouseReading reading = device().ReadMouse(320, 240);
+    EXPECT_EQ(reading.x, 50);
+    EXPECT_EQ(reading.y, 30);
+    EXPECT_EQ(device().ReadMouse(640, 480).x, 101) << "the centre of the pixel";
 }
 
 TEST_F(SystemInputDeviceTest, FocusFollowsWindowEventsAndKeysStayReadable) {

@@ -45,7 +45,7 @@ TEST_F(VariableStoreTest, UnwrittenIdentifiersReadTheirFixedValuesWithoutReports
         {4000000, 0, "<<ERROR>>", true},
         {8000000, 0, "<<ERROR>>", true},
         {9200000, 0, "<<ERROR>>", true},
-        {9900001, 0, "", false},
+        {9900099, 0, "", false},
         {10000000, 0, "<<ERROR>>", true},
         {15000205, 0, "", false},
         {15000010, 0, "<<ERROR>>", true},
