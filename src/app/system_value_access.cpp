@@ -1,6 +1,7 @@
 #include "app/system_value_access.h"
 
 #include "app/context.h"
+#include "app/system_values_input.h"
 #include "map/panorama_fog.h"
 #include "platform/input.h"
 #include "shell/main_window.h"
@@ -150,6 +151,9 @@ int32_t GameSystemValue(const VariableStore& store, int32_t n) {
     if (store.state == nullptr) {
         return 0;
     }
+    if (int32_t value = 0; ReadInputSystemValue(store, n, value)) {
+        return value;
+    }
     if (int32_t value = 0; ReadNarrowValue(*store.state, n, value)) {
         return value;
     }
@@ -158,6 +162,9 @@ int32_t GameSystemValue(const VariableStore& store, int32_t n) {
 }
 
 void SetGameSystemValue(VariableStore& store, int32_t n, int32_t value) {
+    if (WriteInputSystemValue(store, n, value)) {
+        return;
+    }
     if (store.state == nullptr || WriteNarrowValue(*store.state, n, value)) {
         return;
     }

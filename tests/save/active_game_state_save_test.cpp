@@ -1,4 +1,5 @@
 #include "app/context.h"
+#include "map/character_state_link.h"
 #include "platform/scripted_input_device.h"
 #include "save/active_game_state_save.h"
 #include "save/save_bytes.h"
@@ -110,6 +111,39 @@ TEST_F(ActiveGameStateSaveTest, AFreshRecordTakes818BytesWithTheKeyConfiguration
     for (size_t i = 0; i < saved.size(); ++i) {
         EXPECT_EQ(I32At(bytes, keys + 4 * i), saved[i]) << i;
     }
+}
+
+// The loaded values are the ones the running game uses: the input sampling and the characters read
+// the live state, which loading a save copies over, and keep no copies of their own.
+TEST_F(ActiveGameStateSaveTest, ALoadedStateReachesTheInputAndTheCharacters) {
+    SetSoundLists(3, 40);
+    std::vector<uint8_t> bytes = Written(ActiveGameState());
+    const auto put32 = [&bytes](size_t at, int32_t value) {
+        for (size_t i = 0; i < 4; ++i) {
+            bytes[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
+        }
+    };
+    bytes[130] = 1;  // move during events
+    put32(162, 1);   // camera locked
+    put32(231, 150); // keyboard decide: key 50
+    bytes[255] = 3;  // follow spacing, 16 bits
+    bytes[256] = 0;
+    SaveStream stream = ReadingStream(bytes);
+    ActiveGameState loaded;
+    ASSERT_TRUE(ReadActiveGameStateFromSave(stream, loaded));
+    ctx().activeGameState = loaded;
+
+    ResetInputPermissions();
+    device.SetKey(50, true);
+    UpdateInput();
+    EXPECT_EQ(ctx().input.decideHeld, 1) << "the loaded decide key";
+    device.SetKey(50, false);
+    device.SetKey(44, true);
+    UpdateInput();
+    EXPECT_EQ(ctx().input.decideHeld, 0) << "Z is no longer decide";
+    EXPECT_TRUE(MoveDuringEvents());
+    EXPECT_TRUE(CameraLocked());
+    EXPECT_EQ(FollowInterval(), 3);
 }
 
 TEST_F(ActiveGameStateSaveTest, ReadingBackKeepsThePlayersSpeedAndRestoresTheRest) {
