@@ -83,8 +83,10 @@ int32_t Limited(int32_t n, int32_t value) {
     case kViewOffsetX:
     case kViewOffsetY:
         return std::clamp(value, -kMostViewOffset, kMostViewOffset);
-    default:
+    case kTriggerSwitch:
         return std::clamp(value, 0, 1);
+    default:
+        return value;
     }
 }
 

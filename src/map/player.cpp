@@ -26,6 +26,14 @@ uint32_t TriggerBit(int32_t trigger) {
     return trigger >= 0 && trigger < 32 ? 1u << trigger : 0u;
 }
 
+// Past this distance from the camera, in quarter pixels, the camera follows the player. A loaded
+// save may hold any offset, so the sum wraps as the game's integers do.
+int32_t CameraFollowLimit(int32_t view, int32_t offset, int32_t tileSize) {
+    const uint32_t sum = static_cast<uint32_t>(view) + 2u * static_cast<uint32_t>(offset) -
+                         static_cast<uint32_t>(tileSize);
+    return static_cast<int32_t>(sum * 2u);
+}
+
 int32_t HorizontalPart(int32_t d) {
     if (d == 3 || d == 6 || d == 9) {
         return 1;
@@ -229,8 +237,8 @@ void Game_Player::FollowCamera(int32_t oldX, int32_t oldY) {
     const int32_t vw = shell.ScreenWidth / scale;
     const int32_t vh = shell.ScreenHeight / scale;
     const int32_t ts = TileSize();
-    const int32_t limitX = (vw + 2 * CameraOffset(0) - ts) * 2;
-    const int32_t limitY = (vh + 2 * CameraOffset(1) - ts) * 2;
+    const int32_t limitX = CameraFollowLimit(vw, CameraOffset(0), ts);
+    const int32_t limitY = CameraFollowLimit(vh, CameraOffset(1), ts);
     const int32_t mapWide = ts * map.Width() * 4;
     const int32_t mapHigh = ts * map.Height() * 4;
     int32_t sx = preciseX - map.CameraX;

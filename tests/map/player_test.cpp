@@ -138,7 +138,9 @@ TEST_F(PlayerTest, TheCameraTakesItsOffsetAndLockFromTheState) {
         int32_t lastStillCell;
         int32_t cameraAfter;
     };
-    const Case cases[] = {{32, 0, 21, 64}, {-32, 0, 17, 64}, {0, 1, 19, 0}};
+    // An offset near the largest number wraps: 2 x 2,147,483,632 is -32 in 32 bits.
+    const Case cases[] = {
+        {32, 0, 21, 64}, {-32, 0, 17, 64}, {0, 1, 19, 0}, {2147483632, 0, 18, 64}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.offsetX);
         LoadMap(1, EmptyMap(40, 30), 0, 2, 2);
