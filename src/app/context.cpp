@@ -45,6 +45,8 @@ void InstallFloorRecords(Context& context) {
     // The sound floor keeps no copy of the sound values saved with the game: it works on the live
     // active game state's.
     liveSavedSoundState.Install(&context.activeGameState.Sound);
+    // Nor does the input sampling: it reads the live state's key configuration and switches.
+    liveActiveGameStateInput.Install(&context.activeGameState.Input);
 }
 
 // The answers that the lower floors ask of the higher ones, and the handlers of the commands that
@@ -85,6 +87,29 @@ int32_t MemberAddOnGraphicSetting(size_t member) {
     const auto& numbers = ctx().activeGameState.MemberAddOnGraphics;
     return member < numbers.size() ? numbers[member] : -1;
 }
+bool MoveDuringEventsSetting() {
+    return ctx().activeGameState.MoveDuringEvents != 0;
+}
+int16_t FollowIntervalSetting() {
+    return ctx().activeGameState.FollowInterval;
+}
+bool CameraLockedSetting() {
+    return ctx().activeGameState.CameraLocked != 0;
+}
+int32_t CameraOffsetSetting(size_t axis) {
+    const ActiveGameState& state = ctx().activeGameState;
+    return axis == 0 ? state.ScreenOffsetX : state.ScreenOffsetY;
+}
+bool RouteWhileMovingSetting() {
+    return ctx().activeGameState.RouteWhileMoving != 0;
+}
+int32_t DiagonalPercentSetting(size_t axis) {
+    const auto& percents = ctx().activeGameState.DiagonalPercent;
+    return axis < percents.size() ? percents[axis] : 100;
+}
+void ClearLayerCounterSetting() {
+    ctx().activeGameState.LayerCounter = 0;
+}
 
 uint8_t MouseCursorShown() {
     return ctx().activeGameState.MouseCursorShown;
@@ -121,8 +146,11 @@ void InstallUpwardLinks() {
     InstallMapDrawLinks();
     SetMapHostLinks({&MainInterpreterRunsEvent, &MessageOrChoiceWindowShown, &PlayChannelSound,
                      &PlaySoundFile, &ApplyListVolume});
-    SetCharacterStateLink(
-        {&PartyFollowersActive, &PlayerAddOnGraphicSetting, &MemberAddOnGraphicSetting});
+    SetCharacterStateLink({&PartyFollowersActive, &PlayerAddOnGraphicSetting,
+                           &MemberAddOnGraphicSetting, &MoveDuringEventsSetting,
+                           &FollowIntervalSetting, &CameraLockedSetting, &CameraOffsetSetting,
+                           &RouteWhileMovingSetting, &DiagonalPercentSetting,
+                           &ClearLayerCounterSetting});
     SetMouseCursorSettingLink(&MouseCursorShown);
     InstallTextLinks();
     InstallPictureTextLinks();

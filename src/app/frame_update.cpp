@@ -189,7 +189,10 @@ void UpdateMapSceneFrame(MapScene& scene) {
 
 int32_t TransferCameraPosition(int32_t cell, int32_t tileSize, int32_t viewSize, int32_t offset,
                                int32_t mapTiles, bool loops) {
-    const int32_t wanted = (2 * cell + 2) * tileSize - 2 * (viewSize + 2 * offset);
+    // A loaded save may hold any offset: the sum wraps as the game's integers do.
+    const auto u = [](int32_t value) { return static_cast<uint32_t>(value); };
+    const int32_t wanted = static_cast<int32_t>((2u * u(cell) + 2u) * u(tileSize) -
+                                                2u * (u(viewSize) + 2u * u(offset)));
     if (loops) {
         return wanted;
     }

@@ -73,7 +73,6 @@ void ReloadVariableDatabase(SubsystemServices& services) {
 void ReplaceStateRecords(SubsystemServices& services) {
     Context& context = ctx();
     context.activeGameState = ActiveGameState();
-    context.activeGameStateInput = ActiveGameStateInput();
     SetActiveGameStateDefaults();
     context.player = Game_Player();
     services.SetCharacterGraphic(context.player, context.basicSettings.StartPlayerGraphic());

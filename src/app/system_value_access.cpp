@@ -2,6 +2,7 @@
 
 #include "app/system_strings.h"
 #include "app/system_value_groups.h"
+#include "app/system_values_input.h"
 #include "app/system_values_sound.h"
 #include "variables/variable_store.h"
 
@@ -16,9 +17,9 @@ using ReadGroup = bool (*)(const VariableStore&, int32_t, int32_t&);
 using WriteGroup = bool (*)(VariableStore&, int32_t, int32_t);
 
 // Every theme's handlers, asked in turn.
-constexpr std::array<ReadGroup, 5> kReadGroups{&ReadWindowSystemValue, &ReadTimeSystemValue,
-                                               &ReadMapSystemValue, &ReadPointerSystemValue,
-                                               &ReadSoundSystemValue};
+constexpr std::array<ReadGroup, 6> kReadGroups{&ReadWindowSystemValue, &ReadTimeSystemValue,
+                                               &ReadMapSystemValue,    &ReadPointerSystemValue,
+                                               &ReadSoundSystemValue,  &ReadInputSystemValue};
 constexpr std::array<WriteGroup, 5> kWriteGroups{&WriteWindowSystemValue, &WriteTimeSystemValue,
                                                  &WriteMapSystemValue, &WritePointerSystemValue,
                                                  &WriteSoundSystemValue};
@@ -52,7 +53,11 @@ int32_t GameSystemValue(const VariableStore& store, int32_t n) {
 }
 
 void SetGameSystemValue(VariableStore& store, int32_t n, int32_t value) {
-    if (store.state == nullptr || n < 0 || n > kLastSystemValue) {
+    if (n < 0 || n > kLastSystemValue) {
+        return;
+    }
+    // The input values also take a write through a store without a state: the live ones change.
+    if (WriteInputSystemValue(store, n, value) || store.state == nullptr) {
         return;
     }
     for (WriteGroup write : kWriteGroups) {

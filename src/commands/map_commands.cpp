@@ -27,8 +27,7 @@ int32_t Scaled(int32_t value, int32_t factor) {
 }
 
 CommandResult SetMovementAllowed(int32_t allowed) {
-    pictureState().activeGameState.MovementAllowed = allowed;
-    mapState().characterSettings.moveDuringEvents = static_cast<uint8_t>(allowed);
+    pictureState().activeGameState.MoveDuringEvents = static_cast<uint8_t>(allowed);
     return CommandResult::Finished;
 }
 
@@ -181,21 +180,19 @@ CommandResult ScrollScreen(EventInterpreter& context, EventCommand& command) {
         map.StartMapScroll(QuarterPixels(x, unit), QuarterPixels(y, unit), speed);
     } else if (kind == 1) {
         const Game_Player& player = mapState().player;
-        const CharacterGameSettings& settings = mapState().characterSettings;
-        const int64_t dx = static_cast<int64_t>(ScrollBackTarget(player.cellX, shell.ScreenWidth,
-                                                                 settings.cameraOffsetX, map.LoopX,
-                                                                 map.Width(), 20)) -
-                           map.CameraX;
+        const ActiveGameState& state = pictureState().activeGameState;
+        const int64_t dx =
+            static_cast<int64_t>(ScrollBackTarget(
+                player.cellX, shell.ScreenWidth, state.ScreenOffsetX, map.LoopX, map.Width(), 20)) -
+            map.CameraX;
         const int64_t dy = static_cast<int64_t>(ScrollBackTarget(player.cellY, shell.ScreenHeight,
-                                                                 settings.cameraOffsetY, map.LoopY,
+                                                                 state.ScreenOffsetY, map.LoopY,
                                                                  map.Height(), 15)) -
                            map.CameraY;
         map.StartMapScroll(static_cast<int32_t>(std::clamp<int64_t>(dx, -INT32_MAX, INT32_MAX)),
                            static_cast<int32_t>(std::clamp<int64_t>(dy, -INT32_MAX, INT32_MAX)),
                            speed);
     } else if (kind == 2 || kind == 3) {
-        // The map follows the live setting; the active game state keeps it for saves.
-        mapState().characterSettings.cameraLocked = kind == 2 ? 1 : 0;
         pictureState().activeGameState.CameraLocked = kind == 2 ? 1 : 0;
         return CommandResult::Finished;
     } else {

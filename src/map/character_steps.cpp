@@ -4,6 +4,7 @@
 #include "catalog/format_text.h"
 #include "data/game_data.h"
 #include "map/character.h"
+#include "map/character_state_link.h"
 #include "map/map_state.h"
 #include "map/tile_passability.h"
 #include "shell/error_reporter.h"
@@ -683,7 +684,7 @@ void Game_Character::SlideCharacter(int32_t dx, int32_t dy) {
     slideDoneX += (preciseX - oldX) / 4;
     slideDoneY += (preciseY - oldY) / 4;
     stepSize = savedStep;
-    if (isPlayer != 0 && mapState().characterSettings.cameraLocked == 0) {
+    if (isPlayer != 0 && !CameraLocked()) {
         static_cast<Game_Player&>(*this).FollowCamera(oldX, oldY);
     }
 }

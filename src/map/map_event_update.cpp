@@ -1,6 +1,7 @@
 #include "map/map_event_update.h"
 
 #include "data/game_data.h"
+#include "map/character_state_link.h"
 #include "map/map_host_links.h"
 #include "map/map_state.h"
 #include "map/move_route.h"
@@ -44,8 +45,7 @@ void RunEraseFade(Game_Event& event) {
 }
 
 void MoveAutonomously(Game_Event& event) {
-    const bool mayMove =
-        mapState().characterSettings.moveDuringEvents != 0 || !MainInterpreterBusy();
+    const bool mayMove = MoveDuringEvents() || !MainInterpreterBusy();
     if (!mayMove || event.idleTime <= event.moveFrequency * event.moveFrequency * 20) {
         return;
     }

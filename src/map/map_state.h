@@ -1,8 +1,7 @@
 #pragma once
 // The map floor's part of the long-lived state: the current map with its events, the player with
-// the party, and the running game's character settings.
+// the party.
 
-#include "map/character_game_settings.h"
 #include "map/game_map.h"
 #include "map/map_event.h"
 #include "map/player.h"
@@ -11,7 +10,6 @@
 struct MapState {
     GameMap gameMap;
     Game_Player player;
-    CharacterGameSettings characterSettings;
     // Set whenever a character's graphic or overlays change; the map scene rebuilds the sprites.
     bool spriteRebuildRequest = false;
 };

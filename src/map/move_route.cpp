@@ -292,7 +292,7 @@ void EndRoute(Game_Character& c) {
 }
 
 void RunRoute(Game_Character& c, bool eventRoute) {
-    const bool whileMoving = !eventRoute && mapState().characterSettings.routeWhileMoving != 0;
+    const bool whileMoving = !eventRoute && RouteWhileMoving();
     if (!whileMoving && (c.IsJumping() || c.UpdateMovingFlag())) {
         return;
     }
@@ -385,7 +385,7 @@ void InstallForcedRoute(Game_Character& c, const MoveRoute& route) {
     c.routeWait = 0;
     SetupMoveRoute(c);
     RunMoveRoute(c);
-    if (mapState().characterSettings.routeWhileMoving != 0) {
+    if (RouteWhileMoving()) {
         RunMoveRoute(c);
     }
 }

@@ -26,6 +26,14 @@ uint32_t TriggerBit(int32_t trigger) {
     return trigger >= 0 && trigger < 32 ? 1u << trigger : 0u;
 }
 
+// Past this distance from the camera, in quarter pixels, the camera follows the player. A loaded
+// save may hold any offset, so the sum wraps as the game's integers do.
+int32_t CameraFollowLimit(int32_t view, int32_t offset, int32_t tileSize) {
+    const uint32_t sum = static_cast<uint32_t>(view) + 2u * static_cast<uint32_t>(offset) -
+                         static_cast<uint32_t>(tileSize);
+    return static_cast<int32_t>(sum * 2u);
+}
+
 int32_t HorizontalPart(int32_t d) {
     if (d == 3 || d == 6 || d == 9) {
         return 1;
@@ -224,14 +232,13 @@ bool Game_Player::ActionCheck(uint32_t enabled) {
 
 void Game_Player::FollowCamera(int32_t oldX, int32_t oldY) {
     GameMap& map = mapState().gameMap;
-    const CharacterGameSettings& game = mapState().characterSettings;
     const ShellGlobals& shell = shellState().shell;
     const int32_t scale = std::max(shell.WindowScale, 1);
     const int32_t vw = shell.ScreenWidth / scale;
     const int32_t vh = shell.ScreenHeight / scale;
     const int32_t ts = TileSize();
-    const int32_t limitX = (vw + 2 * game.cameraOffsetX - ts) * 2;
-    const int32_t limitY = (vh + 2 * game.cameraOffsetY - ts) * 2;
+    const int32_t limitX = CameraFollowLimit(vw, CameraOffset(0), ts);
+    const int32_t limitY = CameraFollowLimit(vh, CameraOffset(1), ts);
     const int32_t mapWide = ts * map.Width() * 4;
     const int32_t mapHigh = ts * map.Height() * 4;
     int32_t sx = preciseX - map.CameraX;
@@ -266,7 +273,7 @@ void Game_Player::FollowCamera(int32_t oldX, int32_t oldY) {
 
 void Game_Player::WrapAtLoopSeam(Game_Character& c, bool moveCamera) {
     GameMap& map = mapState().gameMap;
-    const bool cameraFollows = moveCamera && mapState().characterSettings.cameraLocked == 0;
+    const bool cameraFollows = moveCamera && !CameraLocked();
     const int32_t columns = 2 * map.Width();
     const int32_t rows = 2 * map.Height();
     const int32_t perHalfTile = TileSize() * 2;
@@ -355,8 +362,7 @@ void Game_Player::CheckSlideContact() {
 }
 
 void Game_Player::UpdateParty() {
-    const CharacterGameSettings& game = mapState().characterSettings;
-    const int32_t interval = game.followInterval;
+    const int32_t interval = FollowInterval();
     const bool slid = slidThisFrame != 0;
     const bool followersActive = FollowersActive();
     for (size_t k = 0; k < partyMembers.size(); ++k) {
@@ -424,7 +430,6 @@ void Game_Player::UpdatePlayer(bool inputPart, bool updatePart) {
         MoveByInput();
     }
     if (updatePart) {
-        const CharacterGameSettings& game = mapState().characterSettings;
         const int16_t addonGraphic = PlayerAddOnGraphic();
         if (addonGraphic != loadedAddonGraphic) {
             addonBytes[0] = static_cast<uint8_t>(addonGraphic);
@@ -442,11 +447,11 @@ void Game_Player::UpdatePlayer(bool inputPart, bool updatePart) {
             slidThisFrame = 1;
         }
         UpdateParty();
-        if (game.cameraLocked == 0) {
+        if (!CameraLocked()) {
             FollowCamera(oldX, oldY);
         }
         WrapAtLoopSeam(*this, true);
-        if ((game.moveDuringEvents != 0 || !MainInterpreterBusy()) &&
+        if ((MoveDuringEvents() || !MainInterpreterBusy()) &&
             idleTime > moveFrequency * moveFrequency * 20 && moveType == 1) {
             RunMoveRoute(*this);
         }

@@ -2,6 +2,7 @@
 
 #include "catalog/catalog.h"
 #include "catalog/format_text.h"
+#include "map/character_state_link.h"
 #include "map/map_draw_links.h"
 #include "map/map_state.h"
 #include "platform/renderer.h"
@@ -206,7 +207,7 @@ void TilemapDrawer::DrawMapLayers(platform::Renderer* renderer, int32_t pass, in
     }
     tick = map.animationCounter / 20;
     renderer->SetBlendMode(platform::BlendMode::None, 255);
-    mapState().characterSettings.layerCounter = 0;
+    ClearLayerCounter();
 
     const int32_t rows = VisibleTileLines(shellState().shell.ScreenHeight / ScreenScale(), tile);
     if (pass == 1) {

@@ -80,7 +80,7 @@ void SetActiveGameStateDefaults(ActiveGameState& record) {
     record.InputSwitchPermissions.fill(1);
     record.KeyPermissions.fill(1);
     record.FurtherPermissions.fill(1);
-    record.InputValue = 1;
+    record.Input.TriggerSwitch = 1;
 }
 
 void SetActiveGameStateDefaults() {

@@ -9,6 +9,7 @@
 // resolves them, and the reset pass releases them with every other image.
 
 #include "interpreter/event_interpreter.h"
+#include "shell/active_game_state_input.h"
 #include "shell/saved_sound_state.h"
 
 #include <array>
@@ -80,8 +81,9 @@ struct ActiveGameState {
     int32_t FogBlend = 0;
     int32_t FogOpacity = 255;
     int16_t PlayerAddOnGraphic = 0;
-    int32_t KeyRepeatDelay = 16;
-    int32_t KeyRepeatInterval = 5;
+    // The key configuration, the key repeat and the pad switches; the input sampling works on the
+    // live record's copy.
+    ActiveGameStateInput Input;
     int32_t LastSaveSlot = -1;
     // 1 in a cached save record once it was written to its file or read from it (system value
     // 24); no save file carries it.
@@ -112,8 +114,6 @@ struct ActiveGameState {
     int32_t PanoramaParallax = 0;
     int32_t FogParallax = 0;
     std::array<int32_t, 2> KeyWaitValues{};
-    // Keyboard codes for decide, cancel and sub, then their pad button bits.
-    std::array<int32_t, 6> KeyConfiguration{144, 145, 146, 0x10, 0x20, 0x40};
     // Advanced by one each frame, modulo 10,000,000.
     int32_t FrameCounter = 0;
     std::string MessagePrefix;
@@ -143,7 +143,6 @@ struct ActiveGameState {
     // Offsets of the camera from the player, in pixels.
     int32_t ScreenOffsetX = 0;
     int32_t ScreenOffsetY = 0;
-    std::array<uint8_t, 2> InputSwitches{1, 1};
     int32_t LayerCounter = 0;
 
     // Screen filter and captures (see screen_effects.h). The effect screen is a render target of
@@ -172,7 +171,6 @@ struct ActiveGameState {
     std::array<uint8_t, 14> InputSwitchPermissions{};
     std::array<uint8_t, 256> KeyPermissions{};
     std::array<uint8_t, 2> FurtherPermissions{};
-    int32_t InputValue = 1;
 
     // Map drawing: zoom modes and percentage, and the text-entry box now running (-1 none).
     uint8_t MapZoomModeA = 0;
@@ -180,8 +178,6 @@ struct ActiveGameState {
     int32_t ZoomPercent = 100;
     int32_t FogValue = 0;
     int32_t TextEntryHandle = -1;
-    // The player's movement flag (commands 230 and 231).
-    int32_t MovementAllowed = 1;
     // The live scene is shown (1) or the freeze image (0; commands 177, 178).
     int32_t LiveScene = 1;
 };

@@ -28,9 +28,6 @@ constexpr int16_t kLastVersionWithLegacyBlocks = 125;
 // A sound number that is one of the spare list entries (or beyond them) is saved as this.
 constexpr int32_t kSoundNotSaved = -3;
 constexpr int32_t kSpareSoundEntries = 10;
-// The key configuration as saved: keyboard decide, pad decide, keyboard cancel, pad cancel,
-// keyboard sub, pad sub; the record keeps the three keyboard codes, then the three pad bits.
-constexpr std::array<size_t, 6> kKeyConfigurationOrder = {0, 3, 1, 4, 2, 5};
 
 // The writer's and the reader's form of one field, chosen by one template so that both walk the
 // same order: Fields<Writer> stores, Fields<Reader> loads and stops at the first failure.
@@ -262,7 +259,7 @@ template <typename S, typename R> bool HeadFields(S& s, R& r, int32_t& music, in
         return false;
     }
     if (!s.U8(r.MoveDuringEvents) || !s.I16(r.PlayerAddOnGraphic) ||
-        !Each(i32, r.KeyRepeatDelay, r.KeyRepeatInterval) ||
+        !Each(i32, r.Input.KeyRepeatDelay, r.Input.KeyRepeatInterval) ||
         !Each(i16, r.MessageLayout[0], r.MessageLayout[1], r.TextEntryPosition[0],
               r.TextEntryPosition[1]) ||
         !Each(i32, r.MessageSpeed, r.TextSpeed, r.MessageOpenDelay) || !s.U8(r.ChoiceFrameSwitch)) {
@@ -306,9 +303,10 @@ template <typename S, typename R> bool MiddleFields(S& s, R& r) {
               r.KeyWaitValues[1])) {
         return false;
     }
+    // Each button's keyboard code, then its pad bit: decide, cancel, sub.
     if (s.Has(101)) {
-        for (size_t index : kKeyConfigurationOrder) {
-            if (!s.I32(r.KeyConfiguration[index])) {
+        for (size_t slot = 0; slot < r.Input.KeyConfigKeyboard.size(); ++slot) {
+            if (!Each(i32, r.Input.KeyConfigKeyboard[slot], r.Input.KeyConfigPad[slot])) {
                 return false;
             }
         }
@@ -362,7 +360,7 @@ template <typename S, typename R> bool LateFields(S& s, R& r) {
             return false;
         }
     }
-    if ((s.Has(134) && !s.U8(r.InputSwitches[0])) || (s.Has(136) && !s.U8(r.InputSwitches[1]))) {
+    if ((s.Has(134) && !s.U8(r.Input.HatSwitch)) || (s.Has(136) && !s.U8(r.Input.StickSwitch))) {
         return false;
     }
     if (s.Has(137)) {
@@ -381,7 +379,7 @@ template <typename S, typename R> bool LateFields(S& s, R& r) {
     if (s.Has(141) && !PermissionFields(s, r)) {
         return false;
     }
-    return !s.Has(142) || s.I32(r.InputValue);
+    return !s.Has(142) || s.I32(r.Input.TriggerSwitch);
 }
 
 } // namespace

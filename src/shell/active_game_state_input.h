@@ -1,7 +1,11 @@
 #pragma once
 // The input settings of the running game that are saved with it: the key configuration, the key
-// repeat and the pad switches. The reset pass replaces it with a fresh one. They belong
-// to the active game state; they live apart until that record carries them.
+// repeat and the pad switches. They belong to the active game state, which holds the one live copy
+// (and every save record another); the input sampling and the key configuration read the live
+// copy through the record that the application installs here. The type stands down here so that
+// both floors can name it.
+
+#include "shell/live_record.h"
 
 #include <array>
 #include <cstdint>
@@ -18,3 +22,10 @@ struct ActiveGameStateInput {
     uint8_t StickSwitch = 1;
     int32_t TriggerSwitch = 1;
 };
+
+// The live active game state's input settings; a program built from lower floors alone gets a
+// record of its own.
+inline LiveRecord<ActiveGameStateInput> liveActiveGameStateInput;
+inline ActiveGameStateInput& activeGameStateInput() {
+    return liveActiveGameStateInput.Get();
+}

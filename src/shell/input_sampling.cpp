@@ -2,6 +2,7 @@
 // input, resolved into directions and buttons, recorded into or played back from the replay.
 
 #include "platform/input.h"
+#include "shell/active_game_state_input.h"
 #include "shell/input_replay.h"
 #include "shell/input_state.h"
 #include "shell/mouse_cursor.h"
@@ -183,7 +184,7 @@ void ReadSticksAndTriggers(InputState& input, const Sample& sample) {
     if (sample.xStateRead) {
         input.leftTrigger = input.padX.LeftTrigger * 1000 / 255;
         input.rightTrigger = input.padX.RightTrigger * 1000 / 255;
-    } else if (shellState().activeGameStateInput.TriggerSwitch == 0) {
+    } else if (activeGameStateInput().TriggerSwitch == 0) {
         input.leftTrigger = input.rightTrigger = -1;
     } else {
         ReadTriggersByPadType(input, sample);
@@ -255,7 +256,7 @@ constexpr DirectionRule kDirectionRules[] = {
 };
 
 uint8_t DirectionHeld(const InputState& input, const Sample& sample, const DirectionRule& rule) {
-    const ActiveGameStateInput& settings = shellState().activeGameStateInput;
+    const ActiveGameStateInput& settings = activeGameStateInput();
     if (input.autoButtons[rule.button] != 0) {
         return 1;
     }
@@ -410,7 +411,7 @@ uint8_t EncodeInput(const InputState& input) {
 }
 
 void SamplePhysicalButtons(InputState& input, const Sample& sample) {
-    const ActiveGameStateInput& settings = shellState().activeGameStateInput;
+    const ActiveGameStateInput& settings = activeGameStateInput();
     const platform::KeyTable& keys = input.keyTable;
     const auto& allowed = input.buttonPermissions;
     const auto& automatic = input.autoButtons;
@@ -445,7 +446,7 @@ void SamplePhysicalButtons(InputState& input, const Sample& sample) {
 
 // During playback the devices alone steer it: no permissions, no automatic input.
 void SampleSteeringButtons(InputState& input, const Sample& sample) {
-    const ActiveGameStateInput& settings = shellState().activeGameStateInput;
+    const ActiveGameStateInput& settings = activeGameStateInput();
     const platform::KeyTable& keys = sample.deviceKeys;
     input.physicalDecideHeld = Flag(PadButtonHeld(input, settings.KeyConfigPad[0]) ||
                                     ConfiguredKeyDown(keys, settings.KeyConfigKeyboard[0]) ||
@@ -596,7 +597,7 @@ void ResolveDirections(InputState& input) {
 }
 
 void ApplyRepeat(InputState& input) {
-    const ActiveGameStateInput& settings = shellState().activeGameStateInput;
+    const ActiveGameStateInput& settings = activeGameStateInput();
     const int32_t step = std::max(1, shellState().shell.FrameStep);
     const int32_t delay = std::max(1, settings.KeyRepeatDelay / step);
     const int32_t interval = std::max(1, settings.KeyRepeatInterval / step);

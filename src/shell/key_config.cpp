@@ -29,7 +29,7 @@ constexpr const char16_t* kPadButtonNames[] = {
 };
 
 ActiveGameStateInput& Live() {
-    return shellState().activeGameStateInput;
+    return activeGameStateInput();
 }
 
 bool ValidSlot(int32_t slot) {

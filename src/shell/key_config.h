@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-// Binds code to the slot in state (the live ctx().activeGameStateInput when null). Keyboard codes
+// Binds code to the slot in state (the live activeGameStateInput() when null). Keyboard codes
 // must be 100..355; pad codes 301..320 are stored as their pad bits. A value that another slot of
 // the same kind holds is swapped with that slot. A value out of range changes nothing and, in test
 // play only, is reported.

@@ -2,7 +2,6 @@
 // The base services' part of the long-lived state: the shell's globals, the application state,
 // Game.ini, input and its replay, the random generator and the debug log.
 
-#include "shell/active_game_state_input.h"
 #include "shell/app_state.h"
 #include "shell/game_ini.h"
 #include "shell/input_replay.h"
@@ -24,7 +23,6 @@ struct ShellState {
     InputState input;
     // Where input samples come from; null means the SDL devices.
     platform::InputDevice* inputDevice = nullptr;
-    ActiveGameStateInput activeGameStateInput;
     // The live replay: recorded while the game plays, or played back in place of the devices.
     InputReplay inputReplay;
     bool ReplayPlaying = false;

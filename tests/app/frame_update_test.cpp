@@ -260,6 +260,8 @@ TEST(TransferCamera, CentresOnTheCellWithinTheMapUnlessItLoops) {
         {78, 32, 640, 0, 40, false, 4 * (40 * 32 - 640)},
         // A screen offset of 10 pixels moves the wanted position by 40 quarter pixels.
         {40, 32, 640, 10, 40, false, 82 * 32 - 2 * (640 + 20)},
+        // An offset near the largest number wraps: 2 x 2,147,483,632 is -32 in 32 bits.
+        {20, 32, 640, 2147483632, 20, true, 42 * 32 - 2 * (640 - 32)},
         // A map narrower than the view keeps the camera at 0.
         {4, 16, 320, 0, 10, false, 0},
     };

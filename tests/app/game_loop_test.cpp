@@ -168,12 +168,12 @@ TEST_F(GameLoopTest, TheResetPassShowsOrHidesTheCursorAsTheGameLeftSetIt) {
     platform::ScriptedInputDevice device;
     ctx().inputDevice = &device;
     ctx().activeGameState.MouseCursorShown = 0;
-    ctx().activeGameStateInput.KeyRepeatDelay = 3;
+    ctx().activeGameState.Input.KeyRepeatDelay = 3;
     bool databasesLoaded = false;
     ASSERT_TRUE(ResetPass(*scene, databasesLoaded));
     EXPECT_FALSE(device.cursorShown);
     EXPECT_EQ(ctx().activeGameState.MouseCursorShown, 1);
-    EXPECT_EQ(ctx().activeGameStateInput.KeyRepeatDelay, 16);
+    EXPECT_EQ(ctx().activeGameState.Input.KeyRepeatDelay, 16);
 
     ASSERT_TRUE(ResetPass(*scene, databasesLoaded));
     EXPECT_TRUE(device.cursorShown);

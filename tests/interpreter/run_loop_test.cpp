@@ -546,9 +546,9 @@ TEST_F(RunLoopTest, FlagCommandsSetTheirFlagsAndReturnToTitleEndsTheEvent) {
     run(Command(178));
     EXPECT_EQ(c.activeGameState.LiveScene, 1);
     run(Command(231));
-    EXPECT_EQ(c.activeGameState.MovementAllowed, 0);
+    EXPECT_EQ(c.activeGameState.MoveDuringEvents, 0);
     run(Command(230));
-    EXPECT_EQ(c.activeGameState.MovementAllowed, 1);
+    EXPECT_EQ(c.activeGameState.MoveDuringEvents, 1);
     EXPECT_TRUE(run(Command(202)).RouteWait);
 
     const EventInterpreter ended = run(Command(174));

@@ -87,6 +87,36 @@ TEST_F(CharacterTest, AHalfTileStepSlidesByTheSpeedTableEachFrame) {
     }
 }
 
+// The diagonal percentages are the running game's state's (system values 129 and 130): while
+// the other axis still slides, an axis moves by max(1, step x percent / 100) quarter pixels.
+TEST_F(CharacterTest, ADiagonalSlideScalesEachAxisByThePercentOfTheState) {
+    LoadMap(1, EmptyMap(20, 15), 0, 10, 10);
+    struct Case {
+        int32_t percentX, percentY;
+        int32_t firstX, firstY;
+        int32_t frames;
+    };
+    // Speed 4 slides 16 quarter pixels a tick; a half tile is 64.
+    const Case cases[] = {{50, 100, 8, 16, 6}, {100, 25, 16, 4, 7}, {0, 100, 1, 16, 7}};
+    int32_t id = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.percentX << ", " << c.percentY);
+        ctx().activeGameState.DiagonalPercent = {c.percentX, c.percentY};
+        Game_Character& walker = Walker(id, 2, 2 + 2 * id);
+        ++id;
+        walker.moveSpeed = 4;
+        const int32_t startX = walker.preciseX;
+        const int32_t startY = walker.preciseY;
+        ASSERT_TRUE(walker.StepDownRight(true));
+        walker.UpdateCharacter();
+        EXPECT_EQ(walker.preciseX - startX, c.firstX);
+        EXPECT_EQ(walker.preciseY - startY, c.firstY);
+        EXPECT_EQ(FramesToSettle(walker) + 1, c.frames);
+        EXPECT_EQ(walker.preciseX - startX, 64);
+        EXPECT_EQ(walker.preciseY - startY, 64);
+    }
+}
+
 TEST_F(CharacterTest, StepsStopAtTheMapEdgeAndWrapOnLoopingMaps) {
     LoadMap(1, EmptyMap(20, 15), 0, 10, 10);
     Game_Character& c = Walker(1, 38, 4);

@@ -258,11 +258,10 @@ TEST_F(ScrollCommandTest, LockAndUnlockTheCamera) {
     EventInterpreter context;
     context.ScrollWait = true;
     Run(Command(281, {2}), context);
-    EXPECT_EQ(ctx().characterSettings.cameraLocked, 1);
     EXPECT_EQ(ctx().activeGameState.CameraLocked, 1);
     EXPECT_TRUE(context.ScrollWait) << "locking leaves the wait alone";
     Run(Command(281, {3}), context);
-    EXPECT_EQ(ctx().characterSettings.cameraLocked, 0);
+    EXPECT_EQ(ctx().activeGameState.CameraLocked, 0);
 }
 
 } // namespace

@@ -204,6 +204,32 @@ TEST_F(MapEventTest, AnErasedEventFadesOutAndLosesItsPage) {
     EXPECT_FALSE(event.SetCharacterGraphic("back.png"));
 }
 
+// Whether events move by their move type while the main interpreter runs an event is the running
+// game's state's flag, which the allow and forbid commands set and a loaded save carries.
+TEST_F(MapEventTest, EventsMoveDuringAnEventOnlyWhenTheStateAllowsIt) {
+    MapData map = EmptyMap(20, 15);
+    MapEventData data = EventAt(1, 2, 2);
+    data.pages.front().route.options[0] = 2; // random
+    data.pages.front().route.options[3] = 0; // moves once idle
+    map.events.push_back(data);
+    LoadMap(3, map, 0, 30, 20);
+    std::vector<EventCommand> running = CommandList({});
+    ctx().activeGameState.MainInterpreter.CommandList = &running;
+    Game_Event& event = Map().events.front();
+    for (const uint8_t allowed : {0, 1}) {
+        SCOPED_TRACE(static_cast<int>(allowed));
+        ctx().activeGameState.MoveDuringEvents = allowed;
+        event.PlaceCharacter(4, 4, 1);
+        bool moved = false;
+        for (int32_t frame = 0; frame < 60; ++frame) {
+            UpdateMapEvent(event);
+            moved = moved || event.cellX != 4 || event.cellY != 4;
+        }
+        EXPECT_EQ(moved, allowed != 0);
+    }
+    ctx().activeGameState.MainInterpreter.CommandList = nullptr;
+}
+
 TEST_F(MapEventTest, RandomMoversWaitByFrequencyAndApproachersComeNear) {
     MapData map = EmptyMap(20, 15);
     MapEventData data = EventAt(1, 2, 2);

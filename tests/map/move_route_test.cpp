@@ -55,6 +55,19 @@ TEST_F(MoveRouteTest, SettingsRunOnUntilAStepAndTheNextStepWaitsForTheSlide) {
     EXPECT_EQ(e.cellY, 6);
 }
 
+// The route flag of the running game's state, which only a loaded save sets: a new forced route
+// runs twice in its first frame, the second time without waiting for the first step's slide.
+TEST_F(MoveRouteTest, TheStatesRouteFlagRunsANewRouteTwiceWithoutWaiting) {
+    for (const int32_t flag : {0, 1}) {
+        SCOPED_TRACE(flag);
+        ctx().activeGameState.RouteWhileMoving = flag;
+        Game_Event& e = Event();
+        e.PlaceCharacter(4, 4, 1);
+        InstallForcedRoute(e, RouteOf({Route(0), Route(0)}));
+        EXPECT_EQ(e.cellY, flag == 0 ? 5 : 6);
+    }
+}
+
 TEST_F(MoveRouteTest, TurnsTakeAFrameEach) {
     Game_Event& e = Event();
     InstallForcedRoute(e, RouteOf({Route(9), Route(11)}));

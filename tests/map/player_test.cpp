@@ -14,25 +14,36 @@ protected:
     }
 };
 
-TEST_F(PlayerTest, PartyMembersFollowTheHistoryAtTheirInterval) {
-    LoadMap(1, EmptyMap(40, 30), 0, 20, 20);
-    Game_Player& player = Player();
-    player.GatherParty();
-    ASSERT_EQ(player.followHistory.size(), 100u);
-    ctx().characterSettings.followInterval = 2;
-    const int32_t steps[] = {6, 6, 2, 2, 6};
-    for (const int32_t d : steps) {
-        Walk(d);
+// The spacing is the running game's state's (system value 37, saved with the game): member i
+// walks the history entry i x spacing steps old.
+TEST_F(PlayerTest, PartyMembersFollowTheHistoryAtTheSpacingOfTheState) {
+    struct Case {
+        int16_t interval;
+        std::array<std::array<int32_t, 2>, 4> cells;
+    };
+    const Case cases[] = {
+        {1, {{{22, 22}, {22, 21}, {22, 20}, {21, 20}}}},
+        {2, {{{22, 21}, {21, 20}, {20, 20}, {20, 20}}}},
+        {3, {{{22, 20}, {20, 20}, {20, 20}, {20, 20}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.interval);
+        LoadMap(1, EmptyMap(40, 30), 0, 20, 20);
+        Game_Player& player = Player();
+        player.GatherParty();
+        ASSERT_EQ(player.followHistory.size(), 100u);
+        ctx().activeGameState.FollowInterval = c.interval;
+        for (const int32_t d : {6, 6, 2, 2, 6}) {
+            Walk(d);
+        }
+        EXPECT_EQ(player.followHistory.size(), 100u) << "the history keeps its length";
+        EXPECT_EQ(player.followHistory[0], 6);
+        for (size_t i = 0; i < c.cells.size(); ++i) {
+            EXPECT_EQ(player.partyMembers[i].cellX, c.cells[i][0]) << i;
+            EXPECT_EQ(player.partyMembers[i].cellY, c.cells[i][1]) << i;
+        }
+        EXPECT_EQ(player.partyMembers[0].moveSpeed, player.moveSpeed);
     }
-    EXPECT_EQ(player.followHistory.size(), 100u) << "the history keeps its length";
-    EXPECT_EQ(player.followHistory[0], 6);
-    // Member 1 walks the step two entries old, member 2 the one four entries old.
-    EXPECT_EQ(player.partyMembers[0].cellX, 22);
-    EXPECT_EQ(player.partyMembers[0].cellY, 21);
-    EXPECT_EQ(player.partyMembers[1].cellX, 21);
-    EXPECT_EQ(player.partyMembers[1].cellY, 20);
-    EXPECT_EQ(player.partyMembers[2].cellX, 20);
-    EXPECT_EQ(player.partyMembers[0].moveSpeed, player.moveSpeed);
 }
 
 // The player's add-on number is the one of the running game's state, where a loaded save and
@@ -115,6 +126,34 @@ TEST_F(PlayerTest, TheCameraFollowsOncePastTheMiddleAndStopsAtTheEdges) {
     Walk(4);
     Walk(6);
     EXPECT_EQ(Map().CameraX, 2560) << "(40 * 32 - 640) * 4 at most";
+}
+
+// The camera's offset and lock are the running game's state's (system values 131 and 132, the
+// scroll command), which a loaded save also sets. An offset of 32 pixels moves the point the
+// camera follows from past half tile 19 to past half tile 21.
+TEST_F(PlayerTest, TheCameraTakesItsOffsetAndLockFromTheState) {
+    struct Case {
+        int32_t offsetX;
+        int32_t locked;
+        int32_t lastStillCell;
+        int32_t cameraAfter;
+    };
+    // An offset near the largest number wraps: 2 x 2,147,483,632 is -32 in 32 bits.
+    const Case cases[] = {
+        {32, 0, 21, 64}, {-32, 0, 17, 64}, {0, 1, 19, 0}, {2147483632, 0, 18, 64}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offsetX);
+        LoadMap(1, EmptyMap(40, 30), 0, 2, 2);
+        ctx().activeGameState.ScreenOffsetX = c.offsetX;
+        ctx().activeGameState.CameraLocked = c.locked;
+        Game_Player& player = Player();
+        while (player.cellX < c.lastStillCell) {
+            Walk(6);
+        }
+        EXPECT_EQ(Map().CameraX, 0);
+        Walk(6);
+        EXPECT_EQ(Map().CameraX, c.cameraAfter);
+    }
 }
 
 TEST_F(PlayerTest, InputMovesThePlayerWithinItsPermissions) {

@@ -69,6 +69,8 @@ TEST_F(TilemapDrawerTest, BaseTilesLandOnTheirCellsAndFollowTheScrollOrigin) {
         }
     }
     TilemapDrawer drawer = Drawer();
+    // A loaded save may hold a layer counter; every pass of the drawer sets the state's to 0.
+    ctx().activeGameState.LayerCounter = 3;
     struct Case {
         int originX, originY;
     };
@@ -83,6 +85,7 @@ TEST_F(TilemapDrawerTest, BaseTilesLandOnTheirCellsAndFollowTheScrollOrigin) {
                     << sx << ", " << sy;
             }
         }
+        EXPECT_EQ(ctx().activeGameState.LayerCounter, 0);
     }
 }
 

@@ -33,8 +33,8 @@ TEST_F(ActiveGameStateTest, ConstructedValuesFollowTheTable) {
     EXPECT_EQ(record.PanoramaNumber, -1);
     EXPECT_EQ(record.FogNumber, -1);
     EXPECT_EQ(record.FogOpacity, 255);
-    EXPECT_EQ(record.KeyRepeatDelay, 16);
-    EXPECT_EQ(record.KeyRepeatInterval, 5);
+    EXPECT_EQ(record.Input.KeyRepeatDelay, 16);
+    EXPECT_EQ(record.Input.KeyRepeatInterval, 5);
     EXPECT_EQ(record.LastSaveSlot, -1);
     EXPECT_EQ(record.MapDisplayOn, 1);
     EXPECT_EQ(record.FollowInterval, 2);
@@ -47,11 +47,13 @@ TEST_F(ActiveGameStateTest, ConstructedValuesFollowTheTable) {
     EXPECT_EQ(record.TransitionFlag, 0);
     EXPECT_TRUE(record.PartyTexts.empty());
     EXPECT_EQ(record.MemberAddOnGraphics, (std::array<int32_t, 5>{-1, -1, -1, -1, -1}));
-    EXPECT_EQ(record.KeyConfiguration, (std::array<int32_t, 6>{144, 145, 146, 0x10, 0x20, 0x40}));
+    EXPECT_EQ(record.Input.KeyConfigKeyboard, (std::array<int32_t, 3>{144, 145, 146}));
+    EXPECT_EQ(record.Input.KeyConfigPad, (std::array<int32_t, 3>{0x10, 0x20, 0x40}));
     EXPECT_EQ(record.MouseCursorShown, 1);
     EXPECT_EQ(record.FollowersActive, 1);
     EXPECT_EQ(record.TextEntryStyle, 1);
-    EXPECT_EQ(record.InputSwitches, (std::array<uint8_t, 2>{1, 1}));
+    EXPECT_EQ(record.Input.HatSwitch, 1);
+    EXPECT_EQ(record.Input.StickSwitch, 1);
     EXPECT_EQ(record.EffectScreen, -1);
     EXPECT_EQ(record.MapCaptureImage, -1);
     EXPECT_EQ(record.FullCaptureImage, -1);
@@ -64,7 +66,7 @@ TEST_F(ActiveGameStateTest, ConstructedValuesFollowTheTable) {
     EXPECT_EQ(record.Sound.bgmMasterVolume, 100);
     EXPECT_EQ(record.Sound.bgsMasterVolume, 100);
     EXPECT_EQ(record.Sound.seMasterVolume, 100);
-    EXPECT_EQ(record.InputValue, 1);
+    EXPECT_EQ(record.Input.TriggerSwitch, 1);
     EXPECT_EQ(std::count(record.KeyPermissions.begin(), record.KeyPermissions.end(), 1), 256);
     EXPECT_EQ(
         std::count(record.InputSwitchPermissions.begin(), record.InputSwitchPermissions.end(), 1),

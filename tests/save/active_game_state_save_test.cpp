@@ -1,4 +1,5 @@
 #include "app/context.h"
+#include "map/character_state_link.h"
 #include "platform/scripted_input_device.h"
 #include "save/active_game_state_save.h"
 #include "save/save_bytes.h"
@@ -112,6 +113,39 @@ TEST_F(ActiveGameStateSaveTest, AFreshRecordTakes818BytesWithTheKeyConfiguration
     }
 }
 
+// The loaded values are the ones the running game uses: the input sampling and the characters read
+// the live state, which loading a save copies over, and keep no copies of their own.
+TEST_F(ActiveGameStateSaveTest, ALoadedStateReachesTheInputAndTheCharacters) {
+    SetSoundLists(3, 40);
+    std::vector<uint8_t> bytes = Written(ActiveGameState());
+    const auto put32 = [&bytes](size_t at, int32_t value) {
+        for (size_t i = 0; i < 4; ++i) {
+            bytes[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
+        }
+    };
+    bytes[130] = 1;  // move during events
+    put32(162, 1);   // camera locked
+    put32(231, 150); // keyboard decide: key 50
+    bytes[255] = 3;  // follow spacing, 16 bits
+    bytes[256] = 0;
+    SaveStream stream = ReadingStream(bytes);
+    ActiveGameState loaded;
+    ASSERT_TRUE(ReadActiveGameStateFromSave(stream, loaded));
+    ctx().activeGameState = loaded;
+
+    ResetInputPermissions();
+    device.SetKey(50, true);
+    UpdateInput();
+    EXPECT_EQ(ctx().input.decideHeld, 1) << "the loaded decide key";
+    device.SetKey(50, false);
+    device.SetKey(44, true);
+    UpdateInput();
+    EXPECT_EQ(ctx().input.decideHeld, 0) << "Z is no longer decide";
+    EXPECT_TRUE(MoveDuringEvents());
+    EXPECT_TRUE(CameraLocked());
+    EXPECT_EQ(FollowInterval(), 3);
+}
+
 TEST_F(ActiveGameStateSaveTest, ReadingBackKeepsThePlayersSpeedAndRestoresTheRest) {
     SetSoundLists(3, 40);
     ActiveGameState saved;
@@ -120,7 +154,8 @@ TEST_F(ActiveGameStateSaveTest, ReadingBackKeepsThePlayersSpeedAndRestoresTheRes
     saved.FrameSkipMode = 2;
     saved.PartyTexts = {"one", "two"};
     saved.MemberAddOnGraphics = {1, 2, 3, 4, 5};
-    saved.KeyConfiguration = {150, 151, 152, 1, 2, 4};
+    saved.Input.KeyConfigKeyboard = {150, 151, 152};
+    saved.Input.KeyConfigPad = {1, 2, 4};
     saved.MessagePrefix = "<";
     saved.Sound.bgmFileName = "Theme.ogg";
     saved.Sound.savedBgsVolume = 7;
@@ -130,7 +165,7 @@ TEST_F(ActiveGameStateSaveTest, ReadingBackKeepsThePlayersSpeedAndRestoresTheRes
     saved.MouseCursorShown = 0;
     saved.FollowersActive = 0;
     saved.ScreenOffsetY = -40;
-    saved.InputSwitches = {0, 1};
+    saved.Input.HatSwitch = 0;
     saved.FilterStages[1].startBlur = 250;
     saved.FilterStages[1].blurFramesLeft = 12;
     saved.Text6 = "six";
@@ -138,7 +173,7 @@ TEST_F(ActiveGameStateSaveTest, ReadingBackKeepsThePlayersSpeedAndRestoresTheRes
     saved.KeyPermissions[200] = 1;
     saved.InputSwitchPermissions[13] = 1;
     saved.FurtherPermissions[1] = 1;
-    saved.InputValue = 0;
+    saved.Input.TriggerSwitch = 0;
     const std::vector<uint8_t> bytes = Written(saved);
 
     SaveStream stream = ReadingStream(bytes);
@@ -152,7 +187,8 @@ TEST_F(ActiveGameStateSaveTest, ReadingBackKeepsThePlayersSpeedAndRestoresTheRes
     EXPECT_EQ(read.PartyTexts, std::vector<std::string>({"one", "two", "z"}))
         << "the stored texts replace the first entries";
     EXPECT_EQ(read.MemberAddOnGraphics, saved.MemberAddOnGraphics);
-    EXPECT_EQ(read.KeyConfiguration, saved.KeyConfiguration);
+    EXPECT_EQ(read.Input.KeyConfigKeyboard, saved.Input.KeyConfigKeyboard);
+    EXPECT_EQ(read.Input.KeyConfigPad, saved.Input.KeyConfigPad);
     EXPECT_EQ(read.MessagePrefix, "<");
     EXPECT_EQ(read.Sound.bgmFileName, "Theme.ogg");
     EXPECT_EQ(read.Sound.savedBgsVolume, 7);
@@ -161,7 +197,8 @@ TEST_F(ActiveGameStateSaveTest, ReadingBackKeepsThePlayersSpeedAndRestoresTheRes
     EXPECT_EQ(read.Texts345, saved.Texts345);
     EXPECT_EQ(read.FollowersActive, 0);
     EXPECT_EQ(read.ScreenOffsetY, -40);
-    EXPECT_EQ(read.InputSwitches, saved.InputSwitches);
+    EXPECT_EQ(read.Input.HatSwitch, 0);
+    EXPECT_EQ(read.Input.StickSwitch, 1);
     EXPECT_EQ(read.FilterStages[1].startBlur, 250);
     EXPECT_EQ(read.FilterStages[1].blurFramesLeft, 12);
     EXPECT_EQ(read.Text6, "six");
@@ -169,7 +206,7 @@ TEST_F(ActiveGameStateSaveTest, ReadingBackKeepsThePlayersSpeedAndRestoresTheRes
     EXPECT_EQ(read.KeyPermissions, saved.KeyPermissions);
     EXPECT_EQ(read.InputSwitchPermissions, saved.InputSwitchPermissions);
     EXPECT_EQ(read.FurtherPermissions, saved.FurtherPermissions);
-    EXPECT_EQ(read.InputValue, 0);
+    EXPECT_EQ(read.Input.TriggerSwitch, 0);
     EXPECT_FALSE(device.cursorShown) << "the cursor is hidden as the save says";
     // Texts 3, 5, 4 are stored in that order.
     const std::string order(bytes.begin(), bytes.end());

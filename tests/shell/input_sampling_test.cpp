@@ -212,8 +212,8 @@ TEST_F(InputSamplingTest, RepeatCountsInFrameSteps) {
     const auto pulses = PulsingSamples([] { return ctx().input.cancelRepeat != 0; }, 14);
     EXPECT_EQ(pulses, (std::vector<int>{8, 10, 12, 14}));
 
-    ctx().activeGameStateInput.KeyRepeatDelay = 1; // never below one sample
-    ctx().activeGameStateInput.KeyRepeatInterval = 1;
+    ctx().activeGameState.Input.KeyRepeatDelay = 1; // never below one sample
+    ctx().activeGameState.Input.KeyRepeatInterval = 1;
     Key(45, false);
     Sample();
     Key(45, true);
@@ -346,7 +346,7 @@ TEST_F(InputSamplingTest, StickDirectionsByAngleAndDistance) {
         EXPECT_EQ(input.left, c.left) << c.x << "," << c.y;
         EXPECT_EQ(input.right, c.right) << c.x << "," << c.y;
     }
-    ctx().activeGameStateInput.StickSwitch = 0;
+    ctx().activeGameState.Input.StickSwitch = 0;
     device.pad.direct.X = 0;
     device.pad.direct.Y = -1000;
     EXPECT_EQ(Sample().up, 0);
@@ -383,7 +383,7 @@ TEST_F(InputSamplingTest, AnUntrustedOrSwitchedOffHatGivesNoDirection) {
     EXPECT_EQ(Sample().hatTrusted, 1);
     device.pad.direct.POV[0] = 18000;
     EXPECT_EQ(Sample().down, 1);
-    ctx().activeGameStateInput.HatSwitch = 0;
+    ctx().activeGameState.Input.HatSwitch = 0;
     EXPECT_EQ(Sample().down, 0);
 }
 
@@ -448,7 +448,7 @@ TEST_F(InputSamplingTest, TriggersAndRightStickOfPadsWithoutTheXState) {
         EXPECT_EQ(input.padZ, 3);
         EXPECT_EQ(input.rawRz, 6);
     }
-    ctx().activeGameStateInput.TriggerSwitch = 0;
+    ctx().activeGameState.Input.TriggerSwitch = 0;
     const InputState& off = Sample();
     EXPECT_EQ(off.leftTrigger, -1);
     EXPECT_EQ(off.rightTrigger, -1);

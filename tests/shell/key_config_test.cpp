@@ -30,7 +30,7 @@ protected:
         ResetContext();
     }
 
-    ActiveGameStateInput& Live() { return ctx().activeGameStateInput; }
+    ActiveGameStateInput& Live() { return ctx().activeGameState.Input; }
 
     TempFolder folder;
     int reports = 0;
