@@ -39,7 +39,7 @@ bool IsKeyboardConfig(int32_t n) {
     return n - kFirstKeyConfig < kKeyConfigSlots;
 }
 
-int32_t* PlainField(ActiveGameState& state, int32_t n) {
+int32_t* InputPlainField(ActiveGameState& state, int32_t n) {
     switch (n) {
     case kRepeatDelay:
         return &state.Input.KeyRepeatDelay;
@@ -60,7 +60,7 @@ int32_t* PlainField(ActiveGameState& state, int32_t n) {
     }
 }
 
-uint8_t* SwitchField(ActiveGameState& state, int32_t n) {
+uint8_t* InputSwitchField(ActiveGameState& state, int32_t n) {
     switch (n) {
     case kHatSwitch:
         return &state.Input.HatSwitch;
@@ -111,9 +111,9 @@ bool ReadInputSystemValue(const VariableStore& store, int32_t n, int32_t& value)
         value = state->FollowInterval;
     } else if (IsKeyConfig(n)) {
         value = GetKeyConfig(KeyConfigSlot(n), IsKeyboardConfig(n), &state->Input);
-    } else if (const uint8_t* flag = SwitchField(*state, n); flag != nullptr) {
+    } else if (const uint8_t* flag = InputSwitchField(*state, n); flag != nullptr) {
         value = *flag;
-    } else if (const int32_t* field = PlainField(*state, n); field != nullptr) {
+    } else if (const int32_t* field = InputPlainField(*state, n); field != nullptr) {
         value = *field;
     } else {
         return false;
@@ -137,11 +137,12 @@ bool WriteInputSystemValue(VariableStore& store, int32_t n, int32_t value) {
         }
         return true;
     }
-    if (uint8_t* flag = state != nullptr ? SwitchField(*state, n) : nullptr; flag != nullptr) {
+    if (uint8_t* flag = state != nullptr ? InputSwitchField(*state, n) : nullptr; flag != nullptr) {
         *flag = static_cast<uint8_t>(std::clamp(value, 0, 1));
         return true;
     }
-    if (int32_t* field = state != nullptr ? PlainField(*state, n) : nullptr; field != nullptr) {
+    if (int32_t* field = state != nullptr ? InputPlainField(*state, n) : nullptr;
+        field != nullptr) {
         *field = Limited(n, value);
         return true;
     }
