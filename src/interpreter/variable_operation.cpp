@@ -2,6 +2,7 @@
 #include "catalog/format_text.h"
 #include "interpreter/command_dispatcher.h"
 #include "interpreter/command_handlers.h"
+#include "interpreter/command_table.h"
 #include "interpreter/event_compiler.h"
 #include "interpreter/map_link.h"
 #include "interpreter/operands.h"
@@ -309,6 +310,10 @@ int32_t ReadNumber(EventInterpreter& context, int32_t operand) {
     if (operand < LowestVariableId) {
         return operand;
     }
+    // Normal and spare variables, the common operands, hold numbers: no text test, no call.
+    if (IsGroupVariableId(operand)) {
+        return GetVariable(variablesState().variableStore, operand);
+    }
     return IsNumberVariableId(operand) ? ResolveOperand(context, operand)
                                        : LeadingNumber(ResolveStringOperand(context, operand));
 }
@@ -469,8 +474,12 @@ void RunGeneralForm(EventInterpreter& context, const EventCommand& command) {
 } // namespace
 
 void VariableOperationCommand(EventInterpreter& context) {
-    EventCommand& command = *context.CurrentCommand;
+    RouteVariableOperation(context, *context.CurrentCommand);
+}
+
+CommandResult RouteVariableOperation(EventInterpreter& context, EventCommand& command) {
     if (!RunBoundForm(context, command)) {
         RunGeneralForm(context, command);
     }
+    return CommandResult::Next;
 }
