@@ -138,11 +138,7 @@ void RegisterCoreCommands() {
         StringBranchCommand(context);
         return Result::Next;
     });
-    RegisterCommand(CommandCode::VariableOperationCommand,
-                    [](EventInterpreter& context, EventCommand&) {
-                        VariableOperationCommand(context);
-                        return Result::Next;
-                    });
+    RegisterCommand(CommandCode::VariableOperationCommand, &RouteVariableOperation);
     RegisterCommand(CommandCode::SynthesizedSpeechCommand, [](EventInterpreter&, EventCommand&) {
         ReportSynthesizedSpeech();
         return Result::Next;

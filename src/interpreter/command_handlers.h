@@ -14,6 +14,9 @@ bool NumberConditionHolds(EventInterpreter& context, const EventCommand& command
 void StringBranchCommand(EventInterpreter& context);
 // variable_operation.cpp
 void VariableOperationCommand(EventInterpreter& context);
+// The dispatcher's route for code 121: VariableOperationCommand on the command it is given.
+enum class CommandResult;
+CommandResult RouteVariableOperation(EventInterpreter& context, EventCommand& command);
 // loop_commands.cpp: the loop commands and the loop stacks, which are pushed and popped in pairs
 // (the indent of each open loop and its passes left).
 void LoopBreakCommand(EventInterpreter& context);

@@ -91,7 +91,7 @@ bool RefuseSelfVariableWithoutMapEvent(const EventInterpreter& context, Variable
     return true;
 }
 
-void StoreVariable(EventInterpreter& context, VariableId id, int32_t value) {
+void StoreAnyVariable(EventInterpreter& context, VariableId id, int32_t value) {
     if (RefuseSelfVariableWithoutMapEvent(context, id)) {
         return;
     }
@@ -114,7 +114,7 @@ void StoreStringVariable(EventInterpreter& context, VariableId id, const std::st
     SetStringVariable(variablesState().variableStore, absolute, value);
 }
 
-int32_t ResolveOperand(EventInterpreter& context, int32_t operand) {
+int32_t ResolveVariableOperand(EventInterpreter& context, int32_t operand) {
     if (operand < 1000000) {
         return operand;
     }

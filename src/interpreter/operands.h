@@ -5,8 +5,10 @@
 
 #include "data/event_records.h"
 #include "interpreter/event_interpreter.h"
+#include "shell/shell_state.h"
 #include "variables/compiled_text.h"
 #include "variables/variable_store.h"
+#include "variables/variables_state.h"
 
 #include <string>
 
@@ -18,9 +20,29 @@ VariableId MakeAbsoluteForContext(const EventInterpreter& context, VariableId id
 // event: such an identifier names nothing.
 bool RefuseSelfVariableWithoutMapEvent(const EventInterpreter& context, VariableId id);
 
-void StoreVariable(EventInterpreter& context, VariableId id, int32_t value);
+// The full forms of StoreVariable and ResolveOperand; the inline ones below take the literals and
+// the normal and spare variables, which need neither rewriting nor the map override, first.
+void StoreAnyVariable(EventInterpreter& context, VariableId id, int32_t value);
+int32_t ResolveVariableOperand(EventInterpreter& context, int32_t operand);
+
+inline void StoreVariable(EventInterpreter& context, VariableId id, int32_t value) {
+    // An open debug window may watch the store: that takes the full form.
+    if (IsGroupVariableId(id) && !shellState().DebugWindowOpen) {
+        SetVariable(variablesState().variableStore, id, value);
+        return;
+    }
+    StoreAnyVariable(context, id, value);
+}
 void StoreStringVariable(EventInterpreter& context, VariableId id, const std::string& value);
-int32_t ResolveOperand(EventInterpreter& context, int32_t operand);
+inline int32_t ResolveOperand(EventInterpreter& context, int32_t operand) {
+    if (operand < 1000000) {
+        return operand;
+    }
+    if (IsGroupVariableId(operand)) {
+        return GetVariable(variablesState().variableStore, operand);
+    }
+    return ResolveVariableOperand(context, operand);
+}
 std::string ResolveStringOperand(EventInterpreter& context, int32_t operand);
 // A copy of the route with its operands resolved for the character of the current command's
 // argument 1.

@@ -2,6 +2,7 @@
 #include "catalog/format_text.h"
 #include "interpreter/command_dispatcher.h"
 #include "interpreter/command_handlers.h"
+#include "interpreter/command_table.h"
 #include "interpreter/event_compiler.h"
 #include "interpreter/map_link.h"
 #include "interpreter/operands.h"
@@ -76,9 +77,14 @@ int32_t Limit(int64_t value, int32_t limit) {
     return static_cast<int32_t>(std::clamp<int64_t>(value, -limit, limit));
 }
 
-int32_t Combine(int64_t exact, Overflow overflow) {
+// The overflow rule is a template argument: each form gets its own copy without the test.
+template <Overflow overflow> int32_t Combine(int64_t exact) {
     // The narrowing conversion is modular.
-    return overflow == Overflow::Wrap ? static_cast<int32_t>(exact) : Limit(exact, RangeLimit);
+    if constexpr (overflow == Overflow::Wrap) {
+        return static_cast<int32_t>(exact);
+    } else {
+        return Limit(exact, RangeLimit);
+    }
 }
 
 // Truncated toward zero; a divisor of 0 counts as 1.
@@ -129,14 +135,14 @@ int32_t ScaledCosine(double tenthsOfDegree) {
 }
 
 // The five kinds that arithmetic and assignment share: a + b, a - b, a * b, a / b, a % b.
-int32_t IntegerBasic(int32_t kind, int32_t a, int32_t b, Overflow overflow) {
+template <Overflow overflow> int32_t IntegerBasic(int32_t kind, int32_t a, int32_t b) {
     switch (kind) {
     case Add:
-        return Combine(int64_t{a} + b, overflow);
+        return Combine<overflow>(int64_t{a} + b);
     case Subtract:
-        return Combine(int64_t{a} - b, overflow);
+        return Combine<overflow>(int64_t{a} - b);
     case Multiply:
-        return Combine(int64_t{a} * b, overflow);
+        return Combine<overflow>(int64_t{a} * b);
     case Divide:
         return Quotient(a, b);
     default:
@@ -167,12 +173,12 @@ bool AngleAssignment(int32_t kind, double r, int32_t a, int32_t b, int32_t& resu
 }
 
 // b becomes 1 when it is 0 and divides, for the angle too.
-int32_t IntegerArithmetic(int32_t kind, int32_t a, int32_t& b, Overflow overflow) {
+template <Overflow overflow> int32_t IntegerArithmetic(int32_t kind, int32_t a, int32_t& b) {
     if ((kind == Divide || kind == Remainder) && b == 0) {
         b = 1;
     }
     if (IsBasicArithmetic(kind)) {
-        return IntegerBasic(kind, a, b, overflow);
+        return IntegerBasic<overflow>(kind, a, b);
     }
     switch (kind) {
     case BitwiseAnd:
@@ -185,11 +191,11 @@ int32_t IntegerArithmetic(int32_t kind, int32_t a, int32_t& b, Overflow overflow
 }
 
 // The assigned value into result. False, with result untouched, for a kind above 11.
-bool IntegerAssignment(int32_t kind, int32_t x, int32_t r, int32_t a, int32_t b, Overflow overflow,
-                       int32_t& result) {
+template <Overflow overflow>
+bool IntegerAssignment(int32_t kind, int32_t x, int32_t r, int32_t a, int32_t b, int32_t& result) {
     // Add to, subtract from, multiply by, divide by and remainder by follow the arithmetic kinds.
     if (IsBasicArithmetic(kind - AddTo)) {
-        result = IntegerBasic(kind - AddTo, x, r, overflow);
+        result = IntegerBasic<overflow>(kind - AddTo, x, r);
         return true;
     }
     switch (kind) {
@@ -291,9 +297,9 @@ bool RunBoundForm(EventInterpreter& context, EventCommand& command) {
     const int32_t a = *cells[1];
     int32_t b = *cells[2];
     const int32_t r =
-        numbers[0] == BoundTwoOperands ? a : IntegerArithmetic(numbers[2], a, b, Overflow::Wrap);
+        numbers[0] == BoundTwoOperands ? a : IntegerArithmetic<Overflow::Wrap>(numbers[2], a, b);
     int32_t value = 0;
-    if (IntegerAssignment(numbers[1], target, r, a, b, Overflow::Wrap, value)) {
+    if (IntegerAssignment<Overflow::Wrap>(numbers[1], target, r, a, b, value)) {
         target = value;
     }
     return true;
@@ -303,6 +309,10 @@ bool RunBoundForm(EventInterpreter& context, EventCommand& command) {
 int32_t ReadNumber(EventInterpreter& context, int32_t operand) {
     if (operand < LowestVariableId) {
         return operand;
+    }
+    // Normal and spare variables, the common operands, hold numbers: no text test, no call.
+    if (IsGroupVariableId(operand)) {
+        return GetVariable(variablesState().variableStore, operand);
     }
     return IsNumberVariableId(operand) ? ResolveOperand(context, operand)
                                        : LeadingNumber(ResolveStringOperand(context, operand));
@@ -332,14 +342,30 @@ VariableId DatabaseTarget(EventInterpreter& context, const EventCommand& command
     return static_cast<int32_t>(DatabaseTargetId + type * 1000000 + data * 100 + item);
 }
 
+// Arguments 1 to 4, read once for every target of the command.
+struct OperationArguments {
+    int32_t target = 0;
+    int32_t right1 = 0;
+    int32_t right2 = 0;
+    int32_t options = 0;
+};
+
+OperationArguments ReadOperationArguments(const EventCommand& command) {
+    const std::vector<int32_t>& arguments = command.arguments;
+    if (arguments.size() >= 5) {
+        return {arguments[1], arguments[2], arguments[3], arguments[4]};
+    }
+    return {ArgumentAt(command, 1), ArgumentAt(command, 2), ArgumentAt(command, 3),
+            ArgumentAt(command, 4)};
+}
+
 // One number target; false when an error ended the command.
-bool OperateOnNumber(EventInterpreter& context, const EventCommand& command, VariableId target) {
-    const int32_t options = ArgumentAt(command, 4);
+bool OperateOnNumber(EventInterpreter& context, const OperationArguments& arguments,
+                     VariableId target) {
+    const int32_t options = arguments.options;
     int32_t x = ResolveOperand(context, target);
-    int32_t a =
-        ReadRightOperand(context, ArgumentAt(command, 2), (options & LiteralRight1Bit) != 0);
-    int32_t b =
-        ReadRightOperand(context, ArgumentAt(command, 3), (options & LiteralRight2Bit) != 0);
+    int32_t a = ReadRightOperand(context, arguments.right1, (options & LiteralRight1Bit) != 0);
+    int32_t b = ReadRightOperand(context, arguments.right2, (options & LiteralRight2Bit) != 0);
     if ((options & IndirectRight1Bit) != 0 &&
         !FollowIndirect(context, a,
                         u"変数操作エラー：右辺１に999999以下の場所を読み込もうとしました > %d")) {
@@ -368,8 +394,8 @@ bool OperateOnNumber(EventInterpreter& context, const EventCommand& command, Var
         const double r = RealArithmetic(ArithmeticKind(options), a, b);
         assigned = RealAssignment(assignment, x, r, a, b, value);
     } else {
-        const int32_t r = IntegerArithmetic(ArithmeticKind(options), a, b, Overflow::Clamp);
-        assigned = IntegerAssignment(assignment, x, r, a, b, Overflow::Clamp, value);
+        const int32_t r = IntegerArithmetic<Overflow::Clamp>(ArithmeticKind(options), a, b);
+        assigned = IntegerAssignment<Overflow::Clamp>(assignment, x, r, a, b, value);
     }
     if (!assigned) {
         return true;
@@ -382,12 +408,13 @@ bool OperateOnNumber(EventInterpreter& context, const EventCommand& command, Var
 }
 
 // A text target: assigns (or with assignment kind 1 appends) the operands' texts.
-void OperateOnText(EventInterpreter& context, const EventCommand& command, VariableId target) {
-    const int32_t options = ArgumentAt(command, 4);
+void OperateOnText(EventInterpreter& context, const OperationArguments& arguments,
+                   VariableId target) {
+    const int32_t options = arguments.options;
     const std::string kept =
         AssignmentKind(options) == AddTo ? ResolveStringOperand(context, target) : std::string();
-    int32_t p1 = ArgumentAt(command, 2);
-    int32_t p2 = ArgumentAt(command, 3);
+    int32_t p1 = arguments.right1;
+    int32_t p2 = arguments.right2;
     if ((options & IndirectRight1Bit) != 0) {
         p1 = ResolveOperand(context, p1);
     }
@@ -419,8 +446,9 @@ void OperateOnText(EventInterpreter& context, const EventCommand& command, Varia
 }
 
 void RunGeneralForm(EventInterpreter& context, const EventCommand& command) {
-    const int32_t options = ArgumentAt(command, 4);
-    const int32_t first = ArgumentAt(command, 1);
+    const OperationArguments arguments = ReadOperationArguments(command);
+    const int32_t options = arguments.options;
+    const int32_t first = arguments.target;
     const int64_t extraTargets =
         (options & RangeTargetBit) != 0 ? std::max(ArgumentAt(command, 5), 0) : 0;
     const bool databaseTarget = first == DatabaseTargetId;
@@ -432,12 +460,12 @@ void RunGeneralForm(EventInterpreter& context, const EventCommand& command) {
             (options & IndirectTargetBit) != 0 ? ResolveOperand(context, direct) : direct;
         if (!IsNumberVariableId(target)) {
             if (extraTargets == 0) {
-                OperateOnText(context, command, target);
+                OperateOnText(context, arguments, target);
                 return;
             }
             continue;
         }
-        if (!OperateOnNumber(context, command, direct)) {
+        if (!OperateOnNumber(context, arguments, direct)) {
             return;
         }
     }
@@ -446,8 +474,12 @@ void RunGeneralForm(EventInterpreter& context, const EventCommand& command) {
 } // namespace
 
 void VariableOperationCommand(EventInterpreter& context) {
-    EventCommand& command = *context.CurrentCommand;
+    RouteVariableOperation(context, *context.CurrentCommand);
+}
+
+CommandResult RouteVariableOperation(EventInterpreter& context, EventCommand& command) {
     if (!RunBoundForm(context, command)) {
         RunGeneralForm(context, command);
     }
+    return CommandResult::Next;
 }

@@ -235,18 +235,9 @@ int32_t* CommonSelfNumberCell(VariableStore& store, int32_t commonEvent, int32_t
     return slot < static_cast<int32_t>(slots.size()) ? &slots[static_cast<size_t>(slot)] : nullptr;
 }
 
-int32_t* GroupCell(VariableStore& store, VariableId id) {
-    const int32_t group = (id - 2000000) / 100000;
-    const int32_t n = id % 100000;
-    auto& cells = store.variableGroups[static_cast<size_t>(group)];
-    return n < static_cast<int32_t>(cells.size()) ? &cells[static_cast<size_t>(n)] : nullptr;
-}
+} // namespace
 
-void SetGroupVariable(VariableStore& store, VariableId id, int32_t value) {
-    if (int32_t* cell = GroupCell(store, id)) {
-        *cell = value;
-        return;
-    }
+void variable_store_detail::ReportGroupTooSmall(VariableId id) {
     const int32_t group = (id - 2000000) / 100000;
     const int32_t needed = id % 100000 + 1;
     if (group == 0) {
@@ -263,6 +254,8 @@ void SetGroupVariable(VariableStore& store, VariableId id, int32_t value) {
             IdText(id));
     }
 }
+
+namespace {
 
 std::string GetCommonSelfText(const VariableStore& store, VariableId id) {
     const int32_t commonEvent = CommonEventOf(id);
@@ -362,16 +355,13 @@ void DestroyVariableStore(VariableStore& store) {
     store.mapEventSelfVariables.clear();
 }
 
-int32_t GetVariable(VariableStore& store, VariableId id, int32_t, Database* variableDatabase) {
+// Normal and spare variables are decoded inline (variable_store.h) before these are asked.
+int32_t variable_store_detail::GetOtherVariable(VariableStore& store, VariableId id,
+                                                Database* variableDatabase) {
     if (id >= 1000000000) {
         return GetDatabaseVariable(id, variableDatabase);
     }
     const int32_t override = TakeMapOverride(store);
-    // The normal and spare variables first: most reads are theirs.
-    if (InRange(id, 2000000, 2999999)) {
-        const int32_t* cell = GroupCell(store, id);
-        return cell ? *cell : 0;
-    }
     if (InRange(id, 1500000, 1599999)) {
         ReportOldCommonSelfRead(id);
         return 0;
@@ -392,16 +382,14 @@ int32_t GetVariable(VariableStore& store, VariableId id, int32_t, Database* vari
     return GetUpperVariable(store, id);
 }
 
-void SetVariable(VariableStore& store, VariableId id, int32_t value, Database* variableDatabase) {
+void variable_store_detail::SetOtherVariable(VariableStore& store, VariableId id, int32_t value,
+                                             Database* variableDatabase) {
     if (id >= 1000000000) {
         SetDatabaseVariable(id, value, variableDatabase);
         return;
     }
     const int32_t override = TakeMapOverride(store);
-    // The normal and spare variables first: most writes are theirs.
-    if (InRange(id, 2000000, 2999999)) {
-        SetGroupVariable(store, id, value);
-    } else if (InRange(id, 1000000, 1499999)) {
+    if (InRange(id, 1000000, 1499999)) {
         SetMapEventSelfVariable(store, MapFor(override), id, value);
     } else if (IsCommonSelfId(id)) {
         if (IsCommonSelfTextSlot(id)) {
@@ -479,12 +467,7 @@ void SetStringVariable(VariableStore& store, VariableId id, const std::string& v
     }
 }
 
-bool IsNumberVariableId(VariableId id) {
-    // Everything below the first text slot of this common event (literals, self variables of map
-    // events) and the normal and spare variables are numbers: the most frequent identifiers.
-    if (id < 1600005 || InRange(id, 2000000, 2999999)) {
-        return true;
-    }
+bool variable_store_detail::IsOtherNumberVariableId(VariableId id) {
     if (InRange(id, 1600005, 1600009) || InRange(id, 3000000, 3999999) ||
         (IsCommonSelfId(id) && IsCommonSelfTextSlot(id)) ||
         (InRange(id, 9100000, 9199999) && id % 10 == 9) || InRange(id, 9900000, 9999999)) {
@@ -498,8 +481,8 @@ bool IsNumberVariableId(VariableId id) {
 }
 
 int32_t* GetVariableAddress(VariableStore& store, VariableId id, int32_t commonEventId, int32_t) {
-    if (InRange(id, 2000000, 2999999)) {
-        return GroupCell(store, id);
+    if (IsGroupVariableId(id)) {
+        return variable_store_detail::GroupCell(store, id);
     }
     if (commonEventId < 0 || InRange(id, 1600005, 1600009)) {
         return nullptr;

@@ -51,17 +51,63 @@ void ConstructVariableStore(VariableStore& store, ActiveGameState* state);
 void SizeVariableStore(VariableStore& store);
 void DestroyVariableStore(VariableStore& store);
 
+// Normal and spare variables (2,000,000 - 2,999,999): the identifiers that most commands read
+// and write. Their decoding is inline below; every other identifier goes through the full chain.
+inline bool IsGroupVariableId(VariableId id) {
+    return static_cast<uint32_t>(id) - 2000000u < 1000000u;
+}
+
+namespace variable_store_detail {
+// The cell of a normal or spare variable, null past its group's end.
+inline int32_t* GroupCell(VariableStore& store, VariableId id) {
+    const uint32_t offset = static_cast<uint32_t>(id) - 2000000u;
+    std::vector<int32_t>& cells = store.variableGroups[offset / 100000u];
+    const uint32_t n = offset % 100000u;
+    return n < cells.size() ? &cells[n] : nullptr;
+}
+// The full decoding, for every identifier that is no normal or spare variable.
+int32_t GetOtherVariable(VariableStore& store, VariableId id, Database* variableDatabase);
+void SetOtherVariable(VariableStore& store, VariableId id, int32_t value,
+                      Database* variableDatabase);
+bool IsOtherNumberVariableId(VariableId id);
+// Reports the size a group needs to hold the normal or spare variable id.
+void ReportGroupTooSmall(VariableId id);
+} // namespace variable_store_detail
+
 // variableDatabase, when given, stands in for the Variable DB (a save's copy).
-int32_t GetVariable(VariableStore& store, VariableId id, int32_t ignored = 0,
-                    Database* variableDatabase = nullptr);
-void SetVariable(VariableStore& store, VariableId id, int32_t value,
-                 Database* variableDatabase = nullptr);
+inline int32_t GetVariable(VariableStore& store, VariableId id, int32_t /*ignored*/ = 0,
+                           Database* variableDatabase = nullptr) {
+    if (IsGroupVariableId(id)) {
+        store.MapOverride = -1;
+        const int32_t* cell = variable_store_detail::GroupCell(store, id);
+        return cell != nullptr ? *cell : 0;
+    }
+    return variable_store_detail::GetOtherVariable(store, id, variableDatabase);
+}
+inline void SetVariable(VariableStore& store, VariableId id, int32_t value,
+                        Database* variableDatabase = nullptr) {
+    if (IsGroupVariableId(id)) {
+        store.MapOverride = -1;
+        if (int32_t* cell = variable_store_detail::GroupCell(store, id)) {
+            *cell = value;
+        } else {
+            variable_store_detail::ReportGroupTooSmall(id);
+        }
+        return;
+    }
+    variable_store_detail::SetOtherVariable(store, id, value, variableDatabase);
+}
 std::string GetStringVariable(VariableStore& store, VariableId id, int32_t ignored = 0,
                               Database* variableDatabase = nullptr);
 void SetStringVariable(VariableStore& store, VariableId id, const std::string& value,
                        Database* variableDatabase = nullptr);
 // True when the identifier addresses a number, false for a text.
-bool IsNumberVariableId(VariableId id);
+inline bool IsNumberVariableId(VariableId id) {
+    // Literals, self variables of map events and the first slots of this common event lie below
+    // its first text slot.
+    return id < 1600005 || IsGroupVariableId(id) ||
+           variable_store_detail::IsOtherNumberVariableId(id);
+}
 // The int cell behind a number identifier for binding compiled operands, null when it has none.
 // Valid until the store or the database type is resized.
 int32_t* GetVariableAddress(VariableStore& store, VariableId id, int32_t commonEventId,

@@ -120,6 +120,13 @@ TEST_F(VariableStoreTest, MapEventSelfVariablesGrowAndFollowTheMapOverride) {
     store().MapOverride = 7;
     SetStringVariable(store(), 3000000, "x");
     EXPECT_EQ(store().MapOverride, -1);
+    // Normal and spare variables take it back as well, though they never read it.
+    store().MapOverride = 7;
+    GetVariable(store(), 2000001);
+    EXPECT_EQ(store().MapOverride, -1);
+    store().MapOverride = 7;
+    SetVariable(store(), 2100001, 3);
+    EXPECT_EQ(store().MapOverride, -1);
 }
 
 struct RefusalCase {
