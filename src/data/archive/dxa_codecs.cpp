@@ -5,6 +5,8 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 std::optional<uint64_t> ReadArchiveBits(ArchiveBitCursor& cursor, unsigned n) {
     const uint64_t totalBits = uint64_t{cursor.data.size()} * 8;
@@ -253,7 +255,9 @@ public:
         count_ -= bits;
     }
     unsigned Available() const { return count_; }
-    bool PassedEnd() const { return next_ * 8 - count_ > uint64_t{size_} * 8; }
+    // The bits used so far, counted from the start of the stream.
+    uint64_t Position() const { return next_ * 8 - count_; }
+    bool PassedEnd() const { return Position() > uint64_t{size_} * 8; }
 
 private:
     const uint8_t* data_;
@@ -281,6 +285,127 @@ uint8_t WalkLongCode(const HuffmanTree& tree, TableEntry entry, CodeBitReader& b
     return WalkCode(tree, static_cast<int>(EntryBytes(entry)), bits);
 }
 
+// A refill leaves at least 56 bits, enough for four lookups of at most TableBits each; a long
+// code walks on bit by bit and ends the group. Each lookup stores four bytes and moves on by the
+// bytes its entry holds, so a group needs GroupSpare places to spare and no store per byte or
+// branch on the count.
+constexpr std::ptrdiff_t LookupsPerRefill = 4;
+constexpr std::ptrdiff_t GroupSpare = LookupsPerRefill * MostBytesPerLookup + 1;
+
+[[gnu::always_inline]] inline void DecodeGroup(const HuffmanTree& tree, const LookupTable& table,
+                                               CodeBitReader& bits, uint8_t*& out) {
+    bits.Refill();
+    for (std::ptrdiff_t lookup = 0; lookup < LookupsPerRefill; ++lookup) {
+        const TableEntry entry = table[bits.Peek() & TableMask];
+        if (EntryCount(entry) == 0) {
+            *out++ = WalkLongCode(tree, entry, bits);
+            break;
+        }
+        StoreLe32(out, EntryBytes(entry));
+        out += EntryCount(entry);
+        bits.Consume(EntryBits(entry));
+    }
+}
+
+// One lookup; needs MostBytesPerLookup + 1 places to spare.
+void DecodeOneLookup(const HuffmanTree& tree, const LookupTable& table, CodeBitReader& bits,
+                     uint8_t*& out) {
+    if (bits.Available() < TableBits) {
+        bits.Refill();
+    }
+    const TableEntry entry = table[bits.Peek() & TableMask];
+    if (EntryCount(entry) == 0) {
+        *out++ = WalkLongCode(tree, entry, bits);
+        return;
+    }
+    StoreLe32(out, EntryBytes(entry));
+    out += EntryCount(entry);
+    bits.Consume(EntryBits(entry));
+}
+
+// Where a run stood before one of its lookups: the bit it had reached and the bytes it had given.
+struct LookupMark {
+    uint64_t position = 0;
+    size_t count = 0;
+};
+
+// Outputs from this size on are decoded by two runs at once.
+constexpr size_t TwoRunMinimum = size_t{64} << 10;
+// The lookups of the second run whose places are kept for the first run to meet.
+constexpr size_t MarkedLookups = 1024;
+
+// Each lookup waits for the one before it, so one run leaves the processor idle most of the
+// time. A second run starts at the middle of the code bytes without knowing where a code begins
+// there; it decodes into scratch space, and Huffman codes fall into step again after a few codes.
+// When the first run reaches a place where the second stood before a lookup, both runs give the
+// same bytes from there on: the second's bytes are taken and the first goes on from where the
+// second stopped. Where they never meet, or the second gave more bytes than the output has
+// left, the first goes on alone, so the bytes and the verdict are always those of one run.
+void DecodeWithTwoRuns(std::span<const uint8_t> stream, uint64_t codesStart,
+                       const HuffmanTree& tree, const LookupTable& table, CodeBitReader& first,
+                       uint8_t*& out, uint8_t* end) {
+    const uint64_t middleBit = (codesStart + (stream.size() - codesStart) / 2) * 8;
+    // The second run stops short of the last bits, which may hold padding after the last code.
+    const uint64_t totalBits = uint64_t{stream.size()} * 8;
+    if (totalBits < middleBit + 128) {
+        return;
+    }
+    const uint64_t stopBit = totalBits - 64;
+    const size_t capacity = static_cast<size_t>(end - out) / 4 * 3;
+    auto scratch = std::make_unique_for_overwrite<uint8_t[]>(capacity + GroupSpare);
+    uint8_t* secondOut = scratch.get();
+    uint8_t* const secondEnd = scratch.get() + capacity;
+    CodeBitReader second(stream, middleBit / 8);
+    const auto secondGoesOn = [&] {
+        return second.Position() < stopBit && secondEnd - secondOut >= GroupSpare;
+    };
+    std::vector<LookupMark> marks;
+    marks.reserve(MarkedLookups);
+    while (marks.size() < MarkedLookups && secondGoesOn()) {
+        marks.push_back({second.Position(), static_cast<size_t>(secondOut - scratch.get())});
+        DecodeOneLookup(tree, table, second, secondOut);
+    }
+    const auto firstGoesOn = [&] {
+        return first.Position() < middleBit && end - out >= GroupSpare;
+    };
+    while (firstGoesOn() && secondGoesOn()) {
+        DecodeGroup(tree, table, first, out);
+        DecodeGroup(tree, table, second, secondOut);
+    }
+    while (firstGoesOn()) {
+        DecodeGroup(tree, table, first, out);
+    }
+    while (secondGoesOn()) {
+        DecodeGroup(tree, table, second, secondOut);
+    }
+    // The first run steps on one lookup at a time until it stands where the second stood.
+    size_t mark = 0;
+    while (true) {
+        const uint64_t at = first.Position();
+        while (mark < marks.size() && marks[mark].position < at) {
+            ++mark;
+        }
+        if (mark == marks.size()) {
+            return;
+        }
+        if (marks[mark].position == at) {
+            break;
+        }
+        if (end - out < static_cast<std::ptrdiff_t>(MostBytesPerLookup) + 1) {
+            return;
+        }
+        DecodeOneLookup(tree, table, first, out);
+    }
+    const uint8_t* const taken = scratch.get() + marks[mark].count;
+    const auto takenCount = static_cast<size_t>(secondOut - taken);
+    if (takenCount > static_cast<size_t>(end - out)) {
+        return;
+    }
+    std::memcpy(out, taken, takenCount);
+    out += takenCount;
+    first = second;
+}
+
 } // namespace
 
 std::optional<uint64_t> ReadArchiveHuffmanSize(std::span<const uint8_t> stream) {
@@ -304,23 +429,11 @@ bool DecodeArchiveHuffman(std::span<const uint8_t> stream, std::span<uint8_t> ou
     CodeBitReader bits(stream, head->codesStart);
     uint8_t* out = output.data();
     uint8_t* const end = out + output.size();
-    // A refill leaves at least 56 bits, enough for four lookups of at most TableBits each; a long
-    // code walks on bit by bit and ends the group. Each lookup stores four bytes and moves on by
-    // the bytes its entry holds, so the group needs that many places to spare and no store per
-    // byte or branch on the count.
-    constexpr std::ptrdiff_t LookupsPerRefill = 4;
-    while (end - out >= LookupsPerRefill * MostBytesPerLookup + 1) {
-        bits.Refill();
-        for (std::ptrdiff_t lookup = 0; lookup < LookupsPerRefill; ++lookup) {
-            const TableEntry entry = table[bits.Peek() & TableMask];
-            if (EntryCount(entry) == 0) {
-                *out++ = WalkLongCode(tree, entry, bits);
-                break;
-            }
-            StoreLe32(out, EntryBytes(entry));
-            out += EntryCount(entry);
-            bits.Consume(EntryBits(entry));
-        }
+    if (output.size() >= TwoRunMinimum) {
+        DecodeWithTwoRuns(stream, head->codesStart, tree, table, bits, out, end);
+    }
+    while (end - out >= GroupSpare) {
+        DecodeGroup(tree, table, bits, out);
     }
     // The last few bytes from the tree, so that no store passes the end.
     while (out != end) {
