@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 std::optional<uint64_t> ReadArchiveBits(ArchiveBitCursor& cursor, unsigned n) {
@@ -334,13 +335,53 @@ constexpr size_t TwoRunMinimum = size_t{64} << 10;
 // The lookups of the second run whose places are kept for the first run to meet.
 constexpr size_t MarkedLookups = 1024;
 
+// A run that starts inside the code bits without knowing where a code begins, decoding into
+// scratch space; the places before its first lookups are marked.
+struct SecondRun {
+    CodeBitReader bits;
+    const uint8_t* scratch = nullptr;
+    uint8_t* out = nullptr;
+    std::vector<LookupMark> marks;
+};
+
+// The first run steps on one lookup at a time until it stands where the second stood before a
+// marked lookup; from there both give the same bytes, so the second's bytes are taken and the
+// first goes on from where the second stopped. Otherwise (they do not meet, or the second gave
+// more bytes than the output has left) the first stays where it got to.
+void MeetSecondRun(const HuffmanTree& tree, const LookupTable& table, CodeBitReader& first,
+                   uint8_t*& out, uint8_t* end, const SecondRun& second) {
+    size_t mark = 0;
+    while (true) {
+        const uint64_t at = first.Position();
+        while (mark < second.marks.size() && second.marks[mark].position < at) {
+            ++mark;
+        }
+        if (mark == second.marks.size()) {
+            return;
+        }
+        if (second.marks[mark].position == at) {
+            break;
+        }
+        if (end - out < static_cast<std::ptrdiff_t>(MostBytesPerLookup) + 1) {
+            return;
+        }
+        DecodeOneLookup(tree, table, first, out);
+    }
+    const uint8_t* const taken = second.scratch + second.marks[mark].count;
+    const auto takenCount = static_cast<size_t>(second.out - taken);
+    if (takenCount > static_cast<size_t>(end - out)) {
+        return;
+    }
+    std::memcpy(out, taken, takenCount);
+    out += takenCount;
+    first = second.bits;
+}
+
 // Each lookup waits for the one before it, so one run leaves the processor idle most of the
-// time. A second run starts at the middle of the code bytes without knowing where a code begins
-// there; it decodes into scratch space, and Huffman codes fall into step again after a few codes.
-// When the first run reaches a place where the second stood before a lookup, both runs give the
-// same bytes from there on: the second's bytes are taken and the first goes on from where the
-// second stopped. Where they never meet, or the second gave more bytes than the output has
-// left, the first goes on alone, so the bytes and the verdict are always those of one run.
+// time. A second run starts at the middle of the code bytes and decodes side by side with the
+// first; Huffman codes fall into step again after a few codes, so the first soon meets it (see
+// MeetSecondRun). Where they never meet the first goes on alone, so the bytes and the verdict
+// are always those of one run from the start.
 void DecodeWithTwoRuns(std::span<const uint8_t> stream, uint64_t codesStart,
                        const HuffmanTree& tree, const LookupTable& table, CodeBitReader& first,
                        uint8_t*& out, uint8_t* end) {
@@ -351,59 +392,37 @@ void DecodeWithTwoRuns(std::span<const uint8_t> stream, uint64_t codesStart,
         return;
     }
     const uint64_t stopBit = totalBits - 64;
+    // Scratch space is only a shortcut: without it the first run decodes everything.
     const size_t capacity = static_cast<size_t>(end - out) / 4 * 3;
-    auto scratch = std::make_unique_for_overwrite<uint8_t[]>(capacity + GroupSpare);
-    uint8_t* secondOut = scratch.get();
-    uint8_t* const secondEnd = scratch.get() + capacity;
-    CodeBitReader second(stream, middleBit / 8);
+    const std::unique_ptr<uint8_t[]> scratch(new (std::nothrow) uint8_t[capacity + GroupSpare]);
+    if (scratch == nullptr) {
+        return;
+    }
+    SecondRun second{CodeBitReader(stream, middleBit / 8), scratch.get(), scratch.get(), {}};
+    const uint8_t* const secondEnd = scratch.get() + capacity;
     const auto secondGoesOn = [&] {
-        return second.Position() < stopBit && secondEnd - secondOut >= GroupSpare;
+        return second.bits.Position() < stopBit && secondEnd - second.out >= GroupSpare;
     };
-    std::vector<LookupMark> marks;
-    marks.reserve(MarkedLookups);
-    while (marks.size() < MarkedLookups && secondGoesOn()) {
-        marks.push_back({second.Position(), static_cast<size_t>(secondOut - scratch.get())});
-        DecodeOneLookup(tree, table, second, secondOut);
+    second.marks.reserve(MarkedLookups);
+    while (second.marks.size() < MarkedLookups && secondGoesOn()) {
+        second.marks.push_back(
+            {second.bits.Position(), static_cast<size_t>(second.out - second.scratch)});
+        DecodeOneLookup(tree, table, second.bits, second.out);
     }
     const auto firstGoesOn = [&] {
         return first.Position() < middleBit && end - out >= GroupSpare;
     };
     while (firstGoesOn() && secondGoesOn()) {
         DecodeGroup(tree, table, first, out);
-        DecodeGroup(tree, table, second, secondOut);
+        DecodeGroup(tree, table, second.bits, second.out);
     }
     while (firstGoesOn()) {
         DecodeGroup(tree, table, first, out);
     }
     while (secondGoesOn()) {
-        DecodeGroup(tree, table, second, secondOut);
+        DecodeGroup(tree, table, second.bits, second.out);
     }
-    // The first run steps on one lookup at a time until it stands where the second stood.
-    size_t mark = 0;
-    while (true) {
-        const uint64_t at = first.Position();
-        while (mark < marks.size() && marks[mark].position < at) {
-            ++mark;
-        }
-        if (mark == marks.size()) {
-            return;
-        }
-        if (marks[mark].position == at) {
-            break;
-        }
-        if (end - out < static_cast<std::ptrdiff_t>(MostBytesPerLookup) + 1) {
-            return;
-        }
-        DecodeOneLookup(tree, table, first, out);
-    }
-    const uint8_t* const taken = scratch.get() + marks[mark].count;
-    const auto takenCount = static_cast<size_t>(secondOut - taken);
-    if (takenCount > static_cast<size_t>(end - out)) {
-        return;
-    }
-    std::memcpy(out, taken, takenCount);
-    out += takenCount;
-    first = second;
+    MeetSecondRun(tree, table, first, out, end, second);
 }
 
 } // namespace
