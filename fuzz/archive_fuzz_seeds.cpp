@@ -45,6 +45,17 @@ void WriteArchiveSeeds(const std::filesystem::path& folder) {
         options.codePage = 932;
         writer::WriteFileBytes(folder / seed.name, writer::WriteDxaArchive(entries, options));
     }
+    // A Huffman file long enough to be decoded from two places at once.
+    std::vector<uint8_t> text;
+    for (uint32_t i = 0; text.size() < (size_t{80} << 10); ++i) {
+        const std::string word = i % 5 == 0 ? "\r\n" : std::to_string(i * 2654435761u % 977) + " ";
+        text.insert(text.end(), word.begin(), word.end());
+    }
+    writer::DxaOptions options;
+    options.keyText = std::string("FuzzKey");
+    writer::WriteFileBytes(
+        folder / "archive_long_huffman",
+        writer::WriteDxaArchive({{"Long.txt", text, DxaCoding::Huffman}}, options));
 }
 
 } // namespace

@@ -542,29 +542,45 @@ std::unique_ptr<DiskFile> DiskFile::Open(const std::string& path) {
         return nullptr;
     }
     struct stat info {};
-    FILE* file = nullptr;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-        (file = ::fdopen(fd, "rb")) == nullptr) {
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         return nullptr;
     }
-    return std::unique_ptr<DiskFile>(new DiskFile(file, static_cast<int64_t>(info.st_size)));
+    return std::unique_ptr<DiskFile>(new DiskFile(fd, static_cast<int64_t>(info.st_size)));
 }
 
 DiskFile::~DiskFile() {
-    std::fclose(file_);
+    ::close(fd_);
 }
 
 size_t DiskFile::Read(void* buffer, size_t size) {
-    if (size == 0) {
-        return 0;
-    }
-    if (::ftello(file_) != position_ && ::fseeko(file_, position_, SEEK_SET) != 0) {
-        return 0;
-    }
-    const size_t count = std::fread(buffer, 1, size, file_);
+    const size_t count = ReadAt(buffer, size, position_);
     position_ += static_cast<int64_t>(count);
     return count;
+}
+
+size_t DiskFile::ReadAt(void* buffer, size_t size, int64_t offset) const {
+    // Positional reads straight into the caller's buffer: no stream buffer, no shared position.
+    if (offset < 0) {
+        return 0;
+    }
+    // No read reaches past the largest offset, which is all the system can address.
+    size = static_cast<size_t>(std::min<uint64_t>(
+        size, static_cast<uint64_t>(std::numeric_limits<int64_t>::max() - offset)));
+    auto* bytes = static_cast<uint8_t*>(buffer);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t got = ::pread(fd_, bytes + done, size - done,
+                                    static_cast<off_t>(offset) + static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            break;
+        }
+        done += static_cast<size_t>(got);
+    }
+    return done;
 }
 
 bool DiskFile::Seek(int64_t offset, int origin) {

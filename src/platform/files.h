@@ -92,6 +92,9 @@ public:
 
     // Reads up to size bytes at the position; returns the bytes read.
     size_t Read(void* buffer, size_t size);
+    // Reads up to size bytes at the offset, leaving the position alone; returns the bytes read.
+    // Safe to call from several threads at once.
+    size_t ReadAt(void* buffer, size_t size, int64_t offset) const;
     // Origin 0 = from the start, 1 = from the position, 2 = from the end; false when the result
     // would lie before the start.
     bool Seek(int64_t offset, int origin);
@@ -100,8 +103,8 @@ public:
     bool AtEnd() const { return position_ >= size_; }
 
 private:
-    DiskFile(std::FILE* file, int64_t size) : file_(file), size_(size) {}
-    std::FILE* file_;
+    DiskFile(int fd, int64_t size) : fd_(fd), size_(size) {}
+    int fd_;
     int64_t size_;
     int64_t position_ = 0;
 };

@@ -215,6 +215,59 @@ TEST(ArchiveHuffmanTest, ShortCodesDecodeWholeAtEveryOutputLength) {
     }
 }
 
+TEST(ArchiveHuffmanTest, LongStreamsDecodeWholeFromTwoPlaces) {
+    // Long outputs are decoded from the start and from the middle of the code bytes at once, the
+    // second part starting inside some code. Mostly short codes, so that lookups give several
+    // bytes, with long ones mixed in; the outputs are long enough for that split.
+    const std::map<uint8_t, std::string> codes = {
+        {23, "0"},
+        {22, "10"},
+        {21, "110"},
+        {2, std::string(21, '1') + "0"},
+        {0, std::string(24, '1')},
+        {24, std::string(23, '1') + "0" + "0011" + "0000"},
+        {255, std::string(23, '1') + "0" + "0010111"},
+    };
+    const uint8_t pattern[] = {23, 22, 23, 23, 21, 22, 23, 2, 23, 21, 22, 23, 0, 23, 24, 22, 255};
+    std::vector<uint8_t> expected;
+    std::vector<std::string> written;
+    uint32_t state = 12345;
+    for (size_t i = 0; i < 300000; ++i) {
+        state = state * 1103515245u + 12345u;
+        expected.push_back(pattern[(state >> 16) % std::size(pattern)]);
+        written.push_back(codes.at(expected.back()));
+    }
+    const auto stream = HuffmanStream(expected.size(), 20, FibonacciWeights(), PackCodes(written));
+    EXPECT_EQ(DecodeHuffman(stream), expected);
+
+    // More codes than the size asks for: only the first bytes are taken, however many codes
+    // follow them (the second part then decodes codes that are not asked for).
+    for (size_t extra : {size_t{3}, size_t{5000}, size_t{400000}}) {
+        auto more = written;
+        for (size_t i = 0; i < extra; ++i) {
+            more.push_back(codes.at(pattern[i % std::size(pattern)]));
+        }
+        EXPECT_EQ(
+            DecodeHuffman(HuffmanStream(expected.size(), 20, FibonacciWeights(), PackCodes(more))),
+            expected)
+            << extra << " codes more";
+    }
+
+    // The last code cut short at the end of a byte, and half of the code bytes cut off.
+    auto cut = written;
+    size_t bitsBefore = 0;
+    for (size_t i = 0; i + 1 < cut.size(); ++i) {
+        bitsBefore += cut[i].size();
+    }
+    cut.back() = codes.at(0).substr(0, 8 + (8 - bitsBefore % 8) % 8);
+    EXPECT_FALSE(
+        DecodeHuffman(HuffmanStream(expected.size(), 20, FibonacciWeights(), PackCodes(cut))));
+    auto half = stream;
+    half.resize(stream.size() / 2 + 100);
+    std::vector<uint8_t> out(expected.size());
+    EXPECT_FALSE(DecodeArchiveHuffman(half, out));
+}
+
 std::vector<uint8_t> LzStream(uint32_t decodedSize, uint8_t escape,
                               const std::vector<uint8_t>& tokens) {
     std::vector<uint8_t> stream;

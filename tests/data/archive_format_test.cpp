@@ -63,9 +63,10 @@ TEST(ArchiveKeyTest, ScramblingUsesKeyPositionModuloSeven) {
 
 TEST(ArchiveKeyTest, LongRunsMeetTheKeyAtEveryPositionAndEndMidKey) {
     const ArchiveKey key = {0x11, 0x22, 0x44, 0x88, 0x0F, 0xF0, 0x5A};
-    // Lengths around whole blocks of eight key rounds (56 bytes), so that runs end at every
-    // key position; runs start anywhere in the buffer and at any key position.
-    for (size_t length : {1u, 6u, 7u, 55u, 56u, 57u, 111u, 112u, 113u, 1000u}) {
+    // Lengths around whole blocks of 8 and 64 key rounds (56 and 448 bytes), so that runs end at
+    // every key position; runs start anywhere in the buffer and at any key position.
+    for (size_t length :
+         {1u, 6u, 7u, 55u, 56u, 57u, 111u, 112u, 113u, 447u, 448u, 449u, 1000u, 2000u}) {
         for (uint64_t start : {uint64_t{0}, uint64_t{5}, uint64_t{0xFFFFFFFFFF}}) {
             std::vector<uint8_t> bytes(length + 3);
             for (size_t i = 0; i < bytes.size(); ++i) {

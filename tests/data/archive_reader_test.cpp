@@ -246,6 +246,42 @@ TEST_F(ArchiveTest, StreamsKeepTheirPositionBetweenTheEnds) {
     }
 }
 
+TEST_F(ArchiveTest, StoredFilesOfOneArchiveReadSideBySide) {
+    // Stored files are read from the archive's one open file: two open at once, read in turns
+    // with a compressed file opened between them, each gives its own bytes in order.
+    std::vector<uint8_t> first(3000);
+    std::vector<uint8_t> second(2000);
+    for (size_t i = 0; i < first.size(); ++i) {
+        first[i] = static_cast<uint8_t>(i * 7);
+        second[i % second.size()] = static_cast<uint8_t>(i * 13 + 1);
+    }
+    Put("Data.zeft", writer::WriteDxaArchive({{"A.bin", first, DxaCoding::Stored},
+                                              {"B.bin", second, DxaCoding::Stored},
+                                              {"C.bin", first, DxaCoding::LzHuffman}}));
+    SetArchiveExtension("zeft");
+    const int32_t a = OpenReadFile(Game() + "Data/A.bin");
+    const int32_t b = OpenReadFile(Game() + "Data/B.bin");
+    ASSERT_NE(a, 0);
+    ASSERT_NE(b, 0);
+    std::vector<uint8_t> readA;
+    std::vector<uint8_t> readB;
+    uint8_t chunk[37];
+    for (int turn = 0; readA.size() < first.size() || readB.size() < second.size(); ++turn) {
+        const size_t gotA = ReadFileData(chunk, sizeof chunk, a);
+        readA.insert(readA.end(), chunk, chunk + gotA);
+        if (turn == 10) {
+            EXPECT_EQ(ReadThroughFileLayer(Game() + "Data/C.bin"), first);
+        }
+        const size_t gotB = ReadFileData(chunk, 23, b);
+        readB.insert(readB.end(), chunk, chunk + gotB);
+        ASSERT_LT(turn, 200);
+    }
+    EXPECT_EQ(readA, first);
+    EXPECT_EQ(readB, second);
+    DeleteHandle(a);
+    DeleteHandle(b);
+}
+
 std::vector<std::string> SearchNames(const std::string& pattern) {
     std::vector<std::string> names;
     FileInfoRecord info;

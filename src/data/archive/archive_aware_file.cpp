@@ -7,6 +7,7 @@
 #include "data/archive/disk_stream.h"
 #include "data/archive/file_layer_state.h"
 #include "platform/files.h"
+#include "platform/folder_index.h"
 #include "platform/log.h"
 
 #include <algorithm>
@@ -58,6 +59,9 @@ uint32_t OpenArchiveAwareFile(const std::string& path, int32_t /*cacheFlag*/,
                               int32_t /*blockReadFlag*/, int32_t backgroundFlag) {
     InitArchiveLayer();
     std::lock_guard lock(ArchiveLock());
+    // One open asks about every folder of its path several times (each archive candidate, then
+    // the file): one batch checks each folder's listing once.
+    const platform::LookupBatch lookups;
     OpenFiles& state = openFiles();
     if (state.count >= MaxOpenFiles) {
         platform::LogWrite("同時に開けるファイルの数が限界を超えました\n");

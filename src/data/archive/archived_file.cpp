@@ -61,8 +61,8 @@ std::unique_ptr<uint8_t[]> ReadStoredBlock(const ArchivedFileStream& stream,
             return stored;
         }
     } else if (archive.diskFile == nullptr ||
-               !archive.diskFile->Seek(static_cast<int64_t>(block.position), 0) ||
-               archive.diskFile->Read(stored.get(), block.length) != block.length) {
+               archive.diskFile->ReadAt(stored.get(), block.length,
+                                        static_cast<int64_t>(block.position)) != block.length) {
         return nullptr;
     }
     if (!stream.noKey) {
@@ -148,13 +148,7 @@ int32_t OpenArchivedFile(ArchivedFileStream& stream, ArchiveRecord& archive, std
     }
     try {
         if (IsStoredAsIs(stream.entry)) {
-            if (archive.image == nullptr) {
-                stream.diskFile = platform::DiskFile::Open(archive.path);
-                if (stream.diskFile == nullptr) {
-                    return -1;
-                }
-            }
-            return 0;
+            return archive.IsOpen() ? 0 : -1;
         }
         std::unique_ptr<uint8_t[]> contents;
         if (archive.image != nullptr && archive.imageDescrambled) {
@@ -199,8 +193,9 @@ size_t ReadArchivedFile(ArchivedFileStream& stream, void* buffer, size_t n) {
         std::memcpy(bytes, archive.image + stream.dataPosition + stream.position, n);
         descramble = !archive.imageDescrambled;
     } else {
-        stream.diskFile->Seek(static_cast<int64_t>(stream.dataPosition + stream.position), 0);
-        n = stream.diskFile->Read(bytes, n);
+        // Positional reads on the archive's own file: streams share it without a position.
+        n = archive.diskFile->ReadAt(bytes, n,
+                                     static_cast<int64_t>(stream.dataPosition + stream.position));
         descramble = true;
     }
     if (descramble && !stream.noKey) {

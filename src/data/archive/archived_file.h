@@ -18,8 +18,6 @@ struct ArchivedFileStream {
     // The decoded contents of a compressed file (entry.size bytes).
     std::unique_ptr<uint8_t[]> contents;
     bool decoded = false;
-    // Stored files of disk archives read through a file object of their own.
-    std::unique_ptr<platform::DiskFile> diskFile;
     bool noKey = false;
     ArchiveKey key{};
     bool atEnd = false;
@@ -31,8 +29,8 @@ struct ArchivedFileStream {
 
 // 0, or -1 when the archive has no such file or it cannot be read or decoded (a damaged archive,
 // a key source that is too long, memory that cannot be had). The path is in the archive's code
-// page, below its root. Compressed files of disk archives are read through the archive's own
-// open file, so opens of one archive must not run at once (the file layer holds its lock).
+// page, below its root. Files of disk archives are read through the archive's own open file with
+// positional reads, so streams of one archive may read at once.
 int32_t OpenArchivedFile(ArchivedFileStream& stream, ArchiveRecord& archive, std::string_view path,
                          bool background);
 // Reads up to n bytes at the position; returns the bytes read. A read at the end sets the end flag
@@ -46,7 +44,7 @@ int64_t TellArchivedFile(const ArchivedFileStream& stream);
 int32_t IsArchivedFileAtEnd(const ArchivedFileStream& stream);
 // 1: nothing is ever pending.
 int32_t CheckArchivedFileIdle(ArchivedFileStream& stream);
-// Frees the buffers and closes the stream's file; 0.
+// Frees the buffers; 0.
 int32_t CloseArchivedFile(ArchivedFileStream& stream);
 
 // The entry.size bytes of a compressed file, decoded from its descrambled stored block; null when

@@ -5,6 +5,9 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
 
 std::optional<uint64_t> ReadArchiveBits(ArchiveBitCursor& cursor, unsigned n) {
     const uint64_t totalBits = uint64_t{cursor.data.size()} * 8;
@@ -253,7 +256,9 @@ public:
         count_ -= bits;
     }
     unsigned Available() const { return count_; }
-    bool PassedEnd() const { return next_ * 8 - count_ > uint64_t{size_} * 8; }
+    // The bits used so far, counted from the start of the stream.
+    uint64_t Position() const { return next_ * 8 - count_; }
+    bool PassedEnd() const { return Position() > uint64_t{size_} * 8; }
 
 private:
     const uint8_t* data_;
@@ -281,6 +286,145 @@ uint8_t WalkLongCode(const HuffmanTree& tree, TableEntry entry, CodeBitReader& b
     return WalkCode(tree, static_cast<int>(EntryBytes(entry)), bits);
 }
 
+// A refill leaves at least 56 bits, enough for four lookups of at most TableBits each; a long
+// code walks on bit by bit and ends the group. Each lookup stores four bytes and moves on by the
+// bytes its entry holds, so a group needs GroupSpare places to spare and no store per byte or
+// branch on the count.
+constexpr std::ptrdiff_t LookupsPerRefill = 4;
+constexpr std::ptrdiff_t GroupSpare = LookupsPerRefill * MostBytesPerLookup + 1;
+
+[[gnu::always_inline]] inline void DecodeGroup(const HuffmanTree& tree, const LookupTable& table,
+                                               CodeBitReader& bits, uint8_t*& out) {
+    bits.Refill();
+    for (std::ptrdiff_t lookup = 0; lookup < LookupsPerRefill; ++lookup) {
+        const TableEntry entry = table[bits.Peek() & TableMask];
+        if (EntryCount(entry) == 0) {
+            *out++ = WalkLongCode(tree, entry, bits);
+            break;
+        }
+        StoreLe32(out, EntryBytes(entry));
+        out += EntryCount(entry);
+        bits.Consume(EntryBits(entry));
+    }
+}
+
+// One lookup; needs MostBytesPerLookup + 1 places to spare.
+void DecodeOneLookup(const HuffmanTree& tree, const LookupTable& table, CodeBitReader& bits,
+                     uint8_t*& out) {
+    if (bits.Available() < TableBits) {
+        bits.Refill();
+    }
+    const TableEntry entry = table[bits.Peek() & TableMask];
+    if (EntryCount(entry) == 0) {
+        *out++ = WalkLongCode(tree, entry, bits);
+        return;
+    }
+    StoreLe32(out, EntryBytes(entry));
+    out += EntryCount(entry);
+    bits.Consume(EntryBits(entry));
+}
+
+// Where a run stood before one of its lookups: the bit it had reached and the bytes it had given.
+struct LookupMark {
+    uint64_t position = 0;
+    size_t count = 0;
+};
+
+// Outputs from this size on are decoded by two runs at once.
+constexpr size_t TwoRunMinimum = size_t{64} << 10;
+// The lookups of the second run whose places are kept for the first run to meet.
+constexpr size_t MarkedLookups = 1024;
+
+// A run that starts inside the code bits without knowing where a code begins, decoding into
+// scratch space; the places before its first lookups are marked.
+struct SecondRun {
+    CodeBitReader bits;
+    const uint8_t* scratch = nullptr;
+    uint8_t* out = nullptr;
+    std::vector<LookupMark> marks;
+};
+
+// The first run steps on one lookup at a time until it stands where the second stood before a
+// marked lookup; from there both give the same bytes, so the second's bytes are taken and the
+// first goes on from where the second stopped. Otherwise (they do not meet, or the second gave
+// more bytes than the output has left) the first stays where it got to.
+void MeetSecondRun(const HuffmanTree& tree, const LookupTable& table, CodeBitReader& first,
+                   uint8_t*& out, uint8_t* end, const SecondRun& second) {
+    size_t mark = 0;
+    while (true) {
+        const uint64_t at = first.Position();
+        while (mark < second.marks.size() && second.marks[mark].position < at) {
+            ++mark;
+        }
+        if (mark == second.marks.size()) {
+            return;
+        }
+        if (second.marks[mark].position == at) {
+            break;
+        }
+        if (end - out < static_cast<std::ptrdiff_t>(MostBytesPerLookup) + 1) {
+            return;
+        }
+        DecodeOneLookup(tree, table, first, out);
+    }
+    const uint8_t* const taken = second.scratch + second.marks[mark].count;
+    const auto takenCount = static_cast<size_t>(second.out - taken);
+    if (takenCount > static_cast<size_t>(end - out)) {
+        return;
+    }
+    std::memcpy(out, taken, takenCount);
+    out += takenCount;
+    first = second.bits;
+}
+
+// Each lookup waits for the one before it, so one run leaves the processor idle most of the
+// time. A second run starts at the middle of the code bytes and decodes side by side with the
+// first; Huffman codes fall into step again after a few codes, so the first soon meets it (see
+// MeetSecondRun). Where they never meet the first goes on alone, so the bytes and the verdict
+// are always those of one run from the start.
+void DecodeWithTwoRuns(std::span<const uint8_t> stream, uint64_t codesStart,
+                       const HuffmanTree& tree, const LookupTable& table, CodeBitReader& first,
+                       uint8_t*& out, uint8_t* end) {
+    const uint64_t middleBit = (codesStart + (stream.size() - codesStart) / 2) * 8;
+    // The second run stops short of the last bits, which may hold padding after the last code.
+    const uint64_t totalBits = uint64_t{stream.size()} * 8;
+    if (totalBits < middleBit + 128) {
+        return;
+    }
+    const uint64_t stopBit = totalBits - 64;
+    // Scratch space is only a shortcut: without it the first run decodes everything.
+    const size_t capacity = static_cast<size_t>(end - out) / 4 * 3;
+    const std::unique_ptr<uint8_t[]> scratch(new (std::nothrow) uint8_t[capacity + GroupSpare]);
+    if (scratch == nullptr) {
+        return;
+    }
+    SecondRun second{CodeBitReader(stream, middleBit / 8), scratch.get(), scratch.get(), {}};
+    const uint8_t* const secondEnd = scratch.get() + capacity;
+    const auto secondGoesOn = [&] {
+        return second.bits.Position() < stopBit && secondEnd - second.out >= GroupSpare;
+    };
+    second.marks.reserve(MarkedLookups);
+    while (second.marks.size() < MarkedLookups && secondGoesOn()) {
+        second.marks.push_back(
+            {second.bits.Position(), static_cast<size_t>(second.out - second.scratch)});
+        DecodeOneLookup(tree, table, second.bits, second.out);
+    }
+    const auto firstGoesOn = [&] {
+        return first.Position() < middleBit && end - out >= GroupSpare;
+    };
+    while (firstGoesOn() && secondGoesOn()) {
+        DecodeGroup(tree, table, first, out);
+        DecodeGroup(tree, table, second.bits, second.out);
+    }
+    while (firstGoesOn()) {
+        DecodeGroup(tree, table, first, out);
+    }
+    while (secondGoesOn()) {
+        DecodeGroup(tree, table, second.bits, second.out);
+    }
+    MeetSecondRun(tree, table, first, out, end, second);
+}
+
 } // namespace
 
 std::optional<uint64_t> ReadArchiveHuffmanSize(std::span<const uint8_t> stream) {
@@ -304,23 +448,11 @@ bool DecodeArchiveHuffman(std::span<const uint8_t> stream, std::span<uint8_t> ou
     CodeBitReader bits(stream, head->codesStart);
     uint8_t* out = output.data();
     uint8_t* const end = out + output.size();
-    // A refill leaves at least 56 bits, enough for four lookups of at most TableBits each; a long
-    // code walks on bit by bit and ends the group. Each lookup stores four bytes and moves on by
-    // the bytes its entry holds, so the group needs that many places to spare and no store per
-    // byte or branch on the count.
-    constexpr std::ptrdiff_t LookupsPerRefill = 4;
-    while (end - out >= LookupsPerRefill * MostBytesPerLookup + 1) {
-        bits.Refill();
-        for (std::ptrdiff_t lookup = 0; lookup < LookupsPerRefill; ++lookup) {
-            const TableEntry entry = table[bits.Peek() & TableMask];
-            if (EntryCount(entry) == 0) {
-                *out++ = WalkLongCode(tree, entry, bits);
-                break;
-            }
-            StoreLe32(out, EntryBytes(entry));
-            out += EntryCount(entry);
-            bits.Consume(EntryBits(entry));
-        }
+    if (output.size() >= TwoRunMinimum) {
+        DecodeWithTwoRuns(stream, head->codesStart, tree, table, bits, out, end);
+    }
+    while (end - out >= GroupSpare) {
+        DecodeGroup(tree, table, bits, out);
     }
     // The last few bytes from the tree, so that no store passes the end.
     while (out != end) {

@@ -148,28 +148,41 @@ ArchiveKey CreateArchiveKey(std::span<const uint8_t> source) {
             static_cast<uint8_t>(c1 >> 16)};
 }
 
-void XorWithArchiveKey(std::span<uint8_t> bytes, uint64_t startPosition, const ArchiveKey& key) {
-    // Eight rounds of the 7-byte key fill seven 64-bit words exactly, so a block of 56 bytes
-    // always meets the key at the same position and takes the same seven words.
-    constexpr size_t Block = 8 * 7;
+// The key's bytes are xor-ed in vectors as wide as the processor offers, and the build targets
+// processors without AVX2: a second copy for those that have it is picked at start-up.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define ARCHIVE_KEY_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define ARCHIVE_KEY_CLONES
+#endif
+
+namespace {
+
+ARCHIVE_KEY_CLONES
+void XorWithKeyPattern(std::span<uint8_t> bytes, uint64_t startPosition, const ArchiveKey& key) {
+    // 64 rounds of the 7-byte key fill seven 64-byte vectors exactly, so every block of 448
+    // bytes meets the key at the same position and takes the same pattern.
+    constexpr size_t Block = 64 * 7;
     std::array<uint8_t, Block> pattern{};
     const size_t phase = static_cast<size_t>(startPosition % key.size());
     for (size_t i = 0; i < Block; ++i) {
         pattern[i] = key[(phase + i) % key.size()];
     }
-    std::array<uint64_t, 7> words{};
-    std::memcpy(words.data(), pattern.data(), Block);
     uint8_t* at = bytes.data();
     size_t left = bytes.size();
     for (; left >= Block; left -= Block, at += Block) {
-        for (size_t w = 0; w < words.size(); ++w) {
-            uint64_t word;
-            std::memcpy(&word, at + w * 8, 8);
-            word ^= words[w];
-            std::memcpy(at + w * 8, &word, 8);
+        for (size_t i = 0; i < Block; ++i) {
+            at[i] ^= pattern[i];
         }
     }
     for (size_t i = 0; i < left; ++i) {
         at[i] ^= pattern[i];
     }
+}
+
+} // namespace
+
+// A plain entry point for other files: clang links their calls to no dispatcher of the clones.
+void XorWithArchiveKey(std::span<uint8_t> bytes, uint64_t startPosition, const ArchiveKey& key) {
+    XorWithKeyPattern(bytes, startPosition, key);
 }
