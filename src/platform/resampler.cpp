@@ -1,7 +1,8 @@
 #include "platform/resampler.h"
 
+#include "platform/resampling_kernel.h"
+
 #include <algorithm>
-#include <cstring>
 #include <stdexcept>
 
 namespace platform {
@@ -9,44 +10,14 @@ namespace platform {
 namespace {
 
 constexpr int FractionBits = 32;
-constexpr uint64_t One = uint64_t{1} << FractionBits;
 // Input frames held at most; Process takes more once the output has used them.
 constexpr size_t HistoryFrames = 4096;
-
-// Four lanes at a time; the vector type is the compilers' own (GCC and Clang), so it
-// needs no instruction set of its own.
-using Lanes = float __attribute__((vector_size(16)));
-
-Lanes LoadLanes(const float* at) {
-    Lanes lanes;
-    std::memcpy(&lanes, at, sizeof lanes);
-    return lanes;
-}
-
-// Count is a multiple of 4. Known at compile time, the loop unrolls whole.
-template <int32_t Count = 0> float Dot(const float* weights, const float* frames, int32_t count) {
-    if constexpr (Count > 0) {
-        count = Count;
-    }
-    // Two sums, so that each addition need not wait for the one before.
-    Lanes even = {0.0f, 0.0f, 0.0f, 0.0f};
-    Lanes odd = even;
-    int32_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        even += LoadLanes(weights + i) * LoadLanes(frames + i);
-        odd += LoadLanes(weights + i + 4) * LoadLanes(frames + i + 4);
-    }
-    if (i < count) {
-        even += LoadLanes(weights + i) * LoadLanes(frames + i);
-    }
-    const Lanes sum = even + odd;
-    return (sum[0] + sum[1]) + (sum[2] + sum[3]);
-}
 
 } // namespace
 
 Resampler::Resampler(int32_t channels)
-    : channels_(channels), history_(static_cast<size_t>(channels)) {
+    : channels_(channels), kernel_(BestResamplingKernel()),
+      history_(static_cast<size_t>(channels)) {
     if (channels < 1) {
         throw std::invalid_argument("resampler needs a channel");
     }
@@ -104,35 +75,32 @@ void Resampler::Process(const float* in, size_t& inFrames, float* out, size_t& o
 }
 
 size_t Resampler::Produce(float* out, size_t frames) {
-    if (filter_->taps == BaseResamplingTaps) {
-        return ProduceWith<BaseResamplingTaps>(out, frames);
-    }
-    return ProduceWith<0>(out, frames);
-}
-
-template <int32_t Taps> size_t Resampler::ProduceWith(float* out, size_t frames) {
-    const ResamplingFilter& filter = *filter_;
+    // Outputs whose filter window ends before the frames held: frame + half < held.
     const size_t half = HalfTaps();
-    const auto width = static_cast<size_t>(channels_);
-    const auto phases = static_cast<uint64_t>(filter.phases);
-    const auto taps = static_cast<size_t>(filter.taps);
-    size_t made = 0;
-    while (made < frames) {
-        const auto frame = static_cast<size_t>(position_ >> FractionBits);
-        if (frame + half >= held_) {
-            break; // the filter needs frames not yet taken
-        }
-        const uint64_t fraction = position_ & (One - 1);
-        const auto phase = static_cast<size_t>((fraction * phases) >> FractionBits);
-        const float* weights = filter.weights.data() + phase * taps;
-        const size_t first = frame + 1 - half;
-        for (size_t c = 0; c < width; ++c) {
-            out[made * width + c] = Dot<Taps>(weights, history_[c].data() + first, filter.taps);
-        }
-        position_ += step_;
-        ++made;
+    if (held_ <= half) {
+        return 0;
     }
-    return made;
+    const uint64_t end = uint64_t{held_ - half} << FractionBits;
+    if (position_ >= end) {
+        return 0;
+    }
+    const size_t ready = static_cast<size_t>((end - position_ + step_ - 1) / step_);
+    const size_t count = std::min(frames, ready);
+    rows_.clear();
+    for (const std::vector<float>& row : history_) {
+        rows_.push_back(row.data());
+    }
+    ResamplingRun run;
+    run.filter = filter_.get();
+    run.rows = rows_.data();
+    run.channels = channels_;
+    run.position = position_;
+    run.step = step_;
+    run.frames = count;
+    run.out = out;
+    kernel_(run);
+    position_ += step_ * count;
+    return count;
 }
 
 size_t Resampler::Take(const float* in, size_t frames) {

@@ -4,6 +4,7 @@
 // The output is aligned with the input: output frame 0 is input frame 0.
 
 #include "platform/resampling_filter.h"
+#include "platform/resampling_kernel.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,13 +28,13 @@ public:
 
 private:
     size_t Produce(float* out, size_t frames);
-    template <int32_t Taps> size_t ProduceWith(float* out, size_t frames);
     size_t Take(const float* in, size_t frames);
     void DropUsedHistory();
     void KeepWindowBehind();
     size_t HalfTaps() const { return static_cast<size_t>(filter_->taps / 2); }
 
     int32_t channels_;
+    ResamplingKernel kernel_;
     int32_t inRate_ = 0;
     int32_t outRate_ = 0;
     std::shared_ptr<const ResamplingFilter> filter_;
@@ -44,6 +45,8 @@ private:
     // Input frames held, one row per channel, so that a dot product reads them in a row.
     std::vector<std::vector<float>> history_;
     size_t held_ = 0;
+    // history_'s rows for the kernel; kept to spare an allocation per call.
+    std::vector<const float*> rows_;
 };
 
 } // namespace platform

@@ -1,0 +1,193 @@
+#include "platform/resampling_kernel.h"
+
+#include <cstring>
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define ZEFT_WIDE_RESAMPLING 1
+#endif
+
+namespace platform {
+
+namespace {
+
+constexpr int KernelFractionBits = 32;
+constexpr uint64_t KernelFractionMask = (uint64_t{1} << KernelFractionBits) - 1;
+
+// The filter row for an output at position, and the first input frame it weighs.
+const float* RowAt(const ResamplingFilter& filter, uint64_t position, size_t taps) {
+    const uint64_t fraction = position & KernelFractionMask;
+    const auto phase = static_cast<size_t>((fraction * static_cast<uint64_t>(filter.phases)) >>
+                                           KernelFractionBits);
+    return filter.weights.data() + phase * taps;
+}
+
+size_t FirstFrameAt(uint64_t position, size_t taps) {
+    return static_cast<size_t>(position >> KernelFractionBits) + 1 - taps / 2;
+}
+
+// Four lanes at a time; the vector type is the compilers' own (GCC and Clang), so it
+// needs no instruction set of its own.
+using PlainLanes = float __attribute__((vector_size(16)));
+
+PlainLanes LoadPlainLanes(const float* at) {
+    PlainLanes lanes;
+    std::memcpy(&lanes, at, sizeof lanes);
+    return lanes;
+}
+
+// Count is a multiple of 4. Known at compile time, the loop unrolls whole.
+template <int32_t Count = 0>
+float PlainDot(const float* weights, const float* frames, int32_t count) {
+    if constexpr (Count > 0) {
+        count = Count;
+    }
+    // Two sums, so that each addition need not wait for the one before.
+    PlainLanes even = {0.0f, 0.0f, 0.0f, 0.0f};
+    PlainLanes odd = even;
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        even += LoadPlainLanes(weights + i) * LoadPlainLanes(frames + i);
+        odd += LoadPlainLanes(weights + i + 4) * LoadPlainLanes(frames + i + 4);
+    }
+    if (i < count) {
+        even += LoadPlainLanes(weights + i) * LoadPlainLanes(frames + i);
+    }
+    const PlainLanes sum = even + odd;
+    return (sum[0] + sum[1]) + (sum[2] + sum[3]);
+}
+
+template <int32_t Taps> void ResampleRunPlainWith(const ResamplingRun& run) {
+    const ResamplingFilter& filter = *run.filter;
+    const auto taps = static_cast<size_t>(filter.taps);
+    const auto width = static_cast<size_t>(run.channels);
+    uint64_t position = run.position;
+    for (size_t i = 0; i < run.frames; ++i) {
+        const float* weights = RowAt(filter, position, taps);
+        const size_t first = FirstFrameAt(position, taps);
+        for (size_t c = 0; c < width; ++c) {
+            run.out[i * width + c] = PlainDot<Taps>(weights, run.rows[c] + first, filter.taps);
+        }
+        position += run.step;
+    }
+}
+
+#ifdef ZEFT_WIDE_RESAMPLING
+
+#define ZEFT_WIDE __attribute__((target("avx2,fma")))
+
+// The four partial sums of one output's dot product; Taps 0 takes the count at run time.
+template <int32_t Taps>
+ZEFT_WIDE inline __m128 WidePartials(const float* weights, const float* frames, int32_t count) {
+    if constexpr (Taps > 0) {
+        count = Taps;
+    }
+    __m256 sum = _mm256_setzero_ps();
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        sum = _mm256_fmadd_ps(_mm256_loadu_ps(weights + i), _mm256_loadu_ps(frames + i), sum);
+    }
+    __m128 half = _mm_add_ps(_mm256_castps256_ps128(sum), _mm256_extractf128_ps(sum, 1));
+    if (i < count) {
+        half = _mm_fmadd_ps(_mm_loadu_ps(weights + i), _mm_loadu_ps(frames + i), half);
+    }
+    return half;
+}
+
+// The whole sums of four outputs' partials, in order.
+ZEFT_WIDE inline __m128 WideSums(__m128 a, __m128 b, __m128 c, __m128 d) {
+    return _mm_hadd_ps(_mm_hadd_ps(a, b), _mm_hadd_ps(c, d));
+}
+
+ZEFT_WIDE inline float WideSum(__m128 partials) {
+    const __m128 pairs = _mm_hadd_ps(partials, partials);
+    return _mm_cvtss_f32(_mm_hadd_ps(pairs, pairs));
+}
+
+// One or two channels; the channels of an output share its filter row. Outputs go four at a
+// time, so that their sums finish together and the loads of one overlap the others' sums.
+template <int32_t Taps, int32_t Channels>
+ZEFT_WIDE void ResampleRunWideWith(const ResamplingRun& run) {
+    const ResamplingFilter& filter = *run.filter;
+    const auto taps = static_cast<size_t>(filter.taps);
+    const int32_t count = filter.taps;
+    const float* left = run.rows[0];
+    const float* right = run.rows[Channels - 1];
+    uint64_t position = run.position;
+    float* out = run.out;
+    size_t i = 0;
+    for (; i + 4 <= run.frames; i += 4) {
+        __m128 leftParts[4];
+        __m128 rightParts[4];
+        for (size_t k = 0; k < 4; ++k) {
+            const float* weights = RowAt(filter, position, taps);
+            const size_t first = FirstFrameAt(position, taps);
+            leftParts[k] = WidePartials<Taps>(weights, left + first, count);
+            if constexpr (Channels == 2) {
+                rightParts[k] = WidePartials<Taps>(weights, right + first, count);
+            }
+            position += run.step;
+        }
+        const __m128 leftSums = WideSums(leftParts[0], leftParts[1], leftParts[2], leftParts[3]);
+        if constexpr (Channels == 1) {
+            _mm_storeu_ps(out + i, leftSums);
+        } else {
+            const __m128 rightSums =
+                WideSums(rightParts[0], rightParts[1], rightParts[2], rightParts[3]);
+            _mm_storeu_ps(out + 2 * i, _mm_unpacklo_ps(leftSums, rightSums));
+            _mm_storeu_ps(out + 2 * i + 4, _mm_unpackhi_ps(leftSums, rightSums));
+        }
+    }
+    for (; i < run.frames; ++i) {
+        const float* weights = RowAt(filter, position, taps);
+        const size_t first = FirstFrameAt(position, taps);
+        out[i * Channels] = WideSum(WidePartials<Taps>(weights, left + first, count));
+        if constexpr (Channels == 2) {
+            out[i * 2 + 1] = WideSum(WidePartials<Taps>(weights, right + first, count));
+        }
+        position += run.step;
+    }
+}
+
+void ResampleRunWide(const ResamplingRun& run) {
+    const bool base = run.filter->taps == BaseResamplingTaps;
+    if (run.channels == 1) {
+        base ? ResampleRunWideWith<BaseResamplingTaps, 1>(run) : ResampleRunWideWith<0, 1>(run);
+    } else if (run.channels == 2) {
+        base ? ResampleRunWideWith<BaseResamplingTaps, 2>(run) : ResampleRunWideWith<0, 2>(run);
+    } else {
+        ResampleRunPlain(run);
+    }
+}
+
+#endif
+
+} // namespace
+
+void ResampleRunPlain(const ResamplingRun& run) {
+    if (run.filter->taps == BaseResamplingTaps) {
+        ResampleRunPlainWith<BaseResamplingTaps>(run);
+    } else {
+        ResampleRunPlainWith<0>(run);
+    }
+}
+
+ResamplingKernel WideResamplingKernel() {
+#ifdef ZEFT_WIDE_RESAMPLING
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) {
+        return ResampleRunWide;
+    }
+#endif
+    return nullptr;
+}
+
+ResamplingKernel BestResamplingKernel() {
+    static const ResamplingKernel best = [] {
+        const ResamplingKernel wide = WideResamplingKernel();
+        return wide != nullptr ? wide : ResampleRunPlain;
+    }();
+    return best;
+}
+
+} // namespace platform
