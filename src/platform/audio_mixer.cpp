@@ -35,6 +35,32 @@ int64_t MsToFrames(int64_t milliseconds, int32_t rate) {
     return std::clamp<int64_t>(milliseconds, -limit, limit) * rate / 1000;
 }
 
+// A mono sound feeds both sides; of more channels the first two are played. The width is a
+// constant in each copy, so that the loop runs on vectors.
+template <size_t Width>
+void AddVoiceOf(float* out, const float* voice, size_t frames, size_t width, float left,
+                float right) {
+    if constexpr (Width > 0) {
+        width = Width;
+    }
+    const size_t second = width > 1 ? 1 : 0;
+    for (size_t i = 0; i < frames; ++i) {
+        out[2 * i] += voice[i * width] * left;
+        out[2 * i + 1] += voice[i * width + second] * right;
+    }
+}
+
+void AddVoice(float* out, const float* voice, size_t frames, size_t width, float left,
+              float right) {
+    if (width == 1) {
+        AddVoiceOf<1>(out, voice, frames, width, left, right);
+    } else if (width == 2) {
+        AddVoiceOf<2>(out, voice, frames, width, left, right);
+    } else {
+        AddVoiceOf<0>(out, voice, frames, width, left, right);
+    }
+}
+
 } // namespace
 
 struct AudioMixer::Sound {
@@ -177,12 +203,7 @@ void AudioMixer::Mix(float* out, size_t frames) {
         const auto width = static_cast<size_t>(sound->channels);
         voice.resize(frames * width);
         const size_t made = sound->Render(voice.data(), frames, outputRate_);
-        // A mono sound feeds both sides; of more channels the first two are played.
-        const size_t second = width > 1 ? 1 : 0;
-        for (size_t i = 0; i < made; ++i) {
-            out[2 * i] += voice[i * width] * left;
-            out[2 * i + 1] += voice[i * width + second] * right;
-        }
+        AddVoice(out, voice.data(), made, width, left, right);
     }
     if (source_ != nullptr) {
         source_->AddTo(out, frames, outputRate_);
