@@ -14,14 +14,26 @@ namespace {
 constexpr int KernelFractionBits = 32;
 constexpr uint64_t KernelFractionMask = (uint64_t{1} << KernelFractionBits) - 1;
 
-// The filter row for an output at position, and the first input frame it weighs.
-const float* RowAt(const ResamplingFilter& filter, uint64_t position, size_t taps) {
-    const uint64_t fraction = position & KernelFractionMask;
-    const auto phase = static_cast<size_t>((fraction * static_cast<uint64_t>(filter.phases)) >>
-                                           KernelFractionBits);
-    return filter.weights.data() + phase * taps;
+// The filter's fields, read once per run: stores to the output could otherwise alias them.
+struct FilterShape {
+    const float* weights;
+    uint64_t phases;
+    size_t taps;
+};
+
+FilterShape ShapeOf(const ResamplingFilter& filter) {
+    return {filter.weights.data(), static_cast<uint64_t>(filter.phases),
+            static_cast<size_t>(filter.taps)};
 }
 
+// The filter row for an output at position.
+const float* RowAt(const FilterShape& shape, uint64_t position) {
+    const uint64_t fraction = position & KernelFractionMask;
+    const auto phase = static_cast<size_t>((fraction * shape.phases) >> KernelFractionBits);
+    return shape.weights + phase * shape.taps;
+}
+
+// The first input frame the filter weighs for an output at position.
 size_t FirstFrameAt(uint64_t position, size_t taps) {
     return static_cast<size_t>(position >> KernelFractionBits) + 1 - taps / 2;
 }
@@ -58,17 +70,18 @@ float PlainDot(const float* weights, const float* frames, int32_t count) {
 }
 
 template <int32_t Taps> void ResampleRunPlainWith(const ResamplingRun& run) {
-    const ResamplingFilter& filter = *run.filter;
-    const auto taps = static_cast<size_t>(filter.taps);
+    const FilterShape shape = ShapeOf(*run.filter);
+    const auto count = static_cast<int32_t>(shape.taps);
     const auto width = static_cast<size_t>(run.channels);
+    const uint64_t step = run.step;
     uint64_t position = run.position;
     for (size_t i = 0; i < run.frames; ++i) {
-        const float* weights = RowAt(filter, position, taps);
-        const size_t first = FirstFrameAt(position, taps);
+        const float* weights = RowAt(shape, position);
+        const size_t first = FirstFrameAt(position, shape.taps);
         for (size_t c = 0; c < width; ++c) {
-            run.out[i * width + c] = PlainDot<Taps>(weights, run.rows[c] + first, filter.taps);
+            run.out[i * width + c] = PlainDot<Taps>(weights, run.rows[c] + first, count);
         }
-        position += run.step;
+        position += step;
     }
 }
 
@@ -108,11 +121,12 @@ ZEFT_WIDE inline float WideSum(__m128 partials) {
 // time, so that their sums finish together and the loads of one overlap the others' sums.
 template <int32_t Taps, int32_t Channels>
 ZEFT_WIDE void ResampleRunWideWith(const ResamplingRun& run) {
-    const ResamplingFilter& filter = *run.filter;
-    const auto taps = static_cast<size_t>(filter.taps);
-    const int32_t count = filter.taps;
+    const FilterShape shape = ShapeOf(*run.filter);
+    const size_t taps = shape.taps;
+    const auto count = static_cast<int32_t>(taps);
     const float* left = run.rows[0];
     const float* right = run.rows[Channels - 1];
+    const uint64_t step = run.step;
     uint64_t position = run.position;
     float* out = run.out;
     size_t i = 0;
@@ -120,13 +134,13 @@ ZEFT_WIDE void ResampleRunWideWith(const ResamplingRun& run) {
         __m128 leftParts[4];
         __m128 rightParts[4];
         for (size_t k = 0; k < 4; ++k) {
-            const float* weights = RowAt(filter, position, taps);
+            const float* weights = RowAt(shape, position);
             const size_t first = FirstFrameAt(position, taps);
             leftParts[k] = WidePartials<Taps>(weights, left + first, count);
             if constexpr (Channels == 2) {
                 rightParts[k] = WidePartials<Taps>(weights, right + first, count);
             }
-            position += run.step;
+            position += step;
         }
         const __m128 leftSums = WideSums(leftParts[0], leftParts[1], leftParts[2], leftParts[3]);
         if constexpr (Channels == 1) {
@@ -139,13 +153,13 @@ ZEFT_WIDE void ResampleRunWideWith(const ResamplingRun& run) {
         }
     }
     for (; i < run.frames; ++i) {
-        const float* weights = RowAt(filter, position, taps);
+        const float* weights = RowAt(shape, position);
         const size_t first = FirstFrameAt(position, taps);
         out[i * Channels] = WideSum(WidePartials<Taps>(weights, left + first, count));
         if constexpr (Channels == 2) {
             out[i * 2 + 1] = WideSum(WidePartials<Taps>(weights, right + first, count));
         }
-        position += run.step;
+        position += step;
     }
 }
 
