@@ -127,17 +127,22 @@ struct AudioMixer::Sound {
         return done;
     }
 
-    // Renders frames output frames (own channels) at the output rate; fewer when the sound ends.
-    size_t Render(float* out, size_t frames, int32_t outputRate) {
+    // Adds frames output frames at the output rate to the stereo mix out, weighed by gains; fewer
+    // when the sound ends. Scratch holds the samples of a sound that needs no resampling.
+    void AddTo(float* out, size_t frames, int32_t outputRate, StereoGains gains,
+               std::vector<float>& scratch) {
         const int32_t rate = PlaybackRate();
+        const auto width = static_cast<size_t>(channels);
         if (rate == outputRate) {
-            return ReadSource(out, frames);
+            scratch.resize(frames * width);
+            const size_t read = ReadSource(scratch.data(), frames);
+            AddVoice(out, scratch.data(), read, width, gains.left, gains.right);
+            return;
         }
         if (!resampler) {
             resampler = std::make_unique<Resampler>(channels);
         }
         resampler->SetRates(rate, outputRate);
-        const auto width = static_cast<size_t>(channels);
         size_t made = 0;
         while (made < frames) {
             if (pendingUsed * width >= pending.size()) {
@@ -151,15 +156,14 @@ struct AudioMixer::Sound {
             }
             size_t inFrames = pending.size() / width - pendingUsed;
             size_t outFrames = frames - made;
-            resampler->Process(pending.data() + pendingUsed * width, inFrames, out + made * width,
-                               outFrames);
+            resampler->ProcessAdding(pending.data() + pendingUsed * width, inFrames, out + made * 2,
+                                     outFrames, gains);
             pendingUsed += inFrames;
             made += outFrames;
             if (inFrames == 0 && outFrames == 0) {
                 break;
             }
         }
-        return made;
     }
 };
 
@@ -190,7 +194,6 @@ void AudioMixer::SetMixSource(MixSource* source) {
 void AudioMixer::Mix(float* out, size_t frames) {
     std::lock_guard guard(lock_);
     std::fill(out, out + frames * 2, 0.0f);
-    std::vector<float>& voice = scratch_;
     for (auto& [handle, sound] : sounds_) {
         if (!sound->playing) {
             continue;
@@ -200,10 +203,7 @@ void AudioMixer::Mix(float* out, size_t frames) {
             static_cast<float>(amplitude * (sound->pan > 0 ? (255 - sound->pan) / 255.0 : 1.0));
         const auto right =
             static_cast<float>(amplitude * (sound->pan < 0 ? (255 + sound->pan) / 255.0 : 1.0));
-        const auto width = static_cast<size_t>(sound->channels);
-        voice.resize(frames * width);
-        const size_t made = sound->Render(voice.data(), frames, outputRate_);
-        AddVoice(out, voice.data(), made, width, left, right);
+        sound->AddTo(out, frames, outputRate_, {left, right}, scratch_);
     }
     if (source_ != nullptr) {
         source_->AddTo(out, frames, outputRate_);

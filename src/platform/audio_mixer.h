@@ -83,7 +83,8 @@ private:
     int32_t storage_ = StorageDecoded;
     bool silent_ = false;
     MixSource* source_ = nullptr;
-    // One voice's samples while Mix adds them up; kept to spare an allocation per call.
+    // The samples of a sound that needs no resampling while Mix adds them up; kept to spare an
+    // allocation per call.
     std::vector<float> scratch_;
 };
 

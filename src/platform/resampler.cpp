@@ -56,10 +56,21 @@ void Resampler::Reset() {
 }
 
 void Resampler::Process(const float* in, size_t& inFrames, float* out, size_t& outFrames) {
+    Run(in, inFrames, out, outFrames, nullptr);
+}
+
+void Resampler::ProcessAdding(const float* in, size_t& inFrames, float* mix, size_t& outFrames,
+                              StereoGains gains) {
+    Run(in, inFrames, mix, outFrames, &gains);
+}
+
+void Resampler::Run(const float* in, size_t& inFrames, float* out, size_t& outFrames,
+                    const StereoGains* gains) {
+    const size_t outWidth = gains != nullptr ? 2 : static_cast<size_t>(channels_);
     size_t used = 0;
     size_t made = 0;
     for (;;) {
-        made += Produce(out + made * static_cast<size_t>(channels_), outFrames - made);
+        made += Produce(out + made * outWidth, outFrames - made, gains);
         if (made == outFrames) {
             break;
         }
@@ -74,7 +85,7 @@ void Resampler::Process(const float* in, size_t& inFrames, float* out, size_t& o
     outFrames = made;
 }
 
-size_t Resampler::Produce(float* out, size_t frames) {
+size_t Resampler::Produce(float* out, size_t frames, const StereoGains* gains) {
     // Outputs whose filter window ends before the frames held: frame + half < held.
     const size_t half = HalfTaps();
     if (held_ <= half) {
@@ -98,6 +109,11 @@ size_t Resampler::Produce(float* out, size_t frames) {
     run.step = step_;
     run.frames = count;
     run.out = out;
+    if (gains != nullptr) {
+        run.adding = true;
+        run.leftGain = gains->left;
+        run.rightGain = gains->right;
+    }
     kernel_(run);
     position_ += step_ * count;
     return count;

@@ -13,6 +13,11 @@
 
 namespace platform {
 
+struct StereoGains {
+    float left = 1.0f;
+    float right = 1.0f;
+};
+
 class Resampler {
 public:
     explicit Resampler(int32_t channels);
@@ -23,11 +28,18 @@ public:
     // Converts as much as fits: inFrames and outFrames come back as the frames used and made.
     // Input taken is held until the output reaches it.
     void Process(const float* in, size_t& inFrames, float* out, size_t& outFrames);
+    // As Process, but adds the output to a stereo mix of outFrames frames: channel 0 times
+    // gains.left on the left, channel 1 (channel 0 again when mono) times gains.right on the right.
+    void ProcessAdding(const float* in, size_t& inFrames, float* mix, size_t& outFrames,
+                       StereoGains gains);
     // Forgets the history, after a jump in the input.
     void Reset();
 
 private:
-    size_t Produce(float* out, size_t frames);
+    // Gains null writes the output in the input's channels, else adds it to a stereo mix.
+    void Run(const float* in, size_t& inFrames, float* out, size_t& outFrames,
+             const StereoGains* gains);
+    size_t Produce(float* out, size_t frames, const StereoGains* gains);
     size_t Take(const float* in, size_t frames);
     void DropUsedHistory();
     void KeepWindowBehind();

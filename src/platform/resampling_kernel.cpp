@@ -69,7 +69,7 @@ float PlainDot(const float* weights, const float* frames, int32_t count) {
     return (sum[0] + sum[1]) + (sum[2] + sum[3]);
 }
 
-template <int32_t Taps> void ResampleRunPlainWith(const ResamplingRun& run) {
+template <int32_t Taps, bool Adding> void ResampleRunPlainWith(const ResamplingRun& run) {
     const FilterShape shape = ShapeOf(*run.filter);
     const auto count = static_cast<int32_t>(shape.taps);
     const auto width = static_cast<size_t>(run.channels);
@@ -78,10 +78,26 @@ template <int32_t Taps> void ResampleRunPlainWith(const ResamplingRun& run) {
     for (size_t i = 0; i < run.frames; ++i) {
         const float* weights = RowAt(shape, position);
         const size_t first = FirstFrameAt(position, shape.taps);
-        for (size_t c = 0; c < width; ++c) {
-            run.out[i * width + c] = PlainDot<Taps>(weights, run.rows[c] + first, count);
+        if constexpr (Adding) {
+            const float left = PlainDot<Taps>(weights, run.rows[0] + first, count);
+            const float right =
+                width > 1 ? PlainDot<Taps>(weights, run.rows[1] + first, count) : left;
+            run.out[2 * i] += left * run.leftGain;
+            run.out[2 * i + 1] += right * run.rightGain;
+        } else {
+            for (size_t c = 0; c < width; ++c) {
+                run.out[i * width + c] = PlainDot<Taps>(weights, run.rows[c] + first, count);
+            }
         }
         position += step;
+    }
+}
+
+template <bool Adding> void ResampleRunPlainAs(const ResamplingRun& run) {
+    if (run.filter->taps == BaseResamplingTaps) {
+        ResampleRunPlainWith<BaseResamplingTaps, Adding>(run);
+    } else {
+        ResampleRunPlainWith<0, Adding>(run);
     }
 }
 
@@ -117,9 +133,19 @@ ZEFT_WIDE inline float WideSum(__m128 partials) {
     return _mm_cvtss_f32(_mm_hadd_ps(pairs, pairs));
 }
 
+// Adds four stereo frames, the left and right sums weighed by their gains, to out.
+ZEFT_WIDE inline void WideAdd(float* out, __m128 left, __m128 right, __m128 leftGain,
+                              __m128 rightGain) {
+    const __m128 weighedLeft = _mm_mul_ps(left, leftGain);
+    const __m128 weighedRight = _mm_mul_ps(right, rightGain);
+    _mm_storeu_ps(out, _mm_add_ps(_mm_loadu_ps(out), _mm_unpacklo_ps(weighedLeft, weighedRight)));
+    _mm_storeu_ps(out + 4,
+                  _mm_add_ps(_mm_loadu_ps(out + 4), _mm_unpackhi_ps(weighedLeft, weighedRight)));
+}
+
 // One or two channels; the channels of an output share its filter row. Outputs go four at a
 // time, so that their sums finish together and the loads of one overlap the others' sums.
-template <int32_t Taps, int32_t Channels>
+template <int32_t Taps, int32_t Channels, bool Adding>
 ZEFT_WIDE void ResampleRunWideWith(const ResamplingRun& run) {
     const FilterShape shape = ShapeOf(*run.filter);
     const size_t taps = shape.taps;
@@ -127,6 +153,8 @@ ZEFT_WIDE void ResampleRunWideWith(const ResamplingRun& run) {
     const float* left = run.rows[0];
     const float* right = run.rows[Channels - 1];
     const uint64_t step = run.step;
+    const __m128 leftGain = _mm_set1_ps(run.leftGain);
+    const __m128 rightGain = _mm_set1_ps(run.rightGain);
     uint64_t position = run.position;
     float* out = run.out;
     size_t i = 0;
@@ -143,11 +171,15 @@ ZEFT_WIDE void ResampleRunWideWith(const ResamplingRun& run) {
             position += step;
         }
         const __m128 leftSums = WideSums(leftParts[0], leftParts[1], leftParts[2], leftParts[3]);
-        if constexpr (Channels == 1) {
+        __m128 rightSums = leftSums;
+        if constexpr (Channels == 2) {
+            rightSums = WideSums(rightParts[0], rightParts[1], rightParts[2], rightParts[3]);
+        }
+        if constexpr (Adding) {
+            WideAdd(out + 2 * i, leftSums, rightSums, leftGain, rightGain);
+        } else if constexpr (Channels == 1) {
             _mm_storeu_ps(out + i, leftSums);
         } else {
-            const __m128 rightSums =
-                WideSums(rightParts[0], rightParts[1], rightParts[2], rightParts[3]);
             _mm_storeu_ps(out + 2 * i, _mm_unpacklo_ps(leftSums, rightSums));
             _mm_storeu_ps(out + 2 * i + 4, _mm_unpackhi_ps(leftSums, rightSums));
         }
@@ -155,20 +187,37 @@ ZEFT_WIDE void ResampleRunWideWith(const ResamplingRun& run) {
     for (; i < run.frames; ++i) {
         const float* weights = RowAt(shape, position);
         const size_t first = FirstFrameAt(position, taps);
-        out[i * Channels] = WideSum(WidePartials<Taps>(weights, left + first, count));
+        const float leftSum = WideSum(WidePartials<Taps>(weights, left + first, count));
+        float rightSum = leftSum;
         if constexpr (Channels == 2) {
-            out[i * 2 + 1] = WideSum(WidePartials<Taps>(weights, right + first, count));
+            rightSum = WideSum(WidePartials<Taps>(weights, right + first, count));
+        }
+        if constexpr (Adding) {
+            out[2 * i] += leftSum * run.leftGain;
+            out[2 * i + 1] += rightSum * run.rightGain;
+        } else {
+            out[i * Channels] = leftSum;
+            if constexpr (Channels == 2) {
+                out[i * 2 + 1] = rightSum;
+            }
         }
         position += step;
     }
 }
 
+template <int32_t Channels, bool Adding> void ResampleRunWideAs(const ResamplingRun& run) {
+    if (run.filter->taps == BaseResamplingTaps) {
+        ResampleRunWideWith<BaseResamplingTaps, Channels, Adding>(run);
+    } else {
+        ResampleRunWideWith<0, Channels, Adding>(run);
+    }
+}
+
 void ResampleRunWide(const ResamplingRun& run) {
-    const bool base = run.filter->taps == BaseResamplingTaps;
     if (run.channels == 1) {
-        base ? ResampleRunWideWith<BaseResamplingTaps, 1>(run) : ResampleRunWideWith<0, 1>(run);
+        run.adding ? ResampleRunWideAs<1, true>(run) : ResampleRunWideAs<1, false>(run);
     } else if (run.channels == 2) {
-        base ? ResampleRunWideWith<BaseResamplingTaps, 2>(run) : ResampleRunWideWith<0, 2>(run);
+        run.adding ? ResampleRunWideAs<2, true>(run) : ResampleRunWideAs<2, false>(run);
     } else {
         ResampleRunPlain(run);
     }
@@ -179,11 +228,7 @@ void ResampleRunWide(const ResamplingRun& run) {
 } // namespace
 
 void ResampleRunPlain(const ResamplingRun& run) {
-    if (run.filter->taps == BaseResamplingTaps) {
-        ResampleRunPlainWith<BaseResamplingTaps>(run);
-    } else {
-        ResampleRunPlainWith<0>(run);
-    }
+    run.adding ? ResampleRunPlainAs<true>(run) : ResampleRunPlainAs<false>(run);
 }
 
 ResamplingKernel WideResamplingKernel() {

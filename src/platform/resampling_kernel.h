@@ -22,6 +22,11 @@ struct ResamplingRun {
     size_t frames = 0;
     // frames x channels floats, interleaved.
     float* out = nullptr;
+    // When adding, out is instead frames stereo frames that the run adds to: channel 0 times
+    // leftGain on the left, channel 1 (channel 0 again when mono) times rightGain on the right.
+    bool adding = false;
+    float leftGain = 1.0f;
+    float rightGain = 1.0f;
 };
 
 using ResamplingKernel = void (*)(const ResamplingRun& run);

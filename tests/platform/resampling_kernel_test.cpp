@@ -8,7 +8,7 @@ namespace {
 
 // Each output of a run is its filter row dotted with the input frames around it, worked out here
 // in double precision from the table: every form of the kernel must agree, at any channel count,
-// filter length and run length (runs of four and a tail).
+// filter length and run length (runs of four and a tail), written or added to a stereo mix.
 TEST(ResamplingKernel, EveryFormGivesTheTablesDotProducts) {
     struct Case {
         int32_t inRate;
@@ -42,8 +42,21 @@ TEST(ResamplingKernel, EveryFormGivesTheTablesDotProducts) {
             }
             rowStarts.push_back(rows[ch].data());
         }
+        const size_t width = rows.size();
+        std::vector<double> expected(c.frames * width, 0.0);
+        for (size_t i = 0; i < c.frames; ++i) {
+            const uint64_t position = start + step * i;
+            const auto phase = static_cast<size_t>(
+                ((position & 0xffffffffu) * static_cast<uint64_t>(filter->phases)) >> 32);
+            const size_t first = static_cast<size_t>(position >> 32) + 1 - taps / 2;
+            for (size_t ch = 0; ch < width; ++ch) {
+                for (size_t k = 0; k < taps; ++k) {
+                    expected[i * width + ch] +=
+                        double{filter->weights[phase * taps + k]} * double{rows[ch][first + k]};
+                }
+            }
+        }
         for (const auto& [name, kernel] : kernels) {
-            std::vector<float> out(c.frames * rows.size(), 7.0f);
             platform::ResamplingRun run;
             run.filter = filter.get();
             run.rows = rowStarts.data();
@@ -51,23 +64,34 @@ TEST(ResamplingKernel, EveryFormGivesTheTablesDotProducts) {
             run.position = start;
             run.step = step;
             run.frames = c.frames;
+            // Written in the input's channels.
+            std::vector<float> out(c.frames * width, 7.0f);
             run.out = out.data();
             kernel(run);
+            for (size_t i = 0; i < out.size(); ++i) {
+                ASSERT_NEAR(out[i], expected[i], 2e-6)
+                    << name << " " << c.inRate << "->" << c.outRate << " channels " << c.channels
+                    << " frame " << i / width << " channel " << i % width;
+            }
+            // Added to a stereo mix, weighed: channel 1 on the right, or channel 0 when mono.
+            std::vector<float> mix(c.frames * 2);
+            for (size_t i = 0; i < mix.size(); ++i) {
+                mix[i] = 0.01f * static_cast<float>(i % 7);
+            }
+            run.out = mix.data();
+            run.adding = true;
+            run.leftGain = 0.75f;
+            run.rightGain = -0.5f;
+            kernel(run);
+            const size_t rightChannel = width > 1 ? 1 : 0;
             for (size_t i = 0; i < c.frames; ++i) {
-                const uint64_t position = start + step * i;
-                const auto phase = static_cast<size_t>(
-                    ((position & 0xffffffffu) * static_cast<uint64_t>(filter->phases)) >> 32);
-                const size_t first = static_cast<size_t>(position >> 32) + 1 - taps / 2;
-                for (size_t ch = 0; ch < rows.size(); ++ch) {
-                    double expected = 0.0;
-                    for (size_t k = 0; k < taps; ++k) {
-                        expected +=
-                            double{filter->weights[phase * taps + k]} * double{rows[ch][first + k]};
-                    }
-                    ASSERT_NEAR(out[i * rows.size() + ch], expected, 2e-6)
-                        << name << " " << c.inRate << "->" << c.outRate << " channels "
-                        << c.channels << " frame " << i << " channel " << ch;
-                }
+                const double before = 0.01 * static_cast<double>((2 * i) % 7);
+                const double beforeRight = 0.01 * static_cast<double>((2 * i + 1) % 7);
+                ASSERT_NEAR(mix[2 * i], before + 0.75 * expected[i * width], 2e-6)
+                    << name << " adding, " << c.inRate << "->" << c.outRate << " frame " << i;
+                ASSERT_NEAR(mix[2 * i + 1], beforeRight - 0.5 * expected[i * width + rightChannel],
+                            2e-6)
+                    << name << " adding, " << c.inRate << "->" << c.outRate << " frame " << i;
             }
         }
     }
