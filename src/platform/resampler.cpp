@@ -122,15 +122,33 @@ size_t Resampler::Produce(float* out, size_t frames, const StereoGains* gains) {
 size_t Resampler::Take(const float* in, size_t frames) {
     const size_t count = std::min(frames, HistoryFrames - std::min(held_, HistoryFrames));
     const auto width = static_cast<size_t>(channels_);
-    for (size_t c = 0; c < width; ++c) {
-        std::vector<float>& row = history_[c];
-        row.resize(held_ + count);
-        for (size_t i = 0; i < count; ++i) {
-            row[held_ + i] = in[i * width + c];
+    if (width == 1) {
+        history_[0].insert(history_[0].end(), in, in + count);
+    } else if (width == 2) {
+        SplitTwo(in, count);
+    } else {
+        for (size_t c = 0; c < width; ++c) {
+            std::vector<float>& row = history_[c];
+            row.resize(held_ + count);
+            for (size_t i = 0; i < count; ++i) {
+                row[held_ + i] = in[i * width + c];
+            }
         }
     }
     held_ += count;
     return count;
+}
+
+// Two channels apart in one pass, with the width a constant so that the loop runs on vectors.
+void Resampler::SplitTwo(const float* in, size_t count) {
+    history_[0].resize(held_ + count);
+    history_[1].resize(held_ + count);
+    float* left = history_[0].data() + held_;
+    float* right = history_[1].data() + held_;
+    for (size_t i = 0; i < count; ++i) {
+        left[i] = in[2 * i];
+        right[i] = in[2 * i + 1];
+    }
 }
 
 // Frames behind the next output's filter window are no longer needed.

@@ -41,6 +41,7 @@ private:
              const StereoGains* gains);
     size_t Produce(float* out, size_t frames, const StereoGains* gains);
     size_t Take(const float* in, size_t frames);
+    void SplitTwo(const float* in, size_t count);
     void DropUsedHistory();
     void KeepWindowBehind();
     size_t HalfTaps() const { return static_cast<size_t>(filter_->taps / 2); }
