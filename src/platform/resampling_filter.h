@@ -28,6 +28,8 @@ template <class T> struct CacheLineAllocator {
 // Input frames one output sample weighs when the cutoff is not lowered (the output rate is at
 // least the input's): the most common length.
 constexpr int32_t BaseResamplingTaps = 16;
+// Rows of the table at that length.
+constexpr int32_t BaseResamplingPhases = 4096;
 
 struct ResamplingFilter {
     // Input frames one output sample weighs; a multiple of 4.

@@ -1,5 +1,6 @@
 #include "platform/resampling_kernel.h"
 
+#include <bit>
 #include <cstring>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -26,11 +27,21 @@ FilterShape ShapeOf(const ResamplingFilter& filter) {
             static_cast<size_t>(filter.taps)};
 }
 
-// The filter row for an output at position.
-const float* RowAt(const FilterShape& shape, uint64_t position) {
+// The filter row for an output at position. The base filter's row count is a power of two, so
+// that its row is the top bits of the fraction.
+template <int32_t Taps> const float* RowAt(const FilterShape& shape, uint64_t position) {
     const uint64_t fraction = position & KernelFractionMask;
-    const auto phase = static_cast<size_t>((fraction * shape.phases) >> KernelFractionBits);
-    return shape.weights + phase * shape.taps;
+    if constexpr (Taps == BaseResamplingTaps) {
+        constexpr int RowBits = std::countr_zero(static_cast<uint32_t>(BaseResamplingPhases));
+        return shape.weights + (fraction >> (KernelFractionBits - RowBits)) * Taps;
+    } else {
+        const auto phase = static_cast<size_t>((fraction * shape.phases) >> KernelFractionBits);
+        return shape.weights + phase * shape.taps;
+    }
+}
+
+bool IsBaseFilter(const ResamplingFilter& filter) {
+    return filter.taps == BaseResamplingTaps && filter.phases == BaseResamplingPhases;
 }
 
 // The first input frame the filter weighs for an output at position.
@@ -76,7 +87,7 @@ template <int32_t Taps, bool Adding> void ResampleRunPlainWith(const ResamplingR
     const uint64_t step = run.step;
     uint64_t position = run.position;
     for (size_t i = 0; i < run.frames; ++i) {
-        const float* weights = RowAt(shape, position);
+        const float* weights = RowAt<Taps>(shape, position);
         const size_t first = FirstFrameAt(position, shape.taps);
         if constexpr (Adding) {
             const float left = PlainDot<Taps>(weights, run.rows[0] + first, count);
@@ -94,7 +105,7 @@ template <int32_t Taps, bool Adding> void ResampleRunPlainWith(const ResamplingR
 }
 
 template <bool Adding> void ResampleRunPlainAs(const ResamplingRun& run) {
-    if (run.filter->taps == BaseResamplingTaps) {
+    if (IsBaseFilter(*run.filter)) {
         ResampleRunPlainWith<BaseResamplingTaps, Adding>(run);
     } else {
         ResampleRunPlainWith<0, Adding>(run);
@@ -162,7 +173,7 @@ ZEFT_WIDE void ResampleRunWideWith(const ResamplingRun& run) {
         __m128 leftParts[4];
         __m128 rightParts[4];
         for (size_t k = 0; k < 4; ++k) {
-            const float* weights = RowAt(shape, position);
+            const float* weights = RowAt<Taps>(shape, position);
             const size_t first = FirstFrameAt(position, taps);
             leftParts[k] = WidePartials<Taps>(weights, left + first, count);
             if constexpr (Channels == 2) {
@@ -185,7 +196,7 @@ ZEFT_WIDE void ResampleRunWideWith(const ResamplingRun& run) {
         }
     }
     for (; i < run.frames; ++i) {
-        const float* weights = RowAt(shape, position);
+        const float* weights = RowAt<Taps>(shape, position);
         const size_t first = FirstFrameAt(position, taps);
         const float leftSum = WideSum(WidePartials<Taps>(weights, left + first, count));
         float rightSum = leftSum;
@@ -206,7 +217,7 @@ ZEFT_WIDE void ResampleRunWideWith(const ResamplingRun& run) {
 }
 
 template <int32_t Channels, bool Adding> void ResampleRunWideAs(const ResamplingRun& run) {
-    if (run.filter->taps == BaseResamplingTaps) {
+    if (IsBaseFilter(*run.filter)) {
         ResampleRunWideWith<BaseResamplingTaps, Channels, Adding>(run);
     } else {
         ResampleRunWideWith<0, Channels, Adding>(run);
