@@ -144,6 +144,36 @@ ZEFT_WIDE inline float WideSum(__m128 partials) {
     return _mm_cvtss_f32(_mm_hadd_ps(pairs, pairs));
 }
 
+// The eight partial sums of one output's dot product at the base length.
+ZEFT_WIDE inline __m256 WideBasePartials(const float* weights, const float* frames) {
+    const __m256 low = _mm256_mul_ps(_mm256_loadu_ps(weights), _mm256_loadu_ps(frames));
+    return _mm256_fmadd_ps(_mm256_loadu_ps(weights + 8), _mm256_loadu_ps(frames + 8), low);
+}
+
+// The whole sums of eight outputs' partials, in order: each pairwise sum serves two outputs.
+ZEFT_WIDE inline __m256 WideEightSums(const __m256* parts) {
+    const __m256 first =
+        _mm256_hadd_ps(_mm256_hadd_ps(parts[0], parts[1]), _mm256_hadd_ps(parts[2], parts[3]));
+    const __m256 second =
+        _mm256_hadd_ps(_mm256_hadd_ps(parts[4], parts[5]), _mm256_hadd_ps(parts[6], parts[7]));
+    // Each half of first and second holds half of each of its four outputs' sums.
+    return _mm256_add_ps(_mm256_permute2f128_ps(first, second, 0x20),
+                         _mm256_permute2f128_ps(first, second, 0x31));
+}
+
+// Adds eight stereo frames of one channel, weighed by the two gains, to out.
+ZEFT_WIDE inline void WideAddEight(float* out, __m256 sums, __m256 leftGain, __m256 rightGain) {
+    const __m256 left = _mm256_mul_ps(sums, leftGain);
+    const __m256 right = _mm256_mul_ps(sums, rightGain);
+    // Frames 0, 1, 4, 5 and 2, 3, 6, 7: the unpacks work within each half.
+    const __m256 low = _mm256_unpacklo_ps(left, right);
+    const __m256 high = _mm256_unpackhi_ps(left, right);
+    _mm256_storeu_ps(out,
+                     _mm256_add_ps(_mm256_loadu_ps(out), _mm256_permute2f128_ps(low, high, 0x20)));
+    _mm256_storeu_ps(
+        out + 8, _mm256_add_ps(_mm256_loadu_ps(out + 8), _mm256_permute2f128_ps(low, high, 0x31)));
+}
+
 // Adds four stereo frames, the left and right sums weighed by their gains, to out.
 ZEFT_WIDE inline void WideAdd(float* out, __m128 left, __m128 right, __m128 leftGain,
                               __m128 rightGain) {
@@ -169,6 +199,25 @@ ZEFT_WIDE void ResampleRunWideWith(const ResamplingRun& run) {
     uint64_t position = run.position;
     float* out = run.out;
     size_t i = 0;
+    // One channel at the base length, the most common case, goes eight outputs at a time.
+    if constexpr (Channels == 1 && Taps == BaseResamplingTaps) {
+        const __m256 wideLeftGain = _mm256_set1_ps(run.leftGain);
+        const __m256 wideRightGain = _mm256_set1_ps(run.rightGain);
+        for (; i + 8 <= run.frames; i += 8) {
+            __m256 parts[8];
+            for (__m256& part : parts) {
+                part = WideBasePartials(RowAt<Taps>(shape, position),
+                                        left + FirstFrameAt(position, taps));
+                position += step;
+            }
+            const __m256 sums = WideEightSums(parts);
+            if constexpr (Adding) {
+                WideAddEight(out + 2 * i, sums, wideLeftGain, wideRightGain);
+            } else {
+                _mm256_storeu_ps(out + i, sums);
+            }
+        }
+    }
     for (; i + 4 <= run.frames; i += 4) {
         __m128 leftParts[4];
         __m128 rightParts[4];
