@@ -167,7 +167,15 @@ struct AudioMixer::Sound {
     }
 };
 
-AudioMixer::AudioMixer(int32_t outputRate) : outputRate_(outputRate) {}
+AudioMixer::AudioMixer(int32_t outputRate) : outputRate_(outputRate) {
+    FillAmplitudes();
+}
+
+void AudioMixer::FillAmplitudes() {
+    for (size_t volume = 0; volume < amplitudes_.size(); ++volume) {
+        amplitudes_[volume] = VolumeAmplitude(static_cast<int32_t>(volume), curve_);
+    }
+}
 
 AudioMixer::~AudioMixer() = default;
 
@@ -198,7 +206,8 @@ void AudioMixer::Mix(float* out, size_t frames) {
         if (!sound->playing) {
             continue;
         }
-        const double amplitude = VolumeAmplitude(sound->volume, curve_) * sound->gain;
+        const double amplitude =
+            amplitudes_[static_cast<size_t>(std::clamp(sound->volume, 0, 255))] * sound->gain;
         const auto left =
             static_cast<float>(amplitude * (sound->pan > 0 ? (255 - sound->pan) / 255.0 : 1.0));
         const auto right =
@@ -449,6 +458,7 @@ int32_t AudioMixer::SetSoundLoopEndSamples(int64_t sample, int32_t handle) {
 void AudioMixer::SelectVolumeCurve(int32_t curve) {
     std::lock_guard guard(lock_);
     curve_ = curve;
+    FillAmplitudes();
 }
 
 int32_t AudioMixer::LoadSoundFromDecoder(std::function<std::unique_ptr<SoundDecoder>()> open) {
