@@ -28,9 +28,13 @@ void BM_Mix32OggSounds(benchmark::State& state) {
         mixer.SetSoundFrequency(30000 + i * 150, handle);
         mixer.StartSound(handle, platform::PlayLooping, 1);
     }
+    // Mixed into one kept buffer, as the SDL device's callback fills its own.
+    std::vector<float> block(BlockFrames * 2);
     size_t frames = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(device.Render(BlockFrames));
+        device.RenderInto(block.data(), BlockFrames);
+        benchmark::DoNotOptimize(block.data());
+        benchmark::ClobberMemory();
         frames += BlockFrames;
     }
     // Seconds of sound made per second of work.
@@ -50,9 +54,13 @@ void BM_Mix32OggSoundsNoResampling(benchmark::State& state) {
         const int32_t handle = mixer.LoadSoundFromMemory(song);
         mixer.StartSound(handle, platform::PlayLooping, 1);
     }
+    // Mixed into one kept buffer, as the SDL device's callback fills its own.
+    std::vector<float> block(BlockFrames * 2);
     size_t frames = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(device.Render(BlockFrames));
+        device.RenderInto(block.data(), BlockFrames);
+        benchmark::DoNotOptimize(block.data());
+        benchmark::ClobberMemory();
         frames += BlockFrames;
     }
     state.counters["x_real_time"] =

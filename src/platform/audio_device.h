@@ -24,6 +24,9 @@ public:
     int32_t SampleRate() const override { return rate_; }
     // The next frames stereo frames, left and right interleaved.
     std::vector<float> Render(size_t frames);
+    // The same into the caller's buffer of 2 x frames floats, as the SDL device's callback fills
+    // its own: nothing is allocated.
+    void RenderInto(float* out, size_t frames);
 
 private:
     AudioMixer& mixer_;

@@ -35,6 +35,32 @@ int64_t MsToFrames(int64_t milliseconds, int32_t rate) {
     return std::clamp<int64_t>(milliseconds, -limit, limit) * rate / 1000;
 }
 
+// A mono sound feeds both sides; of more channels the first two are played. The width is a
+// constant in each copy, so that the loop runs on vectors.
+template <size_t Width>
+void AddVoiceOf(float* out, const float* voice, size_t frames, size_t width, float left,
+                float right) {
+    if constexpr (Width > 0) {
+        width = Width;
+    }
+    const size_t second = width > 1 ? 1 : 0;
+    for (size_t i = 0; i < frames; ++i) {
+        out[2 * i] += voice[i * width] * left;
+        out[2 * i + 1] += voice[i * width + second] * right;
+    }
+}
+
+void AddVoice(float* out, const float* voice, size_t frames, size_t width, float left,
+              float right) {
+    if (width == 1) {
+        AddVoiceOf<1>(out, voice, frames, width, left, right);
+    } else if (width == 2) {
+        AddVoiceOf<2>(out, voice, frames, width, left, right);
+    } else {
+        AddVoiceOf<0>(out, voice, frames, width, left, right);
+    }
+}
+
 } // namespace
 
 struct AudioMixer::Sound {
@@ -101,17 +127,22 @@ struct AudioMixer::Sound {
         return done;
     }
 
-    // Renders frames output frames (own channels) at the output rate; fewer when the sound ends.
-    size_t Render(float* out, size_t frames, int32_t outputRate) {
+    // Adds frames output frames at the output rate to the stereo mix out, weighed by gains; fewer
+    // when the sound ends. Scratch holds the samples of a sound that needs no resampling.
+    void AddTo(float* out, size_t frames, int32_t outputRate, StereoGains gains,
+               std::vector<float>& scratch) {
         const int32_t rate = PlaybackRate();
+        const auto width = static_cast<size_t>(channels);
         if (rate == outputRate) {
-            return ReadSource(out, frames);
+            scratch.resize(frames * width);
+            const size_t read = ReadSource(scratch.data(), frames);
+            AddVoice(out, scratch.data(), read, width, gains.left, gains.right);
+            return;
         }
         if (!resampler) {
             resampler = std::make_unique<Resampler>(channels);
         }
         resampler->SetRates(rate, outputRate);
-        const auto width = static_cast<size_t>(channels);
         size_t made = 0;
         while (made < frames) {
             if (pendingUsed * width >= pending.size()) {
@@ -125,19 +156,26 @@ struct AudioMixer::Sound {
             }
             size_t inFrames = pending.size() / width - pendingUsed;
             size_t outFrames = frames - made;
-            resampler->Process(pending.data() + pendingUsed * width, inFrames, out + made * width,
-                               outFrames);
+            resampler->ProcessAdding(pending.data() + pendingUsed * width, inFrames, out + made * 2,
+                                     outFrames, gains);
             pendingUsed += inFrames;
             made += outFrames;
             if (inFrames == 0 && outFrames == 0) {
                 break;
             }
         }
-        return made;
     }
 };
 
-AudioMixer::AudioMixer(int32_t outputRate) : outputRate_(outputRate) {}
+AudioMixer::AudioMixer(int32_t outputRate) : outputRate_(outputRate) {
+    FillAmplitudes();
+}
+
+void AudioMixer::FillAmplitudes() {
+    for (size_t volume = 0; volume < amplitudes_.size(); ++volume) {
+        amplitudes_[volume] = VolumeAmplitude(static_cast<int32_t>(volume), curve_);
+    }
+}
 
 AudioMixer::~AudioMixer() = default;
 
@@ -164,25 +202,17 @@ void AudioMixer::SetMixSource(MixSource* source) {
 void AudioMixer::Mix(float* out, size_t frames) {
     std::lock_guard guard(lock_);
     std::fill(out, out + frames * 2, 0.0f);
-    std::vector<float>& voice = scratch_;
     for (auto& [handle, sound] : sounds_) {
         if (!sound->playing) {
             continue;
         }
-        const double amplitude = VolumeAmplitude(sound->volume, curve_) * sound->gain;
+        const double amplitude =
+            amplitudes_[static_cast<size_t>(std::clamp(sound->volume, 0, 255))] * sound->gain;
         const auto left =
             static_cast<float>(amplitude * (sound->pan > 0 ? (255 - sound->pan) / 255.0 : 1.0));
         const auto right =
             static_cast<float>(amplitude * (sound->pan < 0 ? (255 + sound->pan) / 255.0 : 1.0));
-        const auto width = static_cast<size_t>(sound->channels);
-        voice.resize(frames * width);
-        const size_t made = sound->Render(voice.data(), frames, outputRate_);
-        // A mono sound feeds both sides; of more channels the first two are played.
-        const size_t second = width > 1 ? 1 : 0;
-        for (size_t i = 0; i < made; ++i) {
-            out[2 * i] += voice[i * width] * left;
-            out[2 * i + 1] += voice[i * width + second] * right;
-        }
+        sound->AddTo(out, frames, outputRate_, {left, right}, scratch_);
     }
     if (source_ != nullptr) {
         source_->AddTo(out, frames, outputRate_);
@@ -428,6 +458,7 @@ int32_t AudioMixer::SetSoundLoopEndSamples(int64_t sample, int32_t handle) {
 void AudioMixer::SelectVolumeCurve(int32_t curve) {
     std::lock_guard guard(lock_);
     curve_ = curve;
+    FillAmplitudes();
 }
 
 int32_t AudioMixer::LoadSoundFromDecoder(std::function<std::unique_ptr<SoundDecoder>()> open) {

@@ -5,6 +5,7 @@
 
 #include "platform/sound_kit.h"
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -72,6 +73,7 @@ public:
 
 private:
     Sound* Find(int32_t handle);
+    void FillAmplitudes();
     int32_t Add(std::unique_ptr<Sound> sound);
 
     mutable std::mutex lock_;
@@ -79,11 +81,14 @@ private:
     int32_t nextHandle_ = 1;
     int32_t outputRate_;
     int32_t curve_ = 0;
+    // VolumeAmplitude of each volume on curve_, so that Mix need not work it out for every sound.
+    std::array<double, 256> amplitudes_{};
     bool ignoreLoopInfo_ = false;
     int32_t storage_ = StorageDecoded;
     bool silent_ = false;
     MixSource* source_ = nullptr;
-    // One voice's samples while Mix adds them up; kept to spare an allocation per call.
+    // The samples of a sound that needs no resampling while Mix adds them up; kept to spare an
+    // allocation per call.
     std::vector<float> scratch_;
 };
 

@@ -10,8 +10,12 @@ OfflineAudioDevice::OfflineAudioDevice(AudioMixer& mixer, int32_t sampleRate)
 
 std::vector<float> OfflineAudioDevice::Render(size_t frames) {
     std::vector<float> out(frames * 2);
-    mixer_.Mix(out.data(), frames);
+    RenderInto(out.data(), frames);
     return out;
+}
+
+void OfflineAudioDevice::RenderInto(float* out, size_t frames) {
+    mixer_.Mix(out, frames);
 }
 
 } // namespace platform

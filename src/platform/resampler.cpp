@@ -1,7 +1,8 @@
 #include "platform/resampler.h"
 
+#include "platform/resampling_kernel.h"
+
 #include <algorithm>
-#include <cstring>
 #include <stdexcept>
 
 namespace platform {
@@ -9,44 +10,14 @@ namespace platform {
 namespace {
 
 constexpr int FractionBits = 32;
-constexpr uint64_t One = uint64_t{1} << FractionBits;
 // Input frames held at most; Process takes more once the output has used them.
 constexpr size_t HistoryFrames = 4096;
-
-// Four lanes at a time; the vector type is the compilers' own (GCC and Clang), so it
-// needs no instruction set of its own.
-using Lanes = float __attribute__((vector_size(16)));
-
-Lanes LoadLanes(const float* at) {
-    Lanes lanes;
-    std::memcpy(&lanes, at, sizeof lanes);
-    return lanes;
-}
-
-// Count is a multiple of 4. Known at compile time, the loop unrolls whole.
-template <int32_t Count = 0> float Dot(const float* weights, const float* frames, int32_t count) {
-    if constexpr (Count > 0) {
-        count = Count;
-    }
-    // Two sums, so that each addition need not wait for the one before.
-    Lanes even = {0.0f, 0.0f, 0.0f, 0.0f};
-    Lanes odd = even;
-    int32_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        even += LoadLanes(weights + i) * LoadLanes(frames + i);
-        odd += LoadLanes(weights + i + 4) * LoadLanes(frames + i + 4);
-    }
-    if (i < count) {
-        even += LoadLanes(weights + i) * LoadLanes(frames + i);
-    }
-    const Lanes sum = even + odd;
-    return (sum[0] + sum[1]) + (sum[2] + sum[3]);
-}
 
 } // namespace
 
 Resampler::Resampler(int32_t channels)
-    : channels_(channels), history_(static_cast<size_t>(channels)) {
+    : channels_(channels), kernel_(BestResamplingKernel()),
+      history_(static_cast<size_t>(channels)) {
     if (channels < 1) {
         throw std::invalid_argument("resampler needs a channel");
     }
@@ -85,10 +56,21 @@ void Resampler::Reset() {
 }
 
 void Resampler::Process(const float* in, size_t& inFrames, float* out, size_t& outFrames) {
+    Run(in, inFrames, out, outFrames, nullptr);
+}
+
+void Resampler::ProcessAdding(const float* in, size_t& inFrames, float* mix, size_t& outFrames,
+                              StereoGains gains) {
+    Run(in, inFrames, mix, outFrames, &gains);
+}
+
+void Resampler::Run(const float* in, size_t& inFrames, float* out, size_t& outFrames,
+                    const StereoGains* gains) {
+    const size_t outWidth = gains != nullptr ? 2 : static_cast<size_t>(channels_);
     size_t used = 0;
     size_t made = 0;
     for (;;) {
-        made += Produce(out + made * static_cast<size_t>(channels_), outFrames - made);
+        made += Produce(out + made * outWidth, outFrames - made, gains);
         if (made == outFrames) {
             break;
         }
@@ -103,50 +85,70 @@ void Resampler::Process(const float* in, size_t& inFrames, float* out, size_t& o
     outFrames = made;
 }
 
-size_t Resampler::Produce(float* out, size_t frames) {
-    if (filter_->taps == BaseResamplingTaps) {
-        return ProduceWith<BaseResamplingTaps>(out, frames);
-    }
-    return ProduceWith<0>(out, frames);
-}
-
-template <int32_t Taps> size_t Resampler::ProduceWith(float* out, size_t frames) {
-    const ResamplingFilter& filter = *filter_;
+size_t Resampler::Produce(float* out, size_t frames, const StereoGains* gains) {
+    // Outputs whose filter window ends before the frames held: frame + half < held.
     const size_t half = HalfTaps();
-    const auto width = static_cast<size_t>(channels_);
-    const auto phases = static_cast<uint64_t>(filter.phases);
-    const auto taps = static_cast<size_t>(filter.taps);
-    size_t made = 0;
-    while (made < frames) {
-        const auto frame = static_cast<size_t>(position_ >> FractionBits);
-        if (frame + half >= held_) {
-            break; // the filter needs frames not yet taken
-        }
-        const uint64_t fraction = position_ & (One - 1);
-        const auto phase = static_cast<size_t>((fraction * phases) >> FractionBits);
-        const float* weights = filter.weights.data() + phase * taps;
-        const size_t first = frame + 1 - half;
-        for (size_t c = 0; c < width; ++c) {
-            out[made * width + c] = Dot<Taps>(weights, history_[c].data() + first, filter.taps);
-        }
-        position_ += step_;
-        ++made;
+    if (held_ <= half) {
+        return 0;
     }
-    return made;
+    const uint64_t end = uint64_t{held_ - half} << FractionBits;
+    if (position_ >= end) {
+        return 0;
+    }
+    const size_t ready = static_cast<size_t>((end - position_ + step_ - 1) / step_);
+    const size_t count = std::min(frames, ready);
+    rows_.clear();
+    for (const std::vector<float>& row : history_) {
+        rows_.push_back(row.data());
+    }
+    ResamplingRun run;
+    run.filter = filter_.get();
+    run.rows = rows_.data();
+    run.channels = channels_;
+    run.position = position_;
+    run.step = step_;
+    run.frames = count;
+    run.out = out;
+    if (gains != nullptr) {
+        run.adding = true;
+        run.leftGain = gains->left;
+        run.rightGain = gains->right;
+    }
+    kernel_(run);
+    position_ += step_ * count;
+    return count;
 }
 
 size_t Resampler::Take(const float* in, size_t frames) {
     const size_t count = std::min(frames, HistoryFrames - std::min(held_, HistoryFrames));
     const auto width = static_cast<size_t>(channels_);
-    for (size_t c = 0; c < width; ++c) {
-        std::vector<float>& row = history_[c];
-        row.resize(held_ + count);
-        for (size_t i = 0; i < count; ++i) {
-            row[held_ + i] = in[i * width + c];
+    if (width == 1) {
+        history_[0].insert(history_[0].end(), in, in + count);
+    } else if (width == 2) {
+        SplitTwo(in, count);
+    } else {
+        for (size_t c = 0; c < width; ++c) {
+            std::vector<float>& row = history_[c];
+            row.resize(held_ + count);
+            for (size_t i = 0; i < count; ++i) {
+                row[held_ + i] = in[i * width + c];
+            }
         }
     }
     held_ += count;
     return count;
+}
+
+// Two channels apart in one pass, with the width a constant so that the loop runs on vectors.
+void Resampler::SplitTwo(const float* in, size_t count) {
+    history_[0].resize(held_ + count);
+    history_[1].resize(held_ + count);
+    float* left = history_[0].data() + held_;
+    float* right = history_[1].data() + held_;
+    for (size_t i = 0; i < count; ++i) {
+        left[i] = in[2 * i];
+        right[i] = in[2 * i + 1];
+    }
 }
 
 // Frames behind the next output's filter window are no longer needed.

@@ -4,6 +4,7 @@
 // The output is aligned with the input: output frame 0 is input frame 0.
 
 #include "platform/resampling_filter.h"
+#include "platform/resampling_kernel.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,11 @@
 #include <vector>
 
 namespace platform {
+
+struct StereoGains {
+    float left = 1.0f;
+    float right = 1.0f;
+};
 
 class Resampler {
 public:
@@ -22,18 +28,26 @@ public:
     // Converts as much as fits: inFrames and outFrames come back as the frames used and made.
     // Input taken is held until the output reaches it.
     void Process(const float* in, size_t& inFrames, float* out, size_t& outFrames);
+    // As Process, but adds the output to a stereo mix of outFrames frames: channel 0 times
+    // gains.left on the left, channel 1 (channel 0 again when mono) times gains.right on the right.
+    void ProcessAdding(const float* in, size_t& inFrames, float* mix, size_t& outFrames,
+                       StereoGains gains);
     // Forgets the history, after a jump in the input.
     void Reset();
 
 private:
-    size_t Produce(float* out, size_t frames);
-    template <int32_t Taps> size_t ProduceWith(float* out, size_t frames);
+    // Gains null writes the output in the input's channels, else adds it to a stereo mix.
+    void Run(const float* in, size_t& inFrames, float* out, size_t& outFrames,
+             const StereoGains* gains);
+    size_t Produce(float* out, size_t frames, const StereoGains* gains);
     size_t Take(const float* in, size_t frames);
+    void SplitTwo(const float* in, size_t count);
     void DropUsedHistory();
     void KeepWindowBehind();
     size_t HalfTaps() const { return static_cast<size_t>(filter_->taps / 2); }
 
     int32_t channels_;
+    ResamplingKernel kernel_;
     int32_t inRate_ = 0;
     int32_t outRate_ = 0;
     std::shared_ptr<const ResamplingFilter> filter_;
@@ -44,6 +58,8 @@ private:
     // Input frames held, one row per channel, so that a dot product reads them in a row.
     std::vector<std::vector<float>> history_;
     size_t held_ = 0;
+    // history_'s rows for the kernel; kept to spare an allocation per call.
+    std::vector<const float*> rows_;
 };
 
 } // namespace platform

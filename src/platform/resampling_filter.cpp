@@ -14,7 +14,7 @@ namespace {
 // 70 dB down at BaseResamplingTaps.
 // Rows at full cutoff: a position rounded to 1/4096 of a frame adds noise about 75 dB under a
 // tone near the top of the passband.
-constexpr int32_t BasePhases = 4096;
+static_assert(BaseResamplingPhases == 4096);
 // The cutoff as a share of the lower rate's Nyquist frequency.
 constexpr double CutoffShare = 0.91;
 constexpr double KaiserBeta = 8.0;
@@ -57,7 +57,7 @@ std::shared_ptr<const ResamplingFilter> MakeFilter(int32_t step) {
     const double share = static_cast<double>(step) / CutoffSteps;
     const int32_t taps = (BaseResamplingTaps * CutoffSteps / step + 3) / 4 * 4;
     filter->taps = taps;
-    filter->phases = std::max(1, BasePhases * step / CutoffSteps);
+    filter->phases = std::max(1, BaseResamplingPhases * step / CutoffSteps);
     filter->weights.resize(static_cast<size_t>(filter->phases) * static_cast<size_t>(taps));
     const double cutoff = CutoffShare * share;
     const double halfWidth = taps / 2.0;

@@ -25,6 +25,12 @@ struct FrameFree {
 struct PacketFree {
     void operator()(AVPacket* packet) const { av_packet_free(&packet); }
 };
+struct BufferFree {
+    void operator()(AVBufferRef* buffer) const { av_buffer_unref(&buffer); }
+};
+
+// The bytes belong to the decoder's packet store, which outlives every reference.
+void KeepBytes(void* /*opaque*/, uint8_t* /*data*/) {}
 
 void PutLacedSize(std::vector<uint8_t>& out, size_t size) {
     for (; size >= 255; size -= 255) {
@@ -62,11 +68,16 @@ public:
         if (stream_.packets.size() <= HeaderPackets) {
             return false;
         }
+        // The decoder reads a little past a packet's end; the packets are then handed over as
+        // parts of one shared buffer, so that sending one does not copy it.
+        stream_.bytes.resize(stream_.bytes.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+        packetBytes_.reset(av_buffer_create(stream_.bytes.data(), stream_.bytes.size(), KeepBytes,
+                                            nullptr, AV_BUFFER_FLAG_READONLY));
         const AVCodec* vorbis = avcodec_find_decoder(AV_CODEC_ID_VORBIS);
         codec_.reset(vorbis == nullptr ? nullptr : avcodec_alloc_context3(vorbis));
         frame_.reset(av_frame_alloc());
         packet_.reset(av_packet_alloc());
-        if (!codec_ || !frame_ || !packet_) {
+        if (!packetBytes_ || !codec_ || !frame_ || !packet_) {
             return false;
         }
         const std::vector<uint8_t> setup = HeaderSetup(stream_);
@@ -106,13 +117,7 @@ public:
             }
             const auto count = static_cast<size_t>(std::min(
                 {left, static_cast<int64_t>(frames - done), facts_.totalFrames - position_}));
-            for (size_t c = 0; c < width; ++c) {
-                const float* from =
-                    reinterpret_cast<const float*>(frame_->extended_data[c]) + used_;
-                for (size_t i = 0; i < count; ++i) {
-                    out[(done + i) * width + c] = std::clamp(from[i], -1.0f, 1.0f);
-                }
-            }
+            Interleave(out + done * width, count);
             done += count;
             used_ += static_cast<int>(count);
             position_ += static_cast<int64_t>(count);
@@ -149,15 +154,40 @@ public:
     }
 
 private:
+    // Count frames of frame_ from used_ on into out, interleaved and clamped to the sample range.
+    void Interleave(float* out, size_t count) const {
+        const auto plane = [this](size_t c) {
+            return reinterpret_cast<const float*>(frame_->extended_data[c]) + used_;
+        };
+        if (facts_.channels == 1) {
+            const float* from = plane(0);
+            for (size_t i = 0; i < count; ++i) {
+                out[i] = std::clamp(from[i], -1.0f, 1.0f);
+            }
+            return;
+        }
+        // Two channels: the only other count this decoder takes (see Open).
+        const float* left = plane(0);
+        const float* right = plane(1);
+        for (size_t i = 0; i < count; ++i) {
+            out[2 * i] = std::clamp(left[i], -1.0f, 1.0f);
+            out[2 * i + 1] = std::clamp(right[i], -1.0f, 1.0f);
+        }
+    }
+
     // Decodes the next packet into frame_; false at the end or on damage.
     bool DecodeNext() {
         av_frame_unref(frame_.get());
         used_ = 0;
         while (next_ < stream_.packets.size()) {
             const OggPacket& packet = stream_.packets[next_++];
+            packet_->buf = packetBytes_.get();
             packet_->data = stream_.bytes.data() + packet.offset;
             packet_->size = static_cast<int>(packet.size);
-            if (avcodec_send_packet(codec_.get(), packet_.get()) < 0) {
+            const int sent = avcodec_send_packet(codec_.get(), packet_.get());
+            // The decoder took its own reference; packet_ never owns the buffer.
+            packet_->buf = nullptr;
+            if (sent < 0) {
                 return false;
             }
             const int received = avcodec_receive_frame(codec_.get(), frame_.get());
@@ -213,6 +243,8 @@ private:
 
     VorbisFacts facts_;
     OggPackets stream_;
+    // stream_.bytes as FFmpeg's buffer; declared after stream_, so released before it.
+    std::unique_ptr<AVBufferRef, BufferFree> packetBytes_;
     std::unique_ptr<AVCodecContext, CodecFree> codec_;
     std::unique_ptr<AVFrame, FrameFree> frame_;
     std::unique_ptr<AVPacket, PacketFree> packet_;
