@@ -5,6 +5,7 @@
 #include "interpreter/event_location.h"
 #include "platform/input.h"
 #include "shell/key_config.h"
+#include "variables/compiled_text.h"
 
 #include <array>
 #include <string_view>
@@ -19,7 +20,6 @@ constexpr int32_t kFogText = 31;
 constexpr int32_t kFirstChoiceText = 40;
 constexpr int32_t kLastChoiceText = 49;
 // What CompileText makes of a backslash.
-constexpr std::string_view kLiteralBackslash = "\x01\x02\x01";
 
 constexpr std::array<const char*, 10> kPadKindNames{
     "UNKNOWN",       "XBOX_360",         "XBOX_ONE",         "PS_DUAL_SHOCK_3", "PS_DUAL_SHOCK_4",
@@ -76,22 +76,10 @@ std::string PadText(int32_t n) {
     return n == 70 ? pad.name : PadKindName(pad.type);
 }
 
-// Replaces the first `from` with `to` until none is left, searching from the start each time.
-void ReplaceEveryFirst(std::string& text, std::string_view from, std::string_view to) {
-    if (text.size() < from.size()) {
-        return;
-    }
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from)) {
-        text.replace(at, from.size(), to);
-    }
-}
-
 } // namespace
 
-std::string NormaliseGraphicName(std::string text) {
-    ReplaceEveryFirst(text, kLiteralBackslash, "/");
-    ReplaceEveryFirst(text, "//", "/");
-    return text;
+std::string NormaliseGraphicName(const std::string& text) {
+    return CompiledTextToPath(text, '/');
 }
 
 std::string GameSystemString(int32_t n) {

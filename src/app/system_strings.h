@@ -11,4 +11,4 @@ void SetGameSystemString(int32_t n, const std::string& text);
 
 // A graphic file name as an event's text gives it: every literal-backslash block of the compiled
 // text becomes "/", then every "//" becomes "/".
-std::string NormaliseGraphicName(std::string text);
+std::string NormaliseGraphicName(const std::string& text);

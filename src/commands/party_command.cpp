@@ -42,14 +42,14 @@ void SetSlotGraphics(const std::array<std::string, kSlots>& graphics) {
 
 std::string NameOf(EventInterpreter& context, const EventCommand& command) {
     if ((PartyArg(command, 1) & 0x100) == 0) {
-        return CompiledTextToFileName(command.texts.empty() ? std::string() : command.texts[0]);
+        return CompiledTextToPath(command.texts.empty() ? std::string() : command.texts[0], '\\');
     }
     std::string name = ResolveStringOperand(context, PartyArg(command, 3));
     if (name == "<<ERROR>>") {
         // A number variable may hold the identifier of the string variable.
         name = ResolveStringOperand(context, ResolveOperand(context, PartyArg(command, 3)));
     }
-    return CompiledTextToFileName(name);
+    return CompiledTextToPath(name, '\\');
 }
 
 // Slot numbers outside 1..6 are reported; false then.

@@ -31,7 +31,7 @@ struct SaveTarget {
 };
 
 SaveTarget TargetOfText(const std::string& name) {
-    return SaveTarget{0, CompiledTextToFileName(name)};
+    return SaveTarget{0, CompiledTextToPath(name, '\\')};
 }
 
 // The save command names its file by a text operand, else by a slot number.

@@ -144,15 +144,18 @@ std::string RestoreBackslashes(std::string text) {
     return restored;
 }
 
-std::string CompiledTextToFileName(const std::string& text) {
-    std::string name;
-    name.reserve(text.size());
-    for (char c : RestoreBackslashes(text)) {
-        if (c != '\\' || name.empty() || name.back() != '\\') {
-            name += c;
+std::string CompiledTextToPath(const std::string& text, char separator) {
+    std::string path;
+    path.reserve(text.size());
+    for (size_t p = 0; p < text.size();) {
+        const bool block = StartsWithAt(text, p, BackslashBlock);
+        const char c = block ? separator : text[p];
+        p += block ? BackslashBlock.size() : 1;
+        if (c != separator || path.empty() || path.back() != separator) {
+            path += c;
         }
     }
-    return name;
+    return path;
 }
 
 void CompiledTextToPlainText(std::string& out, const std::string& compiled) {

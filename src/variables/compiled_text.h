@@ -44,8 +44,9 @@ std::string UpgradeLegacyTextBlocks(std::string text);
 std::string CompiledTextToSource(std::string text);
 // Every backslash block 01 02 01 becomes "\".
 std::string RestoreBackslashes(std::string text);
-// A file name from compiled text: backslash blocks become "\\", and each run of backslashes one.
-std::string CompiledTextToFileName(const std::string& text);
+// A file path from compiled text: every backslash block becomes the separator, and each run of
+// separators one.
+std::string CompiledTextToPath(const std::string& text, char separator);
 // The position of pattern in compiled from start on, or -1. Patterns of one to three bytes skip
 // blocks (unless they begin with 0x01); longer ones are a plain byte search.
 int32_t FindInCompiledText(const std::string& compiled, const std::string& pattern, int32_t start);

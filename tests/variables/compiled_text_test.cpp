@@ -105,7 +105,7 @@ TEST(CompiledTextTest, FileNamesHaveOneBackslashWherePathsHadBlocksOrRuns) {
         {"plain.png", "plain.png"},
     };
     for (const auto& [compiled, name] : cases) {
-        EXPECT_EQ(CompiledTextToFileName(compiled), name) << compiled;
+        EXPECT_EQ(CompiledTextToPath(compiled, '\\'), name) << compiled;
     }
 }
 
