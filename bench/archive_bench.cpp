@@ -198,8 +198,12 @@ const BenchGame& Game() {
 }
 
 // The file layer as start-up leaves it for a game whose data is one archive of class 10.
-void SetUpFileLayerAsStartUp() {
+// Start-up confines every name to the game folder; so do the benchmarks, each to its own game.
+void SetUpFileLayerAsStartUp(const std::string& gameFolder) {
     ResetFileLayer();
+    if (!ConfineFilesToGameFolder(gameFolder)) {
+        throw std::runtime_error("the bench game folder did not open");
+    }
     EnableArchiveLookup(true);
     SetArchiveExtension("zeft");
     SetArchiveKeyText(ArchiveKeyTextClass10);
@@ -235,14 +239,14 @@ void MeasureFileLayer(benchmark::State& state, const std::string& gameFolder) {
 }
 
 void BM_ReadArchiveFromDisk(benchmark::State& state) {
-    SetUpFileLayerAsStartUp();
+    SetUpFileLayerAsStartUp(Game().ArchiveGame());
     MeasureFileLayer(state, Game().ArchiveGame());
     ResetFileLayer();
 }
 BENCHMARK(BM_ReadArchiveFromDisk)->Unit(benchmark::kMillisecond);
 
 void BM_ReadArchivePreloaded(benchmark::State& state) {
-    SetUpFileLayerAsStartUp();
+    SetUpFileLayerAsStartUp(Game().ArchiveGame());
     if (PreloadArchive(Game().ArchiveGame() + "Data.zeft", false) != 0) {
         state.SkipWithError("the archive did not pre-load");
         return;
@@ -253,7 +257,7 @@ void BM_ReadArchivePreloaded(benchmark::State& state) {
 BENCHMARK(BM_ReadArchivePreloaded)->Unit(benchmark::kMillisecond);
 
 void BM_ReadPlainFiles(benchmark::State& state) {
-    SetUpFileLayerAsStartUp();
+    SetUpFileLayerAsStartUp(Game().PlainGame());
     MeasureFileLayer(state, Game().PlainGame());
     ResetFileLayer();
 }
@@ -368,7 +372,7 @@ void BM_ReadByCoding(benchmark::State& state) {
     const bool plain = state.range(0) == 4;
     const char* name = plain ? "plain" : CodingName(Codings[state.range(0)]);
     const std::string folder = game.Folder(name);
-    SetUpFileLayerAsStartUp();
+    SetUpFileLayerAsStartUp(folder);
     if (state.range(1) == 1 && (plain || PreloadArchive(folder + "Data.zeft", false) != 0)) {
         state.SkipWithError("the archive did not pre-load");
         ResetFileLayer();
