@@ -39,10 +39,6 @@ int RowWithAddedPass(int row, bool targetHasAlpha) {
         return 17;
     case 2:
         return 18;
-    case 10:
-        return 19;
-    case 11:
-        return 20;
     default:
         return 0;
     }
@@ -68,16 +64,9 @@ BlendRow BlendRowFor(int number) {
     case 16:
         return {16, Plain, Blend(GL_SRC_ALPHA, GL_ONE, GL_FUNC_REVERSE_SUBTRACT), true, true};
     case 17:
-        return {17, PlainWithAdded, Blend(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_FUNC_ADD), true, true};
+        return {17, Premultiplied, Blend(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_FUNC_ADD), true, true};
     case 18:
-        return {18, PlainWithAdded, Blend(GL_ONE, GL_ONE, GL_FUNC_ADD), true, true};
-    case 19:
-        return {19, InvertedWithAdded, Blend(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_FUNC_ADD), true,
-                true};
-    // The first pass's D × (S × a + 1 − a) comes from the second source colour.
-    case 20:
-        return {20, WeightedMultiplyWithAdded, Blend(GL_ONE, GL_SRC1_COLOR, GL_FUNC_ADD), true,
-                true};
+        return {18, Premultiplied, Blend(GL_ONE, GL_ONE, GL_FUNC_ADD), true, true};
     default:
         return {1, Plain, Blend(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_FUNC_ADD), true, true};
     }

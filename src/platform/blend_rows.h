@@ -12,10 +12,7 @@ enum class ShaderFamily {
     Plain = 0,            // texture × brightness
     WeightedMultiply = 1, // moved toward white as its alpha falls: S × a + (1 − a)
     InvertedSource = 2,   // 1 − S
-    // With an Add pass of the added brightness A in the same draw:
-    PlainWithAdded = 3,            // (S + A) × a
-    InvertedWithAdded = 4,         // (1 − S + A) × a
-    WeightedMultiplyWithAdded = 5, // A × a, and the weighted multiply's factor for the destination
+    Premultiplied = 3,    // S × a, for rows that blend with a source factor of one
 };
 
 struct BlendRow {
@@ -32,10 +29,11 @@ struct BlendRow {
 // texture's alpha (row 1) so that transparent pixels stay transparent. Subtraction is row 16.
 int ChooseBlendRow(BlendMode mode, bool targetHasAlpha, bool textureAlphaInUse);
 
-// The row that draws a draw of this row and, on top of it, the same draw in Add mode as one pass.
-// It exists for rows 1 (Alpha), 2 (Add), 10 (Invert) and 11 (weighted multiply) on targets without
-// alpha, where neither pass takes anything away, so that clamping once at the end gives what
-// clamping after each pass gives, up to the rounding of the value in between; 0 for any other row.
+// The row that draws a draw of this row and, on top of it, the same draw in Add mode as one pass:
+// source × (brightness + added) × a, blended as the row blends. It exists for rows 1 (Alpha) and 2
+// (Add) on targets without alpha, where the sum of both passes is one blend; 0 for any other row.
+// Every term is non-negative, so clamping once at the end gives what clamping after each pass
+// gives, up to the rounding of the value in between.
 int RowWithAddedPass(int row, bool targetHasAlpha);
 
 // Rows of modes the runtime never sets draw as alpha blending. A new mode is one case here.

@@ -106,9 +106,8 @@ public:
     void SetDrawBrightness(int red, int green, int blue);
     void GetDrawBrightness(int& red, int& green, int& blue) const;
     // Each following draw is followed by the same draw in Add mode at this brightness (each 0..255,
-    // clamped), with the same opacity, until ClearAddedPass. Where the blend row allows it (Alpha,
-    // Add, Invert, weighted multiply, and None where it blends by the texture's alpha, on a target
-    // without alpha) both go out as one draw. Starts without.
+    // clamped), with the same opacity, until ClearAddedPass. Where the blend mode allows it (Alpha
+    // or Add on a target without alpha) both go out as one draw. Starts without.
     void SetAddedPass(int red, int green, int blue);
     void ClearAddedPass();
     // Starts Nearest.

@@ -53,12 +53,10 @@ void RendererGpu::AddTriangles(TextureStore& target, const TextureStore& texture
         return;
     }
     if (const int oneRow = RowWithAddedPass(rowNumber, target.hasAlpha); oneRow != 0) {
-        for (SpriteVertex& vertex : vertices) {
-            vertex.addedRed = static_cast<float>((*addedBrightness)[0]) / 255.0f;
-            vertex.addedGreen = static_cast<float>((*addedBrightness)[1]) / 255.0f;
-            vertex.addedBlue = static_cast<float>((*addedBrightness)[2]) / 255.0f;
-        }
-        AddTrianglesInRow(target, texture, textureAlphaUsed, oneRow, brightness, vertices);
+        const auto& added = *addedBrightness;
+        const int sum[3] = {brightness[0] + added[0], brightness[1] + added[1],
+                            brightness[2] + added[2]};
+        AddTrianglesInRow(target, texture, textureAlphaUsed, oneRow, sum, vertices);
         return;
     }
     // The added pass must see the first one's result: two draws, in order.

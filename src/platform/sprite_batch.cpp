@@ -24,7 +24,6 @@ SpriteBatch::SpriteBatch(GlStateCache& state, const SpriteProgram& program)
     Attribute(1, 2, offsetof(SpriteVertex, u));
     Attribute(2, 4, offsetof(SpriteVertex, red));
     Attribute(3, 1, offsetof(SpriteVertex, textureAlphaUsed));
-    Attribute(4, 3, offsetof(SpriteVertex, addedRed));
 }
 
 void SpriteBatch::Add(const BatchKey& key, std::span<const SpriteVertex> vertices) {
@@ -39,9 +38,8 @@ void SpriteBatch::Flush() {
     glBindBuffer(GL_ARRAY_BUFFER, buffer_.Id());
     program_.Use(state_);
     for (const BatchRun& run : runs_.Runs()) {
-        glBufferData(GL_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(run.vertices.size() * sizeof(SpriteVertex)),
-                     run.vertices.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(run.vertices.size() * sizeof(SpriteVertex)),
+                 run.vertices.data(), GL_STREAM_DRAW);
         Draw(run.key, 0, static_cast<GLsizei>(run.vertices.size()));
     }
     runs_.Clear();

@@ -18,10 +18,6 @@ struct SpriteVertex {
     float blue = 1;
     float alpha = 1;
     float textureAlphaUsed = 1;
-    // The brightness (0..1) of an Add pass that a row with an added pass draws in the same draw.
-    float addedRed = 0;
-    float addedGreen = 0;
-    float addedBlue = 0;
 };
 
 // A dissolve draw: the blend image's texture and the areas and border that the shader reads.

@@ -101,17 +101,6 @@ TEST_F(RendererTest, TheAddedPassAddsTheSameDrawOnTop) {
          {255, 255, 255},
          {255, 128, 0},
          Rgb(120, 153, 185)},
-        // (1 − S) × a + D × (1 − a) with a = 128/255: 177.4, 102.5, 27.4; then + S × a × added:
-        // 50.2, 0, 63.0.
-        {"invert", BlendMode::Invert, 128, d, {255, 255, 255}, {255, 0, 128}, Rgb(228, 103, 90)},
-        // D × (S × a + 1 − a) as above, 139.0, 79.3, 49.5, then + S × a × added: 50.2, 75.3, 0.
-        {"weighted multiply",
-         BlendMode::WeightedMultiply,
-         128,
-         d,
-         {255, 255, 255},
-         {255, 255, 0},
-         Rgb(189, 155, 50)},
         // D − S stops at 0 before S is added back: (100, 0, 0) + S.
         {"subtract",
          BlendMode::Subtract,

@@ -1,13 +1,10 @@
 // Forms the source colour of a blend row: 0 plain, 1 weighted multiply (towards white as the alpha
-// falls), 2 inverted. With an Add pass of the same texel at the added brightness in the same draw:
-// 3 plain plus added and 4 inverted plus added, both premultiplied by the alpha, and 5 the added
-// part, with the weighted multiply's factor as the second output for the blend. The alpha test
-// drops pixels whose alpha is 0. While the mask is on, pixels whose mask cell is set are not drawn.
-// A dissolve weakens each pixel by the grey level of its blend image against the border.
+// falls), 2 inverted, 3 premultiplied by the alpha. The alpha test drops pixels whose alpha is 0.
+// While the mask is on, pixels whose mask cell is set are not drawn. A dissolve weakens each pixel
+// by the grey level of its blend image against the border.
 in vec2 imageCoordinate;
 in vec4 factor;
 in float alphaUsed;
-in vec3 added;
 
 uniform sampler2D image;
 uniform int family;
@@ -26,9 +23,7 @@ uniform vec4 blendArea;
 uniform float border;
 uniform float borderRange;
 
-layout(location = 0, index = 0) out vec4 fragmentColour;
-// The destination's factor for rows that blend with the second source colour.
-layout(location = 0, index = 1) out vec4 destinationFactor;
+out vec4 fragmentColour;
 
 bool Masked() {
     ivec2 at = ivec2(gl_FragCoord.xy);
@@ -57,18 +52,12 @@ void main() {
         discard;
     }
     vec3 colour = texel.rgb * factor.rgb;
-    // The second output is read only by the rows that blend with it.
     if (family == 1) {
         colour = colour * alpha + vec3(1.0 - alpha);
     } else if (family == 2) {
         colour = vec3(1.0) - colour;
     } else if (family == 3) {
-        colour = (colour + texel.rgb * added) * alpha;
-    } else if (family == 4) {
-        colour = (vec3(1.0) - colour + texel.rgb * added) * alpha;
-    } else if (family == 5) {
-        destinationFactor = vec4(colour * alpha + vec3(1.0 - alpha), alpha);
-        colour = texel.rgb * added * alpha;
+        colour *= alpha;
     }
     fragmentColour = vec4(colour, alpha);
 }

@@ -6,15 +6,12 @@ layout(location = 1) in vec2 textureCoordinate;
 layout(location = 2) in vec4 colourFactor;
 // 1 when the draw uses the texture's alpha, 0 when the texture counts as opaque.
 layout(location = 3) in float textureAlphaUsed;
-// The brightness of the Add pass that rows with an added pass draw in the same draw.
-layout(location = 4) in vec3 addedBrightness;
 
 uniform vec2 targetSize;
 
 out vec2 imageCoordinate;
 out vec4 factor;
 out float alphaUsed;
-out vec3 added;
 
 void main() {
     vec2 unit = position / targetSize;
@@ -22,5 +19,4 @@ void main() {
     imageCoordinate = textureCoordinate;
     factor = colourFactor;
     alphaUsed = textureAlphaUsed;
-    added = addedBrightness;
 }
