@@ -156,6 +156,11 @@ void DrawTextPass(const Picture& picture, const PicturePlacement& placement) {
                zoomX, zoomY, angle);
 }
 
+bool IsImageForm(PictureForm form) {
+    return form == PictureForm::Unrotated || form == PictureForm::Rotated ||
+           form == PictureForm::Corners;
+}
+
 void DrawPass(platform::Renderer& renderer, const Picture& picture,
               const PicturePlacement& placement, const PictureView& view) {
     switch (placement.form) {
@@ -219,10 +224,19 @@ void DrawPicture(Picture& picture, int32_t mode) {
         PictureToneCaps(picture.number, view.dataVersion, pictureState().activeGameState.ToneNow);
     const auto brightness = PictureBrightness(picture, placement, caps);
     renderer->SetDrawBrightness(brightness[0], brightness[1], brightness[2]);
-    DrawPass(*renderer, picture, placement, view);
 
     // Colours above 100 percent brighten: the same picture again, added on top.
-    if (PictureNeedsSecondPass(picture, placement)) {
+    if (!PictureNeedsSecondPass(picture, placement)) {
+        DrawPass(*renderer, picture, placement, view);
+    } else if (IsImageForm(placement.form)) {
+        // An image is one quad, so the renderer may add the second draw to each of its draws, in
+        // one pass where the blend mode allows.
+        const auto added = PictureSecondPassBrightness(picture, placement);
+        renderer->SetAddedPass(added[0], added[1], added[2]);
+        DrawImagePass(*renderer, picture, placement, view);
+        renderer->ClearAddedPass();
+    } else {
+        DrawPass(*renderer, picture, placement, view);
         const auto added = PictureSecondPassBrightness(picture, placement);
         renderer->SetDrawBrightness(added[0], added[1], added[2]);
         renderer->SetBlendMode(BlendMode::Add, opacity);

@@ -30,6 +30,20 @@ int ChooseBlendRow(BlendMode mode, bool targetHasAlpha, bool textureAlphaInUse) 
     }
 }
 
+int RowWithAddedPass(int row, bool targetHasAlpha) {
+    if (targetHasAlpha) {
+        return 0;
+    }
+    switch (row) {
+    case 1:
+        return 17;
+    case 2:
+        return 18;
+    default:
+        return 0;
+    }
+}
+
 BlendRow BlendRowFor(int number) {
     using enum ShaderFamily;
     switch (number) {
@@ -49,6 +63,10 @@ BlendRow BlendRowFor(int number) {
         return {14, Plain, Blend(GL_ONE, GL_ZERO, GL_FUNC_ADD), false, false};
     case 16:
         return {16, Plain, Blend(GL_SRC_ALPHA, GL_ONE, GL_FUNC_REVERSE_SUBTRACT), true, true};
+    case 17:
+        return {17, Premultiplied, Blend(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_FUNC_ADD), true, true};
+    case 18:
+        return {18, Premultiplied, Blend(GL_ONE, GL_ONE, GL_FUNC_ADD), true, true};
     default:
         return {1, Plain, Blend(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_FUNC_ADD), true, true};
     }

@@ -397,6 +397,15 @@ void Renderer::SetDrawBrightness(int red, int green, int blue) {
     gpu_->brightness[2] = std::clamp(blue, 0, 255);
 }
 
+void Renderer::SetAddedPass(int red, int green, int blue) {
+    gpu_->addedBrightness = {std::clamp(red, 0, 255), std::clamp(green, 0, 255),
+                             std::clamp(blue, 0, 255)};
+}
+
+void Renderer::ClearAddedPass() {
+    gpu_->addedBrightness.reset();
+}
+
 void Renderer::SetDrawFilter(DrawFilter filter) {
     gpu_->filter = filter;
 }

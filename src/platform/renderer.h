@@ -105,6 +105,11 @@ public:
     // Multiplies the colour of the following draws; each 0..255, clamped. Starts at 255.
     void SetDrawBrightness(int red, int green, int blue);
     void GetDrawBrightness(int& red, int& green, int& blue) const;
+    // Each following draw is followed by the same draw in Add mode at this brightness (each 0..255,
+    // clamped), with the same opacity, until ClearAddedPass. Where the blend mode allows it (Alpha
+    // or Add on a target without alpha) both go out as one draw. Starts without.
+    void SetAddedPass(int red, int green, int blue);
+    void ClearAddedPass();
     // Starts Nearest.
     void SetDrawFilter(DrawFilter filter);
     // The whole current target, regardless of blend mode and brightness; a target with alpha

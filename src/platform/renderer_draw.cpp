@@ -6,6 +6,7 @@
 #include "platform/renderer_gpu.h"
 
 #include <array>
+#include <vector>
 
 namespace platform {
 
@@ -47,13 +48,36 @@ SpriteVertex Vertex(PointF position, float u, float v) {
 void RendererGpu::AddTriangles(TextureStore& target, const TextureStore& texture,
                                bool textureAlphaUsed, std::span<SpriteVertex> vertices) {
     const int rowNumber = ChooseBlendRow(blendMode, target.hasAlpha, textureAlphaUsed);
+    if (!addedBrightness) {
+        AddTrianglesInRow(target, texture, textureAlphaUsed, rowNumber, brightness, vertices);
+        return;
+    }
+    if (const int oneRow = RowWithAddedPass(rowNumber, target.hasAlpha); oneRow != 0) {
+        const auto& added = *addedBrightness;
+        const int sum[3] = {brightness[0] + added[0], brightness[1] + added[1],
+                            brightness[2] + added[2]};
+        AddTrianglesInRow(target, texture, textureAlphaUsed, oneRow, sum, vertices);
+        return;
+    }
+    // The added pass must see the first one's result: two draws, in order.
+    std::vector<SpriteVertex> again(vertices.begin(), vertices.end());
+    AddTrianglesInRow(target, texture, textureAlphaUsed, rowNumber, brightness, vertices);
+    AddTrianglesInRow(target, texture, textureAlphaUsed,
+                      ChooseBlendRow(BlendMode::Add, target.hasAlpha, textureAlphaUsed),
+                      *addedBrightness, again);
+}
+
+void RendererGpu::AddTrianglesInRow(TextureStore& target, const TextureStore& texture,
+                                    bool textureAlphaUsed, int rowNumber,
+                                    std::span<const int, 3> rowBrightness,
+                                    std::span<SpriteVertex> vertices) {
     const BlendRow row = BlendRowFor(rowNumber);
     const float opacity =
         row.parameterIsOpacity ? static_cast<float>(blendParameter) / 255.0f : 1.0f;
     for (SpriteVertex& vertex : vertices) {
-        vertex.red *= static_cast<float>(brightness[0]) / 255.0f;
-        vertex.green *= static_cast<float>(brightness[1]) / 255.0f;
-        vertex.blue *= static_cast<float>(brightness[2]) / 255.0f;
+        vertex.red *= static_cast<float>(rowBrightness[0]) / 255.0f;
+        vertex.green *= static_cast<float>(rowBrightness[1]) / 255.0f;
+        vertex.blue *= static_cast<float>(rowBrightness[2]) / 255.0f;
         vertex.alpha = opacity;
         vertex.textureAlphaUsed = textureAlphaUsed ? 1.0f : 0.0f;
     }

@@ -16,6 +16,7 @@
 #include "platform/sprite_program.h"
 #include "platform/timers.h"
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -110,6 +111,8 @@ struct RendererGpu {
     BlendMode blendMode = BlendMode::None;
     int blendParameter = 255;
     int brightness[3] = {255, 255, 255};
+    // The brightness of an Add pass drawn on top of each draw, while one is set.
+    std::optional<std::array<int, 3>> addedBrightness;
     DrawFilter filter = DrawFilter::Nearest;
 
     const ImageEntry* FindImage(int handle) const;
@@ -120,9 +123,14 @@ struct RendererGpu {
     void BindForDrawing(TextureStore& store);
     // Copies the mask's cells into the back screen's stencil when they changed since.
     void UpdateMaskStencil();
-    // Adds the triangles of a textured draw with the current blend mode and brightness.
+    // Adds the triangles of a textured draw with the current blend mode and brightness, and with
+    // the added pass when one is set.
     void AddTriangles(TextureStore& target, const TextureStore& texture, bool textureAlphaUsed,
                       std::span<SpriteVertex> vertices);
+    // The same in the given blend row and brightness.
+    void AddTrianglesInRow(TextureStore& target, const TextureStore& texture, bool textureAlphaUsed,
+                           int rowNumber, std::span<const int, 3> rowBrightness,
+                           std::span<SpriteVertex> vertices);
 };
 
 // A texture of the size, filled with the pixels when given (rows from the top) and cleared

@@ -60,6 +60,91 @@ TEST_F(RendererTest, EveryBlendRowGivesItsResultColumn) {
     }
 }
 
+// The added pass gives what drawing the same image again in Add mode gives: the first draw's
+// result, clamped, plus S × added ÷ 255 × a, clamped again.
+TEST_F(RendererTest, TheAddedPassAddsTheSameDrawOnTop) {
+    struct Case {
+        const char* name;
+        BlendMode mode;
+        int parameter;
+        Pixel destination;
+        std::array<int, 3> brightness;
+        std::array<int, 3> added;
+        Pixel expected;
+    };
+    const Pixel s = {100, 150, 250, 255};
+    const Pixel d = Rgb(200, 100, 50);
+    const Case cases[] = {
+        // (150, 125, 150) as above, then + S × 128/255: 50.2 and 75.3.
+        {"alpha", BlendMode::Alpha, 128, d, {255, 255, 255}, {255, 255, 0}, Rgb(200, 200, 150)},
+        // S × 128/255 + S × 64/255 = 75.3 in red.
+        {"alpha, both brightnesses",
+         BlendMode::Alpha,
+         255,
+         d,
+         {128, 255, 255},
+         {64, 0, 0},
+         Rgb(75, 150, 250)},
+        {"alpha, clamped",
+         BlendMode::Alpha,
+         255,
+         d,
+         {255, 255, 255},
+         {255, 255, 255},
+         Rgb(200, 255, 255)},
+        // D + S × 128/255, then + S × 128/255 × (255, 128, 0)/255: 20 + 50.2 + 50.2;
+        // 40 + 75.3 + 37.8; 60 + 125.5.
+        {"add",
+         BlendMode::Add,
+         128,
+         Rgb(20, 40, 60),
+         {255, 255, 255},
+         {255, 128, 0},
+         Rgb(120, 153, 185)},
+        // D − S stops at 0 before S is added back: (100, 0, 0) + S.
+        {"subtract",
+         BlendMode::Subtract,
+         255,
+         d,
+         {255, 255, 255},
+         {255, 255, 255},
+         Rgb(200, 150, 250)},
+    };
+    const int image = SolidImage(4, 4, s);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        screen->ClearDrawTarget({c.destination[0], c.destination[1], c.destination[2]});
+        renderer->SetBlendMode(c.mode, c.parameter);
+        renderer->SetDrawBrightness(c.brightness[0], c.brightness[1], c.brightness[2]);
+        renderer->SetAddedPass(c.added[0], c.added[1], c.added[2]);
+        ASSERT_TRUE(renderer->DrawImage(10, 10, image, true));
+        renderer->ClearAddedPass();
+        renderer->SetDrawBrightness(255, 255, 255);
+        const auto pixels = screen->ReadPixels();
+        EXPECT_TRUE(Near(pixels.At(11, 11), c.expected));
+        EXPECT_EQ(pixels.At(9, 9), c.destination) << "outside the image";
+    }
+
+    // Without the pass, S alone.
+    screen->ClearDrawTarget({200, 100, 50});
+    renderer->SetBlendMode(BlendMode::Alpha, 255);
+    ASSERT_TRUE(renderer->DrawImage(10, 10, image, true));
+    EXPECT_TRUE(Near(screen->ReadPixels().At(11, 11), Rgb(100, 150, 250)));
+    renderer->SetBlendMode(BlendMode::None, 255);
+
+    // In a target with alpha each pass adds a × a to the alpha as well, a = 64/255: 16.1 twice,
+    // and S × a twice to the colour: 25.1, 37.6, 62.7 twice.
+    const int faint = SolidImage(4, 4, {100, 150, 250, 64});
+    const int target = renderer->CreateRenderTargetImage(8, 8, true);
+    ASSERT_TRUE(renderer->SetDrawTarget(target));
+    renderer->SetBlendMode(BlendMode::Alpha, 255);
+    renderer->SetAddedPass(255, 255, 255);
+    ASSERT_TRUE(renderer->DrawImage(0, 0, faint, true));
+    renderer->ClearAddedPass();
+    renderer->SetBlendMode(BlendMode::None, 255);
+    EXPECT_TRUE(Near(renderer->ReadDrawTarget().At(1, 1), Pixel{50, 75, 125, 32}));
+}
+
 TEST_F(RendererTest, ModeNoneCopiesAlphaIntoATargetWithAlpha) {
     const int image = SolidImage(4, 4, {10, 20, 30, 77});
     const int withAlpha = renderer->CreateRenderTargetImage(8, 8, true);

@@ -1,7 +1,7 @@
 // Forms the source colour of a blend row: 0 plain, 1 weighted multiply (towards white as the alpha
-// falls), 2 inverted. The alpha test drops pixels whose alpha is 0. While the mask is on, pixels
-// whose mask cell is set are not drawn. A dissolve weakens each pixel by the grey level of its blend
-// image against the border.
+// falls), 2 inverted, 3 premultiplied by the alpha. The alpha test drops pixels whose alpha is 0.
+// While the mask is on, pixels whose mask cell is set are not drawn. A dissolve weakens each pixel
+// by the grey level of its blend image against the border.
 in vec2 imageCoordinate;
 in vec4 factor;
 in float alphaUsed;
@@ -56,6 +56,8 @@ void main() {
         colour = colour * alpha + vec3(1.0 - alpha);
     } else if (family == 2) {
         colour = vec3(1.0) - colour;
+    } else if (family == 3) {
+        colour *= alpha;
     }
     fragmentColour = vec4(colour, alpha);
 }
