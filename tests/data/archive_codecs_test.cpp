@@ -342,15 +342,15 @@ TEST(ArchiveLzTest, LongMatchesAndWideDistances) {
     EXPECT_TRUE(std::equal(pattern.begin(), pattern.end(), repeated->begin() + 300));
 }
 
-// A match token with the escape byte 0: every code byte is the value v plus one.
-std::vector<uint8_t> MatchToken(size_t distance, size_t length) {
+// A match token for any escape byte: code bytes at or above the escape byte stand for one less.
+std::vector<uint8_t> MatchTokenFor(uint8_t escape, size_t distance, size_t length) {
     const size_t lengthCode = length - 4;
     const size_t d = distance - 1;
     const unsigned distanceBytes = d < 0x100 ? 1 : d < 0x10000 ? 2 : 3;
     const bool extra = lengthCode >= 32;
     const unsigned v =
         static_cast<unsigned>((lengthCode & 31) << 3) | (extra ? 4u : 0u) | (distanceBytes - 1);
-    std::vector<uint8_t> token = {0x00, static_cast<uint8_t>(v + 1)};
+    std::vector<uint8_t> token = {escape, static_cast<uint8_t>(v < escape ? v : v + 1)};
     if (extra) {
         token.push_back(static_cast<uint8_t>(lengthCode >> 5));
     }
@@ -383,7 +383,7 @@ TEST(ArchiveLzTest, MatchesOfEveryDistanceAndEnd) {
             expected.push_back(static_cast<uint8_t>(1 + i % 250));
         }
         tokens = expected;
-        const auto match = MatchToken(c.distance, c.length);
+        const auto match = MatchTokenFor(0x00, c.distance, c.length);
         tokens.insert(tokens.end(), match.begin(), match.end());
         for (size_t i = 0; i < c.length; ++i) {
             expected.push_back(expected[expected.size() - c.distance]);
@@ -427,24 +427,6 @@ TEST(ArchiveLzTest, LiteralRunsUpToTheEnds) {
         // Literals beyond the decoded size.
         EXPECT_FALSE(DecodeLz(LzStream(size - 1, 0x00, tokens))) << run;
     }
-}
-
-// A match token for any escape byte: code bytes at or above the escape byte stand for one less.
-std::vector<uint8_t> MatchTokenFor(uint8_t escape, size_t distance, size_t length) {
-    const size_t lengthCode = length - 4;
-    const size_t d = distance - 1;
-    const unsigned distanceBytes = d < 0x100 ? 1 : d < 0x10000 ? 2 : 3;
-    const bool extra = lengthCode >= 32;
-    const unsigned v =
-        static_cast<unsigned>((lengthCode & 31) << 3) | (extra ? 4u : 0u) | (distanceBytes - 1);
-    std::vector<uint8_t> token = {escape, static_cast<uint8_t>(v < escape ? v : v + 1)};
-    if (extra) {
-        token.push_back(static_cast<uint8_t>(lengthCode >> 5));
-    }
-    for (unsigned i = 0; i < distanceBytes; ++i) {
-        token.push_back(static_cast<uint8_t>(d >> (8 * i)));
-    }
-    return token;
 }
 
 struct LzTokens {

@@ -90,14 +90,17 @@ TEST(KeyboardScancodesTest, EveryStoredKeyCodeLeadsBackToItsKey) {
     EXPECT_GE(mapped, 130);
 }
 
+// A point, the window's size in points and in pixels, the game screen's size, and where the
+// point lands.
+struct LetterboxCase {
+    int x, y;
+    int windowWidth, windowHeight, drawableWidth, drawableHeight;
+    int screenWidth, screenHeight;
+    platform::ScreenPoint expected;
+};
+
 TEST(WindowPointToScreenTest, MapsThroughTheLetterbox) {
-    struct Case {
-        int x, y;
-        int windowWidth, windowHeight, drawableWidth, drawableHeight;
-        int screenWidth, screenHeight;
-        platform::ScreenPoint expected;
-    };
-    const Case cases[] = {
+    const LetterboxCase cases[] = {
         // The same size: unchanged.
         {17, 23, 640, 480, 640, 480, 640, 480, {17, 23}},
         // Twice the size: halved.
@@ -116,7 +119,7 @@ TEST(WindowPointToScreenTest, MapsThroughTheLetterbox) {
         // No usable size: the point as it is.
         {5, 6, 0, 0, 0, 0, 640, 480, {5, 6}},
     };
-    for (const Case& c : cases) {
+    for (const LetterboxCase& c : cases) {
         EXPECT_EQ(platform::WindowPointToScreen(c.x, c.y, c.windowWidth, c.windowHeight,
                                                 c.drawableWidth, c.drawableHeight, c.screenWidth,
                                                 c.screenHeight),
@@ -127,13 +130,7 @@ TEST(WindowPointToScreenTest, MapsThroughTheLetterbox) {
 
 // A game-screen pixel goes to the window point on its centre, which maps back to the pixel.
 TEST(ScreenPointToWindowTest, LandsOnThePixelsCentreThroughTheLetterbox) {
-    struct Case {
-        int x, y;
-        int windowWidth, windowHeight, drawableWidth, drawableHeight;
-        int screenWidth, screenHeight;
-        platform::ScreenPoint expected;
-    };
-    const Case cases[] = {
+    const LetterboxCase cases[] = {
         {17, 23, 640, 480, 640, 480, 640, 480, {17, 23}},
         {639, 479, 1280, 960, 1280, 960, 640, 480, {1279, 959}},
         // Bars of 80 pixels left and right; bars of 60 above and below.
@@ -144,7 +141,7 @@ TEST(ScreenPointToWindowTest, LandsOnThePixelsCentreThroughTheLetterbox) {
         {80, 40, 400, 300, 800, 600, 320, 240, {100, 50}},
         {5, 6, 0, 0, 0, 0, 640, 480, {5, 6}},
     };
-    for (const Case& c : cases) {
+    for (const LetterboxCase& c : cases) {
         const platform::ScreenPoint window =
             platform::ScreenPointToWindow(c.x, c.y, c.windowWidth, c.windowHeight, c.drawableWidth,
                                           c.drawableHeight, c.screenWidth, c.screenHeight);
