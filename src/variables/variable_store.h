@@ -58,10 +58,15 @@ inline bool IsGroupVariableId(VariableId id) {
 }
 
 namespace variable_store_detail {
-// The cell of a normal or spare variable, null past its group's end.
+// The cell of a normal or spare variable, null past its group's end. A store loaded from a save
+// may hold fewer groups than the game has: a missing group has no cells.
 inline int32_t* GroupCell(VariableStore& store, VariableId id) {
     const uint32_t offset = static_cast<uint32_t>(id) - 2000000u;
-    std::vector<int32_t>& cells = store.variableGroups[offset / 100000u];
+    const uint32_t group = offset / 100000u;
+    if (group >= store.variableGroups.size()) {
+        return nullptr;
+    }
+    std::vector<int32_t>& cells = store.variableGroups[group];
     const uint32_t n = offset % 100000u;
     return n < cells.size() ? &cells[n] : nullptr;
 }

@@ -191,6 +191,20 @@ TEST_F(VariableStoreTest, RefusalsChangeNothingAndReportOnce) {
     ExpectSameDatabase(ctx().UserDatabase, userBefore);
 }
 
+// A save file may hold fewer variable groups than the game has; the missing ones read as empty.
+TEST_F(VariableStoreTest, GroupsMissingFromTheStoreReadZeroAndRefuseWrites) {
+    store().variableGroups.resize(2);
+    store().variableGroups.shrink_to_fit();
+    EXPECT_EQ(GetVariable(store(), 2000099), 0);
+    EXPECT_EQ(GetVariable(store(), 2900000), 0);
+    EXPECT_EQ(Reports(), 0u);
+    SetVariable(store(), 2900000, 1);
+    EXPECT_EQ(Reports(), 1u);
+    EXPECT_TRUE(LogHolds("Increase the size of spare variables 9 to 1")) << ErrorLog();
+    EXPECT_EQ(GetVariableAddress(store(), 2500000, -1), nullptr);
+    EXPECT_EQ(store().variableGroups.size(), 2u);
+}
+
 TEST_F(VariableStoreTest, DatabaseCellsReadAndWriteThroughTheAccessLayer) {
     SetVariable(store(), 1000000500, 42); // User DB type 0 data 5: grown to 6 records
     EXPECT_EQ(GetDataCount(ctx().UserDatabase, 0), 6);
