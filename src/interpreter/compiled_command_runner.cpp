@@ -501,7 +501,11 @@ enum class RunEnd { Limit, Stopped, Jumped };
         } else {
             const auto own = static_cast<int32_t>(command - commands);
             line = own;
-            if (!RunFromCompiledData(context, *command, code, line)) {
+            // The end of a counted loop closes every pass: it runs here without the call.
+            const bool ran = code == Compiled(CompiledCode::FastCountedLoopEnd)
+                                 ? EndCountedLoopPass(context, *command, line)
+                                 : RunFromCompiledData(context, *command, code, line);
+            if (!ran) {
                 return RunEnd::Stopped;
             }
             if (line != own) {
