@@ -212,7 +212,7 @@ bool TakeFastBranch(EventInterpreter& context, const EventCommand& command, int3
     return true;
 }
 
-inline bool OperateOnCells(const EventCommand& command, int32_t code) {
+[[gnu::always_inline]] inline bool OperateOnCells(const EventCommand& command, int32_t code) {
     if (!CellsReady(command, 3)) {
         return false;
     }
@@ -460,47 +460,131 @@ void RunCompiledCommand(EventInterpreter& context, EventCommand& command) {
 }
 
 namespace {
+
 constexpr int32_t StretchLength = 1 << 16;
+// A signal's close request is looked at every so many commands of a stretch: often enough to be
+// seen at once, rarely enough to cost nothing per command.
+constexpr int32_t CloseCheckInterval = 256;
+
+// Where a stretch stands: the line of the next command to run, the last one that ran, and the
+// line the dispatcher advances from when a jump left the list.
+struct StretchCursor {
+    size_t next = 0;
+    EventCommand* last = nullptr;
+    int32_t count = 0;
+    bool jumpedOut = false;
+    int32_t jumpedOutLine = 0;
+};
+
+// How a run of commands that follow each other ended.
+enum class RunEnd { Limit, Stopped, Jumped };
+
+// Runs commands one after the other from `command` up to `limit`, until one cannot run here or a
+// form jumps; `command` is then the command after the last one that ran. Needs no bounds check
+// and counts nothing per command: the limit stands for both the end of the list and the count
+// left. `line` is where a jump moved to.
+[[gnu::always_inline]] inline RunEnd RunFollowing(EventInterpreter& context,
+                                                  EventCommand* const commands,
+                                                  EventCommand*& command, EventCommand* const limit,
+                                                  int32_t& line) {
+    while (command != limit) {
+        const int32_t code = command->arguments.front();
+        // The operations are the most frequent forms: they run right here.
+        if (IsOperationRange(code)) [[likely]] {
+            if (!OperateOnCells(*command, code)) [[unlikely]] {
+                return RunEnd::Stopped;
+            }
+        } else if (code < FirstCompiledCode) {
+            if (!DoesNothing(code)) {
+                return RunEnd::Stopped;
+            }
+        } else {
+            const auto own = static_cast<int32_t>(command - commands);
+            line = own;
+            // The end of a counted loop closes every pass: it runs here without the call.
+            const bool ran = code == Compiled(CompiledCode::FastCountedLoopEnd)
+                                 ? EndCountedLoopPass(context, *command, line)
+                                 : RunFromCompiledData(context, *command, code, line);
+            if (!ran) {
+                return RunEnd::Stopped;
+            }
+            if (line != own) {
+                ++command;
+                return RunEnd::Jumped;
+            }
+        }
+        ++command;
+    }
+    return RunEnd::Limit;
+}
+
+// Runs commands until `stop` is counted or one cannot run here; false when one could not. A
+// jump is checked where it lands.
+[[gnu::always_inline]] inline bool RunStretchPart(EventInterpreter& context,
+                                                  EventCommand* const commands, size_t size,
+                                                  StretchCursor& cursor, int32_t stop) {
+    for (;;) {
+        EventCommand* const first = commands + cursor.next;
+        EventCommand* command = first;
+        const size_t left = static_cast<size_t>(stop - cursor.count);
+        EventCommand* const limit = commands + std::min(size, cursor.next + left);
+        int32_t line = 0;
+        const RunEnd end = RunFollowing(context, commands, command, limit, line);
+        const auto ran = static_cast<int32_t>(command - first);
+        cursor.count += ran;
+        cursor.next += static_cast<size_t>(ran);
+        if (ran > 0) {
+            cursor.last = command - 1;
+        }
+        if (end == RunEnd::Limit) {
+            return cursor.next < size;
+        }
+        if (end == RunEnd::Stopped) {
+            return false;
+        }
+        // A negative line converts to a size beyond every list.
+        const auto nextLine = static_cast<size_t>(static_cast<int64_t>(line) + 1);
+        if (nextLine >= size) [[unlikely]] {
+            cursor.jumpedOut = true;
+            cursor.jumpedOutLine = line;
+            return false;
+        }
+        cursor.next = nextLine;
+        if (cursor.count >= stop) {
+            return true;
+        }
+    }
+}
+
 } // namespace
 
 CompiledStretch RunCompiledStretch(EventInterpreter& context, int32_t& commandCount) {
     std::vector<EventCommand>& list = *context.CommandList;
     EventCommand* const commands = list.data();
     const size_t size = list.size();
-    // Line and count stay in locals: the forms write through int pointers, which could be any
-    // int of the context or the application state as far as the compiler knows.
-    int32_t line = context.Line - 1;
-    int32_t count = commandCount;
-    int32_t lastLine = -1;
-    // A stretch hands back now and then, so that the run loop sees a close request and asks the
-    // window system for one.
+    const int32_t first = context.Line;
+    if (first < 0 || static_cast<size_t>(first) >= size) {
+        return {};
+    }
+    // The cursor stays in locals: the forms write through int pointers, which could be any int of
+    // the context or the application state as far as the compiler knows.
+    StretchCursor cursor{static_cast<size_t>(first), nullptr, commandCount};
+    // A stretch hands back now and then, so that the run loop asks the window system for a quit
+    // event.
     const int32_t stop = std::min(CommandsPerFrameLimit, commandCount + StretchLength);
-    while (count < stop && !platform::IsCloseRequested()) {
-        int32_t next = line + 1;
-        // A negative line converts to a size beyond every list.
-        if (static_cast<size_t>(next) >= size) [[unlikely]] {
+    while (cursor.count < stop && !platform::IsCloseRequested()) {
+        const int32_t partStop = std::min(stop, cursor.count + CloseCheckInterval);
+        if (!RunStretchPart(context, commands, size, cursor, partStop)) {
             break;
         }
-        EventCommand& command = commands[next];
-        const int32_t code = command.arguments.front();
-        // The operations are the most frequent forms: they run right here.
-        if (IsOperationRange(code)) [[likely]] {
-            if (!OperateOnCells(command, code)) [[unlikely]] {
-                break;
-            }
-        } else if (code >= FirstCompiledCode ? !RunFromCompiledData(context, command, code, next)
-                                             : !DoesNothing(code)) {
-            break;
-        }
-        lastLine = line + 1;
-        line = next;
-        ++count;
     }
-    const CompiledStretch stretch{count - commandCount, lastLine};
-    if (stretch.commands > 0) {
-        context.Line = line;
-        context.CurrentCommand = &commands[lastLine];
-        commandCount = count;
+    if (cursor.last == nullptr) {
+        return {};
     }
+    const auto lastLine = static_cast<int32_t>(cursor.last - commands);
+    context.Line = cursor.jumpedOut ? cursor.jumpedOutLine : static_cast<int32_t>(cursor.next) - 1;
+    context.CurrentCommand = cursor.last;
+    const CompiledStretch stretch{cursor.count - commandCount, lastLine};
+    commandCount = cursor.count;
     return stretch;
 }

@@ -19,6 +19,8 @@ constexpr int32_t MaxFrames = 2000;
 
 struct RunResult {
     std::vector<int32_t> lineTrace;
+    // The frame's command count after every frame.
+    std::vector<int32_t> countTrace;
     std::vector<int32_t> variables;
     std::vector<int32_t> commonSelf;
     std::vector<int32_t> userNumbers;
@@ -164,7 +166,9 @@ protected:
         initialDatabase_ = ctx().UserDatabase;
     }
 
-    RunResult Run(const std::vector<EventCommand>& program, bool compiled) {
+    // The first frame starts with `firstFrameCount` commands already counted.
+    RunResult Run(const std::vector<EventCommand>& program, bool compiled,
+                  int32_t firstFrameCount = 0) {
         ctx().UserDatabase = initialDatabase_;
         ConstructVariableStore(store(), &ctx().activeGameState);
         SetRandomSeed(12345);
@@ -175,9 +179,10 @@ protected:
         EventInterpreter context = ContextRunning(ctx().commonEventList[0].commands);
         RunResult result;
         for (int frame = 0; frame < MaxFrames && context.CommandList != nullptr; ++frame) {
-            ctx().appState.CommandCount = 0;
+            ctx().appState.CommandCount = frame == 0 ? firstFrameCount : 0;
             RunEventInterpreter(context);
             result.lineTrace.push_back(context.Line);
+            result.countTrace.push_back(ctx().appState.CommandCount);
         }
         EXPECT_EQ(context.CommandList, nullptr) << "the program ends";
         result.variables = store().variableGroups[0];
@@ -211,6 +216,59 @@ TEST_F(CompiledDifferentialTest, RandomProgramsGiveTheSameResultsCompiledAndAsLo
             break;
         }
     }
+}
+
+TEST_F(CompiledDifferentialTest, CompiledRunsStopAtTheFrameLimitAndTheListEndAsTheSourceFormsDo) {
+    const auto operation = [](int32_t target, int32_t right1, int32_t right2, int32_t kinds,
+                              int8_t indent) {
+        return Command(121, {target, right1, right2, kinds}, indent);
+    };
+    // 40 passes of three operations and a blank line: the limit falls inside a run of
+    // operations, on the blank line or on the loop end, depending on the count it starts from.
+    const std::vector<EventCommand> loop = {
+        Command(179, {40}),
+        operation(V, V, 1, 0, 1),
+        operation(V + 1, V, 3, 2 << 12, 1),
+        operation(V + 2, V + 1, V, 1 << 8 | 1 << 12, 1),
+        Command(0, {}, 1),
+        Command(498),
+        Command(EndOfCommands),
+    };
+    // A damaged list whose last command is an operation, without the end of the list.
+    const std::vector<EventCommand> damaged = {
+        operation(V, V, 5, 0, 0),
+        operation(V + 1, V, 2, 2 << 12, 0),
+    };
+    constexpr int32_t Limit = 5000000;
+    const struct {
+        const char* name;
+        const std::vector<EventCommand>& program;
+        int32_t firstFrameCount;
+    } cases[] = {
+        {"loop from 0", loop, 0},
+        {"loop, one command left", loop, Limit - 1},
+        {"loop, limit in the first operations", loop, Limit - 3},
+        {"loop, limit on a blank line", loop, Limit - 5},
+        {"loop, limit on a loop end", loop, Limit - 6},
+        {"loop, limit past the first passes", loop, Limit - 77},
+        {"loop, over the limit", loop, Limit + 3},
+        {"damaged list", damaged, 0},
+        {"damaged list, one command left", damaged, Limit - 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult source = Run(c.program, false, c.firstFrameCount);
+        const RunResult fast = Run(c.program, true, c.firstFrameCount);
+        EXPECT_EQ(source.lineTrace, fast.lineTrace);
+        EXPECT_EQ(source.countTrace, fast.countTrace);
+        EXPECT_EQ(source.variables, fast.variables);
+    }
+    // The loop's sums, worked by hand: v0 counts the passes, v1 = 3 v0, v2 adds 2 v0 each pass.
+    const RunResult fast = Run(loop, true, Limit - 6);
+    EXPECT_EQ(fast.variables[0], 40);
+    EXPECT_EQ(fast.variables[1], 120);
+    EXPECT_EQ(fast.variables[2], 2 * (40 * 41 / 2));
+    EXPECT_GT(fast.lineTrace.size(), 1u) << "the limit ended the first frame";
 }
 
 TEST_F(CompiledDifferentialTest, CompilationReallyChangesTheCommands) {
