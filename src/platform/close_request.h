@@ -1,7 +1,7 @@
 #pragma once
 // A request to close the game that may arrive while a frame runs: a termination signal (SIGTERM,
-// SIGINT, SIGHUP) or a quit event queued by the window system. The run loop checks it at every
-// command, so a frame stuck in a long loop still ends.
+// SIGINT, SIGHUP) or a quit event queued by the window system. The run loop checks it between
+// commands (a stretch of compiled commands every 256), so a frame stuck in a long loop still ends.
 
 #include <atomic>
 
