@@ -16,6 +16,7 @@
 #include "app/context.h"
 #include "app/locate_game_data.h"
 #include "counting_allocator.h"
+#include "data/archive/file_layer.h"
 #include "data/data_file_reader.h"
 #include "data/database_files.h"
 #include "data/map_file.h"
@@ -24,6 +25,7 @@
 #include "writer/map_file_writer.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -233,6 +235,19 @@ void WriteGameInChild(const fs::path& root) {
     }
 }
 
+// Dates the game's folders a minute back. A player's game folder was written long before it is
+// played; the folder index does not trust a listing taken within a tick of the folder's last
+// change and lists it again at each lookup, which a game written just now would measure.
+void AgeGameFolders(const fs::path& root) {
+    const auto past = fs::file_time_type::clock::now() - std::chrono::minutes(1);
+    fs::last_write_time(root, past);
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (entry.is_directory()) {
+            fs::last_write_time(entry.path(), past);
+        }
+    }
+}
+
 struct LoadBenchGame {
     LoadBenchGame() {
         std::string pattern = (fs::temp_directory_path() / "zeft-bench-load-XXXXXX").string();
@@ -241,6 +256,7 @@ struct LoadBenchGame {
         }
         root = pattern;
         WriteGameInChild(root);
+        AgeGameFolders(root);
         for (const auto& entry : fs::directory_iterator(root / "Data" / "MapData")) {
             mapBytes += entry.file_size();
         }
@@ -276,6 +292,12 @@ bool StartUpOnGame(std::vector<std::string>& boxes) {
     ShellGlobals& shell = ctx().shell;
     shell.ExecutableFolder = TheLoadBenchGame().root.string() + "/";
     shell.DataRoot = shell.ExecutableFolder + shell.DataFolder;
+    // Start-up confines every name to the game folder; unconfined, the archive search would list
+    // the busy temporary folder above the game at every load.
+    if (!ConfineFilesToGameFolder(shell.ExecutableFolder)) {
+        boxes.push_back("the bench game folder did not open");
+        return false;
+    }
     return LocateGameData();
 }
 

@@ -82,17 +82,21 @@ template <size_t Stride>
     }
     constexpr GeneratorJump jump = JumpOfLanes();
     size_t done = 0;
-    // Three plain loops over the lanes, each of which the compiler can vectorise.
-    std::array<uint8_t, Lanes> masks{};
-    for (; count - done >= Lanes; done += Lanes) {
+    // Plain loops, each of which the compiler can vectorise. The masks are spread over a block of
+    // Lanes x Stride bytes with zeros between them, so the buffer takes them in whole vectors
+    // instead of one byte at each stride; only blocks that end inside the range are taken so.
+    const auto length = static_cast<size_t>(end - start);
+    std::array<uint8_t, Lanes * Stride> block{};
+    for (; (done + Lanes) * Stride <= length; done += Lanes) {
         for (size_t lane = 0; lane < Lanes; ++lane) {
-            masks[lane] = ScrambleBits(states[lane]);
+            block[lane * Stride] = ScrambleBits(states[lane]);
         }
         for (size_t lane = 0; lane < Lanes; ++lane) {
             states[lane] = states[lane] * jump.multiplier + jump.increment;
         }
-        for (size_t lane = 0; lane < Lanes; ++lane) {
-            at[(done + lane) * Stride] ^= masks[lane];
+        uint8_t* blockAt = at + done * Stride;
+        for (size_t i = 0; i < Lanes * Stride; ++i) {
+            blockAt[i] ^= block[i];
         }
     }
     for (size_t lane = 0; done + lane < count; ++lane) {

@@ -89,6 +89,19 @@ std::vector<int32_t> ReadCommandArguments() {
     return arguments;
 }
 
+// Built around its arguments: a default command would allocate a code only to drop it.
+EventCommand CommandWithArguments(std::vector<int32_t> arguments) {
+    return EventCommand{.arguments = std::move(arguments),
+                        .indent = 0,
+                        .texts = {},
+                        .wideTexts = {},
+                        .route = {},
+                        .compiledNumbers = {},
+                        .compiledOperands = {},
+                        .compiledDatabase = nullptr,
+                        .compiledCellGeneration = 0};
+}
+
 // The fields of a command after its arguments.
 void ReadCommandTextsAndRoute(EventCommand& command) {
     command.indent = ReadSignedByte();
@@ -122,7 +135,7 @@ int32_t ReadCommandList(std::vector<EventCommand>& commands) {
     commands.clear();
     commands.reserve(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
-        commands.emplace_back().arguments = ReadCommandArguments();
+        commands.push_back(CommandWithArguments(ReadCommandArguments()));
         ReadCommandTextsAndRoute(commands.back());
     }
     commands.back().arguments.front() = EndOfCommands;
