@@ -1,4 +1,5 @@
-// Volume, speed and master volume changes of the playing BGM and BGS.
+// Volume, speed and master volume changes of the playing BGM and BGS, and the list volume that a
+// map's sound start applies.
 
 #include "sound/playing_values.h"
 
@@ -52,6 +53,11 @@ int32_t MasterVolumeOf(int32_t channel) {
     return channel == ChannelBgm ? saved.bgmMasterVolume : saved.bgsMasterVolume;
 }
 
+int32_t& SavedVolumeOf(int32_t channel) {
+    SavedSoundState& saved = savedSoundState();
+    return channel == ChannelBgm ? saved.savedBgmVolume : saved.savedBgsVolume;
+}
+
 } // namespace
 
 int32_t PlayingVolume(int32_t channel) {
@@ -71,8 +77,7 @@ void SetPlayingVolume(int32_t channel, int32_t percent) {
         return;
     }
     ListVolumeOf(channel) = percent;
-    SavedSoundState& saved = savedSoundState();
-    (channel == ChannelBgm ? saved.savedBgmVolume : saved.savedBgsVolume) = percent;
+    SavedVolumeOf(channel) = percent;
     HeadFor(channel, MulDiv(percent, MasterVolumeOf(channel), 100), VolumeFadeTicks);
 }
 
@@ -99,4 +104,21 @@ void HearMasterVolume(int32_t channel, int32_t master) {
     if (IsBgmOrBgs(channel)) {
         HeadFor(channel, MulDiv(ListVolumeOf(channel), master, 100), MasterFadeTicks);
     }
+}
+
+// The list volume made its target at once, as the map's sound start ends.
+void ApplyListVolume(int32_t channel, bool takeFileVolume) {
+    if (!IsBgmOrBgs(channel)) {
+        return;
+    }
+    int32_t& listVolume = ListVolumeOf(channel);
+    if (takeFileVolume) {
+        listVolume = soundState().lastFileVolume;
+    }
+    ChannelFade fade = FadeOf(channel);
+    fade.fadeInFrom = fade.volume;
+    fade.length = 1;
+    fade.remaining = 0;
+    fade.volume = MulDiv(MasterVolumeOf(channel), listVolume, 100);
+    SavedVolumeOf(channel) = listVolume;
 }
