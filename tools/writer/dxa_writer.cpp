@@ -416,6 +416,20 @@ std::vector<uint8_t> EncodeDxaHuffman(std::span<const uint8_t> data) {
     return stream;
 }
 
+namespace {
+
+unsigned LzDistanceBytes(size_t distance) {
+    const size_t d = distance - 1;
+    return d < 0x100 ? 1 : d < 0x10000 ? 2 : 3;
+}
+
+// Escape, code byte, the long-length byte when the length needs it, and the distance.
+size_t LzTokenBytes(size_t length, size_t distance) {
+    return 2 + (length - 4 > 31 ? 1 : 0) + LzDistanceBytes(distance);
+}
+
+} // namespace
+
 std::vector<uint8_t> EncodeDxaLz(std::span<const uint8_t> data) {
     constexpr size_t MinMatch = 4;
     constexpr size_t MaxMatch = 8195;
@@ -461,7 +475,8 @@ std::vector<uint8_t> EncodeDxaLz(std::span<const uint8_t> data) {
                 }
             }
         }
-        if (bestLength < MinMatch) {
+        // A match is written only when its token is shorter than the bytes it stands for.
+        if (bestLength < MinMatch || bestLength <= LzTokenBytes(bestLength, bestDistance)) {
             out.push_back(data[i]);
             if (data[i] == escape) {
                 out.push_back(escape);
@@ -470,7 +485,7 @@ std::vector<uint8_t> EncodeDxaLz(std::span<const uint8_t> data) {
             continue;
         }
         const size_t d = bestDistance - 1;
-        const unsigned distanceBytes = d < 0x100 ? 1 : d < 0x10000 ? 2 : 3;
+        const unsigned distanceBytes = LzDistanceBytes(bestDistance);
         const size_t lengthCode = bestLength - 4;
         unsigned v = static_cast<unsigned>((lengthCode & 31) << 3) | (distanceBytes - 1);
         if (lengthCode > 31) {
