@@ -14,6 +14,7 @@
 #include <stdio.h>
 #include <string>
 #include <strings.h>
+#include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -550,7 +551,27 @@ std::unique_ptr<DiskFile> DiskFile::Open(const std::string& path) {
 }
 
 DiskFile::~DiskFile() {
+    if (mapped_ != nullptr) {
+        ::munmap(const_cast<uint8_t*>(mapped_), mappedSize_);
+    }
     ::close(fd_);
+}
+
+bool DiskFile::MapWhole() {
+    if (mapped_ != nullptr) {
+        return true;
+    }
+    if (size_ <= 0 || static_cast<uint64_t>(size_) > std::numeric_limits<size_t>::max()) {
+        return false;
+    }
+    const auto size = static_cast<size_t>(size_);
+    void* at = ::mmap(nullptr, size, PROT_READ, MAP_SHARED, fd_, 0);
+    if (at == MAP_FAILED) {
+        return false;
+    }
+    mapped_ = static_cast<const uint8_t*>(at);
+    mappedSize_ = size;
+    return true;
 }
 
 size_t DiskFile::Read(void* buffer, size_t size) {

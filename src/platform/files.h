@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -102,11 +103,23 @@ public:
     int64_t Size() const { return size_; }
     bool AtEnd() const { return position_ >= size_; }
 
+    // Maps the whole file for reading, so that readers can take its bytes from the page cache
+    // without a copy of their own; false when it cannot, and the file is still read with ReadAt.
+    // Meant for files that nothing writes while they are open (a file cut shorter while mapped
+    // faults where its lost part is touched).
+    bool MapWhole();
+    // The mapped bytes (Size() of them); empty before MapWhole or when it failed.
+    std::span<const uint8_t> Mapped() const {
+        return {mapped_, mapped_ != nullptr ? mappedSize_ : 0};
+    }
+
 private:
     DiskFile(int fd, int64_t size) : fd_(fd), size_(size) {}
     int fd_;
     int64_t size_;
     int64_t position_ = 0;
+    const uint8_t* mapped_ = nullptr;
+    size_t mappedSize_ = 0;
 };
 
 } // namespace platform

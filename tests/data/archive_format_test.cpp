@@ -72,12 +72,20 @@ TEST(ArchiveKeyTest, LongRunsMeetTheKeyAtEveryPositionAndEndMidKey) {
             for (size_t i = 0; i < bytes.size(); ++i) {
                 bytes[i] = static_cast<uint8_t>(i);
             }
+            // The copying form reads the plain bytes into a buffer of its own.
+            std::vector<uint8_t> copied(bytes.size());
+            for (size_t i = 0; i < copied.size(); ++i) {
+                copied[i] = static_cast<uint8_t>(i);
+            }
+            CopyWithArchiveKey({copied.data() + 1, length}, bytes.data() + 1, start, key);
             XorWithArchiveKey({bytes.data() + 1, length}, start, key);
             for (size_t i = 0; i < bytes.size(); ++i) {
                 const bool inRun = i >= 1 && i <= length;
                 const uint8_t mask = inRun ? key[(start % 7 + (i - 1)) % 7] : 0;
                 ASSERT_EQ(bytes[i], static_cast<uint8_t>(i) ^ mask)
                     << "length " << length << ", start " << start << ", byte " << i;
+                ASSERT_EQ(copied[i], static_cast<uint8_t>(i) ^ mask)
+                    << "copied, length " << length << ", start " << start << ", byte " << i;
             }
         }
     }
@@ -235,6 +243,19 @@ TEST_F(HandBuiltArchiveTest, ReadsTheFileWithItsOwnKey) {
     char text[8] = {};
     EXPECT_EQ(ReadArchivedFile(stream, text, sizeof text), 5u);
     EXPECT_STREQ(text, "Hello");
+    // From the middle, so that the key starts at another byte; then the same with the archive's
+    // file read rather than mapped.
+    EXPECT_FALSE(record.diskFile->Mapped().empty());
+    for (bool mapped : {true, false}) {
+        if (!mapped) {
+            record.diskFile = platform::DiskFile::Open(path);
+            ASSERT_TRUE(record.diskFile != nullptr && record.diskFile->Mapped().empty());
+        }
+        char tail[8] = {};
+        ASSERT_EQ(SeekArchivedFile(stream, 2, 0), 0);
+        EXPECT_EQ(ReadArchivedFile(stream, tail, sizeof tail), 3u);
+        EXPECT_STREQ(tail, "llo") << (mapped ? "mapped" : "read");
+    }
     CloseArchivedFile(stream);
     CloseArchive(record);
 

@@ -49,20 +49,45 @@ bool UndoHuffman(std::span<const uint8_t> stored, const ArchiveFileEntry& entry,
     return true;
 }
 
+// The archive's bytes at the position when they lie in memory: its image, or the mapping of its
+// file; null when they must be read from the file (or lie past its end).
+const uint8_t* StoredBytesInMemory(const ArchiveRecord& archive, uint64_t position, uint64_t n) {
+    if (archive.image != nullptr) {
+        return archive.image + position;
+    }
+    const std::span<const uint8_t> mapped =
+        archive.diskFile != nullptr ? archive.diskFile->Mapped() : std::span<const uint8_t>{};
+    if (position > mapped.size() || n > mapped.size() - position) {
+        return nullptr;
+    }
+    return mapped.data() + position;
+}
+
+// Copies stored bytes out of memory, descrambling them on the way unless they need none: one
+// pass instead of a copy and a second pass over the copy.
+void CopyStoredBytes(std::span<uint8_t> target, const uint8_t* source, uint64_t keyPosition,
+                     const ArchivedFileStream& stream) {
+    const ArchiveRecord& archive = *stream.archive;
+    if (stream.noKey || (archive.image != nullptr && archive.imageDescrambled)) {
+        std::memcpy(target.data(), source, target.size());
+    } else {
+        CopyWithArchiveKey(target, source, keyPosition, stream.key);
+    }
+}
+
 // The stored block of a compressed file, descrambled. Disk archives read it through the file
 // that the archive keeps open; opening runs under the archive lock, so nothing else moves it.
 std::unique_ptr<uint8_t[]> ReadStoredBlock(const ArchivedFileStream& stream,
                                            const StoredBlock& block) {
     const ArchiveRecord& archive = *stream.archive;
     auto stored = Uninitialised(block.length);
-    if (archive.image != nullptr) {
-        std::memcpy(stored.get(), archive.image + block.position, block.length);
-        if (archive.imageDescrambled) {
-            return stored;
-        }
-    } else if (archive.diskFile == nullptr ||
-               archive.diskFile->ReadAt(stored.get(), block.length,
-                                        static_cast<int64_t>(block.position)) != block.length) {
+    if (const uint8_t* image = StoredBytesInMemory(archive, block.position, block.length)) {
+        CopyStoredBytes({stored.get(), block.length}, image, stream.entry.size, stream);
+        return stored;
+    }
+    if (archive.diskFile == nullptr ||
+        archive.diskFile->ReadAt(stored.get(), block.length,
+                                 static_cast<int64_t>(block.position)) != block.length) {
         return nullptr;
     }
     if (!stream.noKey) {
@@ -186,20 +211,17 @@ size_t ReadArchivedFile(ArchivedFileStream& stream, void* buffer, size_t n) {
     }
     auto* bytes = static_cast<uint8_t*>(buffer);
     const ArchiveRecord& archive = *stream.archive;
-    bool descramble = false;
+    const uint64_t at = stream.dataPosition + stream.position;
     if (stream.decoded) {
         std::memcpy(bytes, stream.contents.get() + stream.position, n);
-    } else if (archive.image != nullptr) {
-        std::memcpy(bytes, archive.image + stream.dataPosition + stream.position, n);
-        descramble = !archive.imageDescrambled;
+    } else if (const uint8_t* image = StoredBytesInMemory(archive, at, n)) {
+        CopyStoredBytes({bytes, n}, image, size + stream.position, stream);
     } else {
         // Positional reads on the archive's own file: streams share it without a position.
-        n = archive.diskFile->ReadAt(bytes, n,
-                                     static_cast<int64_t>(stream.dataPosition + stream.position));
-        descramble = true;
-    }
-    if (descramble && !stream.noKey) {
-        XorWithArchiveKey({bytes, n}, size + stream.position, stream.key);
+        n = archive.diskFile->ReadAt(bytes, n, static_cast<int64_t>(at));
+        if (!stream.noKey) {
+            XorWithArchiveKey({bytes, n}, size + stream.position, stream.key);
+        }
     }
     stream.position += n;
     return n;

@@ -158,20 +158,26 @@ ArchiveKey CreateArchiveKey(std::span<const uint8_t> source) {
 
 namespace {
 
-ARCHIVE_KEY_CLONES
-void XorWithKeyPattern(std::span<uint8_t> bytes, uint64_t startPosition, const ArchiveKey& key) {
-    // 64 rounds of the 7-byte key fill seven 64-byte vectors exactly, so every block of 448
-    // bytes meets the key at the same position and takes the same pattern.
-    constexpr size_t Block = 64 * 7;
-    std::array<uint8_t, Block> pattern{};
+// 64 rounds of the 7-byte key fill seven 64-byte vectors exactly, so every block of 448 bytes
+// meets the key at the same position and takes the same pattern.
+constexpr size_t KeyPatternBytes = 64 * 7;
+
+std::array<uint8_t, KeyPatternBytes> KeyPattern(uint64_t startPosition, const ArchiveKey& key) {
+    std::array<uint8_t, KeyPatternBytes> pattern{};
     const size_t phase = static_cast<size_t>(startPosition % key.size());
-    for (size_t i = 0; i < Block; ++i) {
+    for (size_t i = 0; i < KeyPatternBytes; ++i) {
         pattern[i] = key[(phase + i) % key.size()];
     }
+    return pattern;
+}
+
+ARCHIVE_KEY_CLONES
+void XorWithKeyPattern(std::span<uint8_t> bytes, uint64_t startPosition, const ArchiveKey& key) {
+    const auto pattern = KeyPattern(startPosition, key);
     uint8_t* at = bytes.data();
     size_t left = bytes.size();
-    for (; left >= Block; left -= Block, at += Block) {
-        for (size_t i = 0; i < Block; ++i) {
+    for (; left >= KeyPatternBytes; left -= KeyPatternBytes, at += KeyPatternBytes) {
+        for (size_t i = 0; i < KeyPatternBytes; ++i) {
             at[i] ^= pattern[i];
         }
     }
@@ -180,9 +186,31 @@ void XorWithKeyPattern(std::span<uint8_t> bytes, uint64_t startPosition, const A
     }
 }
 
+ARCHIVE_KEY_CLONES
+void CopyWithKeyPattern(uint8_t* __restrict target, const uint8_t* __restrict source, size_t size,
+                        uint64_t startPosition, const ArchiveKey& key) {
+    const auto pattern = KeyPattern(startPosition, key);
+    size_t left = size;
+    for (; left >= KeyPatternBytes; left -= KeyPatternBytes) {
+        for (size_t i = 0; i < KeyPatternBytes; ++i) {
+            target[i] = source[i] ^ pattern[i];
+        }
+        target += KeyPatternBytes;
+        source += KeyPatternBytes;
+    }
+    for (size_t i = 0; i < left; ++i) {
+        target[i] = source[i] ^ pattern[i];
+    }
+}
+
 } // namespace
 
 // A plain entry point for other files: clang links their calls to no dispatcher of the clones.
 void XorWithArchiveKey(std::span<uint8_t> bytes, uint64_t startPosition, const ArchiveKey& key) {
     XorWithKeyPattern(bytes, startPosition, key);
+}
+
+void CopyWithArchiveKey(std::span<uint8_t> target, const uint8_t* source, uint64_t startPosition,
+                        const ArchiveKey& key) {
+    CopyWithKeyPattern(target.data(), source, target.size(), startPosition, key);
 }

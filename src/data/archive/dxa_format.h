@@ -97,3 +97,7 @@ ArchiveKey CreateArchiveKey(std::span<const uint8_t> source);
 
 // XORs byte i of the run with key byte (startPosition + i) mod 7. Self-inverse.
 void XorWithArchiveKey(std::span<uint8_t> bytes, uint64_t startPosition, const ArchiveKey& key);
+// Fills target with the bytes at source, each XORed as XorWithArchiveKey does: reading and
+// descrambling in one pass. Source and target do not overlap.
+void CopyWithArchiveKey(std::span<uint8_t> target, const uint8_t* source, uint64_t startPosition,
+                        const ArchiveKey& key);

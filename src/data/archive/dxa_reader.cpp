@@ -190,6 +190,9 @@ int32_t OpenArchiveByPath(ArchiveRecord& record, const std::string& path,
             !DecodeHeaderBlock(opened, std::move(stored))) {
             return -1;
         }
+        // Files are then copied out of the page cache with their key applied in the same pass;
+        // where the system cannot map the archive, they are read from it instead.
+        opened.diskFile->MapWhole();
         opened.path = platform::FindPath(path).value_or(path);
         record = std::move(opened);
         return 0;
