@@ -217,8 +217,13 @@ TEST_F(SystemInputDeviceTest, KeysFollowPushedEvents) {
 // A 320 x 240 screen in the 640 x 480 window: the cursor lands where the next reading finds it.
 TEST_F(SystemInputDeviceTest, TheCursorMovesToAGameScreenPoint) {
     device().SetMousePosition(50, 30, 320, 240);
-    Pump();
-    const platform::MouseReading reading = device().ReadMouse(320, 240);
+    // The X server reports the move back as an event, which comes late on a busy machine.
+    platform::MouseReading reading = device().ReadMouse(320, 240);
+    for (int i = 0; i < 200 && (reading.x != 50 || reading.y != 30); ++i) {
+        platform::WaitMilliseconds(5);
+        Pump();
+        reading = device().ReadMouse(320, 240);
+    }
     EXPECT_EQ(reading.x, 50);
     EXPECT_EQ(reading.y, 30);
     EXPECT_EQ(device().ReadMouse(640, 480).x, 101) << "the centre of the pixel";
