@@ -1,6 +1,9 @@
+#include "data/archive/archive_switches.h"
+#include "data/archive/file_layer.h"
 #include "data/game_data.h"
 #include "interpreter/string_operation_fixture.h"
 #include "shell/shell_state.h"
+#include "writer/dxa_writer.h"
 
 namespace {
 
@@ -11,6 +14,11 @@ protected:
     void SetUp() override {
         StringOperationTest::SetUp();
         gameData().basicSettings.TextIsUtf8 = 1;
+    }
+    // Tests that confine the file layer or mount an archive leave it as they found it.
+    void TearDown() override {
+        ResetFileLayer();
+        StringOperationTest::TearDown();
     }
     std::string Read(const std::string& name, std::vector<int32_t> extra = {}) {
         SetText(StrTarget, "unchanged");
@@ -146,6 +154,43 @@ TEST_F(StringFileAccessTest, Base64ReadsAnyFileButTheGameData) {
     }
     EXPECT_EQ(Reports(), 2u);
     EXPECT_TRUE(LogHolds("Base64 reading cannot read the following file"));
+}
+
+TEST_F(StringFileAccessTest, SymlinksDoNotLeadOutOfTheConfinedFolder) {
+    TempFolder outside;
+    std::ofstream(outside.Path() / "secret.txt") << "secret";
+    std::filesystem::create_directory_symlink(outside.Path(), InFolder("link"));
+    ResetFileLayer();
+    ASSERT_TRUE(ConfineFilesToGameFolder(folder_.WithSlash()));
+    EXPECT_EQ(Read("link/secret.txt"), "<NoFile>");
+    RunOnText(StrOperation(Base64Op), "link/secret.txt");
+    EXPECT_EQ(Text(StrTarget), "<NoFile>");
+    RunOnText(StrOperation(ListOp), "link");
+    EXPECT_EQ(Text(StrTarget), "<<ERROR>>");
+    SetText(StrTarget, "written");
+    RunOnText(StrOperation(WriteOp), "link/new.txt");
+    EXPECT_FALSE(std::filesystem::exists(outside.Path() / "new.txt"));
+}
+
+TEST_F(StringFileAccessTest, ArchivedFilesAreReadAndFound) {
+    using writer::DxaCoding;
+    WriteFile("Data.zeft", [] {
+        const std::vector<uint8_t> bytes = writer::WriteDxaArchive(
+            {{"Text/note.txt", {'p', 'a', 'c', 'k', 'e', 'd'}, DxaCoding::Lz}});
+        return std::string(bytes.begin(), bytes.end());
+    }());
+    ResetFileLayer();
+    SetArchiveExtension("zeft");
+    EXPECT_EQ(Read("Data/Text/note.txt"), "packed");
+    RunOnText(StrOperation(Base64Op), "Data/Text/note.txt");
+    EXPECT_EQ(Text(StrTarget), "cGFja2Vk");
+    RunOnText(StrOperation(ReadOp), "<<GET_FILE_EXIST>>Data/Text/note.txt");
+    EXPECT_EQ(Text(StrTarget), "1");
+    RunOnText(StrOperation(ReadOp), "<<GET_FILE_EXIST>>Data/Text/other.txt");
+    EXPECT_EQ(Text(StrTarget), "0");
+    // Listing sees only folders on disk.
+    RunOnText(StrOperation(ListOp), "Data/Text");
+    EXPECT_EQ(Text(StrTarget), "<<ERROR>>");
 }
 
 } // namespace
