@@ -1,3 +1,5 @@
+#include "commands/commands.h"
+#include "interpreter/command_dispatcher.h"
 #include "interpreter/string_operation_fixture.h"
 #include "normal_variables.h"
 #include "shell/shell_state.h"
@@ -103,6 +105,16 @@ TEST_F(StringOperationTest, ATextEntryIsLeftUnbuiltAndFinishes) {
     SetText(StrTarget, "old");
     Run({StrTarget, StrFromEntry, 10});
     EXPECT_EQ(Text(StrTarget), "old");
+}
+
+TEST_F(StringOperationTest, TheDispatcherRoutesTheCommandWithItsArgumentsPadded) {
+    RegisterStringOperationCommand();
+    std::vector<EventCommand> list = CommandList({Command(StrOpCode, {StrTarget}, 0, {"routed"})});
+    EventInterpreter context = ContextRunning(list);
+    // The handler finishes: the call ends at the command, which the run loop then steps past.
+    EXPECT_TRUE(ExecuteEventCommands(context));
+    EXPECT_EQ(context.Line, 0);
+    EXPECT_EQ(Text(StrTarget), "routed");
 }
 
 } // namespace
