@@ -9,11 +9,11 @@
 
 namespace {
 
-constexpr const char* NotFoundText = "<<NotFound>>";
+constexpr const char* EditNotFoundText = "<<NotFound>>";
 const std::string LiteralBackslashBlock("\x01\x02\x01", 3);
 
 // Bytes of the character or block at `at`, at least 1 and never past the end.
-size_t StepAt(const std::string& text, size_t at) {
+size_t CharacterOrBlockStep(const std::string& text, size_t at) {
     if (text[at] == TextBlockOpener) {
         return TextBlockStep(text, at);
     }
@@ -68,7 +68,7 @@ TextSplit SplitFirstCharacter(const std::string& source, bool& invalid) {
 
 TextSplit SplitLastCharacter(const std::string& source) {
     size_t last = 0;
-    for (size_t at = 0; at < source.size(); at += StepAt(source, at)) {
+    for (size_t at = 0; at < source.size(); at += CharacterOrBlockStep(source, at)) {
         last = at;
     }
     return {source.substr(last), source.substr(0, last)};
@@ -113,11 +113,11 @@ std::string ReplaceEveryOccurrence(std::string text, const std::string& pattern,
 
 std::string TextBeforeFirst(const std::string& text, const std::string& pattern) {
     const int32_t at = FindInCompiledText(text, pattern, 0);
-    return at < 0 ? std::string(NotFoundText) : text.substr(0, static_cast<size_t>(at));
+    return at < 0 ? std::string(EditNotFoundText) : text.substr(0, static_cast<size_t>(at));
 }
 
 std::string TextAfterFirst(const std::string& text, const std::string& pattern) {
     const int32_t at = FindInCompiledText(text, pattern, 0);
-    return at < 0 ? std::string(NotFoundText)
+    return at < 0 ? std::string(EditNotFoundText)
                   : text.substr(static_cast<size_t>(at) + pattern.size());
 }

@@ -29,28 +29,28 @@ const char16_t* const OutsideFolderMessage =
 const char16_t* const AbsoluteOrParentMessage =
     u"[文字列操作] ﾃｽﾄ専用ｴﾗｰ:絶対ｱﾄﾞﾚｽ指定か上位ﾌｫﾙﾀﾞ指定(..)が行われています。";
 
-bool TestPlay() {
+bool InTestPlay() {
     return shellState().shell.TestPlayMode;
 }
 
-void Report(const char16_t* message, const std::string& detail) {
+void ReportRefusal(const char16_t* message, const std::string& detail) {
     ReportError(true, GetCatalogText(message), detail, FormatEventLocation());
 }
 
-void ReportInTestPlay(const char16_t* message, const std::string& detail) {
-    if (TestPlay()) {
-        Report(message, detail);
+void ReportRefusalInTestPlay(const char16_t* message, const std::string& detail) {
+    if (InTestPlay()) {
+        ReportRefusal(message, detail);
     }
 }
 
-bool Contains(std::string_view text, std::string_view part) {
+bool NameContains(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
 }
 
 // A drive letter, a parent folder or (on this system) a leading separator would leave the game
 // folder.
 bool LeavesGameFolder(std::string_view name) {
-    return Contains(name, ":") || Contains(name, "..") ||
+    return NameContains(name, ":") || NameContains(name, "..") ||
            (!name.empty() && (name[0] == '/' || name[0] == '\\'));
 }
 
@@ -62,13 +62,13 @@ std::string_view LegacyLocaleName() {
     return LocaleNameOfTextCode(shellState().TextCodeIndex);
 }
 
-std::string InGameFolder(const std::string& name) {
+std::string FileInGameFolder(const std::string& name) {
     return platform::NormaliseSeparators(shellState().shell.ExecutableFolder + name);
 }
 
 // The full path to write: an existing file or folder is found whatever its letter case.
 std::string WritePathInGameFolder(const std::string& name) {
-    const std::string path = InGameFolder(name);
+    const std::string path = FileInGameFolder(name);
     if (const auto existing = platform::FindPath(path)) {
         return *existing;
     }
@@ -81,14 +81,14 @@ std::string WritePathInGameFolder(const std::string& name) {
     return path;
 }
 
-std::string Upper(std::string text) {
+std::string UpperAsciiName(std::string text) {
     std::ranges::transform(text, text.begin(), [](char c) {
         return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
     });
     return text;
 }
 
-std::string Lower(std::string text) {
+std::string LowerAsciiName(std::string text) {
     std::ranges::transform(text, text.begin(), [](char c) {
         return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     });
@@ -96,12 +96,12 @@ std::string Lower(std::string text) {
 }
 
 bool IsInBasicDataFolder(const std::string& name) {
-    const std::string upper = Upper(name);
-    return (Contains(upper, "BASICDATA\\") || Contains(upper, "BASICDATA/")) &&
-           (Contains(upper, ".DAT") || Contains(upper, ".PROJECT"));
+    const std::string upper = UpperAsciiName(name);
+    return (NameContains(upper, "BASICDATA\\") || NameContains(upper, "BASICDATA/")) &&
+           (NameContains(upper, ".DAT") || NameContains(upper, ".PROJECT"));
 }
 
-std::string WithCrLf(std::string_view text) {
+std::string WithCrLfLineEnds(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (const char c : text) {
@@ -129,10 +129,10 @@ std::optional<std::string> ReadTextFileForEvent(const std::string& compiledName,
                                                 int32_t encodingOption) {
     const std::string name = CompiledTextToSource(compiledName);
     if (LeavesGameFolder(name)) {
-        ReportInTestPlay(OutsideFolderMessage, GetCatalogText(AbsoluteOrParentMessage));
+        ReportRefusalInTestPlay(OutsideFolderMessage, GetCatalogText(AbsoluteOrParentMessage));
         return std::nullopt;
     }
-    const auto bytes = ReadGameFileBytes(InGameFolder(name));
+    const auto bytes = ReadGameFileBytes(FileInGameFolder(name));
     if (!bytes) {
         return NoFileText;
     }
@@ -150,24 +150,24 @@ bool WriteTextFileForEvent(const std::string& compiledName, const std::string& t
                            bool withSignature) {
     const std::string name = CompiledTextToSource(compiledName);
     if (name.empty()) {
-        ReportInTestPlay(
+        ReportRefusalInTestPlay(
             u"[文字列操作] テスト専用エラー:書き込み先が空欄です。ファイル出力しませんでした。",
             {});
         return false;
     }
-    if (Contains(name, ":") || Contains(name, "..")) {
-        ReportInTestPlay(AbsoluteOrParentMessage, GetCatalogText(OutsideFolderMessage));
+    if (NameContains(name, ":") || NameContains(name, "..")) {
+        ReportRefusalInTestPlay(AbsoluteOrParentMessage, GetCatalogText(OutsideFolderMessage));
         return false;
     }
     if (!IsSafeRelativePath(name, true)) {
-        Report(OutsideFolderMessage, name);
+        ReportRefusal(OutsideFolderMessage, name);
         return false;
     }
     CreateFoldersForPath(name, shellState().shell.ExecutableFolder);
     if (IsInBasicDataFolder(name)) {
-        Report(u"【文字列操作】Basicdataと名の付くフォルダ内に.datや."
-               u"projectファイルを出力することはできません。",
-               name);
+        ReportRefusal(u"【文字列操作】Basicdataと名の付くフォルダ内に.datや."
+                      u"projectファイルを出力することはできません。",
+                      name);
         return false;
     }
     std::string bytes = CompiledTextToSource(text);
@@ -178,11 +178,11 @@ bool WriteTextFileForEvent(const std::string& compiledName, const std::string& t
     if (withSignature && !bytes.starts_with(Utf8Signature)) {
         bytes.insert(0, Utf8Signature);
     }
-    if (!platform::WriteFileAtomically(WritePathInGameFolder(name), WithCrLf(bytes))) {
-        Report(u"【テキスト出力】 ファイルを出力できませんでした。",
-               std::string(GetCatalogText(
-                   u"フォルダが存在しないか、アクセス制限されている可能性があります")) +
-                   "\n" + name);
+    if (!platform::WriteFileAtomically(WritePathInGameFolder(name), WithCrLfLineEnds(bytes))) {
+        ReportRefusal(u"【テキスト出力】 ファイルを出力できませんでした。",
+                      std::string(GetCatalogText(
+                          u"フォルダが存在しないか、アクセス制限されている可能性があります")) +
+                          "\n" + name);
         return false;
     }
     return true;
@@ -191,13 +191,13 @@ bool WriteTextFileForEvent(const std::string& compiledName, const std::string& t
 std::string ListFolderForEvent(const std::string& compiledName) {
     std::string name = CompiledTextToSource(compiledName);
     if (!IsSafeRelativePath(name, true)) {
-        ReportInTestPlay(AbsoluteOrParentMessage, name);
+        ReportRefusalInTestPlay(AbsoluteOrParentMessage, name);
         return ListErrorText;
     }
     // Folders inside archives are not listed: only the folder on disk counts.
-    const std::string path = InGameFolder(name);
+    const std::string path = FileInGameFolder(name);
     if (!name.empty() && !platform::FileExists(path)) {
-        ReportInTestPlay(
+        ReportRefusalInTestPlay(
             u"[文字列操作]ﾃｽﾄ専用ｴﾗｰ:"
             u"指定されたフォルダが存在しないか、暗号化データ内のファイルリストは読み込めません。",
             name);
@@ -219,19 +219,20 @@ std::string ListFolderForEvent(const std::string& compiledName) {
 std::optional<std::string> ReadFileAsBase64(const std::string& compiledName) {
     const std::string name = CompiledTextToSource(compiledName);
     if (LeavesGameFolder(name)) {
-        ReportInTestPlay(OutsideFolderMessage, GetCatalogText(AbsoluteOrParentMessage));
+        ReportRefusalInTestPlay(OutsideFolderMessage, GetCatalogText(AbsoluteOrParentMessage));
         return std::nullopt;
     }
-    const std::string lower = Lower(name);
+    const std::string lower = LowerAsciiName(name);
     for (const std::string_view ending : Base64RefusedEndings) {
         if (lower.ends_with(ending)) {
-            Report(u"【文字列操作】セキュリティの都合で、Base64読込では以下のファイルを読み込めませ"
-                   u"ん。",
-                   name);
+            ReportRefusal(
+                u"【文字列操作】セキュリティの都合で、Base64読込では以下のファイルを読み込めませ"
+                u"ん。",
+                name);
             return std::nullopt;
         }
     }
-    const auto bytes = ReadGameFileBytes(InGameFolder(name));
+    const auto bytes = ReadGameFileBytes(FileInGameFolder(name));
     if (!bytes) {
         return NoFileText;
     }

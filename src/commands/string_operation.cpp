@@ -21,47 +21,51 @@
 
 namespace {
 
-constexpr int32_t IndirectTarget = 0x10;
-constexpr int32_t SecondOperationTable = 0x40000;
+constexpr int32_t StringIndirectTarget = 0x10;
+constexpr int32_t StringSecondTable = 0x40000;
 
-enum SourceKind : int32_t { CommandText = 0, TextSlot = 1, SlotOfNumber = 2, TextEntry = 3 };
-
-enum Operation : int32_t {
-    Assign = 0,
-    Append = 1,
-    FirstLine = 2,
-    TakeFirstLine = 3,
-    TakeFirstCharacter = 4,
-    ReadFileOrQuery = 5,
-    WriteFile = 6,
-    ListFolder = 7,
-    DeleteAll = 8,
-    ReplaceAll = 9,
-    BeforeMatch = 10,
-    AfterMatch = 11,
-    Base64 = 14,
-    AppendToo = 15,
+enum StringSourceKind : int32_t {
+    SourceCommandText = 0,
+    SourceTextSlot = 1,
+    SourceSlotOfNumber = 2,
+    SourceTextEntry = 3
 };
 
-bool KeepsTargetText(int32_t operation) {
+enum StringOperationCode : int32_t {
+    OpAssign = 0,
+    OpAppend = 1,
+    OpFirstLine = 2,
+    OpTakeFirstLine = 3,
+    OpTakeFirstCharacter = 4,
+    OpReadFileOrQuery = 5,
+    OpWriteFile = 6,
+    OpListFolder = 7,
+    OpDeleteAll = 8,
+    OpReplaceAll = 9,
+    OpBeforeMatch = 10,
+    OpAfterMatch = 11,
+    OpBase64 = 14,
+    OpAppendToo = 15,
+};
+
+bool OperationKeepsTargetText(int32_t operation) {
     switch (operation) {
-    case Append:
-    case WriteFile:
-    case DeleteAll:
-    case ReplaceAll:
-    case BeforeMatch:
-    case AfterMatch:
-    case AppendToo:
+    case OpAppend:
+    case OpWriteFile:
+    case OpDeleteAll:
+    case OpReplaceAll:
+    case OpBeforeMatch:
+    case OpAfterMatch:
+    case OpAppendToo:
         return true;
     default:
         return false;
     }
 }
 
-struct StringOperation {
+struct StringOperationRun {
     EventInterpreter& context;
     const EventCommand& command;
-    int32_t options = 0;
     int32_t sourceKind = 0;
     int32_t operation = 0;
     bool secondTable = false;
@@ -71,14 +75,14 @@ struct StringOperation {
     std::string result;
 };
 
-std::string ReadSource(StringOperation& op) {
+std::string ReadOperationSource(StringOperationRun& op) {
     const int32_t operand = ArgumentAt(op.command, 3);
     switch (op.sourceKind) {
-    case CommandText:
+    case SourceCommandText:
         return CompileForContext(op.context, TextAt(op.command, 0));
-    case TextSlot:
+    case SourceTextSlot:
         return ResolveStringOperand(op.context, operand);
-    case SlotOfNumber:
+    case SourceSlotOfNumber:
         return ResolveStringOperand(op.context, IsNumberVariableId(operand)
                                                     ? ResolveOperand(op.context, operand)
                                                     : operand);
@@ -88,11 +92,11 @@ std::string ReadSource(StringOperation& op) {
 }
 
 // The rest of a split source goes back to the slot it was read from.
-void WriteBackRest(StringOperation& op, const std::string& rest, bool followNumber) {
+void WriteBackSourceRest(StringOperationRun& op, const std::string& rest, bool followNumber) {
     const int32_t operand = ArgumentAt(op.command, 3);
-    if (op.sourceKind == TextSlot) {
+    if (op.sourceKind == SourceTextSlot) {
         StoreStringVariable(op.context, operand, rest);
-    } else if (op.sourceKind == SlotOfNumber) {
+    } else if (op.sourceKind == SourceSlotOfNumber) {
         StoreStringVariable(op.context,
                             followNumber ? ResolveOperand(op.context, operand) : operand, rest);
     }
@@ -100,11 +104,11 @@ void WriteBackRest(StringOperation& op, const std::string& rest, bool followNumb
 
 // Source 2 names the slot that a number holds when its operand addresses a number; the split of
 // one character tells that by the operand's text reading as the error text.
-bool OperandHoldsSlotNumber(StringOperation& op) {
+bool SourceOperandHoldsSlotNumber(StringOperationRun& op) {
     return ResolveStringOperand(op.context, ArgumentAt(op.command, 3)) == VariableErrorText;
 }
 
-void TakeFirstCharacterOf(StringOperation& op) {
+void TakeFirstCharacterOfSource(StringOperationRun& op) {
     bool invalid = false;
     TextSplit split = SplitFirstCharacter(op.source, invalid);
     if (invalid) {
@@ -115,73 +119,73 @@ void TakeFirstCharacterOf(StringOperation& op) {
             op.source, FormatEventLocation());
     }
     op.result = std::move(split.taken);
-    WriteBackRest(op, split.rest, OperandHoldsSlotNumber(op));
+    WriteBackSourceRest(op, split.rest, SourceOperandHoldsSlotNumber(op));
 }
 
-int32_t EncodingOption(const EventCommand& command) {
+int32_t FileEncodingOption(const EventCommand& command) {
     return command.arguments.size() >= 5 ? command.arguments[4] : NoEncodingOption;
 }
 
 // Applies the operation; false when it ends the command without a store.
-bool Apply(StringOperation& op) {
-    if (op.secondTable && op.operation == Assign) {
+bool ApplyStringOperation(StringOperationRun& op) {
+    if (op.secondTable && op.operation == OpAssign) {
         CompiledTextToPlainText(op.result, op.source);
         op.kept.clear();
         return true;
     }
-    if (op.secondTable && op.operation == Append) {
+    if (op.secondTable && op.operation == OpAppend) {
         TextSplit split = SplitLastCharacter(op.source);
         op.result = std::move(split.taken);
-        WriteBackRest(op, split.rest, OperandHoldsSlotNumber(op));
+        WriteBackSourceRest(op, split.rest, SourceOperandHoldsSlotNumber(op));
         return true;
     }
     switch (op.operation) {
-    case FirstLine:
+    case OpFirstLine:
         op.result = SplitFirstLine(op.source).taken;
         return true;
-    case TakeFirstLine: {
+    case OpTakeFirstLine: {
         TextSplit split = SplitFirstLine(op.source);
         op.result = std::move(split.taken);
-        WriteBackRest(op, split.rest, IsNumberVariableId(ArgumentAt(op.command, 3)));
+        WriteBackSourceRest(op, split.rest, IsNumberVariableId(ArgumentAt(op.command, 3)));
         return true;
     }
-    case TakeFirstCharacter:
-        TakeFirstCharacterOf(op);
+    case OpTakeFirstCharacter:
+        TakeFirstCharacterOfSource(op);
         return true;
-    case ReadFileOrQuery: {
+    case OpReadFileOrQuery: {
         std::optional<std::string> text;
         if (op.source.starts_with("<<")) {
             text = AnswerStringQuery(op.context, op.source);
         }
         if (!text) {
-            text = ReadTextFileForEvent(op.source, EncodingOption(op.command));
+            text = ReadTextFileForEvent(op.source, FileEncodingOption(op.command));
         }
         op.result = text.value_or(std::string());
         return text.has_value();
     }
-    case WriteFile:
-        WriteTextFileForEvent(op.source, op.kept, EncodingOption(op.command) == 1);
+    case OpWriteFile:
+        WriteTextFileForEvent(op.source, op.kept, FileEncodingOption(op.command) == 1);
         return false;
-    case ListFolder:
+    case OpListFolder:
         op.result = ListFolderForEvent(op.source);
         return true;
-    case DeleteAll:
+    case OpDeleteAll:
         op.kept = DeleteEveryOccurrence(BackslashesToBlocks(op.kept), op.source);
         return true;
-    case ReplaceAll:
+    case OpReplaceAll:
         op.kept = ReplaceEveryOccurrence(BackslashesToBlocks(op.kept), op.source,
                                          CompileForContext(op.context, TextAt(op.command, 1)));
         return true;
-    case BeforeMatch:
-    case AfterMatch: {
+    case OpBeforeMatch:
+    case OpAfterMatch: {
         std::string pattern = op.source;
         std::erase(pattern, '\r');
         const std::string kept = BackslashesToBlocks(op.kept);
-        op.kept = op.operation == BeforeMatch ? TextBeforeFirst(kept, pattern)
-                                              : TextAfterFirst(kept, pattern);
+        op.kept = op.operation == OpBeforeMatch ? TextBeforeFirst(kept, pattern)
+                                                : TextAfterFirst(kept, pattern);
         return true;
     }
-    case Base64: {
+    case OpBase64: {
         std::optional<std::string> text = ReadFileAsBase64(op.source);
         op.result = text.value_or(std::string());
         return text.has_value();
@@ -193,7 +197,7 @@ bool Apply(StringOperation& op) {
     }
 }
 
-void StoreResult(StringOperation& op) {
+void StoreOperationResult(StringOperationRun& op) {
     const std::string value = op.kept + CompileForContext(op.context, op.result);
     if (IsNumberVariableId(op.target)) {
         StoreVariable(op.context, op.target, LeadingNumber(value));
@@ -207,22 +211,22 @@ void StoreResult(StringOperation& op) {
 bool StringOperationCommand(EventInterpreter& context) {
     const EventCommand& command = *context.CurrentCommand;
     const int32_t options = ArgumentAt(command, 2);
-    StringOperation op{.context = context, .command = command, .options = options};
+    StringOperationRun op{.context = context, .command = command};
     op.sourceKind = options & 0xF;
     op.operation = (options >> 8) & 0xF;
-    op.secondTable = (options & SecondOperationTable) != 0;
-    if (op.sourceKind == TextEntry) {
+    op.secondTable = (options & StringSecondTable) != 0;
+    if (op.sourceKind == SourceTextEntry) {
         return true;
     }
     const int32_t targetOperand = ArgumentAt(command, 1);
-    op.target =
-        (options & IndirectTarget) != 0 ? ResolveOperand(context, targetOperand) : targetOperand;
-    if (KeepsTargetText(op.operation)) {
+    op.target = (options & StringIndirectTarget) != 0 ? ResolveOperand(context, targetOperand)
+                                                      : targetOperand;
+    if (OperationKeepsTargetText(op.operation)) {
         op.kept = ResolveStringOperand(context, op.target);
     }
-    op.source = ReadSource(op);
-    if (Apply(op)) {
-        StoreResult(op);
+    op.source = ReadOperationSource(op);
+    if (ApplyStringOperation(op)) {
+        StoreOperationResult(op);
     }
     return true;
 }

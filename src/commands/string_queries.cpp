@@ -21,7 +21,7 @@ namespace {
 constexpr const char* QueryNotFound = "<<NotFound>>";
 const std::string QueryBackslashBlock("\x01\x02\x01", 3);
 
-std::string ReplaceEvery(std::string text, std::string_view from, std::string_view to) {
+std::string ReplaceEveryPlain(std::string text, std::string_view from, std::string_view to) {
     for (size_t at = text.find(from); at != std::string::npos;
          at = text.find(from, at + to.size())) {
         text.replace(at, from.size(), to);
@@ -39,7 +39,7 @@ std::string QueryPath(const std::string& name) {
     return shellState().shell.ExecutableFolder + name;
 }
 
-std::string SoundLength(const std::string& name) {
+std::string QuerySoundLength(const std::string& name) {
     platform::SoundKit* kit = soundState().kit;
     if (kit == nullptr || QueryNameLeavesFolder(name)) {
         return "-1";
@@ -55,7 +55,7 @@ std::string SoundLength(const std::string& name) {
 }
 
 // The first match of the search pattern, or nothing.
-std::optional<FileInfoRecord> FirstMatch(const std::string& pattern) {
+std::optional<FileInfoRecord> FirstSearchMatch(const std::string& pattern) {
     if (QueryNameLeavesFolder(pattern)) {
         return std::nullopt;
     }
@@ -68,15 +68,15 @@ std::optional<FileInfoRecord> FirstMatch(const std::string& pattern) {
     return info;
 }
 
-std::string FileExists(const std::string& pattern) {
-    return FirstMatch(pattern) ? "1" : "0";
+std::string QueryFileExists(const std::string& pattern) {
+    return FirstSearchMatch(pattern) ? "1" : "0";
 }
 
-std::string FolderExists(std::string name) {
+std::string QueryFolderExists(std::string name) {
     if (!name.empty() && (name.back() == '\\' || name.back() == '/')) {
         name.pop_back();
     }
-    const auto match = FirstMatch(name);
+    const auto match = FirstSearchMatch(name);
     return match && match->isFolder != 0 ? "1" : "0";
 }
 
@@ -132,30 +132,32 @@ std::string CharacterGraphicFiles(EventInterpreter& context, int32_t reference) 
     return files;
 }
 
-std::string PlainTextOf(EventInterpreter& context, const std::string& source) {
+std::string QueryPlainTextOf(EventInterpreter& context, const std::string& source) {
     std::string plain;
     CompiledTextToPlainText(plain, CompileForContext(context, source));
     return plain;
 }
 
-std::string StringWidth(EventInterpreter& context, const std::string& text) {
+std::string QueryStringWidth(EventInterpreter& context, const std::string& text) {
     // Escape codes count as written, not as what they would show.
-    std::string counted = ReplaceEvery(ReplaceEvery(text, QueryBackslashBlock, "X"), "\\", "X");
-    counted = ReplaceEvery(PlainTextOf(context, counted), "\r\n", "");
-    counted = ReplaceEvery(std::move(counted), "\n", "");
+    std::string counted =
+        ReplaceEveryPlain(ReplaceEveryPlain(text, QueryBackslashBlock, "X"), "\\", "X");
+    counted = ReplaceEveryPlain(QueryPlainTextOf(context, counted), "\r\n", "");
+    counted = ReplaceEveryPlain(std::move(counted), "\n", "");
     return std::to_string(GetDisplayWidth(counted));
 }
 
-std::string CutToWidth(EventInterpreter& context, const std::string& source, size_t keywordLength) {
+std::string QueryCutToWidth(EventInterpreter& context, const std::string& source,
+                            size_t keywordLength) {
     const std::string rest = source.substr(keywordLength);
     const size_t close = rest.find(">>");
     if (close == std::string::npos) {
         return source;
     }
     const int32_t width = LeadingNumber(rest.substr(0, close));
-    std::string text = ReplaceEvery(
-        ReplaceEvery(rest.substr(close + 2), QueryBackslashBlock, "\x04"), "\\", "\x04");
-    text = ReplaceEvery(PlainTextOf(context, text), "\x04", "\\");
+    std::string text = ReplaceEveryPlain(
+        ReplaceEveryPlain(rest.substr(close + 2), QueryBackslashBlock, "\x04"), "\\", "\x04");
+    text = ReplaceEveryPlain(QueryPlainTextOf(context, text), "\x04", "\\");
     return CompiledTextToSource(
         TruncateToDisplayWidth(text, static_cast<uint32_t>(std::max(width, 0)), false));
 }
@@ -171,13 +173,13 @@ std::optional<std::string> AnswerStringQuery(EventInterpreter& context, const st
     };
     // A backslash of a file name stands in compiled text as its block, which no file name holds.
     if (const auto name = after("<<GET_SOUNDTIME>>")) {
-        return SoundLength(CompiledTextToSource(*name));
+        return QuerySoundLength(CompiledTextToSource(*name));
     }
     if (const auto name = after("<<GET_FILE_EXIST>>")) {
-        return FileExists(CompiledTextToSource(*name));
+        return QueryFileExists(CompiledTextToSource(*name));
     }
     if (const auto name = after("<<GET_DIRECTORY_EXIST>>")) {
-        return FolderExists(CompiledTextToSource(*name));
+        return QueryFolderExists(CompiledTextToSource(*name));
     }
     if (const auto name = after("<<GET_MAPEVENT_ID_FROM_NAME>>")) {
         return MapEventIdFromName(*name);
@@ -198,11 +200,11 @@ std::optional<std::string> AnswerStringQuery(EventInterpreter& context, const st
         return CharacterGraphicFiles(context, LeadingNumber(*number));
     }
     if (const auto text = after("<<GET_STRING_WIDTH_COUNT>>")) {
-        return StringWidth(context, *text);
+        return QueryStringWidth(context, *text);
     }
     constexpr std::string_view CutKeyword = "<<CUT_STRING_WIDTH_COUNT=";
     if (source.starts_with(CutKeyword)) {
-        return CutToWidth(context, source, CutKeyword.size());
+        return QueryCutToWidth(context, source, CutKeyword.size());
     }
     return std::nullopt;
 }
