@@ -53,17 +53,17 @@ TextSplit SplitFirstCharacter(const std::string& source, bool& invalid) {
     if (source.empty()) {
         return {};
     }
-    size_t length = 0;
-    if (source[0] == TextBlockOpener) {
-        // The block's length byte counts the bytes after the opener.
-        length = source.size() > 1 ? static_cast<unsigned char>(source[1]) + size_t{1} : 1;
-    } else {
-        const int utf8 = Utf8CharacterLength(static_cast<unsigned char>(source[0]));
-        invalid = utf8 < 0;
-        length = invalid ? 1 : static_cast<size_t>(utf8);
+    int length = 1;
+    if (source[0] != TextBlockOpener) {
+        length = Utf8CharacterLength(static_cast<unsigned char>(source[0]));
+    } else if (source.size() > 1) {
+        // The block's length byte (read signed) counts the bytes after the opener.
+        length = static_cast<signed char>(source[1]) + 1;
     }
-    length = std::clamp<size_t>(length, 1, source.size());
-    return {source.substr(0, length), source.substr(length)};
+    invalid = length < 0;
+    const size_t bytes =
+        std::clamp<size_t>(invalid ? 1 : static_cast<size_t>(length), 1, source.size());
+    return {source.substr(0, bytes), source.substr(bytes)};
 }
 
 TextSplit SplitLastCharacter(const std::string& source) {

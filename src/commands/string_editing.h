@@ -15,8 +15,8 @@ struct TextSplit {
 TextSplit SplitFirstLine(std::string source);
 
 // The first character: a UTF-8 character, or the whole block when the text starts with 0x01,
-// never past the end. A first byte that starts no UTF-8 character sets invalid and counts as one
-// byte. An empty text gives two empty parts.
+// never past the end. A first byte that starts no UTF-8 character, or a block whose length byte
+// is negative, sets invalid and counts as one byte. An empty text gives two empty parts.
 TextSplit SplitFirstCharacter(const std::string& source, bool& invalid);
 
 // The last character (block or UTF-8 character) and everything before it.

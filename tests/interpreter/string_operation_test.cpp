@@ -94,6 +94,10 @@ TEST_F(StringOperationTest, NumberAndIndirectTargetsTakeTheLeadingNumber) {
 }
 
 TEST_F(StringOperationTest, AnInvalidFirstByteIsReportedAndTakenAlone) {
+    SetText(StrSource, "\x01\xF0rest");
+    RunOnSlot(StrOperation(4));
+    EXPECT_EQ(Text(StrSource), "\xF0rest");
+    EXPECT_EQ(Reports(), 1u);
     SetText(StrSource, "\x80rest");
     RunOnSlot(StrOperation(4));
     EXPECT_EQ(Text(StrSource), "rest");
