@@ -1,4 +1,5 @@
 #include "commands/commands.h"
+#include "commands/string_editing.h"
 #include "interpreter/command_dispatcher.h"
 #include "interpreter/string_operation_fixture.h"
 #include "normal_variables.h"
@@ -103,6 +104,26 @@ TEST_F(StringOperationTest, AnInvalidFirstByteIsReportedAndTakenAlone) {
     EXPECT_EQ(Text(StrSource), "rest");
     EXPECT_TRUE(LogHolds("may have been read with the wrong character encoding"));
     EXPECT_TRUE(LogHolds("\x80rest"));
+}
+
+// Texts from files or cut apart by other operations may end inside a block or a character.
+TEST(StringEditingSteps, DamagedTextsSplitWithoutLosingBytes) {
+    const std::string damaged[] = {
+        std::string("\x01", 1),          std::string("ab\x01", 3),    std::string("ab\x01\x7F", 4),
+        std::string("\x01\xF0xy", 4),    std::string("a\xE3\x81", 3), std::string("\xF0", 1),
+        std::string("a\x01\x06\x02", 4),
+    };
+    for (const std::string& text : damaged) {
+        SCOPED_TRACE(testing::PrintToString(text));
+        bool invalid = false;
+        const TextSplit first = SplitFirstCharacter(text, invalid);
+        EXPECT_FALSE(first.taken.empty());
+        EXPECT_EQ(first.taken + first.rest, text);
+        const TextSplit last = SplitLastCharacter(text);
+        EXPECT_FALSE(last.taken.empty());
+        EXPECT_EQ(last.rest + last.taken, text);
+        EXPECT_EQ(BackslashesToBlocks(text), text);
+    }
 }
 
 TEST_F(StringOperationTest, ATextEntryIsLeftUnbuiltAndFinishes) {
