@@ -6,10 +6,6 @@
 
 // The subsystems behind these commands are not built yet: each takes its command and finishes.
 
-bool StringOperationCommand(EventInterpreter&) {
-    return true;
-}
-
 void VariableOperationPlusCommand(EventInterpreter&) {}
 
 void AutoInputCommand(EventInterpreter&) {}
@@ -32,10 +28,6 @@ bool SystemCommand(EventInterpreter&) {
 
 void RegisterPendingCommands() {
     using Result = CommandResult;
-    RegisterCommand(CommandCode::StringOperationCommand,
-                    [](EventInterpreter& context, EventCommand&) {
-                        return FinishedOrAgain(StringOperationCommand(context));
-                    });
     RegisterCommand(CommandCode::VariableOperationPlusCommand,
                     [](EventInterpreter& context, EventCommand&) {
                         VariableOperationPlusCommand(context);

@@ -4,7 +4,6 @@
 
 #include "interpreter/event_interpreter.h"
 
-bool StringOperationCommand(EventInterpreter& context);
 void VariableOperationPlusCommand(EventInterpreter& context);
 void AutoInputCommand(EventInterpreter& context);
 void InputPermissionCommand(EventInterpreter& context);
