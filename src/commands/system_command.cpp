@@ -119,7 +119,7 @@ void SetMapSetting(const std::string& text) {
         ReportError(true, "[MapSetting Error] Not found \"=>\"", FormatEventLocation(), "");
         return;
     }
-    if (parsed->number < 1 || parsed->number + 1 > kLastSelectableSlot) {
+    if (parsed->number < 1 || parsed->number > kLastSelectableSlot - 1) {
         return;
     }
     const auto slot = static_cast<size_t>(parsed->number) + 1;

@@ -237,10 +237,15 @@ TEST_F(SystemCommandTest, MapSettingsFillASlotGrowTheListsAndAskForAReload) {
     EXPECT_EQ(settings[2].imageName, "Low.png");
     EXPECT_TRUE(Run(20, "Zero.png=>0,1,1/1,1"));
     EXPECT_TRUE(Run(20, "Neg.png=>-4,1,1/1,1"));
-    // No tile value selects a slot past 100,032: such a number stores nothing either.
-    EXPECT_TRUE(Run(20, "Far.png=>2000000000,1,1/1,1"));
+    // No tile value selects a slot past 100,032 (number 100,031): a larger number stores nothing
+    // either.
+    EXPECT_TRUE(Run(20, "Far.png=>100032,1,1/1,1"));
+    EXPECT_TRUE(Run(20, "Far.png=>99999999999,1,1/1,1"));
     EXPECT_EQ(settings.size(), 5u);
     EXPECT_EQ(ctx().appState.TilesetGraphicsReload, 1);
+    EXPECT_TRUE(Run(20, "Edge.png=>100031,1,1/1,1"));
+    ASSERT_EQ(settings.size(), 100033u);
+    EXPECT_EQ(settings[100032].imageName, "Edge.png");
 
     // "RESET" empties the lists and asks for nothing.
     ctx().appState.TilesetGraphicsReload = 0;
