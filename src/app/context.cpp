@@ -3,9 +3,11 @@
 #include "app/loaded_game_scene.h"
 #include "app/map_draw_install.h"
 #include "app/picture_text_links.h"
+#include "app/startup.h"
 #include "app/system_value_access.h"
 #include "app/text_links.h"
 #include "commands/commands.h"
+#include "commands/restart_link.h"
 #include "interpreter/event_location.h"
 #include "map/character_state_link.h"
 #include "map/interpreter_links.h"
@@ -164,6 +166,7 @@ void InstallUpwardLinks() {
     SetIconImageLinks({&LoadIconImage, &DeleteIconImage, &IconImageSize});
     RegisterSubsystemCommands();
     InstallSystemValueAccess();
+    SetRestartLink(&RestartGame);
 }
 
 } // namespace

@@ -22,11 +22,13 @@
 #include "platform/font_kit.h"
 #include "platform/log.h"
 #include "platform/message_box.h"
+#include "platform/program_launch.h"
 #include "platform/screen.h"
 #include "platform/timers.h"
 #include "platform/window.h"
 #include "save/save_manager.h"
 #include "shell/command_line.h"
+#include "shell/debug_window.h"
 #include "shell/game_folder.h"
 #include "shell/game_ini.h"
 #include "shell/main_window.h"
@@ -190,6 +192,7 @@ void TakeCommandLine(const std::vector<std::string>& arguments) {
     ShellGlobals& shell = ctx().shell;
     const std::vector<std::string> words = CommandLineWords(arguments);
     shell.CommandLine = JoinCommandLine(words);
+    shell.CommandLineWords = words;
     shell.TestPlayMode = false;
     const CommandLineOptions options = ParseCommandLine(words);
     shell.TestPlayMode = options.testPlay;
@@ -354,5 +357,42 @@ void ShutdownGame() {
     }
     RemovePrivateFonts(context.shell.ExecutableFolder, run.PrivateFontList);
     ShutdownLibrary();
+    std::exit(0);
+}
+
+namespace {
+
+void StartLaunch(const ProgramLaunch& launch) {
+    platform::StartProgram(launch.program, launch.arguments);
+}
+
+void (*programLauncher)(const ProgramLaunch&) = &StartLaunch;
+
+} // namespace
+
+void SetProgramLauncher(void (*launcher)(const ProgramLaunch&)) {
+    programLauncher = launcher != nullptr ? launcher : &StartLaunch;
+}
+
+ProgramLaunch RestartLaunch() {
+    return {platform::ProgramPath(), ctx().shell.CommandLineWords};
+}
+
+void RestartGame() {
+    Context& context = ctx();
+    CloseDebugWindow();
+    if (platform::Renderer* renderer = MainRenderer()) {
+        renderer->DeleteAllImages();
+    }
+    platform::GameMixer().DeleteAllSounds();
+    platform::DeleteAllFonts();
+    platform::CloseAudioOutput();
+    ShutdownLibrary();
+    WriteGameIni(0, context.activeGameState.FrameSkipMode);
+    if (!context.shell.ExecutableFolder.empty()) {
+        platform::ChangeCurrentFolder(context.shell.ExecutableFolder);
+    }
+    RemovePrivateFonts(context.shell.ExecutableFolder, context.run.PrivateFontList);
+    programLauncher(RestartLaunch());
     std::exit(0);
 }

@@ -15,3 +15,20 @@ int RunGame(const std::vector<std::string>& arguments);
 // Releases the pre-loaded archives, writes Game.ini with the start marked as finished, closes the
 // window and ends the process with exit status 0. Never returns.
 [[noreturn]] void ShutdownGame();
+
+// What the restart starts: this program's file with the words of its command line.
+struct ProgramLaunch {
+    std::string program;
+    std::vector<std::string> arguments;
+};
+ProgramLaunch RestartLaunch();
+
+// How the restart starts its launch; null puts back the one that starts a process. Tests set one
+// that records the launch and leaves by an exception, so that the test process goes on.
+void SetProgramLauncher(void (*launcher)(const ProgramLaunch&));
+
+// The system command's restart: closes the debug window, deletes every image, sound and font,
+// closes the window, rewrites Game.ini with the start marked as finished, makes the game folder
+// current, removes the private fonts, starts RestartLaunch() and ends the process with exit status
+// 0. Nothing else of ShutdownGame runs. Does not return.
+[[noreturn]] void RestartGame();

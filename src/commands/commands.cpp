@@ -12,4 +12,5 @@ void RegisterSubsystemCommands() {
     RegisterMessageCommands();
     RegisterInputCommands();
     RegisterStringOperationCommand();
+    RegisterSystemCommand();
 }

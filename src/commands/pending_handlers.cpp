@@ -22,10 +22,6 @@ bool FileAndNetworkCommand(EventInterpreter&) {
     return true;
 }
 
-bool SystemCommand(EventInterpreter&) {
-    return true;
-}
-
 void RegisterPendingCommands() {
     using Result = CommandResult;
     RegisterCommand(CommandCode::VariableOperationPlusCommand,
@@ -59,7 +55,4 @@ void RegisterPendingCommands() {
                     [](EventInterpreter& context, EventCommand&) {
                         return FinishedOrAgain(FileAndNetworkCommand(context));
                     });
-    RegisterCommand(CommandCode::SystemCommand, [](EventInterpreter& context, EventCommand&) {
-        return FinishedOrAgain(SystemCommand(context));
-    });
 }

@@ -11,4 +11,3 @@ void DatabaseCommand(EventInterpreter& context);
 void DatabaseCsvCommand(EventInterpreter& context);
 void DatabaseInsertRemoveCommand(EventInterpreter& context);
 bool FileAndNetworkCommand(EventInterpreter& context);
-bool SystemCommand(EventInterpreter& context);

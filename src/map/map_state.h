@@ -4,6 +4,7 @@
 
 #include "map/game_map.h"
 #include "map/map_event.h"
+#include "map/map_settings.h"
 #include "map/player.h"
 #include "shell/live_record.h"
 
@@ -12,6 +13,8 @@ struct MapState {
     Game_Player player;
     // Set whenever a character's graphic or overlays change; the map scene rebuilds the sprites.
     bool spriteRebuildRequest = false;
+    // Outlives the reset pass: only the system command changes it.
+    MapSettingList mapSettings;
 };
 
 inline LiveRecord<MapState> liveMapState;

@@ -4,6 +4,7 @@
 #include "catalog/format_text.h"
 #include "map/character_state_link.h"
 #include "map/map_draw_links.h"
+#include "map/map_settings.h"
 #include "map/map_state.h"
 #include "platform/renderer.h"
 #include "shell/error_reporter.h"
@@ -48,6 +49,13 @@ int32_t FlagOf(const std::vector<uint8_t>& flags, int32_t chip) {
 void ReportSheetProblem(const std::string& message) {
     ReportError(true, message, GetCatalogText(u"このままでは強制終了の可能性があります。"),
                 GetCatalogText(u"「タイルセット設定」で適切なタイル用ファイルを選択してください"));
+}
+
+// A position moved by an offset from game text, held far enough inside the int range that the
+// drawing's own sums cannot overflow; so far out, it is off every screen anyway.
+int32_t OffsetPosition(int32_t position, int32_t offset) {
+    constexpr int64_t kFarOut = int64_t{1} << 24;
+    return static_cast<int32_t>(std::clamp(int64_t{position} + int64_t{offset}, -kFarOut, kFarOut));
 }
 
 // The map row or column a screen line shows, wrapped into the map.
@@ -120,6 +128,7 @@ void TilemapDrawer::LoadTilesetGraphics(platform::Renderer* renderer) {
     baseEntry = -1;
     autotilePresent.fill(0);
     autotileEntries.fill(-1);
+    extraImages.clear();
     if (renderer == nullptr) {
         return;
     }
@@ -165,6 +174,62 @@ void TilemapDrawer::LoadTilesetGraphics(platform::Renderer* renderer) {
                 name.c_str(), width, height, tile, 5 * tile));
         }
     }
+    LoadExtraTileImages(*renderer);
+}
+
+void TilemapDrawer::LoadExtraTileImages(platform::Renderer& renderer) {
+    const MapSettingList& settings = mapState().mapSettings;
+    extraImages.assign(settings.size(), ExtraTileImage{});
+    for (size_t slot = 0; slot < settings.size(); ++slot) {
+        const MapSettingSlot& setting = settings[slot];
+        const int32_t pieces = std::max(setting.pieces, 1);
+        if (setting.imageName.empty() ||
+            !LoadMapGraphic(renderer, pieces, 1, 0, setting.imageName)) {
+            continue;
+        }
+        ExtraTileImage& image = extraImages[slot];
+        image.entry = MapGraphicEntry(setting.imageName);
+        image.offsetX = setting.offsetX;
+        image.offsetY = setting.offsetY;
+        image.pieces = pieces;
+        image.stepsPerPiece = std::max(setting.stepsPerPiece, 1);
+        const std::vector<int32_t>& handles = MapGraphicHandles(image.entry);
+        // The whole image comes first, then the pieces.
+        if (handles.size() > 1) {
+            int width = 0;
+            int height = 0;
+            renderer.GetImageSize(handles[1], width, height);
+            image.pieceWidth = width;
+            image.pieceHeight = height;
+        }
+    }
+}
+
+const TilemapDrawer::ExtraTileImage* TilemapDrawer::ExtraImageOf(int32_t value) const {
+    const int32_t slot = MapSettingSlotOfTile(value);
+    if (slot < 0 || static_cast<size_t>(slot) >= extraImages.size()) {
+        return nullptr;
+    }
+    const ExtraTileImage& image = extraImages[static_cast<size_t>(slot)];
+    return image.entry >= 0 ? &image : nullptr;
+}
+
+void TilemapDrawer::QueueExtraImage(int32_t layer, int32_t value, int32_t x, int32_t y) {
+    const ExtraTileImage* image = ExtraImageOf(value);
+    if (image == nullptr) {
+        return;
+    }
+    const int32_t counter = std::max(mapState().gameMap.animationCounter, 0);
+    const int32_t piece = counter / image->stepsPerPiece % image->pieces;
+    const std::vector<int32_t>& handles = MapGraphicHandles(image->entry);
+    const auto index = static_cast<size_t>(piece) + 1;
+    if (index >= handles.size()) {
+        return;
+    }
+    const int32_t sheet = 1 + AutotileSlots + MapSettingSlotOfTile(value);
+    pending.push_back({layer, sheet, OffsetPosition(x, image->offsetX),
+                       OffsetPosition(y, image->offsetY), image->pieceWidth, image->pieceHeight,
+                       handles[index]});
 }
 
 void TilemapDrawer::DrawMapLayers(platform::Renderer* renderer, int32_t pass, int32_t row) {
@@ -242,7 +307,7 @@ void TilemapDrawer::DrawPendingChips(platform::Renderer& renderer) {
                          return a.layer != b.layer ? a.layer < b.layer : a.sheet < b.sheet;
                      });
     for (const PendingChip& chip : pending) {
-        DrawChip(renderer, chip.x, chip.y, chip.size, chip.handle);
+        DrawChip(renderer, chip);
     }
     pending.clear();
 }
@@ -291,15 +356,21 @@ void TilemapDrawer::DrawCell(int32_t pass, int32_t screenRow, int32_t screenColu
             shellState().appState.GameState = -1;
             return;
         }
+        const bool extra = ExtraImageOf(v) != nullptr;
         if (v < NoTile) {
-            if (static_cast<size_t>(v) + 1 >= baseHandles.size()) {
+            const bool onSheet = static_cast<size_t>(v) + 1 < baseHandles.size();
+            if (!onSheet && !extra) {
                 continue;
             }
             if (FlagOf(drawFlags, v + 32) > pass) {
                 return;
             }
             done = layer;
-            pending.push_back({layer, 0, x, y, tile, baseHandles[static_cast<size_t>(v) + 1]});
+            if (onSheet) {
+                pending.push_back(
+                    {layer, 0, x, y, tile, tile, baseHandles[static_cast<size_t>(v) + 1]});
+            }
+            QueueExtraImage(layer, v, x, y);
             continue;
         }
         const int32_t n = v / NoTile;
@@ -310,6 +381,10 @@ void TilemapDrawer::DrawCell(int32_t pass, int32_t screenRow, int32_t screenColu
         // 3,300,000 itself would name a 32nd slot, which does not exist.
         if (v > kHighestAutotileValue || n == 1 || slot >= autotilePresent.size() ||
             autotilePresent[slot] == 0) {
+            if (extra) {
+                done = layer;
+                QueueExtraImage(layer, v, x, y);
+            }
             continue;
         }
         done = layer;
@@ -321,15 +396,18 @@ void TilemapDrawer::DrawCell(int32_t pass, int32_t screenRow, int32_t screenColu
                                                          tick % frames, frames);
             if (static_cast<size_t>(handle) < handles.size()) {
                 pending.push_back({layer, static_cast<int32_t>(slot) + 1, x + (quarter % 2) * half,
-                                   y + (quarter / 2) * half, half,
+                                   y + (quarter / 2) * half, half, half,
                                    handles[static_cast<size_t>(handle)]});
             }
         }
+        QueueExtraImage(layer, v, x, y);
     }
 }
 
-void TilemapDrawer::DrawChip(platform::Renderer& renderer, int32_t x, int32_t y, int32_t size,
-                             int32_t handle) const {
+void TilemapDrawer::DrawChip(platform::Renderer& renderer, const PendingChip& chip) const {
+    const int32_t x = chip.x;
+    const int32_t y = chip.y;
+    const int32_t handle = chip.handle;
     const GameMap& map = mapState().gameMap;
     const int32_t zoom = map.zoom.currentPercent;
     const int32_t k = ScreenScale();
@@ -344,8 +422,8 @@ void TilemapDrawer::DrawChip(platform::Renderer& renderer, int32_t x, int32_t y,
     const auto zoomY = [&](double q) { return q + (q - cy) * factor; };
     const double x1 = zoomX(static_cast<double>(x) * k);
     const double y1 = zoomY(static_cast<double>(y) * k);
-    const double x2 = zoomX(static_cast<double>(x + size) * k);
-    const double y2 = zoomY(static_cast<double>(y + size) * k);
+    const double x2 = zoomX(static_cast<double>(x + chip.width) * k);
+    const double y2 = zoomY(static_cast<double>(y + chip.height) * k);
     if (CurrentMapDrawValues().mapSmoothing == 1) {
         const double lowered = k * zoom / 100.0 * 0.5;
         renderer.DrawImageStretchedF(static_cast<float>(x1), static_cast<float>(y1),

@@ -6,6 +6,9 @@
 // drawing until a later pass, so flagged tiles cover the characters of the rows above them (flag
 // 1) or all characters (flag 2).
 //
+// Over the tiles of each layer go the extra tile images of the map settings (map_settings.h),
+// loaded with the sheets: a tile that selects a slot with an image shows one of its pieces.
+//
 // The sheets belong to the graphic cache (reached through the map draw links); the drawer keeps
 // their entries. The scene owns one drawer and rebuilds it with its sprites. Drawing receives the
 // renderer; without one nothing loads or draws. Main thread only.
@@ -68,6 +71,19 @@ public:
     // One per chip index.
     std::vector<uint8_t> drawFlags;
     std::array<uint8_t, AutotileSlots> autotilePresent{};
+    // An extra tile image as loaded: the cache entry (-1 none, the slot draws nothing) and the
+    // slot's values at the time.
+    struct ExtraTileImage {
+        int32_t entry = -1;
+        int32_t offsetX = 0;
+        int32_t offsetY = 0;
+        int32_t pieces = 1;
+        int32_t stepsPerPiece = 1;
+        int32_t pieceWidth = 0;
+        int32_t pieceHeight = 0;
+    };
+    // By slot, as the map settings held them at the last load.
+    std::vector<ExtraTileImage> extraImages;
     // Animation counter / 20, taken at each draw.
     int32_t tick = 0;
     // Per visible cell, the highest layer drawn this frame; -1 none.
@@ -78,13 +94,14 @@ public:
 
 private:
     // A chip found by the walk, drawn when the pass (or the row of pass 1) ends. sheet: 0 the base
-    // sheet, 1 + slot an autotile sheet.
+    // sheet, 1 + slot an autotile sheet, 1 + AutotileSlots + slot an extra tile image.
     struct PendingChip {
         int32_t layer = 0;
         int32_t sheet = 0;
         int32_t x = 0;
         int32_t y = 0;
-        int32_t size = 0;
+        int32_t width = 0;
+        int32_t height = 0;
         int32_t handle = 0;
     };
     std::vector<PendingChip> pending;
@@ -93,8 +110,13 @@ private:
     void DrawRow(int32_t pass, int32_t screenRow, int32_t originX, int32_t originY);
     void DrawCell(int32_t pass, int32_t screenRow, int32_t screenColumn, int32_t originX,
                   int32_t originY);
-    void DrawChip(platform::Renderer& renderer, int32_t x, int32_t y, int32_t size,
-                  int32_t handle) const;
+    void DrawChip(platform::Renderer& renderer, const PendingChip& chip) const;
+    void LoadExtraTileImages(platform::Renderer& renderer);
+    // The extra tile image of the slot the tile value selects, null when it has none.
+    const ExtraTileImage* ExtraImageOf(int32_t value) const;
+    // Queues the piece of the value's extra image that the animation counter shows, with the
+    // tile's corner at (x, y).
+    void QueueExtraImage(int32_t layer, int32_t value, int32_t x, int32_t y);
 };
 
 // A drawer with the current map's sheets loaded.

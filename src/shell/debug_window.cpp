@@ -6,3 +6,7 @@
 void RefreshDebugWindow() {
     shellState().DebugLogChanged = false;
 }
+
+void CloseDebugWindow() {
+    shellState().DebugWindowOpen = false;
+}

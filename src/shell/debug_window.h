@@ -4,3 +4,6 @@
 // Shows the end of the debug log in the window when it is open; clears DebugLogChanged in every
 // case.
 void RefreshDebugWindow();
+
+// Closes the debug window when it is open (clears DebugWindowOpen).
+void CloseDebugWindow();

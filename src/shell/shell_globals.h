@@ -2,6 +2,7 @@
 // Process-wide values set by start-up and read by every subsystem.
 
 #include <string>
+#include <vector>
 
 // Version of this runtime, major * 100 + minor; compared with the editor version in Game.dat.
 constexpr int RuntimeVersion = ZEFT_RUNTIME_VERSION;
@@ -9,6 +10,8 @@ constexpr int RuntimeVersion = ZEFT_RUNTIME_VERSION;
 struct ShellGlobals {
     bool TestPlayMode = false;
     std::string CommandLine;
+    // The words of CommandLine one by one, as a restart hands them to the program again.
+    std::vector<std::string> CommandLineWords;
     // The game folder, with a trailing '/'. Every file is opened by a full path below it.
     std::string ExecutableFolder;
     std::string DataFolder = "Data/";

@@ -1,0 +1,17 @@
+#include "commands/restart_link.h"
+
+namespace {
+
+void (*installedRestart)() = nullptr;
+
+} // namespace
+
+void SetRestartLink(void (*restart)()) {
+    installedRestart = restart;
+}
+
+void RestartRuntime() {
+    if (installedRestart != nullptr) {
+        installedRestart();
+    }
+}

@@ -1,0 +1,84 @@
+#include "platform/program_launch.h"
+
+#include <csignal>
+#include <spawn.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+
+// Frees the spawn records on every path out of StartProgram.
+struct SpawnRecords {
+    posix_spawn_file_actions_t actions{};
+    posix_spawnattr_t attributes{};
+    bool ready = false;
+
+    SpawnRecords() {
+        if (posix_spawn_file_actions_init(&actions) != 0) {
+            return;
+        }
+        if (posix_spawnattr_init(&attributes) != 0) {
+            posix_spawn_file_actions_destroy(&actions);
+            return;
+        }
+        ready = true;
+    }
+    ~SpawnRecords() {
+        if (ready) {
+            posix_spawnattr_destroy(&attributes);
+            posix_spawn_file_actions_destroy(&actions);
+        }
+    }
+    SpawnRecords(const SpawnRecords&) = delete;
+    SpawnRecords& operator=(const SpawnRecords&) = delete;
+};
+
+} // namespace
+
+std::string ProgramPath() {
+    std::string path(4096, '\0');
+    const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size() - 1);
+    if (length <= 0) {
+        return {};
+    }
+    path.resize(static_cast<size_t>(length));
+    return path;
+}
+
+int StartProgram(const std::string& program, const std::vector<std::string>& arguments) {
+    SpawnRecords records;
+    if (!records.ready || program.empty()) {
+        return -1;
+    }
+    // The window, the audio device and the game's files stay with this process.
+    if (posix_spawn_file_actions_addclosefrom_np(&records.actions, 3) != 0) {
+        return -1;
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    if (posix_spawnattr_setsigmask(&records.attributes, &none) != 0 ||
+        posix_spawnattr_setflags(&records.attributes, POSIX_SPAWN_SETSIGMASK) != 0) {
+        return -1;
+    }
+    std::vector<std::string> words;
+    words.reserve(arguments.size() + 1);
+    words.push_back(program);
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawn(&child, program.c_str(), &records.actions, &records.attributes, argv.data(),
+                    environ) != 0) {
+        return -1;
+    }
+    return static_cast<int>(child);
+}
+
+} // namespace platform

@@ -1,0 +1,19 @@
+#pragma once
+// Starting a program as a process of its own, for the runtime's restart.
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// The full path of the running program's file; empty when it cannot be read.
+std::string ProgramPath();
+
+// Starts the program with the arguments (the program path becomes its argument 0). No shell
+// stands between: each argument reaches the program as it is. The new process inherits the
+// environment and the current folder, none of this process's open files beyond the standard
+// three, and no blocked signals. Its process id, or -1 when it cannot be started; nobody waits
+// for it unless the caller does.
+int StartProgram(const std::string& program, const std::vector<std::string>& arguments);
+
+} // namespace platform
