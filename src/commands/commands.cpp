@@ -11,4 +11,6 @@ void RegisterSubsystemCommands() {
     RegisterPartyCommand();
     RegisterMessageCommands();
     RegisterInputCommands();
+    RegisterInputSteeringCommands();
+    RegisterVariableOperationPlusCommand();
 }

@@ -18,6 +18,8 @@ void RegisterPictureCommands();
 void RegisterPartyCommand();
 void RegisterMessageCommands();
 void RegisterInputCommands();
+void RegisterInputSteeringCommands();
+void RegisterVariableOperationPlusCommand();
 
 // What the save and load commands do once their target is known: saving copies the input
 // permissions into the state first; a successful load resets the main interpreter and asks for

@@ -10,12 +10,6 @@ bool StringOperationCommand(EventInterpreter&) {
     return true;
 }
 
-void VariableOperationPlusCommand(EventInterpreter&) {}
-
-void AutoInputCommand(EventInterpreter&) {}
-
-void InputPermissionCommand(EventInterpreter&) {}
-
 void DatabaseCommand(EventInterpreter&) {}
 
 void DatabaseCsvCommand(EventInterpreter&) {}
@@ -35,20 +29,6 @@ void RegisterPendingCommands() {
     RegisterCommand(CommandCode::StringOperationCommand,
                     [](EventInterpreter& context, EventCommand&) {
                         return FinishedOrAgain(StringOperationCommand(context));
-                    });
-    RegisterCommand(CommandCode::VariableOperationPlusCommand,
-                    [](EventInterpreter& context, EventCommand&) {
-                        VariableOperationPlusCommand(context);
-                        return Result::Next;
-                    });
-    RegisterCommand(CommandCode::AutoInputCommand, [](EventInterpreter& context, EventCommand&) {
-        AutoInputCommand(context);
-        return Result::Next;
-    });
-    RegisterCommand(CommandCode::InputPermissionCommand,
-                    [](EventInterpreter& context, EventCommand&) {
-                        InputPermissionCommand(context);
-                        return Result::Next;
                     });
     RegisterCommand(CommandCode::DatabaseCommand, [](EventInterpreter& context, EventCommand&) {
         DatabaseCommand(context);

@@ -5,9 +5,6 @@
 #include "interpreter/event_interpreter.h"
 
 bool StringOperationCommand(EventInterpreter& context);
-void VariableOperationPlusCommand(EventInterpreter& context);
-void AutoInputCommand(EventInterpreter& context);
-void InputPermissionCommand(EventInterpreter& context);
 void DatabaseCommand(EventInterpreter& context);
 void DatabaseCsvCommand(EventInterpreter& context);
 void DatabaseInsertRemoveCommand(EventInterpreter& context);
