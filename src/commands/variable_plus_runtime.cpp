@@ -42,7 +42,7 @@ int32_t SoundMilliseconds(int32_t channel, bool length) {
         return length ? MidiSongLengthMs(manager.midiMusicId) : MidiPlayPositionMs();
     }
     const int32_t handle = channel == ChannelBgm ? manager.bgmHandle : manager.bgsHandle;
-    if (handle == 0 || sound.kit == nullptr) {
+    if (handle == 0 || sound.kit == nullptr || sound.kit->IsSoundPlaying(handle) != 1) {
         return 0;
     }
     const int64_t ms =
