@@ -201,6 +201,30 @@ TEST_F(VariableOperationPlusTest, PagePropertiesOfAnEventWithoutPage) {
     EXPECT_EQ(Character(1, 15), 9);
 }
 
+TEST_F(VariableOperationPlusTest, AnEventFlaggedWithoutPagesReadsMinusOneFromNewerData) {
+    MapData map = EmptyMap(20, 15);
+    map.events.push_back(EventAt(1, 3, 5));
+    LoadMap(1, map);
+    Game_Event& event = Map().events[0];
+    event.definition.pages.clear();
+    event.pattern = 2;
+    event.neutralPattern = 1;
+    struct Case {
+        int16_t version;
+        int32_t property;
+        int32_t value;
+    };
+    const Case cases[] = {
+        {321, 12, -1}, {321, 13, -1}, {321, 16, -1}, {321, 20, -1}, {321, 0, 3},
+        {321, 14, 0},  {320, 12, 0},  {320, 13, -1}, {320, 16, 2},  {320, 20, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.version << " property " << c.property);
+        ctx().basicSettings.shorts[15] = c.version;
+        EXPECT_EQ(Character(1, c.property), c.value);
+    }
+}
+
 TEST_F(VariableOperationPlusTest, TheCharacterOnScreen) {
     MapData map = EmptyMap(100, 100);
     map.events.push_back(EventAt(0, 5, 5));
