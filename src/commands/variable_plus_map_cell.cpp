@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int32_t LastMapCellProperty = 19;
 constexpr int32_t FirstAutotileProperty = 11;
 constexpr int32_t LayerTagFromVersion = 318;
 constexpr int32_t OldTagFromVersion = 203;
@@ -162,7 +161,6 @@ int32_t MapCellPropertyValue(int32_t property, int32_t x, int32_t y, bool halfTi
     case 19:
         return RegroupedAttributes(map, map.GetTileId(cell.x, cell.y, property - 17));
     default:
-        static_assert(LastMapCellProperty == 19);
         return 0;
     }
 }
