@@ -317,6 +317,7 @@ int RunGame(const std::vector<std::string>& arguments) {
     if (shell.TestPlayMode &&
         platform::FileExists(shell.ExecutableFolder + kPositionErrorStopName)) {
         ctx().run.TestPlayOptions |= 1;
+        ctx().PositionErrorsOff = true;
     }
     if (!LocateGameData()) {
         return -1;

@@ -13,4 +13,6 @@ void RegisterSubsystemCommands() {
     RegisterInputCommands();
     RegisterStringOperationCommand();
     RegisterSystemCommand();
+    RegisterInputSteeringCommands();
+    RegisterVariableOperationPlusCommand();
 }

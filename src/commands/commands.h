@@ -20,6 +20,8 @@ void RegisterMessageCommands();
 void RegisterInputCommands();
 void RegisterStringOperationCommand();
 void RegisterSystemCommand();
+void RegisterInputSteeringCommands();
+void RegisterVariableOperationPlusCommand();
 
 // What the save and load commands do once their target is known: saving copies the input
 // permissions into the state first; a successful load resets the main interpreter and asks for

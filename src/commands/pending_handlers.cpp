@@ -6,12 +6,6 @@
 
 // The subsystems behind these commands are not built yet: each takes its command and finishes.
 
-void VariableOperationPlusCommand(EventInterpreter&) {}
-
-void AutoInputCommand(EventInterpreter&) {}
-
-void InputPermissionCommand(EventInterpreter&) {}
-
 void DatabaseCommand(EventInterpreter&) {}
 
 void DatabaseCsvCommand(EventInterpreter&) {}
@@ -24,20 +18,6 @@ bool FileAndNetworkCommand(EventInterpreter&) {
 
 void RegisterPendingCommands() {
     using Result = CommandResult;
-    RegisterCommand(CommandCode::VariableOperationPlusCommand,
-                    [](EventInterpreter& context, EventCommand&) {
-                        VariableOperationPlusCommand(context);
-                        return Result::Next;
-                    });
-    RegisterCommand(CommandCode::AutoInputCommand, [](EventInterpreter& context, EventCommand&) {
-        AutoInputCommand(context);
-        return Result::Next;
-    });
-    RegisterCommand(CommandCode::InputPermissionCommand,
-                    [](EventInterpreter& context, EventCommand&) {
-                        InputPermissionCommand(context);
-                        return Result::Next;
-                    });
     RegisterCommand(CommandCode::DatabaseCommand, [](EventInterpreter& context, EventCommand&) {
         DatabaseCommand(context);
         return Result::Next;

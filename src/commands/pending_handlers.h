@@ -4,9 +4,6 @@
 
 #include "interpreter/event_interpreter.h"
 
-void VariableOperationPlusCommand(EventInterpreter& context);
-void AutoInputCommand(EventInterpreter& context);
-void InputPermissionCommand(EventInterpreter& context);
 void DatabaseCommand(EventInterpreter& context);
 void DatabaseCsvCommand(EventInterpreter& context);
 void DatabaseInsertRemoveCommand(EventInterpreter& context);

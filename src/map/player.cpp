@@ -473,7 +473,7 @@ void Game_Player::UpdatePlayer(bool inputPart, bool updatePart) {
         slideDoneX = slideDoneY = 0;
     }
     const InputState& input = shellState().input;
-    if (inputPart && mayAct() && input.buttonPermissions[ButtonDecide] != 0 &&
+    if (inputPart && mayAct() && input.walkingPermissions[ButtonDecide] != 0 &&
         input.decideNew != 0) {
         TouchCheckAtPlayer(TriggerBit(ActionKeyTrigger));
         ActionCheck(TriggerBit(ActionKeyTrigger));

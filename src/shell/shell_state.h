@@ -40,6 +40,11 @@ struct ShellState {
     bool DebugLogChanged = false;
     // Set while the test-play debug window is open; lines are logged only then.
     bool DebugWindowOpen = false;
+    // Set at start-up in test play when "Game_PosErrorStop.txt" lies in the game folder: the
+    // map-cell position warning stays silent.
+    bool PositionErrorsOff = false;
+    // The map-cell position warning is shown once per run.
+    bool PositionErrorShown = false;
 };
 
 inline LiveRecord<ShellState> liveShellState;

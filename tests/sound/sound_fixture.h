@@ -131,8 +131,11 @@ public:
         calls.push_back(Call("SetSoundPositionMs", ms, handle));
         return 0;
     }
-    int64_t GetSoundPositionMs(int32_t) override { return 0; }
-    int64_t GetSoundLengthMs(int32_t) override { return 0; }
+    // What every handle reports as its playing position and length.
+    int64_t positionMs = 0;
+    int64_t lengthMs = 0;
+    int64_t GetSoundPositionMs(int32_t) override { return positionMs; }
+    int64_t GetSoundLengthMs(int32_t) override { return lengthMs; }
     int32_t SetSoundLoopPointMs(int64_t ms, int32_t handle) override {
         calls.push_back(Call("SetSoundLoopPointMs", ms, handle));
         return 0;
