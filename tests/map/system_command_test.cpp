@@ -5,6 +5,7 @@
 #include "commands/restart_link.h"
 #include "data/archive/file_layer.h"
 #include "data/temp_folder.h"
+#include "interpreter/command_dispatcher.h"
 #include "map/map_draw_fixture.h"
 #include "normal_variables.h"
 #include "platform/image_format_decoders.h"
