@@ -16,12 +16,6 @@ void AutoInputCommand(EventInterpreter&) {}
 
 void InputPermissionCommand(EventInterpreter&) {}
 
-void DatabaseCommand(EventInterpreter&) {}
-
-void DatabaseCsvCommand(EventInterpreter&) {}
-
-void DatabaseInsertRemoveCommand(EventInterpreter&) {}
-
 bool FileAndNetworkCommand(EventInterpreter&) {
     return true;
 }
@@ -48,19 +42,6 @@ void RegisterPendingCommands() {
     RegisterCommand(CommandCode::InputPermissionCommand,
                     [](EventInterpreter& context, EventCommand&) {
                         InputPermissionCommand(context);
-                        return Result::Next;
-                    });
-    RegisterCommand(CommandCode::DatabaseCommand, [](EventInterpreter& context, EventCommand&) {
-        DatabaseCommand(context);
-        return Result::Next;
-    });
-    RegisterCommand(CommandCode::DatabaseCsvCommand, [](EventInterpreter& context, EventCommand&) {
-        DatabaseCsvCommand(context);
-        return Result::Next;
-    });
-    RegisterCommand(CommandCode::DatabaseInsertRemoveCommand,
-                    [](EventInterpreter& context, EventCommand&) {
-                        DatabaseInsertRemoveCommand(context);
                         return Result::Next;
                     });
     RegisterCommand(CommandCode::FileAndNetworkCommand,

@@ -8,8 +8,5 @@ bool StringOperationCommand(EventInterpreter& context);
 void VariableOperationPlusCommand(EventInterpreter& context);
 void AutoInputCommand(EventInterpreter& context);
 void InputPermissionCommand(EventInterpreter& context);
-void DatabaseCommand(EventInterpreter& context);
-void DatabaseCsvCommand(EventInterpreter& context);
-void DatabaseInsertRemoveCommand(EventInterpreter& context);
 bool FileAndNetworkCommand(EventInterpreter& context);
 bool SystemCommand(EventInterpreter& context);
