@@ -2,6 +2,7 @@
 #include "data/database_access.h"
 #include "data/database_files.h"
 #include "interpreter/command_dispatcher.h"
+#include "interpreter/event_compiler.h"
 #include "interpreter/interpreter_test.h"
 #include "normal_variables.h"
 
@@ -123,6 +124,34 @@ TEST_F(DatabaseCommandTest, WritesCombineTheCellWithTheValueByEachAssignmentKind
         EXPECT_EQ(TypeTwoCells(), expected);
         EXPECT_EQ(Var(1102000503), c.expected);
     }
+    EXPECT_EQ(Reports(), 0u) << ErrorLog();
+}
+
+TEST_F(DatabaseCommandTest, ACommandCarryingCompiledDataRunsAsItsCompiledForm) {
+    // Remainder by 0: this road leaves 0, the compiled form 1.
+    SetCell(2, 5, 3, 9);
+    Run({2, 5, 3, Flags(VariableDb, Write, 5), 0});
+    EXPECT_EQ(Cell(2, 5, 3), 0);
+
+    // The data number comes from a Variable-database cell, so the form binds a database cell.
+    SetCell(3, 0, 0, 5);
+    std::vector<EventCommand>& list = ctx().commonEventList[0].commands;
+    list = CommandList(
+        {Command(DatabaseCode, {2, VariableCell(3, 0, 0), 3, Flags(VariableDb, Write, 5), 0})});
+    AccelerateCommonEvents(store());
+    ASSERT_EQ(list[0].arguments[0], 250100);
+    list[0].arguments[0] = DatabaseCode;
+    SetCell(2, 5, 3, 9);
+    EventInterpreter context = ContextRunning(list);
+    ExecuteEventCommands(context);
+    EXPECT_EQ(Cell(2, 5, 3), 1);
+    // Bound cells that moved are bound again first.
+    SetDataCount(ctx().VariableDatabase, 3, 4000);
+    SetCell(3, 0, 0, 4);
+    SetCell(2, 4, 3, 9);
+    context = ContextRunning(list);
+    ExecuteEventCommands(context);
+    EXPECT_EQ(Cell(2, 4, 3), 1);
     EXPECT_EQ(Reports(), 0u) << ErrorLog();
 }
 
