@@ -27,7 +27,8 @@
 //   type's present record count; one of a type that does not exist reports it as the record
 //   reset does;
 // - a "\d[" code without its "]" in an item name drops the code and the rest of the name;
-// - INT_MIN / -1 wraps to INT_MIN, as in the compiled database forms.
+// - INT_MIN / -1 wraps to INT_MIN, as in the compiled database forms;
+// - a count read into a text target is reported as a number read by name into one.
 
 namespace database_command {
 
@@ -206,11 +207,11 @@ bool ApplyNames(const EventCommand& command, Address& a) {
 // Reports negative numbers; true when all three are 0 or more. The write reports the type and
 // item with their numbers as detail, the read with the location.
 bool CheckCellNumbers(const Address& a, bool writing) {
-    const std::string location = FormatEventLocation();
     bool valid = true;
     if (a.type < 0) {
         const std::string message = Catalog(u"DB操作：タイプ番号がマイナスです！");
-        writing ? Report(message, IntToText(a.type), location) : Report(message, location, "");
+        writing ? Report(message, IntToText(a.type), FormatEventLocation())
+                : Report(message, FormatEventLocation(), "");
         valid = false;
     }
     if (a.data < 0) {
@@ -219,7 +220,8 @@ bool CheckCellNumbers(const Address& a, bool writing) {
     }
     if (a.item < 0) {
         const std::string message = Catalog(u"DB操作：内容番号がマイナスです！");
-        writing ? Report(message, IntToText(a.item), location) : Report(message, location, "");
+        writing ? Report(message, IntToText(a.item), FormatEventLocation())
+                : Report(message, FormatEventLocation(), "");
         valid = false;
     }
     return valid;
@@ -252,12 +254,11 @@ void ResetVariableDatabase(const Address& a) {
 
 void WriteOperandValue(EventInterpreter& context, const Address& a, VariableId cell,
                        bool numberCell) {
-    const std::string location = FormatEventLocation();
     if (numberCell) {
         const int32_t current = ResolveOperand(context, cell);
         if (!IsNumberVariableId(a.operand)) {
             Report(Catalog(u"DB書込 ERROR1：変数を格納すべき場所に文字列を代入しようとしました"),
-                   location, "");
+                   FormatEventLocation(), "");
             return;
         }
         const auto resolve = [&] { return ResolveOperand(context, a.operand); };
@@ -270,7 +271,7 @@ void WriteOperandValue(EventInterpreter& context, const Address& a, VariableId c
     const std::string current = ResolveStringOperand(context, cell);
     if (IsNumberVariableId(a.operand)) {
         Report(Catalog(u"DB書込 ERROR2：文字列を格納すべき場所に変数を代入しようとしました"),
-               location, IntToText(cell));
+               FormatEventLocation(), IntToText(cell));
         return;
     }
     const std::string value = ResolveStringOperand(context, a.operand);
@@ -281,13 +282,12 @@ void WriteOperandValue(EventInterpreter& context, const Address& a, VariableId c
 
 void WriteIndirectValue(EventInterpreter& context, const Address& a, VariableId cell,
                         bool numberCell) {
-    const std::string location = FormatEventLocation();
     const VariableId source = ResolveOperand(context, a.operand);
     if (numberCell) {
         const int32_t current = ResolveOperand(context, cell);
         if (!IsNumberVariableId(source)) {
             Report(Catalog(u"DB書込 ERROR3.5：変数を格納すべき場所に文字列を代入しようとしました"),
-                   FormatCatalog(u"代入先 %d", cell), location);
+                   FormatCatalog(u"代入先 %d", cell), FormatEventLocation());
             return;
         }
         const auto resolve = [&] { return ResolveOperand(context, source); };
@@ -300,7 +300,7 @@ void WriteIndirectValue(EventInterpreter& context, const Address& a, VariableId 
     const std::string current = ResolveStringOperand(context, cell);
     if (IsNumberVariableId(source)) {
         Report(Catalog(u"DB書込 ERROR4：文字列を格納すべき場所に変数を代入しようとしました"),
-               location, "");
+               FormatEventLocation(), "");
         return;
     }
     const std::string value = ResolveStringOperand(context, source);
@@ -459,25 +459,25 @@ std::optional<ReadResult> ReadCell(EventInterpreter& context, const Address& a) 
 // False after reporting a result whose kind the target cannot hold.
 bool CheckTargetKind(const ReadResult& result, VariableId target) {
     const bool numberTarget = IsNumberVariableId(target);
-    const std::string location = FormatEventLocation();
     if (result.text && numberTarget) {
         if (result.nameIntoNumber != nullptr) {
-            Report(FormatCatalog(result.nameIntoNumber, target), location, "");
+            Report(FormatCatalog(result.nameIntoNumber, target), FormatEventLocation(), "");
         } else {
             Report(FormatCatalog(u"DB読込 ERROR7：変数を格納すべき場所に文字列を代入しようと"
                                  u"しました (%dを%dに)",
                                  result.cell, target),
-                   location, "");
+                   FormatEventLocation(), "");
         }
         return false;
     }
     if (result.number && !numberTarget) {
         if (result.cell != 0) {
             Report(Catalog(u"DB読込 ERROR6：文字列を格納すべき場所に変数を代入しようとしました"),
-                   FormatCatalog(u"代入先 %d 代入元 %d", target, result.cell), location);
+                   FormatCatalog(u"代入先 %d 代入元 %d", target, result.cell),
+                   FormatEventLocation());
         } else {
             Report(Catalog(u"DB書込 ERROR3.5：変数を格納すべき場所に文字列を代入しようとしました"),
-                   location, "");
+                   FormatEventLocation(), "");
         }
         return false;
     }
