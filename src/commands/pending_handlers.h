@@ -4,7 +4,4 @@
 
 #include "interpreter/event_interpreter.h"
 
-void DatabaseCommand(EventInterpreter& context);
-void DatabaseCsvCommand(EventInterpreter& context);
-void DatabaseInsertRemoveCommand(EventInterpreter& context);
 bool FileAndNetworkCommand(EventInterpreter& context);

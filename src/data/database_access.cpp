@@ -554,6 +554,27 @@ bool InsertDatabaseRecords(int32_t type, int32_t at, int32_t count) {
     return true;
 }
 
+bool RemoveDatabaseRecords(Database& database, int32_t type, int32_t at, int32_t count) {
+    const int32_t records = GetDataCount(database, type);
+    if (at < 0 || count < 0 || records < 0 || count > records - at) {
+        return false;
+    }
+    InvalidateDatabaseCells();
+    database.types[static_cast<size_t>(type)].records.Erase(static_cast<size_t>(at),
+                                                            static_cast<size_t>(count));
+    return true;
+}
+
+bool AssignDatabaseRecord(Database& database, int32_t type, int32_t target, int32_t source) {
+    const int32_t records = GetDataCount(database, type);
+    if (target < 0 || source < 0 || target >= records || source >= records) {
+        return false;
+    }
+    database.types[static_cast<size_t>(type)].records.CopyRecord(static_cast<size_t>(target),
+                                                                 static_cast<size_t>(source));
+    return true;
+}
+
 void InvalidateDatabaseCells() {
     ++databaseCellGeneration;
     if (databaseCellGeneration == StaleCellGeneration) {

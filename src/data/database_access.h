@@ -58,6 +58,12 @@ void BuildItemCodes(Database& database, int32_t type, std::span<const int32_t> k
 // first) and refuses anything that would leave the type with more than 10,000 records.
 void ResetDatabaseRecord(int32_t type, int32_t data);
 bool InsertDatabaseRecords(int32_t type, int32_t at, int32_t count);
+// Removes records at .. at + count - 1 of the type; the later records move down. False, changing
+// nothing, when the type does not exist or the run does not lie within its records.
+bool RemoveDatabaseRecords(Database& database, int32_t type, int32_t at, int32_t count);
+// Record target of the type becomes a copy of record source (numbers and texts). False, changing
+// nothing, when the type or either record does not exist.
+bool AssignDatabaseRecord(Database& database, int32_t type, int32_t target, int32_t source);
 
 // The largest record count InsertDatabaseRecords leaves a type with.
 constexpr int32_t MaxInsertedRecordCount = 10000;

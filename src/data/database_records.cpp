@@ -49,6 +49,23 @@ void DatabaseRecords::InsertEmpty(size_t at, size_t count) {
     count_ += count;
 }
 
+void DatabaseRecords::Erase(size_t at, size_t count) {
+    const auto first = numbers_.begin() + static_cast<std::ptrdiff_t>(at * numbersPerRecord_);
+    numbers_.erase(first, first + static_cast<std::ptrdiff_t>(count * numbersPerRecord_));
+    texts_.Erase(at * textsPerRecord_, count * textsPerRecord_);
+    count_ -= count;
+}
+
+void DatabaseRecords::CopyRecord(size_t target, size_t source) {
+    if (target == source) {
+        return;
+    }
+    std::ranges::copy(Numbers(source), Numbers(target).begin());
+    for (size_t text = 0; text < textsPerRecord_; ++text) {
+        SetText(target, text, Text(source, text));
+    }
+}
+
 void DatabaseRecords::Append(std::span<const int32_t> numbers, std::span<const std::string> texts) {
     std::span<int32_t> cells = AppendNumbersOnly();
     std::copy_n(numbers.begin(), std::min(numbers.size(), cells.size()), cells.begin());

@@ -44,6 +44,10 @@ public:
     void Reshape(size_t numbersPerRecord, size_t textsPerRecord);
     // count records of numbers 0 and empty texts before record at.
     void InsertEmpty(size_t at, size_t count);
+    // Removes records at .. at + count - 1; the later records move down.
+    void Erase(size_t at, size_t count);
+    // Record target gets the numbers and texts of record source.
+    void CopyRecord(size_t target, size_t source);
     // Adds a record; numbers and texts beyond the record's cells are dropped, missing ones are 0
     // and empty.
     void Append(std::span<const int32_t> numbers, std::span<const std::string> texts);

@@ -76,6 +76,15 @@ void PackedTexts::InsertEmpty(size_t at, size_t count) {
     spans_.insert(spans_.begin() + static_cast<std::ptrdiff_t>(at), count, Span{});
 }
 
+void PackedTexts::Erase(size_t at, size_t count) {
+    const auto first = spans_.begin() + static_cast<std::ptrdiff_t>(at);
+    const auto last = first + static_cast<std::ptrdiff_t>(count);
+    for (auto span = first; span != last; ++span) {
+        unused_ += span->length;
+    }
+    spans_.erase(first, last);
+}
+
 void PackedTexts::Reserve(size_t count, size_t bytes) {
     spans_.reserve(spans_.size() + count);
     bytes_.reserve(std::min(bytes_.size() + bytes, kMaxBufferBytes));

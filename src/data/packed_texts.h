@@ -30,6 +30,8 @@ public:
     void Resize(size_t count);
     // count empty texts before position at.
     void InsertEmpty(size_t at, size_t count);
+    // Removes texts at .. at + count - 1; their bytes become unused room.
+    void Erase(size_t at, size_t count);
     // Room for count more texts of bytes bytes in all.
     void Reserve(size_t count, size_t bytes);
     // Gives back the room that no text uses.

@@ -120,6 +120,30 @@ void ClearDebugText() {
 
 using Result = CommandResult;
 
+void RegisterDatabaseCommands() {
+    RegisterCommand(
+        CommandCode::DatabaseCommand,
+        [](EventInterpreter& context, EventCommand&) {
+            DatabaseCommand(context);
+            return Result::Next;
+        },
+        6);
+    RegisterCommand(
+        CommandCode::DatabaseCsvCommand,
+        [](EventInterpreter& context, EventCommand&) {
+            DatabaseCsvCommand(context);
+            return Result::Next;
+        },
+        6);
+    RegisterCommand(
+        CommandCode::DatabaseInsertRemoveCommand,
+        [](EventInterpreter& context, EventCommand&) {
+            DatabaseInsertRemoveCommand(context);
+            return Result::Next;
+        },
+        6);
+}
+
 // The flow-control, variable and debug commands that the interpreter core runs itself.
 void RegisterCoreCommands() {
     RegisterCommand(CommandCode::DebugTextCommand, [](EventInterpreter& context, EventCommand&) {
@@ -226,6 +250,7 @@ void RegisterCoreCommands() {
                     });
     RegisterCommand(CommandCode::RecheckWaitsCommand,
                     [](EventInterpreter&, EventCommand&) { return Result::Finished; });
+    RegisterDatabaseCommands();
 }
 
 // One command of the dispatch loop. Codes that nobody routes (comments, labels, codes without a

@@ -28,3 +28,8 @@ void PopLoop(EventInterpreter& context);
 bool CallEventCommand(EventInterpreter& context);
 bool JumpToLabelCommand(EventInterpreter& context);
 bool InsertCommonEventCommand(EventInterpreter& context);
+// database_command.cpp
+void DatabaseCommand(EventInterpreter& context);
+// database_record_commands.cpp
+void DatabaseCsvCommand(EventInterpreter& context);
+void DatabaseInsertRemoveCommand(EventInterpreter& context);

@@ -459,6 +459,19 @@ void RunCompiledCommand(EventInterpreter& context, EventCommand& command) {
     }
 }
 
+bool RunDatabaseFormOfSourceCommand(EventInterpreter& context, EventCommand& command) {
+    const std::vector<int32_t>& numbers = command.compiledNumbers;
+    if (numbers.size() != 5 || numbers[0] != 1 || command.compiledOperands.size() < 3) {
+        return false;
+    }
+    if (numbers[3] == 0) {
+        RunFastDatabaseWrite(context, command);
+    } else if (numbers[3] == 1) {
+        RunFastDatabaseRead(context, command);
+    }
+    return true;
+}
+
 namespace {
 
 constexpr int32_t StretchLength = 1 << 16;

@@ -178,7 +178,10 @@ BoundForm BoundFormOf(const EventCommand& command) {
         (code == Code(CommandCode::VariableOperationCommand) && hasData)) {
         return BoundForm::Operation;
     }
-    return IsDatabaseFormCode(code) ? BoundForm::Database : BoundForm::None;
+    if (IsDatabaseFormCode(code) || (code == Code(CommandCode::DatabaseCommand) && hasData)) {
+        return BoundForm::Database;
+    }
+    return BoundForm::None;
 }
 
 bool BindAgain(EventInterpreter& context, EventCommand& command, BoundForm form) {

@@ -57,6 +57,10 @@ void AccelerateCommonEvents(VariableStore& store);
 // Runs a command whose code is 103000 or more; codes that are no compiled form do nothing.
 void RunCompiledCommand(EventInterpreter& context, EventCommand& command);
 
+// Runs a database command (code 250) that carries the compiled data of a database form as that
+// form; false, having done nothing, when it carries none.
+bool RunDatabaseFormOfSourceCommand(EventInterpreter& context, EventCommand& command);
+
 // What a stretch of compiled forms ran: how many commands, and the line of the last one.
 struct CompiledStretch {
     int32_t commands = 0;

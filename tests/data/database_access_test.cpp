@@ -310,4 +310,34 @@ TEST_F(DatabaseAccessTest, LinkedModesFollowOtherDatabasesUntilTheyLoop) {
     EXPECT_EQ(GetDataName(unlinked, 0, 0, 0), "");
 }
 
+TEST_F(DatabaseAccessTest, RemoveAndAssignRefuseRunsAndRecordsOutsideTheType) {
+    SetDataCount(user(), 0, 4);
+    SetRecord(user(), 0, 2, {5, 6}, {"five"});
+    SetRecord(user(), 0, 3, {7, 8}, {"seven"});
+    const Database before = user();
+    struct Case {
+        int32_t type;
+        int32_t at;
+        int32_t count;
+    };
+    for (const Case c : {Case{0, 3, 2}, Case{0, 5, 0}, Case{0, -1, 1}, Case{0, 1, -1},
+                         Case{1, 0, 0}, Case{0, 0, INT32_MAX}}) {
+        EXPECT_FALSE(RemoveDatabaseRecords(user(), c.type, c.at, c.count)) << c.at << c.count;
+    }
+    for (const Case c : {Case{0, 4, 0}, Case{0, 0, 4}, Case{0, -1, 0}, Case{1, 0, 0}}) {
+        EXPECT_FALSE(AssignDatabaseRecord(user(), c.type, c.at, c.count)) << c.at << c.count;
+    }
+    ExpectSameDatabase(user(), before);
+
+    EXPECT_TRUE(AssignDatabaseRecord(user(), 0, 0, 3));
+    EXPECT_EQ(CopyOfRecord(user(), 0, 0).numbers, (std::vector<int32_t>{7, 8}));
+    EXPECT_EQ(CopyOfRecord(user(), 0, 0).texts, (std::vector<std::string>{"seven"}));
+    EXPECT_TRUE(RemoveDatabaseRecords(user(), 0, 1, 2));
+    EXPECT_EQ(GetDataCount(user(), 0), 2);
+    EXPECT_EQ(CopyOfRecord(user(), 0, 1).numbers, (std::vector<int32_t>{7, 8}));
+    EXPECT_EQ(CopyOfRecord(user(), 0, 1).texts, (std::vector<std::string>{"seven"}));
+    EXPECT_TRUE(RemoveDatabaseRecords(user(), 0, 2, 0));
+    EXPECT_EQ(Reports(), 0u);
+}
+
 } // namespace
