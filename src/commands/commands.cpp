@@ -11,4 +11,5 @@ void RegisterSubsystemCommands() {
     RegisterPartyCommand();
     RegisterMessageCommands();
     RegisterInputCommands();
+    RegisterFileAndNetworkCommand();
 }

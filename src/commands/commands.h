@@ -18,6 +18,7 @@ void RegisterPictureCommands();
 void RegisterPartyCommand();
 void RegisterMessageCommands();
 void RegisterInputCommands();
+void RegisterFileAndNetworkCommand();
 
 // What the save and load commands do once their target is known: saving copies the input
 // permissions into the state first; a successful load resets the main interpreter and asks for

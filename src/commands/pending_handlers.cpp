@@ -22,10 +22,6 @@ void DatabaseCsvCommand(EventInterpreter&) {}
 
 void DatabaseInsertRemoveCommand(EventInterpreter&) {}
 
-bool FileAndNetworkCommand(EventInterpreter&) {
-    return true;
-}
-
 bool SystemCommand(EventInterpreter&) {
     return true;
 }
@@ -62,10 +58,6 @@ void RegisterPendingCommands() {
                     [](EventInterpreter& context, EventCommand&) {
                         DatabaseInsertRemoveCommand(context);
                         return Result::Next;
-                    });
-    RegisterCommand(CommandCode::FileAndNetworkCommand,
-                    [](EventInterpreter& context, EventCommand&) {
-                        return FinishedOrAgain(FileAndNetworkCommand(context));
                     });
     RegisterCommand(CommandCode::SystemCommand, [](EventInterpreter& context, EventCommand&) {
         return FinishedOrAgain(SystemCommand(context));

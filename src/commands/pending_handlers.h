@@ -11,5 +11,4 @@ void InputPermissionCommand(EventInterpreter& context);
 void DatabaseCommand(EventInterpreter& context);
 void DatabaseCsvCommand(EventInterpreter& context);
 void DatabaseInsertRemoveCommand(EventInterpreter& context);
-bool FileAndNetworkCommand(EventInterpreter& context);
 bool SystemCommand(EventInterpreter& context);
