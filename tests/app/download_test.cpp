@@ -13,6 +13,7 @@
 #include "platform/timers.h"
 #include "variables/variable_store.h"
 
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -302,6 +303,82 @@ TEST_F(DownloadTest, ResultVariableMinusFourDoesNothingAtAll) {
     EXPECT_FALSE(ctx().download.running);
     EXPECT_EQ(context.TransferWait, 0);
     EXPECT_TRUE(server.Requests().empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DownloadTest, PlantedLinksAreNeitherWrittenThroughNorFollowed) {
+    TempFolder outside;
+    const fs::path victim = outside.Path() / "victim.txt";
+    const fs::path target = outside.Path() / "target.txt";
+    {
+        std::ofstream(victim) << "victim";
+        std::ofstream(target) << "target";
+    }
+    fs::create_symlink(victim, folder.Path() / "s.bin_tmp");
+    fs::create_symlink(target, folder.Path() / "linked.bin");
+    TestHttpServer server({.body = "fresh"});
+    ASSERT_TRUE(
+        StartDownload(server.Url("/s.bin"), "linked.bin", false, 0, nullptr, false, "", false));
+    ASSERT_TRUE(PollUntilIdle());
+    EXPECT_EQ(Value(48), 1);
+    EXPECT_EQ(ReadTextFile(victim), "victim");
+    EXPECT_EQ(ReadTextFile(target), "target");
+    EXPECT_FALSE(fs::is_symlink(folder.Path() / "linked.bin")) << "the link is replaced";
+    EXPECT_EQ(ReadTextFile(folder.Path() / "linked.bin"), "fresh");
+    EXPECT_TRUE(fs::is_symlink(folder.Path() / "s.bin_tmp"));
+}
+
+TEST_F(DownloadTest, ADestinationThatCannotBeWrittenIsReportedAndNoTemporaryFileStays) {
+    fs::create_directories(folder.Path() / "taken" / "inside");
+    TestHttpServer server({.body = "data"});
+    ASSERT_TRUE(
+        StartDownload(server.Url("/d.bin"), "taken", false, kText0, nullptr, false, "", false));
+    ASSERT_TRUE(PollUntilIdle());
+    EXPECT_EQ(Value(48), -1);
+    EXPECT_EQ(Value(51), 200);
+    EXPECT_NE(ctx().appState.ErrorText.find("ファイルがダウンロードできませんでした"),
+              std::string::npos);
+    // The destination as detail; the reporter shows it without the game folder.
+    EXPECT_NE(ctx().appState.ErrorText.find("\ntaken\n"), std::string::npos);
+    EXPECT_TRUE(fs::is_directory(folder.Path() / "taken" / "inside"));
+    EXPECT_EQ(GetStringVariable(ctx().variableStore, kText0), "")
+        << "a failed transfer stores none";
+    EXPECT_EQ(Leftovers(), "");
+}
+
+TEST_F(DownloadTest, OnlyTheLocalHostNameSkipsTheThrottle) {
+    TestHttpServer server({.body = "t"});
+    const std::string port = std::to_string(server.Port());
+    struct Case {
+        std::string url;
+        bool localhost;
+    };
+    for (const Case& item :
+         {Case{"http://localhost:" + port + "/a.txt", true}, Case{"https://localhost/a.txt", true},
+          Case{"http://LOCALHOST:" + port + "/a.txt", false},
+          Case{"http://localhost.example/a.txt", false},
+          Case{"http://127.0.0.1:" + port + "/a.txt", false}}) {
+        SCOPED_TRACE(item.url);
+        ASSERT_TRUE(StartDownload(item.url, "a.txt", true, 0, nullptr, false, "", false));
+        EXPECT_EQ(ctx().download.localhost, item.localhost);
+        AbortDownload();
+        ASSERT_TRUE(PollUntilIdle());
+    }
+    // Four requests above were throttled; the next one follows closely on them and waits on the
+    // main thread (200 + 200 ms), and its worker waits at least 900 ms after the last byte.
+    ctx().download.requestTimes.fill(-100);
+    ctx().download.requestTimes[0] = 0;
+    ctx().download.requestTimes[1] = 0;
+    const int64_t before = platform::GetMillisecondCount();
+    ASSERT_TRUE(StartDownload("http://127.0.0.1:" + port + "/b.txt", "b.txt", false, 0, nullptr,
+                              false, "", false));
+    EXPECT_GE(platform::GetMillisecondCount() - before, 400);
+    ASSERT_TRUE(PollUntilIdle());
+    EXPECT_GE(platform::GetMillisecondCount() - before, 400 + 500 + 900 + 100 + 100);
+    EXPECT_EQ(ReadTextFile(folder.Path() / "b.txt"), "t");
 }
 
 } // namespace
