@@ -382,3 +382,53 @@ TEST_F(DownloadTest, OnlyTheLocalHostNameSkipsTheThrottle) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DownloadTest, ARedirectToAnotherSchemeIsNotFollowed) {
+    TestHttpServer server(
+        {.status = 302, .body = "moved", .extraHeaders = "Location: file:///etc/hostname\r\n"});
+    ASSERT_TRUE(
+        StartDownload(server.Url("/r.txt"), "r.txt", false, kText0, nullptr, false, "", false));
+    ASSERT_TRUE(PollUntilIdle());
+    EXPECT_EQ(Value(48), -1);
+    EXPECT_FALSE(fs::exists(folder.Path() / "r.txt"));
+    EXPECT_EQ(GetStringVariable(ctx().variableStore, kText0), "");
+    EXPECT_EQ(Leftovers(), "");
+}
+
+TEST_F(DownloadTest, ANamedProxyFromGameIniReceivesTheRequest) {
+    TestHttpServer proxy({.body = "via proxy"});
+    ctx().gameIni.Proxy = "127.0.0.1";
+    ctx().gameIni.ProxyPort = std::to_string(proxy.Port());
+    ASSERT_TRUE(StartDownload("http://example.invalid/p.txt", "p.txt", false, 0, nullptr, false, "",
+                              false));
+    ASSERT_TRUE(PollUntilIdle());
+    ASSERT_EQ(proxy.Requests().size(), 1u);
+    EXPECT_EQ(proxy.Requests()[0].target, "http://example.invalid/p.txt");
+    EXPECT_EQ(ReadTextFile(folder.Path() / "p.txt"), "via proxy");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DownloadTest, TheResponseIsConvertedFromTheLegacyCodePageUnlessTakenAsUtf8) {
+    struct Case {
+        int32_t textIsUtf8;
+        int32_t flags;
+        std::string expected;
+    };
+    // CP932 bytes 93 FA are U+65E5, UTF-8 E6 97 A5; the game's text code is Japanese.
+    for (const Case& item : {Case{-1, 0, "\xE6\x97\xA5"}, Case{-1, 0x100, "\x93\xFA"},
+                             Case{0, 0x100, "\xE6\x97\xA5"}}) {
+        SCOPED_TRACE(item.flags);
+        ctx().basicSettings.TextIsUtf8 = item.textIsUtf8;
+        TestHttpServer server({.body = "\x93\xFA"});
+        RunCommand({1, static_cast<int32_t>(kText0), item.flags}, {server.Url("/j.txt"), "j.txt"});
+        ASSERT_TRUE(PollUntilIdle());
+        EXPECT_EQ(GetStringVariable(ctx().variableStore, kText0), item.expected);
+    }
+}
+
+} // namespace

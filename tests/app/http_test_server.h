@@ -20,6 +20,8 @@ struct TestHttpAnswer {
     int status = 200;
     std::string body;
     bool withLength = true;
+    // Further header lines, each ending in "\r\n".
+    std::string extraHeaders;
     // When set, only this many body bytes go out until Release() (the rest after it).
     size_t holdAfter = std::string::npos;
 };
@@ -158,7 +160,7 @@ private:
         if (answer_.withLength) {
             head += "Content-Length: " + std::to_string(answer_.body.size()) + "\r\n";
         }
-        head += "Connection: close\r\n\r\n";
+        head += answer_.extraHeaders + "Connection: close\r\n\r\n";
         Send(client, head);
         const std::string_view body = answer_.body;
         const size_t first = std::min(answer_.holdAfter, body.size());
