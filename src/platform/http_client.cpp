@@ -138,7 +138,6 @@ HttpOutcome PerformHttpRequest(const HttpRequest& request, HttpReceiver& receive
     // Signals would reach the whole process; the worker thread must not use them.
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle, CURLOPT_USERAGENT, request.userAgent.c_str());
-    // Never answered from a cache: the game asks for what the server holds now.
     std::unique_ptr<curl_slist, HeaderListDeleter> headers;
     auto addHeader = [&headers](const std::string& line) {
         curl_slist* grown = curl_slist_append(headers.get(), line.c_str());
@@ -147,8 +146,8 @@ HttpOutcome PerformHttpRequest(const HttpRequest& request, HttpReceiver& receive
             headers.reset(grown);
         }
     };
-    addHeader("Cache-Control: no-cache");
-    addHeader("Pragma: no-cache");
+    // A body is sent at once, without waiting for a "100 Continue" that many servers never send.
+    addHeader("Expect:");
     if (request.post) {
         addHeader("Content-Type: " + request.contentType);
         curl_easy_setopt(handle, CURLOPT_POST, 1L);
