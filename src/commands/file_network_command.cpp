@@ -18,28 +18,28 @@
 namespace {
 
 // Bits of number 1.
-constexpr int32_t kNoFile = 1;
-constexpr int32_t kWaitForTransfer = 2;
+constexpr int32_t kNetNoFile = 1;
+constexpr int32_t kNetWaitForTransfer = 2;
 // Bits of number 3.
-constexpr int32_t kUrlAsUtf8 = 0x2;
-constexpr int32_t kEncodeQuery = 0x4;
-constexpr int32_t kPost = 0x10;
-constexpr int32_t kBodyAsUtf8 = 0x20;
-constexpr int32_t kEncodeBody = 0x40;
-constexpr int32_t kResultAsUtf8 = 0x100;
+constexpr int32_t kNetUrlAsUtf8 = 0x2;
+constexpr int32_t kNetEncodeQuery = 0x4;
+constexpr int32_t kNetPost = 0x10;
+constexpr int32_t kNetBodyAsUtf8 = 0x20;
+constexpr int32_t kNetEncodeBody = 0x40;
+constexpr int32_t kNetResultAsUtf8 = 0x100;
 // Number 2 of a command that does nothing.
-constexpr int32_t kNoTransfer = -4;
+constexpr int32_t kNetNoTransfer = -4;
 
-int32_t CommandNumberAt(const EventCommand& command, size_t index) {
+int32_t NetworkCommandNumber(const EventCommand& command, size_t index) {
     return index < command.arguments.size() ? command.arguments[index] : 0;
 }
 
-const std::string& CommandTextAt(const EventCommand& command, size_t index) {
+const std::string& NetworkCommandText(const EventCommand& command, size_t index) {
     static const std::string empty;
     return index < command.texts.size() ? command.texts[index] : empty;
 }
 
-std::string CompileVariablesOnly(const EventInterpreter& context, const std::string& source) {
+std::string CompileNetworkOperand(const EventInterpreter& context, const std::string& source) {
     CompileTextOptions options = CompileOptionsFor(context);
     options.variablesOnly = true;
     std::string compiled;
@@ -73,31 +73,31 @@ std::string WithEncodedQuery(const std::string& url) {
 
 bool FileAndNetworkCommand(EventInterpreter& context) {
     const EventCommand& command = *context.CurrentCommand;
-    const int32_t options = CommandNumberAt(command, 1);
-    const int32_t flags = command.arguments.size() >= 4 ? CommandNumberAt(command, 3) : 0;
+    const int32_t options = NetworkCommandNumber(command, 1);
+    const int32_t flags = command.arguments.size() >= 4 ? NetworkCommandNumber(command, 3) : 0;
 
-    std::string url = CompileVariablesOnly(context, CommandTextAt(command, 0));
+    std::string url = CompileNetworkOperand(context, NetworkCommandText(command, 0));
     const std::string target =
-        CompiledTextToSource(CompileVariablesOnly(context, CommandTextAt(command, 1)));
-    int32_t* waitFlag = (options & kWaitForTransfer) != 0 ? &context.TransferWait : nullptr;
-    const int32_t resultVariable = ResultVariableOf(context, CommandNumberAt(command, 2));
+        CompiledTextToSource(CompileNetworkOperand(context, NetworkCommandText(command, 1)));
+    int32_t* waitFlag = (options & kNetWaitForTransfer) != 0 ? &context.TransferWait : nullptr;
+    const int32_t resultVariable = ResultVariableOf(context, NetworkCommandNumber(command, 2));
 
-    url = InSendingForm(url, (flags & kUrlAsUtf8) != 0);
+    url = InSendingForm(url, (flags & kNetUrlAsUtf8) != 0);
     const bool convertResult =
-        !((flags & kResultAsUtf8) != 0 && gameData().basicSettings.TextIsUtf8 != 0);
-    if ((flags & kEncodeQuery) != 0) {
+        !((flags & kNetResultAsUtf8) != 0 && gameData().basicSettings.TextIsUtf8 != 0);
+    if ((flags & kNetEncodeQuery) != 0) {
         url = WithEncodedQuery(url);
     }
-    const bool post = (flags & kPost) != 0 && command.texts.size() >= 3;
+    const bool post = (flags & kNetPost) != 0 && command.texts.size() >= 3;
     std::string body;
     if (post) {
-        body = CompiledTextToSource(CompileVariablesOnly(context, CommandTextAt(command, 2)));
-        body = InSendingForm(body, (flags & kBodyAsUtf8) != 0);
-        if ((flags & kEncodeBody) != 0) {
+        body = CompiledTextToSource(CompileNetworkOperand(context, NetworkCommandText(command, 2)));
+        body = InSendingForm(body, (flags & kNetBodyAsUtf8) != 0);
+        if ((flags & kNetEncodeBody) != 0) {
             body = UrlEncode(body);
         }
     }
-    if (CommandNumberAt(command, 2) == kNoTransfer) {
+    if (NetworkCommandNumber(command, 2) == kNetNoTransfer) {
         return true;
     }
     if (!IsSafeRelativePath(target, true)) {
@@ -114,22 +114,22 @@ bool FileAndNetworkCommand(EventInterpreter& context) {
         download.commonEventId = context.CommonEventId;
         download.mapId = context.MapId;
     }
-    if (!StartDownload(url, target, (options & kNoFile) != 0, resultVariable, waitFlag, post, body,
-                       convertResult)) {
+    if (!StartDownload(url, target, (options & kNetNoFile) != 0, resultVariable, waitFlag, post,
+                       body, convertResult)) {
         ReportError(
             true,
             GetCatalogText(u"前のインターネット接続が未終了です、以下のURLに接続できませんでした"),
-            CommandTextAt(command, 0), "");
+            NetworkCommandText(command, 0), "");
     }
     return true;
 }
 
-int32_t PlayTimeSeconds() {
+int32_t DownloadPlayTimeSeconds() {
     return pictureState().activeGameState.PlayTimeSeconds;
 }
 
-void StoreReceivedText(int32_t variable, const std::string& text, int32_t mapEventId,
-                       int32_t commonEventId, int32_t mapId) {
+void StoreDownloadedText(int32_t variable, const std::string& text, int32_t mapEventId,
+                         int32_t commonEventId, int32_t mapId) {
     CompileTextOptions options;
     options.mapEventId = mapEventId;
     options.commonEventId = commonEventId;
@@ -146,5 +146,5 @@ void RegisterFileAndNetworkCommand() {
                     [](EventInterpreter& context, EventCommand&) {
                         return FinishedOrAgain(FileAndNetworkCommand(context));
                     });
-    SetDownloadLinks({&PlayTimeSeconds, &StoreReceivedText});
+    SetDownloadLinks({&DownloadPlayTimeSeconds, &StoreDownloadedText});
 }

@@ -16,18 +16,18 @@ namespace {
 
 DownloadLinks downloadLinks;
 
-DownloadState& Download() {
+DownloadState& LiveDownload() {
     return gameData().download;
 }
 
-bool StartsWith(const std::string& text, std::string_view prefix) {
+bool UrlStartsWith(const std::string& text, std::string_view prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
 }
 
 // Only the exact lower-case forms count: anything else goes through the throttle.
 bool IsLocalhostUrl(const std::string& url) {
     for (std::string_view scheme : {"http://localhost", "https://localhost"}) {
-        if (StartsWith(url, scheme) && url.size() > scheme.size() &&
+        if (UrlStartsWith(url, scheme) && url.size() > scheme.size() &&
             (url[scheme.size()] == ':' || url[scheme.size()] == '/')) {
             return true;
         }
@@ -39,7 +39,7 @@ std::string FoldDoubleSlashes(std::string path) {
     return ReplaceAll(std::move(path), "//", "/");
 }
 
-std::string GameFolder() {
+std::string DownloadFolder() {
     std::string folder = shellState().shell.ExecutableFolder;
     if (!folder.empty() && folder.back() != '/') {
         folder += '/';
@@ -96,7 +96,7 @@ void CleanUpFailedDownload(const std::string& text1, const std::string& text2,
     if (!text1.empty() || !text2.empty() || !text3.empty()) {
         ReportError(true, text1, text2, text3);
     }
-    DownloadState& state = Download();
+    DownloadState& state = LiveDownload();
     if (!state.noFile) {
         DeleteTemporaryFile(state);
     }
@@ -109,7 +109,7 @@ void CleanUpFailedDownload(const std::string& text1, const std::string& text2,
 // The temporary file beside the game folder's files: the URL's file name and "_tmp", with an
 // attempt number when that name is taken. A '\' would be a separator in game names.
 bool CreateTemporaryFile(DownloadState& state) {
-    const std::string base = GameFolder() + ReplaceAll(state.fileName, "\\", "_") + "_tmp";
+    const std::string base = DownloadFolder() + ReplaceAll(state.fileName, "\\", "_") + "_tmp";
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string path = attempt == 0 ? base : base + std::to_string(attempt);
         if (auto file = platform::NewFile::Create(path)) {
@@ -154,7 +154,7 @@ platform::HttpRequest MakeRequest(const DownloadState& state) {
 // Folders, destination and temporary file, made on the main thread before the worker starts.
 // False, with the failure kept for the next poll, when the temporary file cannot be made.
 bool PrepareFiles(DownloadState& state) {
-    const std::string folder = GameFolder();
+    const std::string folder = DownloadFolder();
     CreateFoldersForPath(state.cleanedTargetPath, folder);
     state.destination = FoldDoubleSlashes(folder + state.targetPath);
     if (!state.destination.empty() &&
@@ -259,7 +259,7 @@ void SetDownloadLinks(DownloadLinks links) {
 bool StartDownload(const std::string& url, const std::string& targetPath, bool noFile,
                    int32_t resultVariable, int32_t* waitFlag, bool post, const std::string& body,
                    bool convertResult) {
-    DownloadState& state = Download();
+    DownloadState& state = LiveDownload();
     if (state.running) {
         return false;
     }
@@ -322,7 +322,7 @@ bool StartDownload(const std::string& url, const std::string& targetPath, bool n
 }
 
 void PollDownload() {
-    DownloadState& state = Download();
+    DownloadState& state = LiveDownload();
     state.shared->playTimeNow.store(PlayTimeNow());
     const bool ended = state.running && state.worker->Ended();
     if (ended) {
@@ -351,7 +351,7 @@ void PollDownload() {
 }
 
 void AbortDownload() {
-    DownloadState& state = Download();
+    DownloadState& state = LiveDownload();
     if (!state.running || state.worker->Ended()) {
         return;
     }
@@ -368,10 +368,10 @@ void AbortDownload() {
 }
 
 bool TransferStillAwaited(int32_t token) {
-    const DownloadState& state = Download();
+    const DownloadState& state = LiveDownload();
     return state.running && token == state.waitToken;
 }
 
 int32_t LastHttpStatus() {
-    return Download().shared->lastHttpStatus.load();
+    return LiveDownload().shared->lastHttpStatus.load();
 }

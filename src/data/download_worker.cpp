@@ -107,7 +107,7 @@ private:
     bool textEnded_ = false;
 };
 
-void Fail(DownloadShared& shared, DownloadFailure failure) {
+void FailDownload(DownloadShared& shared, DownloadFailure failure) {
     shared.failure = failure;
     shared.status.store(-1);
 }
@@ -122,15 +122,15 @@ void RunDownloadWorker(const DownloadJob& job) {
     case platform::HttpOutcome::Stopped:
         return;
     case platform::HttpOutcome::NoSession:
-        Fail(shared, DownloadFailure::NoSession);
+        FailDownload(shared, DownloadFailure::NoSession);
         return;
     case platform::HttpOutcome::Interrupted:
-        Fail(shared, DownloadFailure::Interrupted);
+        FailDownload(shared, DownloadFailure::Interrupted);
         return;
     case platform::HttpOutcome::Refused:
     case platform::HttpOutcome::Failed:
     case platform::HttpOutcome::Declined:
-        Fail(shared, DownloadFailure::None);
+        FailDownload(shared, DownloadFailure::None);
         return;
     case platform::HttpOutcome::Done:
         break;
@@ -142,7 +142,7 @@ void RunDownloadWorker(const DownloadJob& job) {
         return;
     }
     if (receiver.WriteFailed()) {
-        Fail(shared, DownloadFailure::NotWritten);
+        FailDownload(shared, DownloadFailure::NotWritten);
         return;
     }
     shared.status.store(1);
