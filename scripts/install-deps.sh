@@ -13,6 +13,7 @@ packages=(
   libmp3lame-dev libfluidsynth-dev timgm6mb-soundfont
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
+  libcurl4-openssl-dev ca-certificates
   xvfb xauth
 )
 

@@ -6,6 +6,7 @@
 #include "app/saved_sound_restore.h"
 #include "data/common_events.h"
 #include "data/database_files.h"
+#include "data/download.h"
 #include "platform/screen.h"
 #include "shell/main_window.h"
 
@@ -100,6 +101,7 @@ bool UpdatePlayerFirst(MapScene& scene) {
     services.UpdatePlayer(false, true);
     services.UpdatePanoramaScroll(scene.panorama);
     services.UpdateFogScroll(scene.fog);
+    PollDownload();
     RunInterpreters(services);
     if (FrameMustStop()) {
         return false;
@@ -133,6 +135,7 @@ bool UpdateInterpretersFirst(MapScene& scene) {
     services.UpdateScreenTone();
     services.UpdatePanoramaScroll(scene.panorama);
     services.UpdateFogScroll(scene.fog);
+    PollDownload();
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "data/archive/archive_cache.h"
 #include "data/archive/file_layer.h"
 #include "data/database_files.h"
+#include "data/download.h"
 #include "data/game_dat.h"
 #include "picture/screen_transition.h"
 #include "platform/audio_output.h"
@@ -335,6 +336,7 @@ int RunGame(const std::vector<std::string>& arguments) {
 }
 
 void ShutdownGame() {
+    AbortDownload();
     Context& context = ctx();
     RunState& run = context.run;
     for (const std::string& path : run.PreloadedArchives) {

@@ -17,12 +17,12 @@ using ReadGroup = bool (*)(const VariableStore&, int32_t, int32_t&);
 using WriteGroup = bool (*)(VariableStore&, int32_t, int32_t);
 
 // Every theme's handlers, asked in turn.
-constexpr std::array<ReadGroup, 6> kReadGroups{&ReadWindowSystemValue, &ReadTimeSystemValue,
-                                               &ReadMapSystemValue,    &ReadPointerSystemValue,
-                                               &ReadSoundSystemValue,  &ReadInputSystemValue};
-constexpr std::array<WriteGroup, 5> kWriteGroups{&WriteWindowSystemValue, &WriteTimeSystemValue,
-                                                 &WriteMapSystemValue, &WritePointerSystemValue,
-                                                 &WriteSoundSystemValue};
+constexpr std::array<ReadGroup, 7> kReadGroups{
+    &ReadWindowSystemValue, &ReadTimeSystemValue,  &ReadMapSystemValue,     &ReadPointerSystemValue,
+    &ReadSoundSystemValue,  &ReadInputSystemValue, &ReadTransferSystemValue};
+constexpr std::array<WriteGroup, 6> kWriteGroups{
+    &WriteWindowSystemValue,  &WriteTimeSystemValue,  &WriteMapSystemValue,
+    &WritePointerSystemValue, &WriteSoundSystemValue, &WriteTransferSystemValue};
 
 // Numbers of 0..146 that name no value; the table has a hole at each.
 constexpr std::array<int32_t, 23> kUnlistedNumbers{34,  38,  58,  86,  92,  93,  94,  99,

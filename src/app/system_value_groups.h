@@ -25,6 +25,10 @@ bool WriteMapSystemValue(VariableStore& store, int32_t n, int32_t value);
 bool ReadPointerSystemValue(const VariableStore& store, int32_t n, int32_t& value);
 bool WritePointerSystemValue(VariableStore& store, int32_t n, int32_t value);
 
+// The HTTP transfer's progress and the last HTTP status; writing -1 to the status aborts.
+bool ReadTransferSystemValue(const VariableStore& store, int32_t n, int32_t& value);
+bool WriteTransferSystemValue(VariableStore& store, int32_t n, int32_t value);
+
 // Widths narrower than 32 bits: the low bits of what is written, read back sign-extended.
 inline int16_t LowSixteenBits(int32_t value) {
     return static_cast<int16_t>(static_cast<uint16_t>(value));

@@ -1,7 +1,6 @@
 #include "commands/commands.h"
 
 void RegisterSubsystemCommands() {
-    RegisterPendingCommands();
     RegisterScreenCommands();
     RegisterMapCommands();
     RegisterCharacterCommands();
@@ -15,4 +14,5 @@ void RegisterSubsystemCommands() {
     RegisterSystemCommand();
     RegisterInputSteeringCommands();
     RegisterVariableOperationPlusCommand();
+    RegisterFileAndNetworkCommand();
 }

@@ -8,7 +8,6 @@
 void RegisterSubsystemCommands();
 
 // One registration per theme file.
-void RegisterPendingCommands();
 void RegisterScreenCommands();
 void RegisterMapCommands();
 void RegisterCharacterCommands();
@@ -22,6 +21,7 @@ void RegisterStringOperationCommand();
 void RegisterSystemCommand();
 void RegisterInputSteeringCommands();
 void RegisterVariableOperationPlusCommand();
+void RegisterFileAndNetworkCommand();
 
 // What the save and load commands do once their target is known: saving copies the input
 // permissions into the state first; a successful load resets the main interpreter and asks for

@@ -5,6 +5,7 @@
 #include "data/common_events.h"
 #include "data/data_file_cursor.h"
 #include "data/database.h"
+#include "data/download.h"
 #include "data/game_basic_settings.h"
 #include "data/tilesets.h"
 #include "shell/live_record.h"
@@ -32,6 +33,9 @@ struct GameData {
     // The tilesets of BasicData/TileSetData.dat, indexed by tileset number; one default tileset
     // until the file has been read.
     TilesetList tilesetList = TilesetList(1);
+
+    // The one HTTP transfer; a reset pass leaves it running.
+    DownloadState download;
 };
 
 inline LiveRecord<GameData> liveGameData;

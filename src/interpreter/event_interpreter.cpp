@@ -2,6 +2,7 @@
 
 #include "catalog/catalog.h"
 #include "catalog/format_text.h"
+#include "data/download.h"
 #include "data/game_data.h"
 #include "interpreter/command_dispatcher.h"
 #include "interpreter/command_handlers.h"
@@ -91,6 +92,9 @@ bool RunChild(EventInterpreter& context) {
 
 // True when one of the waits holds: the context's frame ends here.
 bool Waits(EventInterpreter& context) {
+    if (context.TransferWait != 0 && !TransferStillAwaited(context.TransferWait)) {
+        context.TransferWait = 0;
+    }
     if (context.TransferWait != 0 || context.WindowWait) {
         return true;
     }

@@ -76,7 +76,9 @@ struct EventInterpreter {
     int32_t TextEntryOption = 0;
     // The key or pad code the key-input command asked for, 0 for any.
     int32_t CodeToTest = 0;
-    // 1 while a file transfer started with the waiting option runs.
+    // Not 0 while a file transfer started with the waiting option runs: the number of that
+    // transfer, which the wait check asks the transfer about (no pointer into this context is
+    // kept).
     int32_t TransferWait = 0;
     // The character reference whose move route is awaited.
     int32_t AwaitedCharacter = NoAwaitedCharacter;

@@ -613,4 +613,40 @@ bool DiskFile::Seek(int64_t offset, int origin) {
     return true;
 }
 
+std::unique_ptr<NewFile> NewFile::Create(const std::string& path) {
+    auto found = Find(path);
+    if (!found || found->name.empty()) {
+        return nullptr;
+    }
+    const Descriptor folder(OpenHoldingFolder(*found));
+    if (!folder.valid()) {
+        return nullptr;
+    }
+    const int fd = ::openat(folder.get(), found->name.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    ForgetFolder(*found);
+    if (fd < 0) {
+        return nullptr;
+    }
+    return std::unique_ptr<NewFile>(new NewFile(fd));
+}
+
+NewFile::~NewFile() {
+    Close();
+}
+
+bool NewFile::Write(std::string_view bytes) {
+    return fd_ >= 0 && WriteAll(fd_, bytes);
+}
+
+bool NewFile::Close() {
+    if (fd_ < 0) {
+        return true;
+    }
+    const bool synced = ::fsync(fd_) == 0;
+    const bool closed = ::close(fd_) == 0;
+    fd_ = -1;
+    return synced && closed;
+}
+
 } // namespace platform

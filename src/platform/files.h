@@ -122,4 +122,25 @@ private:
     size_t mappedSize_ = 0;
 };
 
+// A file made anew for writing, beneath the game folder while there is one: created exclusively
+// and never through a symlink, so an existing file or link of the name makes Create fail. Write
+// may be called from another thread than the one that created the file, one thread at a time.
+class NewFile {
+public:
+    // Null when the file exists already or cannot be created.
+    static std::unique_ptr<NewFile> Create(const std::string& path);
+    ~NewFile();
+    NewFile(const NewFile&) = delete;
+    NewFile& operator=(const NewFile&) = delete;
+
+    bool Write(std::string_view bytes);
+    // Flushes the data to disk and closes the file; false when either fails. Later calls do
+    // nothing and give true.
+    bool Close();
+
+private:
+    explicit NewFile(int fd) : fd_(fd) {}
+    int fd_;
+};
+
 } // namespace platform

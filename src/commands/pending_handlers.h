@@ -1,7 +1,0 @@
-#pragma once
-// Commands whose subsystems are not built yet. Each takes the context whose current command is the
-// one to run and finishes without a visible effect (a bool result: finished or not).
-
-#include "interpreter/event_interpreter.h"
-
-bool FileAndNetworkCommand(EventInterpreter& context);
