@@ -673,8 +673,8 @@ constexpr auto LzRepeatPatterns = [] {
     return patterns;
 }();
 
-// Not always_inline: the decoding loop that calls it is only compiled for AVX2 inside
-// DecodeLzFastAvx2, where it is inlined.
+// Its functions are not always_inline: the decoding loop that calls them is compiled for AVX2
+// only inside DecodeLzFastAvx2, where they are inlined.
 struct LzAvx2Scan {
     static constexpr ptrdiff_t Width = 32;
     [[gnu::target("avx2,bmi")]] static uint32_t CopyLiterals(const uint8_t* in, uint8_t* out,
@@ -732,6 +732,7 @@ template <class Scan> [[gnu::always_inline]] inline bool DecodeLzFastWith(LzCurs
         }
         const uint8_t code = in[1];
         if (code == escape) [[unlikely]] {
+            // A run stops short of the Width places the loop left, so one is still free.
             *out++ = escape;
             in += 2;
             continue;
