@@ -283,16 +283,27 @@ std::vector<uint8_t> LzStream(uint32_t decodedSize, uint8_t escape,
     return stream;
 }
 
+// Decodes as the reader does, and with every literal scan this processor has: all must give the
+// same bytes and the same verdict.
 std::optional<std::vector<uint8_t>> DecodeLz(const std::vector<uint8_t>& stream) {
     auto size = ReadArchiveLzSize(stream);
     if (!size) {
         return std::nullopt;
     }
     std::vector<uint8_t> out(*size);
-    if (!DecodeArchiveLz(stream, out)) {
-        return std::nullopt;
+    std::optional<std::vector<uint8_t>> decoded;
+    if (DecodeArchiveLz(stream, out)) {
+        decoded = out;
     }
-    return out;
+    for (ArchiveLzScan scan : ArchiveLzScansOfThisProcessor()) {
+        std::vector<uint8_t> scanned(*size);
+        const bool scanDecoded = DecodeArchiveLzWith(scan, stream, scanned);
+        EXPECT_EQ(scanDecoded, decoded.has_value()) << "scan " << static_cast<int>(scan);
+        if (scanDecoded && decoded) {
+            EXPECT_EQ(scanned, *decoded) << "scan " << static_cast<int>(scan);
+        }
+    }
+    return decoded;
 }
 
 TEST(ArchiveLzTest, LiteralsEscapesAndShortMatches) {
@@ -405,9 +416,39 @@ TEST(ArchiveLzTest, MatchesOfEveryDistanceAndEnd) {
     }
 }
 
+TEST(ArchiveLzTest, ShortMatchesOfEveryDistanceNearTheEnd) {
+    // Every length up to past 16 at every distance up to past 16, after 40 literals, with 0 to
+    // 48 literals after it: the match is decoded with room for whole chunks after it or without,
+    // and with stream slack for a whole vector and a token or without.
+    for (size_t distance = 1; distance <= 17; ++distance) {
+        for (size_t length = 4; length <= 18; ++length) {
+            for (size_t after : {0u, 1u, 15u, 16u, 31u, 33u, 40u, 48u}) {
+                std::vector<uint8_t> expected;
+                for (size_t i = 0; i < 40; ++i) {
+                    expected.push_back(static_cast<uint8_t>(1 + i * 7 % 250));
+                }
+                std::vector<uint8_t> tokens = expected;
+                const auto match = MatchTokenFor(0x00, distance, length);
+                tokens.insert(tokens.end(), match.begin(), match.end());
+                for (size_t i = 0; i < length; ++i) {
+                    expected.push_back(expected[expected.size() - distance]);
+                }
+                for (size_t i = 0; i < after; ++i) {
+                    expected.push_back(static_cast<uint8_t>(200 + i % 50));
+                    tokens.push_back(expected.back());
+                }
+                EXPECT_EQ(DecodeLz(LzStream(static_cast<uint32_t>(expected.size()), 0x00, tokens)),
+                          expected)
+                    << "distance " << distance << ", length " << length << ", after " << after;
+            }
+        }
+    }
+}
+
 TEST(ArchiveLzTest, LiteralRunsUpToTheEnds) {
-    // Runs of every length around the eight bytes read at once, with escaped escape bytes.
-    for (size_t run : {1u, 7u, 8u, 9u, 16u, 17u, 100u}) {
+    // Runs of every length around the 8, 16 and 32 bytes read at once, with escaped escape
+    // bytes: at 31 the escape byte is the last of a vector, at 32 the first of the next.
+    for (size_t run : {1u, 7u, 8u, 9u, 16u, 17u, 31u, 32u, 33u, 63u, 64u, 65u, 100u}) {
         std::vector<uint8_t> expected;
         std::vector<uint8_t> tokens;
         for (size_t i = 0; i < run; ++i) {
@@ -471,15 +512,24 @@ LzTokens RandomLzTokens(std::mt19937& random, uint8_t escape, size_t count) {
 }
 
 // Decodes into the front of a larger buffer, as if the output were only size bytes long, and
-// checks that no byte after it was touched, whether the decode works or not.
+// checks that no byte after it was touched, whether the decode works or not; with every literal
+// scan, which must agree on the verdict.
 bool DecodeLzLeavingTheRest(const std::vector<uint8_t>& tokens, uint8_t escape, uint32_t size) {
     constexpr uint8_t Untouched = 0xA5;
+    const auto stream = LzStream(size, escape, tokens);
     std::vector<uint8_t> buffer(size + 64, Untouched);
-    const bool decoded =
-        DecodeArchiveLz(LzStream(size, escape, tokens), std::span(buffer).first(size));
+    const bool decoded = DecodeArchiveLz(stream, std::span(buffer).first(size));
     EXPECT_TRUE(std::all_of(buffer.begin() + size, buffer.end(),
                             [](uint8_t byte) { return byte == Untouched; }))
         << "bytes written past an output of " << size;
+    for (ArchiveLzScan scan : ArchiveLzScansOfThisProcessor()) {
+        std::fill(buffer.begin(), buffer.end(), Untouched);
+        EXPECT_EQ(DecodeArchiveLzWith(scan, stream, std::span(buffer).first(size)), decoded)
+            << "scan " << static_cast<int>(scan);
+        EXPECT_TRUE(std::all_of(buffer.begin() + size, buffer.end(),
+                                [](uint8_t byte) { return byte == Untouched; }))
+            << "scan " << static_cast<int>(scan) << " wrote past an output of " << size;
+    }
     return decoded;
 }
 
@@ -511,7 +561,7 @@ TEST(ArchiveLzTest, RandomTokensDecodeByTheByteRule) {
 TEST(ArchiveLzTest, EscapeByteAsTheLastStreamByte) {
     // After a run long enough to be read in whole chunks, a lone escape byte at the end fails,
     // and an escaped escape byte at the end is one literal.
-    for (size_t run : {1u, 15u, 16u, 17u, 31u, 32u, 33u, 47u, 64u}) {
+    for (size_t run : {1u, 15u, 16u, 17u, 31u, 32u, 33u, 47u, 63u, 64u, 65u}) {
         std::vector<uint8_t> literals;
         for (size_t i = 0; i < run; ++i) {
             literals.push_back(static_cast<uint8_t>(1 + i % 200));

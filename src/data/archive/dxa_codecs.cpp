@@ -566,7 +566,7 @@ void CopyMatch(uint8_t* target, size_t distance, size_t length) {
 
 // Decodes while 32 bytes of stream are left, reading and writing in whole chunks; stops early
 // when the output has too little room for them. False when a token is damaged.
-bool DecodeLzFast(LzCursor& cursor) {
+bool DecodeLzFastWords(LzCursor& cursor) {
     const uint8_t escape = cursor.escape;
     const uint64_t escapes = EveryByte * escape;
     const uint8_t* in = cursor.in;
@@ -635,6 +635,157 @@ bool DecodeLzFast(LzCursor& cursor) {
     return true;
 }
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define ARCHIVE_LZ_VECTORS 1
+
+// The vector scans of literal runs. Each copies Width stream bytes to the output whatever they
+// are and flags those equal to the escape byte, one bit per byte, first byte lowest. The vectors
+// are compared and reduced to flags with the compilers' own vector types and builtins, so that no
+// intrinsics header is needed.
+using LzChars16 = char __attribute__((vector_size(16)));
+using LzChars32 = char __attribute__((vector_size(32)));
+
+struct LzSse2Scan {
+    static constexpr ptrdiff_t Width = 32;
+    static constexpr bool CopiesShortMatches = false;
+    static uint32_t CopyLiterals(const uint8_t* in, uint8_t* out, uint8_t escape) {
+        LzChars16 low;
+        LzChars16 high;
+        std::memcpy(&low, in, 16);
+        std::memcpy(&high, in + 16, 16);
+        std::memcpy(out, &low, 16);
+        std::memcpy(out + 16, &high, 16);
+        const auto e = static_cast<char>(escape);
+        const auto lowFlags = static_cast<uint32_t>(__builtin_ia32_pmovmskb128(low == e));
+        const auto highFlags = static_cast<uint32_t>(__builtin_ia32_pmovmskb128(high == e));
+        return lowFlags | highFlags << 16;
+    }
+};
+
+// For each distance up to 16, the source byte that each of 16 target bytes repeats.
+constexpr auto LzRepeatPatterns = [] {
+    std::array<std::array<uint8_t, 16>, 17> patterns{};
+    for (size_t distance = 1; distance <= 16; ++distance) {
+        for (size_t i = 0; i < 16; ++i) {
+            patterns[distance][i] = static_cast<uint8_t>(i % distance);
+        }
+    }
+    return patterns;
+}();
+
+// Its functions are not always_inline: the decoding loop that calls them is compiled for AVX2
+// only inside DecodeLzFastAvx2, where they are inlined.
+struct LzAvx2Scan {
+    static constexpr ptrdiff_t Width = 32;
+    [[gnu::target("avx2,bmi")]] static uint32_t CopyLiterals(const uint8_t* in, uint8_t* out,
+                                                             uint8_t escape) {
+        LzChars32 bytes;
+        std::memcpy(&bytes, in, 32);
+        std::memcpy(out, &bytes, 32);
+        const auto flags =
+            static_cast<uint32_t>(__builtin_ia32_pmovmskb256(bytes == static_cast<char>(escape)));
+        return flags;
+    }
+
+    // A match of at most 16 bytes at any distance as one 16-byte store: the byte shuffle repeats
+    // the first distance bytes of the source, so bytes it reads at or after the target are never
+    // used.
+    static constexpr bool CopiesShortMatches = true;
+    [[gnu::target("avx2,bmi")]] static void CopyShortMatch(uint8_t* target, size_t distance) {
+        LzChars16 bytes;
+        LzChars16 pattern;
+        std::memcpy(&bytes, target - distance, 16);
+        std::memcpy(&pattern, LzRepeatPatterns[std::min<size_t>(distance, 16)].data(), 16);
+        const LzChars16 repeated = __builtin_ia32_pshufb128(bytes, pattern);
+        std::memcpy(target, &repeated, 16);
+    }
+};
+#endif
+
+// Decodes while a scan and a whole token can be read from the stream, reading and writing in
+// whole chunks; stops early when the output has too little room for them. False when a token
+// is damaged.
+template <class Scan> [[gnu::always_inline]] inline bool DecodeLzFastWith(LzCursor& cursor) {
+    constexpr ptrdiff_t Width = Scan::Width;
+    // A token after the scanned bytes is read as up to 8 bytes.
+    constexpr ptrdiff_t InputSlack = Width + 8;
+    const uint8_t escape = cursor.escape;
+    const uint8_t* in = cursor.in;
+    const uint8_t* const inEnd = cursor.inEnd;
+    uint8_t* out = cursor.out;
+    uint8_t* const outStart = cursor.outStart;
+    uint8_t* const outEnd = cursor.outEnd;
+    while (inEnd - in >= InputSlack && outEnd - out >= Width) {
+        // Tokens often follow each other, so the run is only looked at when there is one.
+        if (*in != escape) {
+            // A whole chunk moves on by its width without waiting for the search, so long runs
+            // are not held up by it.
+            const uint32_t flags = Scan::CopyLiterals(in, out, escape);
+            if (flags == 0) {
+                in += Width;
+                out += Width;
+                continue;
+            }
+            const auto run = static_cast<unsigned>(std::countr_zero(flags));
+            in += run;
+            out += run;
+        }
+        const uint8_t code = in[1];
+        if (code == escape) [[unlikely]] {
+            // A run stops short of the Width places the loop left, so one is still free.
+            *out++ = escape;
+            in += 2;
+            continue;
+        }
+        const unsigned v = code > escape ? code - 1u : code;
+        const size_t extra = (v >> 2) & 1u;
+        const size_t distanceBytes = (v & 3u) + 1;
+        // A distance of four bytes is never written.
+        if (distanceBytes == 4) {
+            return false;
+        }
+        const size_t length = ((v >> 3) | ((size_t{in[2]} << 5) & (0 - extra))) + 4;
+        const uint8_t* at = in + 2 + extra;
+        const uint32_t distanceMask = 0xFFFFFFu >> (8 * (3 - distanceBytes));
+        const size_t distance = (LoadLe32(at) & distanceMask) + 1;
+        in = at + distanceBytes;
+        if (distance > static_cast<size_t>(out - outStart)) {
+            return false;
+        }
+        const auto room = static_cast<size_t>(outEnd - out);
+        if (length + 15 <= room) [[likely]] {
+            if constexpr (Scan::CopiesShortMatches) {
+                if (length <= 16) [[likely]] {
+                    Scan::CopyShortMatch(out, distance);
+                } else {
+                    CopyMatchWithSlack(out, distance, length);
+                }
+            } else {
+                CopyMatchWithSlack(out, distance, length);
+            }
+        } else {
+            if (length > room) {
+                return false;
+            }
+            CopyMatch(out, distance, length);
+        }
+        out += length;
+    }
+    cursor.in = in;
+    cursor.out = out;
+    return true;
+}
+
+#ifdef ARCHIVE_LZ_VECTORS
+bool DecodeLzFastSse2(LzCursor& cursor) {
+    return DecodeLzFastWith<LzSse2Scan>(cursor);
+}
+
+[[gnu::target("avx2,bmi")]] bool DecodeLzFastAvx2(LzCursor& cursor) {
+    return DecodeLzFastWith<LzAvx2Scan>(cursor);
+}
+#endif
+
 // Decodes the rest of the stream token by token, with a check before every byte.
 bool DecodeLzCareful(LzCursor& cursor) {
     const uint8_t escape = cursor.escape;
@@ -692,7 +843,42 @@ std::optional<uint64_t> ReadArchiveLzSize(std::span<const uint8_t> stream) {
     return head->decodedSize;
 }
 
-bool DecodeArchiveLz(std::span<const uint8_t> stream, std::span<uint8_t> output) {
+namespace {
+
+using LzFastDecoder = bool (*)(LzCursor&);
+
+LzFastDecoder LzFastDecoderFor(ArchiveLzScan scan) {
+#ifdef ARCHIVE_LZ_VECTORS
+    switch (scan) {
+    case ArchiveLzScan::Avx2:
+        return DecodeLzFastAvx2;
+    case ArchiveLzScan::Sse2:
+        return DecodeLzFastSse2;
+    case ArchiveLzScan::Words:
+        break;
+    }
+#else
+    (void)scan;
+#endif
+    return DecodeLzFastWords;
+}
+
+} // namespace
+
+std::vector<ArchiveLzScan> ArchiveLzScansOfThisProcessor() {
+    std::vector<ArchiveLzScan> scans = {ArchiveLzScan::Words};
+#ifdef ARCHIVE_LZ_VECTORS
+    scans.push_back(ArchiveLzScan::Sse2);
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi")) {
+        scans.push_back(ArchiveLzScan::Avx2);
+    }
+#endif
+    return scans;
+}
+
+bool DecodeArchiveLzWith(ArchiveLzScan scan, std::span<const uint8_t> stream,
+                         std::span<uint8_t> output) {
     auto head = ReadLzHead(stream);
     if (!head || head->decodedSize != output.size()) {
         return false;
@@ -703,5 +889,10 @@ bool DecodeArchiveLz(std::span<const uint8_t> stream, std::span<uint8_t> output)
                     output.data(),
                     output.data() + output.size(),
                     head->escape};
-    return DecodeLzFast(cursor) && DecodeLzCareful(cursor);
+    return LzFastDecoderFor(scan)(cursor) && DecodeLzCareful(cursor);
+}
+
+bool DecodeArchiveLz(std::span<const uint8_t> stream, std::span<uint8_t> output) {
+    static const ArchiveLzScan widest = ArchiveLzScansOfThisProcessor().back();
+    return DecodeArchiveLzWith(widest, stream, output);
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 // Reads bits most significant first (bit 7 of byte 0 first).
 struct ArchiveBitCursor {
@@ -31,3 +32,12 @@ std::optional<uint64_t> ReadArchiveLzSize(std::span<const uint8_t> stream);
 // Decodes the whole stream; output must have exactly the decoded size. False when the stream is
 // damaged or yields another size.
 bool DecodeArchiveLz(std::span<const uint8_t> stream, std::span<uint8_t> output);
+
+// The ways the LZ decoder can look for the end of a literal run: 64-bit words, SSE2 vectors or
+// AVX2 vectors. All give the same result; DecodeArchiveLz takes the widest this processor has.
+enum class ArchiveLzScan { Words, Sse2, Avx2 };
+// The scans this processor can run, widest last.
+std::vector<ArchiveLzScan> ArchiveLzScansOfThisProcessor();
+// DecodeArchiveLz with the given scan, which must be one this processor has.
+bool DecodeArchiveLzWith(ArchiveLzScan scan, std::span<const uint8_t> stream,
+                         std::span<uint8_t> output);
