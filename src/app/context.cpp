@@ -112,6 +112,9 @@ int32_t DiagonalPercentSetting(size_t axis) {
 void ClearLayerCounterSetting() {
     ctx().activeGameState.LayerCounter = 0;
 }
+int32_t TileModeSetting() {
+    return ctx().activeGameState.TileMode;
+}
 
 uint8_t MouseCursorShown() {
     return ctx().activeGameState.MouseCursorShown;
@@ -152,7 +155,7 @@ void InstallUpwardLinks() {
                            &MemberAddOnGraphicSetting, &MoveDuringEventsSetting,
                            &FollowIntervalSetting, &CameraLockedSetting, &CameraOffsetSetting,
                            &RouteWhileMovingSetting, &DiagonalPercentSetting,
-                           &ClearLayerCounterSetting});
+                           &ClearLayerCounterSetting, &TileModeSetting});
     SetMouseCursorSettingLink(&MouseCursorShown);
     InstallTextLinks();
     InstallPictureTextLinks();

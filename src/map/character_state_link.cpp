@@ -49,3 +49,7 @@ void ClearLayerCounter() {
         installed.clearLayerCounter();
     }
 }
+
+int32_t TileMode() {
+    return installed.tileMode != nullptr ? installed.tileMode() : 0;
+}

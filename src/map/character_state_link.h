@@ -1,5 +1,6 @@
 #pragma once
-// The values of the running game's state that the characters, the party and the camera read but
+// The values of the running game's state that the characters, the party, the camera and the tile
+// drawer read but
 // that live above the map's floor, in the active game state that is saved with the game. The
 // application installs the readers (and the one writer, of the layer counter) when it makes its
 // context; until then each reads as the fresh state holds it.
@@ -24,6 +25,8 @@ struct CharacterStateLink {
     int32_t (*diagonalPercent)(size_t axis) = nullptr;
     // The tile drawer sets it to 0 at every pass.
     void (*clearLayerCounter)() = nullptr;
+    // The tile drawer's mode: 1 draws the map-setting images over their tiles.
+    int32_t (*tileMode)() = nullptr;
 };
 
 void SetCharacterStateLink(const CharacterStateLink& link);
@@ -37,3 +40,4 @@ int32_t CameraOffset(size_t axis);
 bool RouteWhileMoving();
 int32_t DiagonalPercent(size_t axis);
 void ClearLayerCounter();
+int32_t TileMode();

@@ -206,6 +206,11 @@ void TilemapDrawer::LoadExtraTileImages(platform::Renderer& renderer) {
 }
 
 const TilemapDrawer::ExtraTileImage* TilemapDrawer::ExtraImageOf(int32_t value) const {
+    // Only the tile mode that a loaded save can set reads the map-setting images; the running game
+    // never sets it.
+    if (TileMode() != 1) {
+        return nullptr;
+    }
     const int32_t slot = MapSettingSlotOfTile(value);
     if (slot < 0 || static_cast<size_t>(slot) >= extraImages.size()) {
         return nullptr;

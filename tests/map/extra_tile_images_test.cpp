@@ -35,6 +35,8 @@ protected:
         WriteImage("Single.png", writer::SolidImage(kTile, kTile, kSingleColour[0],
                                                     kSingleColour[1], kSingleColour[2]));
         UseMap(10, 8);
+        // The tile mode that draws the map-setting images; only a loaded save sets it.
+        ctx().activeGameState.TileMode = 1;
     }
 
     // Sets slot number + 1, as the system command does.
@@ -119,6 +121,9 @@ TEST_F(ExtraTileImagesTest, ABaseTileShowsThePieceOfTheCounterMovedByTheOffsets)
                      Expected(0, {{48, 48, kTile, kTile, BaseTileColour(5)},
                                   {52, 40, kPieceWidth, kPieceHeight, kPieceColours[c.piece]}}));
     }
+    // In the tile mode the game runs in, the tiles are drawn alone.
+    ctx().activeGameState.TileMode = 0;
+    ExpectScreen(DrawTiles(drawer), Expected(0, {{48, 48, kTile, kTile, BaseTileColour(5)}}));
     EXPECT_EQ(TakeReport(), "");
 }
 
