@@ -6,6 +6,7 @@
 #include "picture/game_file_bytes.h"
 #include "platform/files.h"
 #include "shell/error_reporter.h"
+#include "shell/game_folder.h"
 #include "shell/shell_state.h"
 #include "shell/text_conversion.h"
 #include "variables/compiled_text.h"
@@ -64,21 +65,6 @@ std::string_view LegacyLocaleName() {
 
 std::string FileInGameFolder(const std::string& name) {
     return platform::NormaliseSeparators(shellState().shell.ExecutableFolder + name);
-}
-
-// The full path to write: an existing file or folder is found whatever its letter case.
-std::string WritePathInGameFolder(const std::string& name) {
-    const std::string path = FileInGameFolder(name);
-    if (const auto existing = platform::FindPath(path)) {
-        return *existing;
-    }
-    const size_t slash = path.rfind('/');
-    if (slash != std::string::npos) {
-        if (const auto folder = platform::FindPath(path.substr(0, slash))) {
-            return *folder + path.substr(slash);
-        }
-    }
-    return path;
 }
 
 std::string UpperAsciiName(std::string text) {

@@ -8,6 +8,7 @@
 #include "data/helpers.h"
 #include "platform/files.h"
 #include "shell/error_reporter.h"
+#include "shell/game_folder.h"
 #include "shell/shell_state.h"
 #include "shell/text_conversion.h"
 
@@ -59,23 +60,6 @@ void ReportUnsafeFileName(const std::string& fileName) {
                 GetCatalogText(u"エラー：ゲームフォルダ外部にはファイル出力/読込はできません"
                                u"([./]も使えません)"),
                 fileName, FormatEventLocation());
-}
-
-// The full path of a file below the game folder; an existing file or folder is found whatever
-// its letter case.
-std::string PathInGameFolder(const std::string& fileName) {
-    const std::string path =
-        platform::NormaliseSeparators(shellState().shell.ExecutableFolder + fileName);
-    if (const auto existing = platform::FindPath(path)) {
-        return *existing;
-    }
-    const size_t slash = path.rfind('/');
-    if (slash != std::string::npos) {
-        if (const auto folder = platform::FindPath(path.substr(0, slash))) {
-            return *folder + path.substr(slash);
-        }
-    }
-    return path;
 }
 
 // The walk over the lines after the header (see ParseDatabaseCsv).
@@ -279,7 +263,7 @@ bool ExportDatabaseCsv(const Database& database, const std::string& fileName, in
         return false;
     }
     const std::string csv = BuildDatabaseCsv(database, type, first, count);
-    return platform::WriteFileAtomically(PathInGameFolder(fileName), csv);
+    return platform::WriteFileAtomically(WritePathInGameFolder(fileName), csv);
 }
 
 int32_t ImportDatabaseCsv(Database& database, const std::string& fileName, int32_t type,

@@ -49,3 +49,18 @@ std::string SystemLanguageName() {
 std::string GetExecutableFolderUtf8() {
     return shellState().shell.ExecutableFolder;
 }
+
+std::string WritePathInGameFolder(const std::string& fileName) {
+    const std::string path =
+        platform::NormaliseSeparators(shellState().shell.ExecutableFolder + fileName);
+    if (const auto existing = platform::FindPath(path)) {
+        return *existing;
+    }
+    const size_t slash = path.rfind('/');
+    if (slash != std::string::npos) {
+        if (const auto folder = platform::FindPath(path.substr(0, slash))) {
+            return *folder + path.substr(slash);
+        }
+    }
+    return path;
+}

@@ -18,3 +18,7 @@ std::string SystemLanguageName();
 
 // The game folder (the shell's ExecutableFolder), with its trailing '/'.
 std::string GetExecutableFolderUtf8();
+
+// The full path of a file below the game folder that is about to be written: an existing file, or
+// the existing folder it goes into, is found whatever its letter case.
+std::string WritePathInGameFolder(const std::string& fileName);
