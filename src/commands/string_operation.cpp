@@ -70,9 +70,9 @@ struct StringOperationRun {
     int32_t operation = 0;
     bool secondTable = false;
     VariableId target = 0;
-    std::string kept;
-    std::string source;
-    std::string result;
+    std::string kept{};
+    std::string source{};
+    std::string result{};
 };
 
 std::string ReadOperationSource(StringOperationRun& op) {

@@ -1,5 +1,6 @@
 #include "commands/string_queries.h"
 
+#include "catalog/format_text.h"
 #include "data/archive/file_layer.h"
 #include "interpreter/interpreter_state.h"
 #include "interpreter/operands.h"
@@ -20,14 +21,6 @@ namespace {
 
 constexpr const char* QueryNotFound = "<<NotFound>>";
 const std::string QueryBackslashBlock("\x01\x02\x01", 3);
-
-std::string ReplaceEveryPlain(std::string text, std::string_view from, std::string_view to) {
-    for (size_t at = text.find(from); at != std::string::npos;
-         at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
-}
 
 // Names that could leave the game folder are answered as if nothing were there.
 bool QueryNameLeavesFolder(std::string_view name) {
@@ -140,10 +133,9 @@ std::string QueryPlainTextOf(EventInterpreter& context, const std::string& sourc
 
 std::string QueryStringWidth(EventInterpreter& context, const std::string& text) {
     // Escape codes count as written, not as what they would show.
-    std::string counted =
-        ReplaceEveryPlain(ReplaceEveryPlain(text, QueryBackslashBlock, "X"), "\\", "X");
-    counted = ReplaceEveryPlain(QueryPlainTextOf(context, counted), "\r\n", "");
-    counted = ReplaceEveryPlain(std::move(counted), "\n", "");
+    std::string counted = ReplaceAll(ReplaceAll(text, QueryBackslashBlock, "X"), "\\", "X");
+    counted = ReplaceAll(QueryPlainTextOf(context, counted), "\r\n", "");
+    counted = ReplaceAll(std::move(counted), "\n", "");
     return std::to_string(GetDisplayWidth(counted));
 }
 
@@ -155,9 +147,9 @@ std::string QueryCutToWidth(EventInterpreter& context, const std::string& source
         return source;
     }
     const int32_t width = LeadingNumber(rest.substr(0, close));
-    std::string text = ReplaceEveryPlain(
-        ReplaceEveryPlain(rest.substr(close + 2), QueryBackslashBlock, "\x04"), "\\", "\x04");
-    text = ReplaceEveryPlain(QueryPlainTextOf(context, text), "\x04", "\\");
+    std::string text =
+        ReplaceAll(ReplaceAll(rest.substr(close + 2), QueryBackslashBlock, "\x04"), "\\", "\x04");
+    text = ReplaceAll(QueryPlainTextOf(context, text), "\x04", "\\");
     return CompiledTextToSource(
         TruncateToDisplayWidth(text, static_cast<uint32_t>(std::max(width, 0)), false));
 }

@@ -371,8 +371,8 @@ std::string ExpandItemNumbers(std::string name, int32_t offset) {
 // What a read yields: a number, a text (source form, compiled when stored), or nothing after a
 // report.
 struct ReadResult {
-    std::optional<int32_t> number;
-    std::optional<std::string> text;
+    std::optional<int32_t> number{};
+    std::optional<std::string> text{};
     // For the numbers read by name into a text target.
     bool byName = false;
     // The ERROR7 message of a name read into a number target.
