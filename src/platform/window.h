@@ -75,6 +75,16 @@ public:
     // The client area's size and its top-left corner, in desktop coordinates.
     PixelSize ClientSize() const;
     PixelPoint ClientOrigin() const;
+    // Moves the window so that its client area starts at the point (desktop coordinates).
+    void MoveClientOrigin(PixelPoint origin);
+
+    // Maximising fills the display's usable area; restoring gives back the size before it.
+    void Maximize();
+    void Restore();
+    bool IsMaximized() const;
+    // A window without a border has neither frame nor caption.
+    void SetBordered(bool bordered);
+    bool IsBordered() const;
 
     // Confines the mouse cursor to the rectangle (desktop coordinates, cut to the client area)
     // while the window has the input; no rectangle releases it.

@@ -1,0 +1,74 @@
+#include "shell/window_frame.h"
+
+#include "platform/display.h"
+#include "shell/main_window.h"
+#include "shell/shell_state.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+class MainWindowFrame final : public WindowFrame {
+public:
+    double Scale() override {
+        platform::Window* window = MainWindow();
+        if (window == nullptr) {
+            return 1.0;
+        }
+        return static_cast<double>(window->ClientSize().width) /
+               std::max(shellState().shell.ScreenWidth, 1);
+    }
+    void SetScale(double scale) override {
+        if (platform::Window* window = MainWindow()) {
+            const ShellGlobals& shell = shellState().shell;
+            window->SetWindowSize(static_cast<int>(shell.ScreenWidth * scale),
+                                  static_cast<int>(shell.ScreenHeight * scale));
+        }
+    }
+    void SetFrameStyle(int style) override {
+        if (platform::Window* window = MainWindow()) {
+            window->SetBordered(style != FrameStyleBorderless);
+        }
+    }
+    void Maximize() override {
+        if (platform::Window* window = MainWindow()) {
+            window->Maximize();
+        }
+    }
+    void Restore() override {
+        if (platform::Window* window = MainWindow()) {
+            window->Restore();
+        }
+    }
+    bool IsMaximized() override {
+        platform::Window* window = MainWindow();
+        return window != nullptr && window->IsMaximized();
+    }
+    platform::PixelPoint Position() override {
+        platform::Window* window = MainWindow();
+        return window != nullptr ? window->ClientOrigin() : platform::PixelPoint{};
+    }
+    void SetPosition(platform::PixelPoint position) override {
+        if (platform::Window* window = MainWindow()) {
+            window->MoveClientOrigin(position);
+        }
+    }
+    platform::PixelSize FullScreenArea() override {
+        const auto area = platform::GetUsableDisplayArea(0);
+        return area ? platform::PixelSize{area->width, area->height} : platform::PixelSize{};
+    }
+    void EnterWindowMode() override {
+        if (platform::Window* window = MainWindow()) {
+            window->ChangeWindowMode(true);
+        }
+    }
+};
+
+} // namespace
+
+WindowFrame& CurrentWindowFrame() {
+    static MainWindowFrame mainFrame;
+    WindowFrame* installed = shellState().windowFrame;
+    return installed != nullptr ? *installed : mainFrame;
+}
