@@ -3,7 +3,9 @@
 #include "app/context.h"
 #include "catalog/catalog.h"
 #include "catalog/format_text.h"
+#include "platform/default_font.h"
 #include "platform/renderer.h"
+#include "platform/screen.h"
 #include "platform/window.h"
 #include "shell/main_window.h"
 #include "shell/window_frame.h"
@@ -147,6 +149,16 @@ std::string TestPlayTitle(StatusLineMemory& memory, int32_t innerRate, int32_t s
         commands / 100 % 10, bar.c_str());
 }
 
+void DrawReplayClock() {
+    const Context& context = ctx();
+    platform::GameScreen* screen = MainScreen();
+    if (!context.ReplayPlaying || context.ReplayEnded || screen == nullptr) {
+        return;
+    }
+    platform::DrawTextDefaultFont(
+        *screen, 530, 460, ReplayClockText(context.inputReplay.framesPlayed), {235, 235, 255});
+}
+
 void UpdateTitle(StatusLineMemory& memory) {
     Context& context = ctx();
     int32_t& mode = context.appState.InfoDisplayMode;
@@ -189,7 +201,13 @@ void UpdateStatusLine(int64_t nowMs) {
         memory.frames = 0;
         memory.secondStartMs = nowMs;
     }
+    DrawReplayClock();
     UpdateTitle(memory);
     context.activeGameState.StatusCounter = memory.frameRate;
     memory.previousMode = context.appState.InfoDisplayMode;
+}
+
+std::string ReplayClockText(int32_t framesPlayed) {
+    return FormatText("%.2i:%.2i:%.2i", framesPlayed / 216000, framesPlayed % 216000 / 3600,
+                      framesPlayed % 3600 / 60);
 }

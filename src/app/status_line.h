@@ -3,6 +3,10 @@
 // the frame rates and the speed, and a warning while the window runs at another scale.
 
 #include <cstdint>
+#include <string>
 
 // Once per drawn frame, near the end of drawing. nowMs is the millisecond clock.
 void UpdateStatusLine(int64_t nowMs);
+
+// The replay clock for the frames played, at 60 frames a second: "01:00:00" after 216,000.
+std::string ReplayClockText(int32_t framesPlayed);

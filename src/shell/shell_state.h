@@ -48,6 +48,8 @@ struct ShellState {
     bool PositionErrorShown = false;
     // What the function keys change of the main window; null means the main window itself.
     WindowFrame* windowFrame = nullptr;
+    // The main window's scale last asked for; maximising and full screen leave it as it was.
+    double windowFrameScale = 1.0;
     // A Windows key was pressed: the full-screen window is set up again once it is active.
     bool WindowsKeyPending = false;
 };

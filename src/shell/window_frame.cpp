@@ -4,22 +4,13 @@
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace {
 
 class MainWindowFrame final : public WindowFrame {
 public:
-    double Scale() override {
-        platform::Window* window = MainWindow();
-        if (window == nullptr) {
-            return 1.0;
-        }
-        return static_cast<double>(window->ClientSize().width) /
-               std::max(shellState().shell.ScreenWidth, 1);
-    }
+    double Scale() override { return shellState().windowFrameScale; }
     void SetScale(double scale) override {
+        shellState().windowFrameScale = scale;
         if (platform::Window* window = MainWindow()) {
             const ShellGlobals& shell = shellState().shell;
             window->SetWindowSize(static_cast<int>(shell.ScreenWidth * scale),

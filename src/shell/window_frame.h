@@ -12,7 +12,7 @@ constexpr int FrameStyleCaption = 7;
 class WindowFrame {
 public:
     virtual ~WindowFrame() = default;
-    // How many times larger than the game screen the client area is.
+    // How many times larger than the game screen the client area was last asked to be.
     virtual double Scale() = 0;
     // Sizes the client area to the game screen times the scale.
     virtual void SetScale(double scale) = 0;

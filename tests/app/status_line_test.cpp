@@ -159,4 +159,10 @@ TEST_F(StatusLineTest, TheTestPlayLineUpdatesEveryFifthFrameWithItsLogicBar) {
     }
 }
 
+TEST(ReplayClockTest, HoursMinutesAndSecondsAtSixtyFramesASecond) {
+    EXPECT_EQ(ReplayClockText(0), "00:00:00");
+    EXPECT_EQ(ReplayClockText(216000), "01:00:00");
+    EXPECT_EQ(ReplayClockText(216000 + 3600 * 59 + 60 * 7 + 59), "01:59:07");
+}
+
 } // namespace

@@ -448,4 +448,20 @@ TEST_F(ScreenshotTest, ClosingTheWindowDuringTheWaitEndsTheGame) {
     EXPECT_EQ(ctx().appState.CommandCount, 5000000);
 }
 
+// Without a frame of the test's own, the keys act on the main window itself.
+using MainWindowKeysTest = ScreenshotTest;
+
+TEST_F(MainWindowKeysTest, F4AndF11ResizeAndUnframeTheMainWindow) {
+    ctx().windowFrame = nullptr;
+    Press({kF4});
+    EXPECT_EQ(window->ClientSize(), (platform::PixelSize{kWidth * 2, kHeight * 2}));
+    Press({kF4});
+    EXPECT_EQ(window->ClientSize(), (platform::PixelSize{kWidth * 3, kHeight * 3}));
+    EXPECT_TRUE(window->IsBordered());
+    if (!window->IsMaximized()) {
+        Press({kF11});
+        EXPECT_FALSE(window->IsBordered()) << "the maximised window has no frame";
+    }
+}
+
 } // namespace
