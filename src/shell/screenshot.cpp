@@ -23,14 +23,14 @@ constexpr int kNoticeBandAlpha = 180;
 constexpr int kWaitPollMilliseconds = 16;
 constexpr int32_t kStopInterpreterCount = 5000000;
 
-void SetTitle(const std::string& title) {
+void SetScreenshotTitle(const std::string& title) {
     shellState().windowTitle = title;
     if (platform::Window* window = MainWindow()) {
         window->SetWindowTitle(title);
     }
 }
 
-void SaveScreen(const std::string& path) {
+void SaveScreenshotFile(const std::string& path) {
     platform::GameScreen* screen = MainScreen();
     if (screen == nullptr) {
         return;
@@ -58,7 +58,7 @@ void DrawCentredText(platform::GameScreen& screen, int centreX, int y, const std
     platform::DrawTextDefaultFont(screen, centreX - width / 2, y, text, {255, 255, 255});
 }
 
-void ShowNotice(const std::string& fileName) {
+void ShowScreenshotNotice(const std::string& fileName) {
     platform::GameScreen* screen = MainScreen();
     if (screen == nullptr) {
         return;
@@ -84,7 +84,7 @@ void ShowNotice(const std::string& fileName) {
 }
 
 // The second of two passes counts: the first may only have delivered what the wait left queued.
-bool WindowClosing() {
+bool ScreenshotWindowClosing() {
     platform::Window* window = MainWindow();
     if (window == nullptr) {
         return false;
@@ -93,15 +93,15 @@ bool WindowClosing() {
     return window->ProcessWindowMessages();
 }
 
-void StopForClose() {
+void StopForScreenshotClose() {
     AppState& app = shellState().appState;
     app.CommandCount = kStopInterpreterCount;
     app.GameState = -1;
 }
 
-void WaitForPlayer() {
-    if (WindowClosing()) {
-        StopForClose();
+void WaitAfterScreenshot() {
+    if (ScreenshotWindowClosing()) {
+        StopForScreenshotClose();
         return;
     }
     while (true) {
@@ -117,8 +117,8 @@ void WaitForPlayer() {
             return;
         }
         platform::WaitMilliseconds(kWaitPollMilliseconds);
-        if (WindowClosing()) {
-            StopForClose();
+        if (ScreenshotWindowClosing()) {
+            StopForScreenshotClose();
             return;
         }
     }
@@ -150,10 +150,10 @@ bool ScreenshotAsked() {
 }
 
 void TakeScreenshot() {
-    SetTitle(GetCatalogText(u"スクリーンショット撮影中です、しばらくお待ち下さい"));
+    SetScreenshotTitle(GetCatalogText(u"スクリーンショット撮影中です、しばらくお待ち下さい"));
     const std::string fileName = ScreenshotFileName(
         platform::BreakDownCalendarTime(platform::CurrentCalendarSeconds(), false));
-    SaveScreen(shellState().shell.ExecutableFolder + fileName);
-    ShowNotice(fileName);
-    WaitForPlayer();
+    SaveScreenshotFile(shellState().shell.ExecutableFolder + fileName);
+    ShowScreenshotNotice(fileName);
+    WaitAfterScreenshot();
 }

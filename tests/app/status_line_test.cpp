@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kF4 = 62, kF5 = 63, kF8 = 66;
+constexpr int kStatusF4 = 62, kStatusF5 = 63, kStatusF8 = 66;
 
 // A window whose scale the test sets; the keys' other requests are of no interest here.
 class ScaledFrame final : public WindowFrame {
@@ -66,15 +66,15 @@ protected:
     ScaledFrame frame;
 };
 
-constexpr const char* kNormal = "Quest 1.0      F4:Change Display / F8:Change Info";
+constexpr const char* kStatusNormalTitle = "Quest 1.0      F4:Change Display / F8:Change Info";
 
 TEST_F(StatusLineTest, F8SwitchesToTheFrameRateTitleAndF5ChangesItsSpeed) {
     int64_t now = 0;
-    EXPECT_EQ(Frames(1, now), kNormal);
+    EXPECT_EQ(Frames(1, now), kStatusNormalTitle);
     EXPECT_EQ(ctx().appState.InfoDisplayMode, 0);
 
     ctx().activeGameState.FramesPerSecond = 58;
-    Press(kF8);
+    Press(kStatusF8);
     EXPECT_EQ(Frames(1, now),
               "[DrawFPS0/InnerFPS58] [High spec/Smooth(F5 to change)]   F8:Change Info");
     // 100 frames in the first second, counted at the frame that ends it.
@@ -86,13 +86,13 @@ TEST_F(StatusLineTest, F8SwitchesToTheFrameRateTitleAndF5ChangesItsSpeed) {
 
     const char* labels[] = {"Medium spec/Normal", "Low spec/Choppy", "High spec/Smooth"};
     for (const char* label : labels) {
-        Press(kF5);
+        Press(kStatusF5);
         EXPECT_EQ(Frames(1, now), std::string("[DrawFPS101/InnerFPS58] [") + label +
                                       "(F5 to change)]   F8:Change Info");
     }
 
     ctx().appState.MouseClipCondition = 1;
-    Press(kF8);
+    Press(kStatusF8);
     EXPECT_EQ(Frames(1, now), "Quest 1.0      F4:Change Display / F8:Change Info / F9:Cursor "
                               "Lock[ON]");
 }
@@ -100,7 +100,7 @@ TEST_F(StatusLineTest, F8SwitchesToTheFrameRateTitleAndF5ChangesItsSpeed) {
 TEST_F(StatusLineTest, AnotherScaleShowsACountdownThenTheTitleReturns) {
     int64_t now = 0;
     Frames(1, now);
-    Press(kF4); // scale 1 -> 2 in a 1920 x 1017 area
+    Press(kStatusF4); // scale 1 -> 2 in a 1920 x 1017 area
     ASSERT_EQ(frame.scale, 2.0);
     const std::string warning =
         "If the screen stops, press [F4: Original Size] or [F11: Full Screen] to go on playing. "
@@ -115,7 +115,7 @@ TEST_F(StatusLineTest, AnotherScaleShowsACountdownThenTheTitleReturns) {
     for (const Step& step : steps) {
         UpdateStatusLine(step.at);
         const std::string expected =
-            step.seconds < 0 ? kNormal : FormatText(warning.c_str(), step.seconds);
+            step.seconds < 0 ? kStatusNormalTitle : FormatText(warning.c_str(), step.seconds);
         EXPECT_EQ(ctx().windowTitle, expected) << step.at;
     }
 
