@@ -211,6 +211,15 @@ void Window::MoveClientOrigin(PixelPoint origin) {
     SDL_SetWindowPosition(native_->window, origin.x, origin.y);
 }
 
+PixelPoint Window::FrameOffset() const {
+    int top = 0;
+    int left = 0;
+    if (SDL_GetWindowBordersSize(native_->window, &top, &left, nullptr, nullptr) != 0) {
+        return {};
+    }
+    return {left, top};
+}
+
 void Window::Maximize() {
     SDL_MaximizeWindow(native_->window);
 }

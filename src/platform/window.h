@@ -77,6 +77,9 @@ public:
     PixelPoint ClientOrigin() const;
     // Moves the window so that its client area starts at the point (desktop coordinates).
     void MoveClientOrigin(PixelPoint origin);
+    // The width of the frame left of the client area and the height of the caption and frame
+    // above it; 0 without a frame or where the desktop does not tell.
+    PixelPoint FrameOffset() const;
 
     // Maximising fills the display's usable area; restoring gives back the size before it.
     void Maximize();

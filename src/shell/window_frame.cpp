@@ -36,13 +36,21 @@ public:
         platform::Window* window = MainWindow();
         return window != nullptr && window->IsMaximized();
     }
+    // The window's outer top-left corner, caption included, so that moving it to y = 0 brings
+    // the caption into view.
     platform::PixelPoint Position() override {
         platform::Window* window = MainWindow();
-        return window != nullptr ? window->ClientOrigin() : platform::PixelPoint{};
+        if (window == nullptr) {
+            return {};
+        }
+        const platform::PixelPoint origin = window->ClientOrigin();
+        const platform::PixelPoint frame = window->FrameOffset();
+        return {origin.x - frame.x, origin.y - frame.y};
     }
     void SetPosition(platform::PixelPoint position) override {
         if (platform::Window* window = MainWindow()) {
-            window->MoveClientOrigin(position);
+            const platform::PixelPoint frame = window->FrameOffset();
+            window->MoveClientOrigin({position.x + frame.x, position.y + frame.y});
         }
     }
     platform::PixelSize FullScreenArea() override {

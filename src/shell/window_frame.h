@@ -20,6 +20,7 @@ public:
     virtual void Maximize() = 0;
     virtual void Restore() = 0;
     virtual bool IsMaximized() = 0;
+    // The window's outer top-left corner on the desktop.
     virtual platform::PixelPoint Position() = 0;
     virtual void SetPosition(platform::PixelPoint position) = 0;
     // What a full-screen window may fill on the primary display.

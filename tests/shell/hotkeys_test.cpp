@@ -453,8 +453,10 @@ using MainWindowKeysTest = ScreenshotTest;
 
 TEST_F(MainWindowKeysTest, F4AndF11ResizeAndUnframeTheMainWindow) {
     ctx().windowFrame = nullptr;
+    window->MoveClientOrigin({20, -15});
     Press({kF4});
     EXPECT_EQ(window->ClientSize(), (platform::PixelSize{kWidth * 2, kHeight * 2}));
+    EXPECT_EQ(window->ClientOrigin().y, window->FrameOffset().y) << "the caption is in view";
     Press({kF4});
     EXPECT_EQ(window->ClientSize(), (platform::PixelSize{kWidth * 3, kHeight * 3}));
     EXPECT_TRUE(window->IsBordered());
