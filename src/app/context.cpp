@@ -1,5 +1,6 @@
 #include "app/context.h"
 
+#include "app/hotkey_links.h"
 #include "app/loaded_game_scene.h"
 #include "app/map_draw_install.h"
 #include "app/picture_text_links.h"
@@ -170,6 +171,7 @@ void InstallUpwardLinks() {
     RegisterSubsystemCommands();
     InstallSystemValueAccess();
     SetRestartLink(&RestartGame);
+    InstallHotkeyLinks();
 }
 
 } // namespace

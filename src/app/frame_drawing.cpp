@@ -2,6 +2,7 @@
 
 #include "app/context.h"
 #include "app/map_scene.h"
+#include "app/status_line.h"
 #include "platform/screen.h"
 #include "shell/main_window.h"
 
@@ -213,6 +214,7 @@ void DrawFrame(MapScene& scene) {
         services.DrawScreenTransition();
     }
 
+    UpdateStatusLine(scene.clock.NowMilliseconds());
     services.ApplyScreenFilter(2);
     app.CharacterGraphicsChanged = 0;
     app.FrameTimings.drawing[0] = scene.clock.NowMicroseconds() - drawingStart;

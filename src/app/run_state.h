@@ -24,6 +24,30 @@ struct FrameCounting {
     int32_t nextSlot = 0;
 };
 
+// What the status line keeps between frames.
+struct StatusLineMemory {
+    bool started = false;
+    // The information mode of the previous call; -1 forces the title to be rebuilt.
+    int32_t previousMode = -1;
+    // The scale warning: the window scale seen last, when the warning ends, the seconds it shows
+    // (-1 none).
+    double lastScale = 1.0;
+    int64_t warningEndMs = 0;
+    int32_t secondsShown = -1;
+    bool warningShown = false;
+    // The frames counted in the current second and the rate of the last whole one.
+    int32_t frames = 0;
+    int64_t secondStartMs = 0;
+    int32_t frameRate = 0;
+    // What the frame-rate title shows now.
+    int32_t shownFrameRate = -1;
+    int32_t shownInnerRate = -1;
+    int32_t shownSpeed = -1;
+    // The interpreter's command counter at the last five test-play title updates.
+    int32_t commandCounts[5] = {0, 0, 0, 0, 0};
+    int32_t nextCommandSlot = 0;
+};
+
 struct RunState {
     // Bit 0: the test-play warning about positions outside the map is off.
     int32_t TestPlayOptions = 0;
@@ -44,4 +68,5 @@ struct RunState {
     int32_t RunWhileInactiveSetting = 0;
 
     FrameCounting frameCounting;
+    StatusLineMemory statusLine;
 };

@@ -51,6 +51,17 @@ std::optional<DisplayInfo> GetDisplayInfo(int index) {
     return info;
 }
 
+std::optional<UsableArea> GetUsableDisplayArea(int index) {
+    if (index < 0 || index >= CountDisplays()) {
+        return std::nullopt;
+    }
+    SDL_Rect bounds;
+    if (SDL_GetDisplayUsableBounds(index, &bounds) != 0) {
+        return std::nullopt;
+    }
+    return UsableArea{bounds.w, bounds.h};
+}
+
 int DisplayUnderMouseCursor() {
     const int count = CountDisplays();
     int x = 0;

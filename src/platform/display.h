@@ -21,6 +21,14 @@ int CountDisplays();
 // Display 0 is the primary one. Empty for an index out of range or without a display.
 std::optional<DisplayInfo> GetDisplayInfo(int index);
 
+// The area a window may fill on the display: its size less the desktop's panels. Empty for an
+// index out of range or without a display.
+struct UsableArea {
+    int width = 0;
+    int height = 0;
+};
+std::optional<UsableArea> GetUsableDisplayArea(int index);
+
 // The display under the mouse cursor, or the nearest one to it; 0 when that cannot be told.
 int DisplayUnderMouseCursor();
 

@@ -207,6 +207,39 @@ PixelPoint Window::ClientOrigin() const {
     return origin;
 }
 
+void Window::MoveClientOrigin(PixelPoint origin) {
+    SDL_SetWindowPosition(native_->window, origin.x, origin.y);
+}
+
+PixelPoint Window::FrameOffset() const {
+    int top = 0;
+    int left = 0;
+    if (SDL_GetWindowBordersSize(native_->window, &top, &left, nullptr, nullptr) != 0) {
+        return {};
+    }
+    return {left, top};
+}
+
+void Window::Maximize() {
+    SDL_MaximizeWindow(native_->window);
+}
+
+void Window::Restore() {
+    SDL_RestoreWindow(native_->window);
+}
+
+bool Window::IsMaximized() const {
+    return (SDL_GetWindowFlags(native_->window) & SDL_WINDOW_MAXIMIZED) != 0;
+}
+
+void Window::SetBordered(bool bordered) {
+    SDL_SetWindowBordered(native_->window, bordered ? SDL_TRUE : SDL_FALSE);
+}
+
+bool Window::IsBordered() const {
+    return (SDL_GetWindowFlags(native_->window) & SDL_WINDOW_BORDERLESS) == 0;
+}
+
 void Window::ClipCursor(std::optional<ScreenRect> rect) {
     native_->cursorClip = rect;
     if (!rect) {

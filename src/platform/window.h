@@ -75,6 +75,19 @@ public:
     // The client area's size and its top-left corner, in desktop coordinates.
     PixelSize ClientSize() const;
     PixelPoint ClientOrigin() const;
+    // Moves the window so that its client area starts at the point (desktop coordinates).
+    void MoveClientOrigin(PixelPoint origin);
+    // The width of the frame left of the client area and the height of the caption and frame
+    // above it; 0 without a frame or where the desktop does not tell.
+    PixelPoint FrameOffset() const;
+
+    // Maximising fills the display's usable area; restoring gives back the size before it.
+    void Maximize();
+    void Restore();
+    bool IsMaximized() const;
+    // A window without a border has neither frame nor caption.
+    void SetBordered(bool bordered);
+    bool IsBordered() const;
 
     // Confines the mouse cursor to the rectangle (desktop coordinates, cut to the client area)
     // while the window has the input; no rectangle releases it.

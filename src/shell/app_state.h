@@ -106,4 +106,6 @@ struct AppState {
     // offset in seconds is added to the current time first. Kept until the process ends.
     int32_t ClockMode = 0;
     int32_t ClockOffset = 0;
+    // Why the game went back to the title: 1 after the player's F12.
+    int32_t ResetCause = 0;
 };

@@ -15,6 +15,7 @@
 namespace platform {
 class InputDevice;
 }
+class WindowFrame;
 
 struct ShellState {
     ShellGlobals shell;
@@ -45,6 +46,12 @@ struct ShellState {
     bool PositionErrorsOff = false;
     // The map-cell position warning is shown once per run.
     bool PositionErrorShown = false;
+    // What the function keys change of the main window; null means the main window itself.
+    WindowFrame* windowFrame = nullptr;
+    // The main window's scale last asked for; maximising and full screen leave it as it was.
+    double windowFrameScale = 1.0;
+    // A Windows key was pressed: the full-screen window is set up again once it is active.
+    bool WindowsKeyPending = false;
 };
 
 inline LiveRecord<ShellState> liveShellState;

@@ -1,0 +1,40 @@
+#include "app/hotkey_links.h"
+
+#include "app/context.h"
+#include "app/map_scene.h"
+#include "data/download.h"
+#include "picture/graphic_cache.h"
+#include "picture/picture_list.h"
+#include "shell/hotkeys.h"
+#include "shell/main_window.h"
+#include "text/fonts.h"
+#include "text/icons.h"
+
+namespace {
+
+int32_t HotkeySpeedIndex() {
+    return ctx().activeGameState.FrameSkipMode;
+}
+
+int32_t HotkeyMessageFontSize() {
+    return ctx().activeGameState.TextSize;
+}
+
+void ClearForTitle() {
+    ClearGraphicCache(ctx().graphicCache, MainRenderer());
+    ClearFontCache();
+    ClearPictureList(true);
+    LoadIcons();
+}
+
+} // namespace
+
+void InstallHotkeyLinks() {
+    HotkeyLinks links;
+    links.speedIndex = &HotkeySpeedIndex;
+    links.setSpeedIndex = &SetFrameSkip;
+    links.abortDownload = &AbortDownload;
+    links.clearForTitle = &ClearForTitle;
+    links.messageFontSize = &HotkeyMessageFontSize;
+    SetHotkeyLinks(links);
+}
