@@ -919,19 +919,77 @@ template <class Scan>
     return whole;
 }
 
-// Each token's start waits for the token before it, so one parse leaves the processor idle most
-// of the time. The stream is taken in windows: a first chain parses a window from a known token
-// start while a second parses the next window side by side, starting at a guessed place. Tokens
-// fall into step again after a few, so the first chain soon stands where the second stood before
-// one of its tokens; from there the second's tokens are the ones a single parse would find. The
-// tokens are then copied out in order. Where the chains never meet, the first chain's tokens are
-// copied and the next window starts where it stopped, so the tokens are always those of one parse
-// from the start. Leaves the cursor where the other decoders go on.
+// One step of the plain decode, for the first chain: a scan of literals, and the token after
+// them when the scan finds one. False when the output has too little room for the step's whole
+// chunks, or the token is damaged or reaches before the output's start; in and out then stand
+// before the token, where the token-by-token decoders go on. A scan and a whole token must be
+// readable from in.
 template <class Scan>
-[[gnu::always_inline]] inline void
-DecodeLzInTwoChainsWith(LzCursor& cursor, size_t window, LzParsedToken* firstTokens,
-                        LzParsedToken* secondTokens, size_t capacity) {
-    // A chain parses only where a scan and a whole token after it can be read.
+[[gnu::always_inline]] inline bool DecodeLzStep(const uint8_t*& in, uint8_t*& out,
+                                                const LzCursor& cursor) {
+    const uint8_t escape = cursor.escape;
+    if (cursor.outEnd - out < Scan::Width) {
+        return false;
+    }
+    if (*in != escape) {
+        const uint32_t flags = Scan::CopyLiterals(in, out, escape);
+        if (flags == 0) {
+            in += Scan::Width;
+            out += Scan::Width;
+            return true;
+        }
+        const auto run = static_cast<unsigned>(std::countr_zero(flags));
+        in += run;
+        out += run;
+    }
+    const uint8_t code = in[1];
+    if (code == escape) [[unlikely]] {
+        // The run stopped short of the Width places there were, so one is still free.
+        *out++ = escape;
+        in += 2;
+        return true;
+    }
+    const unsigned v = code > escape ? code - 1u : code;
+    const size_t extra = (v >> 2) & 1u;
+    const size_t distanceBytes = (v & 3u) + 1;
+    if (distanceBytes == 4) {
+        return false;
+    }
+    const size_t length = ((v >> 3) | ((size_t{in[2]} << 5) & (0 - extra))) + 4;
+    const uint8_t* const at = in + 2 + extra;
+    const uint32_t distanceMask = 0xFFFFFFu >> (8 * (3 - distanceBytes));
+    const size_t distance = (LoadLe32(at) & distanceMask) + 1;
+    if (distance > static_cast<size_t>(out - cursor.outStart) ||
+        length + 15 > static_cast<size_t>(cursor.outEnd - out)) {
+        return false;
+    }
+    if constexpr (Scan::CopiesShortMatches) {
+        if (length <= 16) [[likely]] {
+            Scan::CopyShortMatch(out, distance);
+        } else {
+            CopyMatchWithSlack(out, distance, length);
+        }
+    } else {
+        CopyMatchWithSlack(out, distance, length);
+    }
+    in = at + distanceBytes;
+    out += length;
+    return true;
+}
+
+// Each token's start waits for the token before it, so one decode leaves the processor idle
+// most of the time. The stream is taken in windows: a first chain decodes a window as the plain
+// decoder does while a second parses the next window side by side, starting at a guessed place.
+// Tokens fall into step again after a few, so the first chain soon stands where the second stood
+// before one of its tokens; from there the second's tokens are the ones a single parse would
+// find, and they are copied out. Where the chains never
+// meet, the next window starts where the first stopped, so the tokens are always those of one
+// decode from the start. Leaves the cursor where the other decoders go on.
+template <class Scan>
+[[gnu::always_inline]] inline void DecodeLzInTwoChainsWith(LzCursor& cursor, size_t window,
+                                                           LzParsedToken* secondTokens,
+                                                           size_t capacity) {
+    // A chain reads only where a scan and a whole token after it can be read.
     constexpr size_t InputSlack = Scan::Width + 8;
     const uint8_t* const base = cursor.in;
     const auto size = static_cast<size_t>(cursor.inEnd - base);
@@ -940,20 +998,20 @@ DecodeLzInTwoChainsWith(LzCursor& cursor, size_t window, LzParsedToken* firstTok
     }
     const size_t lastStart = size - InputSlack;
     const uint8_t escape = cursor.escape;
-    size_t start = 0;
-    while (start + 2 * window <= lastStart) {
-        const size_t guess = start + window;
-        const size_t secondStop = guess + window;
-        LzChain first{start, firstTokens, 0, capacity};
-        LzChain second{guess, secondTokens, 0, capacity};
+    while (static_cast<size_t>(cursor.in - base) + 2 * window <= lastStart) {
+        const uint8_t* in = cursor.in;
+        uint8_t* out = cursor.out;
+        const uint8_t* const guess = in + window;
+        const size_t secondStop = static_cast<size_t>(guess - base) + window;
+        LzChain second{static_cast<size_t>(guess - base), secondTokens, 0, capacity};
         bool firstGoesOn = true;
         bool secondGoesOn = true;
-        while (firstGoesOn && secondGoesOn && first.at < guess && second.at < secondStop) {
-            firstGoesOn = ParseLzToken<Scan>(base, lastStart, escape, first);
+        while (firstGoesOn && secondGoesOn && in < guess && second.at < secondStop) {
+            firstGoesOn = DecodeLzStep<Scan>(in, out, cursor);
             secondGoesOn = ParseLzToken<Scan>(base, lastStart, escape, second);
         }
-        while (firstGoesOn && first.at < guess) {
-            firstGoesOn = ParseLzToken<Scan>(base, lastStart, escape, first);
+        while (firstGoesOn && in < guess) {
+            firstGoesOn = DecodeLzStep<Scan>(in, out, cursor);
         }
         while (secondGoesOn && second.at < secondStop) {
             secondGoesOn = ParseLzToken<Scan>(base, lastStart, escape, second);
@@ -963,71 +1021,67 @@ DecodeLzInTwoChainsWith(LzCursor& cursor, size_t window, LzParsedToken* firstTok
         size_t mark = 0;
         bool met = false;
         while (firstGoesOn) {
-            while (mark < second.count && secondTokens[mark].at < first.at) {
+            const auto at = static_cast<size_t>(in - base);
+            while (mark < second.count && secondTokens[mark].at < at) {
                 ++mark;
             }
             const size_t markAt = mark < second.count ? secondTokens[mark].at : second.at;
-            if (first.at == markAt) {
+            if (at == markAt) {
                 met = true;
                 break;
             }
-            if (first.at > markAt || first.at > lastStart) {
+            if (at > markAt || at > lastStart) {
                 break;
             }
-            firstGoesOn = ParseLzToken<Scan>(base, lastStart, escape, first);
+            firstGoesOn = DecodeLzStep<Scan>(in, out, cursor);
         }
-        if (!RunLzTokens<Scan>(base, firstTokens, firstTokens + first.count, cursor)) {
-            return;
-        }
-        cursor.in = base + first.at;
+        cursor.in = in;
+        cursor.out = out;
         if (!met) {
             if (!firstGoesOn) {
                 return;
             }
-            start = first.at;
             continue;
         }
         if (!RunLzTokens<Scan>(base, secondTokens + mark, secondTokens + second.count, cursor)) {
             return;
         }
         cursor.in = base + second.at;
-        start = second.at;
     }
 }
 
-// The tokens one chain may hold for a window: every token takes at least two stream bytes, and
-// the first chain parses a little past its window to meet the second.
+// The tokens the second chain may hold for a window: every token takes at least two stream
+// bytes.
 size_t LzChainCapacity(size_t window) {
-    return window / 2 + 256;
+    return window / 2 + 2;
 }
 
-void DecodeLzInTwoChainsSse2(LzCursor& cursor, size_t window, LzParsedToken* firstTokens,
-                             LzParsedToken* secondTokens, size_t capacity) {
-    DecodeLzInTwoChainsWith<LzSse2Scan>(cursor, window, firstTokens, secondTokens, capacity);
+void DecodeLzInTwoChainsSse2(LzCursor& cursor, size_t window, LzParsedToken* secondTokens,
+                             size_t capacity) {
+    DecodeLzInTwoChainsWith<LzSse2Scan>(cursor, window, secondTokens, capacity);
 }
 
 [[gnu::target("avx2,bmi")]] void DecodeLzInTwoChainsAvx2(LzCursor& cursor, size_t window,
-                                                         LzParsedToken* firstTokens,
                                                          LzParsedToken* secondTokens,
                                                          size_t capacity) {
-    DecodeLzInTwoChainsWith<LzAvx2Scan>(cursor, window, firstTokens, secondTokens, capacity);
+    DecodeLzInTwoChainsWith<LzAvx2Scan>(cursor, window, secondTokens, capacity);
 }
 
-// The two-chain parse with the given scan, where there is room for its tokens; otherwise it
-// leaves the cursor where it was.
+// The two-chain decode with the given scan, where there is room for the second chain's tokens;
+// otherwise it leaves the cursor where it was.
 void DecodeLzInTwoChains(ArchiveLzScan scan, LzCursor& cursor, size_t window) {
     if (window == 0 || scan == ArchiveLzScan::Words) {
         return;
     }
     const size_t capacity = LzChainCapacity(window);
-    const std::unique_ptr<LzParsedToken[]> tokens(new (std::nothrow) LzParsedToken[2 * capacity]);
+    const std::unique_ptr<LzParsedToken[]> tokens(new (std::nothrow) LzParsedToken[capacity]);
     if (tokens == nullptr) {
         return;
     }
     if (scan == ArchiveLzScan::Avx2) {
-        DecodeLzInTwoChainsAvx2(cursor, window, tokens.get(), tokens.get() + capacity, capacity);
+        DecodeLzInTwoChainsAvx2(cursor, window, tokens.get(), capacity);
     } else {
-        DecodeLzInTwoChainsSse2(cursor, window, tokens.get(), tokens.get() + capacity, capacity);
+        DecodeLzInTwoChainsSse2(cursor, window, tokens.get(), capacity);
     }
 }
 #endif
