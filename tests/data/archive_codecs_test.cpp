@@ -283,17 +283,8 @@ std::vector<uint8_t> LzStream(uint32_t decodedSize, uint8_t escape,
     return stream;
 }
 
-// Windows for the two-chain parse: small ones put the second chain's guessed start on every kind
-// of stream byte in short streams, and let the chains meet many times in longer ones.
-constexpr size_t TwoChainWindows[] = {1, 3, 8, 64};
-
-// Whether the scan has a two-chain parse.
-bool HasTwoChains(ArchiveLzScan scan) {
-    return scan != ArchiveLzScan::Words;
-}
-
-// Decodes as the reader does, with every literal scan this processor has, and with every two-chain
-// parse in several windows: all must give the same bytes and the same verdict.
+// Decodes as the reader does, and with every literal scan this processor has: all must give the
+// same bytes and the same verdict.
 std::optional<std::vector<uint8_t>> DecodeLz(const std::vector<uint8_t>& stream) {
     auto size = ReadArchiveLzSize(stream);
     if (!size) {
@@ -310,19 +301,6 @@ std::optional<std::vector<uint8_t>> DecodeLz(const std::vector<uint8_t>& stream)
         EXPECT_EQ(scanDecoded, decoded.has_value()) << "scan " << static_cast<int>(scan);
         if (scanDecoded && decoded) {
             EXPECT_EQ(scanned, *decoded) << "scan " << static_cast<int>(scan);
-        }
-        for (size_t window : TwoChainWindows) {
-            if (!HasTwoChains(scan)) {
-                break;
-            }
-            std::vector<uint8_t> chained(*size);
-            const bool chainDecoded = DecodeArchiveLzInTwoChains(scan, stream, chained, window);
-            EXPECT_EQ(chainDecoded, decoded.has_value())
-                << "scan " << static_cast<int>(scan) << " in two chains, window " << window;
-            if (chainDecoded && decoded) {
-                EXPECT_EQ(chained, *decoded)
-                    << "scan " << static_cast<int>(scan) << " in two chains, window " << window;
-            }
         }
     }
     return decoded;
@@ -551,20 +529,6 @@ bool DecodeLzLeavingTheRest(const std::vector<uint8_t>& tokens, uint8_t escape, 
         EXPECT_TRUE(std::all_of(buffer.begin() + size, buffer.end(),
                                 [](uint8_t byte) { return byte == Untouched; }))
             << "scan " << static_cast<int>(scan) << " wrote past an output of " << size;
-        for (size_t window : TwoChainWindows) {
-            if (!HasTwoChains(scan)) {
-                break;
-            }
-            std::fill(buffer.begin(), buffer.end(), Untouched);
-            EXPECT_EQ(
-                DecodeArchiveLzInTwoChains(scan, stream, std::span(buffer).first(size), window),
-                decoded)
-                << "scan " << static_cast<int>(scan) << " in two chains, window " << window;
-            EXPECT_TRUE(std::all_of(buffer.begin() + size, buffer.end(),
-                                    [](uint8_t byte) { return byte == Untouched; }))
-                << "scan " << static_cast<int>(scan) << " in two chains, window " << window
-                << ", wrote past an output of " << size;
-        }
     }
     return decoded;
 }
@@ -594,55 +558,9 @@ TEST(ArchiveLzTest, RandomTokensDecodeByTheByteRule) {
     }
 }
 
-TEST(ArchiveLzTest, SecondChainStartsInsideTokens) {
-    // 40 literals, an escaped escape byte, a match of length 5 at distance 3, 100 literals: with
-    // these windows the second chain starts on the second byte of the escaped escape byte, on
-    // the match's code byte and on its distance byte, and reads each as the start of a token.
-    constexpr uint8_t Escape = 0x80;
-    std::vector<uint8_t> tokens;
-    std::vector<uint8_t> expected;
-    for (int i = 0; i < 40; ++i) {
-        tokens.push_back(static_cast<uint8_t>('a' + i % 20));
-    }
-    tokens.insert(tokens.end(), {Escape, Escape});
-    const size_t codeAt = tokens.size() + 1;
-    tokens.insert(tokens.end(), {Escape, 8, 2});
-    for (int i = 0; i < 100; ++i) {
-        tokens.push_back(static_cast<uint8_t>('A' + i % 20));
-    }
-    for (int i = 0; i < 40; ++i) {
-        expected.push_back(static_cast<uint8_t>('a' + i % 20));
-    }
-    expected.push_back(Escape);
-    for (int i = 0; i < 5; ++i) {
-        expected.push_back(expected[expected.size() - 3]);
-    }
-    for (int i = 0; i < 100; ++i) {
-        expected.push_back(static_cast<uint8_t>('A' + i % 20));
-    }
-    // Behind them, random tokens, whose matches reach no further back than their own output.
-    std::mt19937 random(7);
-    const LzTokens more = RandomLzTokens(random, Escape, 200);
-    tokens.insert(tokens.end(), more.tokens.begin(), more.tokens.end());
-    expected.insert(expected.end(), more.expected.begin(), more.expected.end());
-    const auto stream = LzStream(static_cast<uint32_t>(expected.size()), Escape, tokens);
-    for (ArchiveLzScan scan : ArchiveLzScansOfThisProcessor()) {
-        if (!HasTwoChains(scan)) {
-            continue;
-        }
-        for (size_t window : {codeAt - 2, codeAt, codeAt + 1}) {
-            std::vector<uint8_t> out(expected.size());
-            EXPECT_TRUE(DecodeArchiveLzInTwoChains(scan, stream, out, window)) << window;
-            EXPECT_EQ(out, expected) << "scan " << static_cast<int>(scan) << ", window " << window;
-        }
-    }
-    EXPECT_EQ(DecodeLz(stream), expected);
-}
-
 TEST(ArchiveLzTest, DamagedLongStreamsGiveOneVerdict) {
-    // Long streams, each with one byte changed, cut short or told a wrong size: the two-chain
-    // parses must fail where the plain decoder fails and give its bytes where it succeeds, whether
-    // the damage lies in the first chain's window, in the second's or where they meet.
+    // Long streams, each with one byte changed, cut short or told a wrong size: every literal
+    // scan must fail where the others fail and give their bytes where they succeed.
     std::mt19937 random(31);
     for (uint8_t escape : {uint8_t{0x00}, uint8_t{0x80}}) {
         const LzTokens made = RandomLzTokens(random, escape, 400);
@@ -717,8 +635,6 @@ TEST(ArchiveCodecsTest, WriterStreamsDecode) {
     auto lz = writer::EncodeDxaLz(data);
     EXPECT_LT(lz.size(), data.size() / 2);
     EXPECT_EQ(DecodeLz(lz), data);
-    // Long enough for the reader's two-chain parse in its own window.
-    EXPECT_GT(lz.size(), size_t{64} << 10);
     EXPECT_EQ(DecodeHuffman(writer::EncodeDxaHuffman(data)), data);
     EXPECT_EQ(DecodeHuffman(writer::EncodeDxaHuffman(lz)), lz);
     EXPECT_EQ(DecodeLz(writer::EncodeDxaLz(std::vector<uint8_t>{})), std::vector<uint8_t>{});

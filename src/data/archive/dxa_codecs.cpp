@@ -660,17 +660,6 @@ struct LzSse2Scan {
         const auto highFlags = static_cast<uint32_t>(__builtin_ia32_pmovmskb128(high == e));
         return lowFlags | highFlags << 16;
     }
-    // The same flags without the copy.
-    static uint32_t FindEscapes(const uint8_t* in, uint8_t escape) {
-        LzChars16 low;
-        LzChars16 high;
-        std::memcpy(&low, in, 16);
-        std::memcpy(&high, in + 16, 16);
-        const auto e = static_cast<char>(escape);
-        const auto lowFlags = static_cast<uint32_t>(__builtin_ia32_pmovmskb128(low == e));
-        const auto highFlags = static_cast<uint32_t>(__builtin_ia32_pmovmskb128(high == e));
-        return lowFlags | highFlags << 16;
-    }
 };
 
 // For each distance up to 16, the source byte that each of 16 target bytes repeats.
@@ -696,12 +685,6 @@ struct LzAvx2Scan {
         const auto flags =
             static_cast<uint32_t>(__builtin_ia32_pmovmskb256(bytes == static_cast<char>(escape)));
         return flags;
-    }
-    [[gnu::target("avx2,bmi")]] static uint32_t FindEscapes(const uint8_t* in, uint8_t escape) {
-        LzChars32 bytes;
-        std::memcpy(&bytes, in, 32);
-        return static_cast<uint32_t>(
-            __builtin_ia32_pmovmskb256(bytes == static_cast<char>(escape)));
     }
 
     // A match of at most 16 bytes at any distance as one 16-byte store: the byte shuffle repeats
@@ -801,289 +784,6 @@ bool DecodeLzFastSse2(LzCursor& cursor) {
 [[gnu::target("avx2,bmi")]] bool DecodeLzFastAvx2(LzCursor& cursor) {
     return DecodeLzFastWith<LzAvx2Scan>(cursor);
 }
-
-// A token as the two-chain parse finds it: the literals before it, copied from the stream, then
-// a match. An escaped escape byte ends its literals (the first of its two stream bytes is that
-// byte), and literals that reach the end of where the chain may scan have no match.
-struct LzParsedToken {
-    uint32_t at; // where its literals start in the stream, counted from the first token
-    uint32_t literals;
-    uint32_t length;   // 0 for no match
-    uint32_t distance; // 0 for no match
-};
-
-// One chain of the parse: where it stands and the tokens it found on the way.
-struct LzChain {
-    size_t at = 0;
-    LzParsedToken* tokens = nullptr;
-    size_t count = 0;
-    size_t capacity = 0;
-};
-
-// Parses the token the chain stands on; false, parsing nothing, when it is damaged or the chain
-// is full. A scan and a whole token must be readable from every place up to lastStart, where the
-// chain must stand.
-template <class Scan>
-[[gnu::always_inline]] inline bool ParseLzToken(const uint8_t* base, size_t lastStart,
-                                                uint8_t escape, LzChain& chain) {
-    if (chain.count == chain.capacity) {
-        return false;
-    }
-    const uint8_t* const in = base + chain.at;
-    LzParsedToken& token = chain.tokens[chain.count];
-    token.at = static_cast<uint32_t>(chain.at);
-    size_t run = 0;
-    if (*in != escape) {
-        uint32_t flags = Scan::FindEscapes(in, escape);
-        while (flags == 0) {
-            run += Scan::Width;
-            if (chain.at + run > lastStart) {
-                token.literals = static_cast<uint32_t>(run);
-                token.length = 0;
-                token.distance = 0;
-                chain.at += run;
-                ++chain.count;
-                return true;
-            }
-            flags = Scan::FindEscapes(in + run, escape);
-        }
-        run += static_cast<unsigned>(std::countr_zero(flags));
-    }
-    const uint8_t* const escapeAt = in + run;
-    const uint8_t code = escapeAt[1];
-    if (code == escape) [[unlikely]] {
-        token.literals = static_cast<uint32_t>(run + 1);
-        token.length = 0;
-        token.distance = 0;
-        chain.at += run + 2;
-        ++chain.count;
-        return true;
-    }
-    const unsigned v = code > escape ? code - 1u : code;
-    const size_t extra = (v >> 2) & 1u;
-    const size_t distanceBytes = (v & 3u) + 1;
-    if (distanceBytes == 4) {
-        return false;
-    }
-    const uint8_t* const distanceAt = escapeAt + 2 + extra;
-    const uint32_t distanceMask = 0xFFFFFFu >> (8 * (3 - distanceBytes));
-    token.literals = static_cast<uint32_t>(run);
-    token.length =
-        static_cast<uint32_t>(((v >> 3) | ((size_t{escapeAt[2]} << 5) & (0 - extra))) + 4);
-    token.distance = (LoadLe32(distanceAt) & distanceMask) + 1;
-    chain.at = static_cast<size_t>(distanceAt + distanceBytes - base);
-    ++chain.count;
-    return true;
-}
-
-// Copies parsed tokens to the output in order. Stops before a token that could write past the
-// output with its chunked copies or whose match reaches before the output's start, leaving the
-// cursor on it for the token-by-token decoders; false when it stopped.
-template <class Scan>
-[[gnu::always_inline]] inline bool RunLzTokens(const uint8_t* base, const LzParsedToken* token,
-                                               const LzParsedToken* end, LzCursor& cursor) {
-    uint8_t* out = cursor.out;
-    uint8_t* const outStart = cursor.outStart;
-    uint8_t* const outEnd = cursor.outEnd;
-    bool whole = true;
-    for (; token != end; ++token) {
-        const size_t literals = token->literals;
-        const size_t length = token->length;
-        // The literals go in whole scans' widths, the match as a chunked copy with its slack.
-        if (literals + length + Scan::Width > static_cast<size_t>(outEnd - out) ||
-            token->distance > static_cast<size_t>(out + literals - outStart)) [[unlikely]] {
-            cursor.in = base + token->at;
-            whole = false;
-            break;
-        }
-        const uint8_t* const source = base + token->at;
-        std::memcpy(out, source, Scan::Width);
-        for (size_t i = Scan::Width; i < literals; i += Scan::Width) {
-            std::memcpy(out + i, source + i, Scan::Width);
-        }
-        out += literals;
-        if constexpr (Scan::CopiesShortMatches) {
-            // Without a match the distance is 0: the shuffle writes 16 bytes of slack that later
-            // tokens write again, and no branch waits for the token's kind.
-            if (length <= 16) [[likely]] {
-                Scan::CopyShortMatch(out, token->distance);
-            } else {
-                CopyMatchWithSlack(out, token->distance, length);
-            }
-        } else if (length != 0) {
-            CopyMatchWithSlack(out, token->distance, length);
-        }
-        out += length;
-    }
-    cursor.out = out;
-    return whole;
-}
-
-// One step of the plain decode, for the first chain: a scan of literals, and the token after
-// them when the scan finds one. False when the output has too little room for the step's whole
-// chunks, or the token is damaged or reaches before the output's start; in and out then stand
-// before the token, where the token-by-token decoders go on. A scan and a whole token must be
-// readable from in.
-template <class Scan>
-[[gnu::always_inline]] inline bool DecodeLzStep(const uint8_t*& in, uint8_t*& out,
-                                                const LzCursor& cursor) {
-    const uint8_t escape = cursor.escape;
-    if (cursor.outEnd - out < Scan::Width) {
-        return false;
-    }
-    if (*in != escape) {
-        const uint32_t flags = Scan::CopyLiterals(in, out, escape);
-        if (flags == 0) {
-            in += Scan::Width;
-            out += Scan::Width;
-            return true;
-        }
-        const auto run = static_cast<unsigned>(std::countr_zero(flags));
-        in += run;
-        out += run;
-    }
-    const uint8_t code = in[1];
-    if (code == escape) [[unlikely]] {
-        // The run stopped short of the Width places there were, so one is still free.
-        *out++ = escape;
-        in += 2;
-        return true;
-    }
-    const unsigned v = code > escape ? code - 1u : code;
-    const size_t extra = (v >> 2) & 1u;
-    const size_t distanceBytes = (v & 3u) + 1;
-    if (distanceBytes == 4) {
-        return false;
-    }
-    const size_t length = ((v >> 3) | ((size_t{in[2]} << 5) & (0 - extra))) + 4;
-    const uint8_t* const at = in + 2 + extra;
-    const uint32_t distanceMask = 0xFFFFFFu >> (8 * (3 - distanceBytes));
-    const size_t distance = (LoadLe32(at) & distanceMask) + 1;
-    if (distance > static_cast<size_t>(out - cursor.outStart) ||
-        length + 15 > static_cast<size_t>(cursor.outEnd - out)) {
-        return false;
-    }
-    if constexpr (Scan::CopiesShortMatches) {
-        if (length <= 16) [[likely]] {
-            Scan::CopyShortMatch(out, distance);
-        } else {
-            CopyMatchWithSlack(out, distance, length);
-        }
-    } else {
-        CopyMatchWithSlack(out, distance, length);
-    }
-    in = at + distanceBytes;
-    out += length;
-    return true;
-}
-
-// Each token's start waits for the token before it, so one decode leaves the processor idle
-// most of the time. The stream is taken in windows: a first chain decodes a window as the plain
-// decoder does while a second parses the next window side by side, starting at a guessed place.
-// Tokens fall into step again after a few, so the first chain soon stands where the second stood
-// before one of its tokens; from there the second's tokens are the ones a single parse would
-// find, and they are copied out. Where the chains never
-// meet, the next window starts where the first stopped, so the tokens are always those of one
-// decode from the start. Leaves the cursor where the other decoders go on.
-template <class Scan>
-[[gnu::always_inline]] inline void DecodeLzInTwoChainsWith(LzCursor& cursor, size_t window,
-                                                           LzParsedToken* secondTokens,
-                                                           size_t capacity) {
-    // A chain reads only where a scan and a whole token after it can be read.
-    constexpr size_t InputSlack = Scan::Width + 8;
-    const uint8_t* const base = cursor.in;
-    const auto size = static_cast<size_t>(cursor.inEnd - base);
-    if (size < InputSlack) {
-        return;
-    }
-    const size_t lastStart = size - InputSlack;
-    const uint8_t escape = cursor.escape;
-    while (static_cast<size_t>(cursor.in - base) + 2 * window <= lastStart) {
-        const uint8_t* in = cursor.in;
-        uint8_t* out = cursor.out;
-        const uint8_t* const guess = in + window;
-        const size_t secondStop = static_cast<size_t>(guess - base) + window;
-        LzChain second{static_cast<size_t>(guess - base), secondTokens, 0, capacity};
-        bool firstGoesOn = true;
-        bool secondGoesOn = true;
-        while (firstGoesOn && secondGoesOn && in < guess && second.at < secondStop) {
-            firstGoesOn = DecodeLzStep<Scan>(in, out, cursor);
-            secondGoesOn = ParseLzToken<Scan>(base, lastStart, escape, second);
-        }
-        while (firstGoesOn && in < guess) {
-            firstGoesOn = DecodeLzStep<Scan>(in, out, cursor);
-        }
-        while (secondGoesOn && second.at < secondStop) {
-            secondGoesOn = ParseLzToken<Scan>(base, lastStart, escape, second);
-        }
-        // The first goes on until it stands where the second stood before one of its tokens
-        // or after its last.
-        size_t mark = 0;
-        bool met = false;
-        while (firstGoesOn) {
-            const auto at = static_cast<size_t>(in - base);
-            while (mark < second.count && secondTokens[mark].at < at) {
-                ++mark;
-            }
-            const size_t markAt = mark < second.count ? secondTokens[mark].at : second.at;
-            if (at == markAt) {
-                met = true;
-                break;
-            }
-            if (at > markAt || at > lastStart) {
-                break;
-            }
-            firstGoesOn = DecodeLzStep<Scan>(in, out, cursor);
-        }
-        cursor.in = in;
-        cursor.out = out;
-        if (!met) {
-            if (!firstGoesOn) {
-                return;
-            }
-            continue;
-        }
-        if (!RunLzTokens<Scan>(base, secondTokens + mark, secondTokens + second.count, cursor)) {
-            return;
-        }
-        cursor.in = base + second.at;
-    }
-}
-
-// The tokens the second chain may hold for a window: every token takes at least two stream
-// bytes.
-size_t LzChainCapacity(size_t window) {
-    return window / 2 + 2;
-}
-
-void DecodeLzInTwoChainsSse2(LzCursor& cursor, size_t window, LzParsedToken* secondTokens,
-                             size_t capacity) {
-    DecodeLzInTwoChainsWith<LzSse2Scan>(cursor, window, secondTokens, capacity);
-}
-
-[[gnu::target("avx2,bmi")]] void DecodeLzInTwoChainsAvx2(LzCursor& cursor, size_t window,
-                                                         LzParsedToken* secondTokens,
-                                                         size_t capacity) {
-    DecodeLzInTwoChainsWith<LzAvx2Scan>(cursor, window, secondTokens, capacity);
-}
-
-// The two-chain decode with the given scan, where there is room for the second chain's tokens;
-// otherwise it leaves the cursor where it was.
-void DecodeLzInTwoChains(ArchiveLzScan scan, LzCursor& cursor, size_t window) {
-    if (window == 0 || scan == ArchiveLzScan::Words) {
-        return;
-    }
-    const size_t capacity = LzChainCapacity(window);
-    const std::unique_ptr<LzParsedToken[]> tokens(new (std::nothrow) LzParsedToken[capacity]);
-    if (tokens == nullptr) {
-        return;
-    }
-    if (scan == ArchiveLzScan::Avx2) {
-        DecodeLzInTwoChainsAvx2(cursor, window, tokens.get(), capacity);
-    } else {
-        DecodeLzInTwoChainsSse2(cursor, window, tokens.get(), capacity);
-    }
-}
 #endif
 
 // Decodes the rest of the stream token by token, with a check before every byte.
@@ -1177,15 +877,8 @@ std::vector<ArchiveLzScan> ArchiveLzScansOfThisProcessor() {
     return scans;
 }
 
-namespace {
-
-// Streams from this size on are parsed in two chains, a window of this many bytes each.
-constexpr size_t LzTwoChainMinimum = size_t{64} << 10;
-constexpr size_t LzTwoChainWindow = size_t{8} << 10;
-
-// Decodes with the given scan, first in two chains when window is not 0.
-bool DecodeLzWith(ArchiveLzScan scan, size_t window, std::span<const uint8_t> stream,
-                  std::span<uint8_t> output) {
+bool DecodeArchiveLzWith(ArchiveLzScan scan, std::span<const uint8_t> stream,
+                         std::span<uint8_t> output) {
     auto head = ReadLzHead(stream);
     if (!head || head->decodedSize != output.size()) {
         return false;
@@ -1196,28 +889,10 @@ bool DecodeLzWith(ArchiveLzScan scan, size_t window, std::span<const uint8_t> st
                     output.data(),
                     output.data() + output.size(),
                     head->escape};
-#ifdef ARCHIVE_LZ_VECTORS
-    DecodeLzInTwoChains(scan, cursor, window);
-#else
-    (void)window;
-#endif
     return LzFastDecoderFor(scan)(cursor) && DecodeLzCareful(cursor);
-}
-
-} // namespace
-
-bool DecodeArchiveLzWith(ArchiveLzScan scan, std::span<const uint8_t> stream,
-                         std::span<uint8_t> output) {
-    return DecodeLzWith(scan, 0, stream, output);
-}
-
-bool DecodeArchiveLzInTwoChains(ArchiveLzScan scan, std::span<const uint8_t> stream,
-                                std::span<uint8_t> output, size_t window) {
-    return DecodeLzWith(scan, window, stream, output);
 }
 
 bool DecodeArchiveLz(std::span<const uint8_t> stream, std::span<uint8_t> output) {
     static const ArchiveLzScan widest = ArchiveLzScansOfThisProcessor().back();
-    const size_t window = stream.size() >= LzTwoChainMinimum ? LzTwoChainWindow : 0;
-    return DecodeLzWith(widest, window, stream, output);
+    return DecodeArchiveLzWith(widest, stream, output);
 }

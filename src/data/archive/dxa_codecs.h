@@ -5,7 +5,6 @@
 // A size that a head announces is checked against what the stream could possibly yield, so a
 // caller may allocate it.
 
-#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -42,8 +41,3 @@ std::vector<ArchiveLzScan> ArchiveLzScansOfThisProcessor();
 // DecodeArchiveLz with the given scan, which must be one this processor has.
 bool DecodeArchiveLzWith(ArchiveLzScan scan, std::span<const uint8_t> stream,
                          std::span<uint8_t> output);
-// The same, parsing the tokens in two chains side by side, a window of the given number of
-// stream bytes each, before the plain decoder takes the rest (see dxa_codecs.cpp). It gives the
-// bytes and the verdict of the plain decoder; the word scan has no two-chain parse.
-bool DecodeArchiveLzInTwoChains(ArchiveLzScan scan, std::span<const uint8_t> stream,
-                                std::span<uint8_t> output, size_t window);
