@@ -558,6 +558,30 @@ TEST(ArchiveLzTest, RandomTokensDecodeByTheByteRule) {
     }
 }
 
+TEST(ArchiveLzTest, DamagedLongStreamsGiveOneVerdict) {
+    // Long streams, each with one byte changed, cut short or told a wrong size: every literal
+    // scan must fail where the others fail and give their bytes where they succeed.
+    std::mt19937 random(31);
+    for (uint8_t escape : {uint8_t{0x00}, uint8_t{0x80}}) {
+        const LzTokens made = RandomLzTokens(random, escape, 400);
+        const auto size = static_cast<uint32_t>(made.expected.size());
+        ASSERT_EQ(DecodeLz(LzStream(size, escape, made.tokens)), made.expected);
+        size_t failed = 0;
+        const size_t step = made.tokens.size() / 150;
+        for (size_t at = 0; at < made.tokens.size(); at += step + at % 5) {
+            std::vector<uint8_t> damaged = made.tokens;
+            damaged[at] = at % 3 == 0 ? escape : static_cast<uint8_t>(damaged[at] ^ 0x5A);
+            failed += DecodeLz(LzStream(size, escape, damaged)) ? 0 : 1;
+        }
+        // Most changes break the stream; some only change literals.
+        EXPECT_GT(failed, 0u);
+        std::vector<uint8_t> cut(made.tokens.begin(), made.tokens.end() - 100);
+        EXPECT_FALSE(DecodeLz(LzStream(size, escape, cut)));
+        EXPECT_FALSE(DecodeLz(LzStream(size - 50, escape, made.tokens)));
+        EXPECT_FALSE(DecodeLzLeavingTheRest(made.tokens, escape, size - 300));
+    }
+}
+
 TEST(ArchiveLzTest, EscapeByteAsTheLastStreamByte) {
     // After a run long enough to be read in whole chunks, a lone escape byte at the end fails,
     // and an escaped escape byte at the end is one literal.
