@@ -1,6 +1,7 @@
 #include "app/frame_drawing.h"
 
 #include "app/context.h"
+#include "app/text_entry_box.h"
 #include "app/map_scene.h"
 #include "platform/screen.h"
 #include "shell/main_window.h"
@@ -211,6 +212,7 @@ void DrawFrame(MapScene& scene) {
         SetDrawFilter(platform::DrawFilter::Nearest);
         DrawFlash();
         services.DrawScreenTransition();
+        DrawTextEntryBoxes();
     }
 
     services.ApplyScreenFilter(2);
