@@ -125,9 +125,8 @@ void TextEntryKit::TypeText(std::string_view text) {
     if (field == nullptr) {
         return;
     }
-    const size_t held = Utf8CharacterCount(field->text);
-    const size_t room = static_cast<size_t>(field->maxLength) -
-                        std::min(held, static_cast<size_t>(field->maxLength));
+    const size_t limit = static_cast<size_t>(field->maxLength);
+    const size_t room = limit - std::min(Utf8CharacterCount(field->text), limit);
     const std::string_view taken = text.substr(0, OffsetAfterCharacters(text, room));
     field->text.insert(field->cursor, taken);
     field->cursor += taken.size();

@@ -38,6 +38,8 @@ class TextEntryBoxTest : public PictureTest {
 protected:
     void SetUp() override {
         PictureTest::SetUp();
+        // The kit's default font is the process's: it is given back as it was.
+        savedFont = platform::GetDefaultFontSettings();
         SetMainWindow(window.get(), screen.get());
         platform::InstallFontEngine(std::make_unique<platform::FixedAdvanceFontEngine>(100, true));
         ctx().textEntryKit = &kit;
@@ -65,6 +67,10 @@ protected:
         ctx().activeGameState.MainInterpreter.TextEntry = 0;
         ctx().activeGameState.MainInterpreter.Children.clear();
         ctx().textEntryKit = nullptr;
+        platform::SetDefaultFontFace(savedFont.face);
+        platform::SetDefaultFontSize(savedFont.size);
+        platform::SetDefaultFontType(savedFont.type);
+        platform::SetDefaultFontThickness(savedFont.thickness);
         platform::InstallFontEngine(nullptr);
         SetMainWindow(nullptr, nullptr);
         PictureTest::TearDown();
@@ -112,6 +118,7 @@ protected:
     }
 
     platform::ScriptedTextEntryKit kit;
+    platform::DefaultFontSettings savedFont;
 };
 
 // Text and cursor in colour 10 at the entry position; the cursor (2 pixels wide) right after the

@@ -2,8 +2,11 @@
 #include "interpreter/string_operation_fixture.h"
 #include "interpreter/text_entry_wait.h"
 #include "normal_variables.h"
+#include "platform/default_font.h"
+#include "platform/font_kit.h"
 #include "platform/scripted_text_entry.h"
 #include "shell/shell_state.h"
+#include "text/fonts.h"
 
 #include <functional>
 
@@ -16,6 +19,8 @@ class TextEntryTest : public StringOperationTest {
 protected:
     void SetUp() override {
         StringOperationTest::SetUp();
+        // The kit's default font is the process's: it is given back as it was.
+        savedFont = platform::GetDefaultFontSettings();
         RegisterStringOperationCommand();
         ctx().textEntryKit = &kit;
         ctx().input = InputState{};
@@ -23,6 +28,10 @@ protected:
     }
     void TearDown() override {
         ctx().textEntryKit = nullptr;
+        platform::SetDefaultFontFace(savedFont.face);
+        platform::SetDefaultFontSize(savedFont.size);
+        platform::SetDefaultFontType(savedFont.type);
+        platform::SetDefaultFontThickness(savedFont.thickness);
         StringOperationTest::TearDown();
     }
 
@@ -44,6 +53,7 @@ protected:
     }
 
     platform::ScriptedTextEntryKit kit;
+    platform::DefaultFontSettings savedFont;
     std::vector<EventCommand> list;
     EventInterpreter context;
 };
@@ -190,6 +200,38 @@ TEST_F(TextEntryTest, AContextRemovedWithItsEntryOpenStoresThePrefix) {
     EXPECT_EQ(ctx().appState.TextEntryState, 0);
     EXPECT_EQ(kit.Field(handle), nullptr);
     EXPECT_FALSE(kit.textInputOn);
+}
+
+TEST_F(TextEntryTest, TheFieldsFontIsTheMessageFontAtTheWindowScale) {
+    struct Case {
+        const char* what;
+        std::string overrideFace;
+        int8_t antialiasSetting;
+        std::string face;
+        int type;
+    };
+    const Case cases[] = {
+        {"the default face, smoothed", "", 0, "Default Face", platform::FontTypeAntialiased},
+        {"the override face, plain", "Override Face", 1, "Override Face", platform::FontTypePlain},
+    };
+    ctx().shell.WindowScale = 2;
+    ctx().activeGameState.TextSize = 18;
+    ctx().activeGameState.FontThickness = 7;
+    ctx().fontCache.defaultFontName = "Default Face";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        *CurrentFontRequests().fontText = c.overrideFace;
+        ctx().basicSettings.settingBytes[14] = c.antialiasSetting;
+        EventCommand command = Command(StrOpCode, {StrTarget, StrFromEntry, 10});
+        EventInterpreter one = ContextFor(command);
+        ASSERT_TRUE(StringOperationCommand(one));
+        const platform::DefaultFontSettings font = platform::GetDefaultFontSettings();
+        EXPECT_EQ(font.size, 36);
+        EXPECT_EQ(font.face, c.face);
+        EXPECT_EQ(font.thickness, 7);
+        EXPECT_EQ(font.type, c.type);
+        DestroyEventInterpreter(one);
+    }
 }
 
 TEST(EnteredTextTest, ControlBytesGoAndBackslashesBecomeBlocks) {
