@@ -183,7 +183,7 @@ TEST_F(TextEntryTest, TheFieldCanStartWithTheTargetsTextWithItsBackslashesBack) 
     kit.PressKey(platform::TextEntryKey::Backspace);
     kit.PressKey(platform::TextEntryKey::Enter);
     RunFrame();
-    // The colour block's opener is removed with the last byte gone, its other bytes stay typed.
+    // Backspace took the block's last byte; the store drops its 0x01 opener, the rest stays.
     EXPECT_EQ(Text(StrTarget), "a" + StrBackslashBlock + "b" + StrColourBlock.substr(1, 5));
 }
 
