@@ -1,8 +1,8 @@
 #include "app/frame_drawing.h"
 
 #include "app/context.h"
-#include "app/text_entry_box.h"
 #include "app/map_scene.h"
+#include "app/text_entry_box.h"
 #include "platform/screen.h"
 #include "shell/main_window.h"
 

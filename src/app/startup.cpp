@@ -33,8 +33,8 @@
 #include "shell/game_folder.h"
 #include "shell/game_ini.h"
 #include "shell/main_window.h"
-#include "shell/text_entry_kit.h"
 #include "shell/screen_size.h"
+#include "shell/text_entry_kit.h"
 #include "shell/window_mode.h"
 #include "sound/midi_player.h"
 

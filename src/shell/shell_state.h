@@ -15,7 +15,7 @@
 namespace platform {
 class InputDevice;
 class TextEntryKit;
-}
+} // namespace platform
 
 struct ShellState {
     ShellGlobals shell;
