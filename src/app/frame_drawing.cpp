@@ -3,6 +3,7 @@
 #include "app/context.h"
 #include "app/map_scene.h"
 #include "app/status_line.h"
+#include "app/text_entry_box.h"
 #include "platform/screen.h"
 #include "shell/main_window.h"
 
@@ -212,6 +213,7 @@ void DrawFrame(MapScene& scene) {
         SetDrawFilter(platform::DrawFilter::Nearest);
         DrawFlash();
         services.DrawScreenTransition();
+        DrawTextEntryBoxes();
     }
 
     UpdateStatusLine(scene.clock.NowMilliseconds());

@@ -30,7 +30,7 @@ void RefreshScene(MapScene& scene) {
     Context& context = ctx();
     SubsystemServices& services = scene.services;
     context.appState.TextEntryState = 0;
-    context.activeGameState.TextEntryHandle = -1;
+    context.interpreter.TextEntryResult = -1;
     services.CloseChoiceWindow();
     services.ClearGraphicCache();
     RebuildCharacterSprites(scene);

@@ -34,6 +34,7 @@
 #include "shell/game_ini.h"
 #include "shell/main_window.h"
 #include "shell/screen_size.h"
+#include "shell/text_entry_kit.h"
 #include "shell/window_mode.h"
 #include "sound/midi_player.h"
 
@@ -139,6 +140,8 @@ bool InitLibrary(bool windowed, int display) {
                                      ? platform::ScalingFilter::Smooth
                                      : platform::ScalingFilter::Nearest);
     SetMainWindow(kit.window.get(), kit.screen.get());
+    // The system's text input (and its input method) stays off until an event opens a field.
+    TextEntryKitInUse();
     MakeTransitionScreens(ctx().appState, kit.screen->Drawing());
     return true;
 }

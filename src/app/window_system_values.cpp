@@ -141,6 +141,9 @@ bool ReadLiveWindowValue(int32_t n, int32_t& value) {
     case 23:
         value = context.activeGameState.RubySize;
         return true;
+    case 39:
+        value = context.interpreter.TextEntryResult;
+        return true;
     case 69:
         value = context.appState.MouseClipCondition;
         return true;

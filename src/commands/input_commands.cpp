@@ -4,6 +4,7 @@
 
 #include "commands/commands.h"
 #include "interpreter/command_table.h"
+#include "interpreter/interpreter_state.h"
 #include "interpreter/operands.h"
 #include "shell/key_config.h"
 #include "shell/shell_state.h"
@@ -164,7 +165,9 @@ std::optional<int32_t> KeyInputResult(EventInterpreter& context, const EventComm
 }
 
 void WaitForKeyInput(EventInterpreter& context) {
-    if (shellState().appState.GameLoadedThisFrame) {
+    // Keys typed into a text entry are not key input.
+    if (shellState().appState.GameLoadedThisFrame ||
+        interpreterState().interpreter.TextEntryResult == 1) {
         return;
     }
     const bool waiting = context.KeyWait;

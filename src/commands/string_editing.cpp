@@ -94,6 +94,25 @@ std::string BackslashesToBlocks(const std::string& text) {
     return out;
 }
 
+std::string BlocksToBackslashes(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t at = 0; at < text.size();) {
+        if (text[at] != TextBlockOpener) {
+            out += text[at++];
+            continue;
+        }
+        const size_t step = TextBlockStep(text, at);
+        if (text.compare(at, step, LiteralBackslashBlock) == 0) {
+            out += '\\';
+        } else {
+            out.append(text, at, step);
+        }
+        at += step;
+    }
+    return out;
+}
+
 std::string DeleteEveryOccurrence(std::string text, const std::string& pattern) {
     for (int32_t at = FindInCompiledText(text, pattern, 0); at >= 0;
          at = FindInCompiledText(text, pattern, 0)) {

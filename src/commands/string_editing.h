@@ -25,6 +25,8 @@ TextSplit SplitLastCharacter(const std::string& source);
 // Every backslash outside a block becomes the literal-backslash block 01 02 01, so that searches
 // for compiled patterns see the same form.
 std::string BackslashesToBlocks(const std::string& text);
+// The way back: every literal-backslash block becomes a backslash; other blocks stay.
+std::string BlocksToBackslashes(const std::string& text);
 
 // The text without any occurrence of pattern, searched again from the start after each removal.
 std::string DeleteEveryOccurrence(std::string text, const std::string& pattern);

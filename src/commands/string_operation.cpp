@@ -5,24 +5,43 @@
 #include "commands/string_editing.h"
 #include "commands/string_file_access.h"
 #include "commands/string_queries.h"
+#include "data/game_data.h"
 #include "interpreter/command_table.h"
+#include "interpreter/interpreter_state.h"
 #include "interpreter/operands.h"
+#include "picture/picture_state.h"
+#include "platform/default_font.h"
+#include "platform/font_kit.h"
+#include "platform/text_entry.h"
 #include "shell/error_reporter.h"
+#include "shell/shell_state.h"
+#include "shell/text_entry_kit.h"
+#include "text/fonts.h"
+#include "text/text_state.h"
 #include "variables/compiled_text.h"
 #include "variables/variable_store.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
 // String operation (code 122): a source text, one of the text operations, and the store of the
 // kept text + the result into a text slot, or as the number it starts with into a number slot.
-//
-// The text entry (source 3) is not built yet: such a command finishes without a store.
+// The text-entry source opens a field for the player and stores an empty text; the run loop
+// stores the kept text + the typed text when the field ends.
 
 namespace {
 
 constexpr int32_t StringIndirectTarget = 0x10;
 constexpr int32_t StringSecondTable = 0x40000;
+constexpr int32_t StringEntryMayCancel = 0x1000;
+constexpr int32_t StringEntryStartsWithTarget = 0x2000;
+
+// Limits of a text entry's length; older or non-UTF-8 data counts in narrower units, which the
+// length is widened for.
+constexpr int32_t kEntryShortest = 4;
+constexpr int32_t kEntryLongest = 5000;
+constexpr int32_t kEntryUtf8Format = 230;
 
 enum StringSourceKind : int32_t {
     SourceCommandText = 0,
@@ -206,6 +225,58 @@ void StoreOperationResult(StringOperationRun& op) {
     }
 }
 
+// The font the field draws with: the message font at the window's scale.
+void SetTextEntryFont() {
+    const ActiveGameState& game = pictureState().activeGameState;
+    const std::string* overrideFace = CurrentFontRequests().fontText;
+    platform::SetDefaultFontSize(std::max(shellState().shell.WindowScale, 1) * game.TextSize);
+    platform::SetDefaultFontFace(overrideFace != nullptr && !overrideFace->empty()
+                                     ? *overrideFace
+                                     : textState().fontCache.defaultFontName);
+    platform::SetDefaultFontThickness(game.FontThickness);
+    platform::SetDefaultFontType(gameData().basicSettings.TextOption() == 0
+                                     ? platform::FontTypeAntialiased
+                                     : platform::FontTypePlain);
+}
+
+int32_t TextEntryMaxLength(int32_t requested) {
+    const GameBasicSettings& settings = gameData().basicSettings;
+    int64_t length = requested;
+    if (settings.DataFormatVersion() < kEntryUtf8Format || settings.TextIsUtf8 != 1) {
+        length = static_cast<int64_t>(static_cast<double>(requested) * 1.5);
+    }
+    return static_cast<int32_t>(std::clamp<int64_t>(length, kEntryShortest, kEntryLongest));
+}
+
+// Opens the field and leaves the operation an empty source and kept text, so that the final
+// store empties the target. False while another entry runs: the command is tried again.
+bool StartTextEntry(StringOperationRun& op, int32_t options) {
+    AppState& app = shellState().appState;
+    if (app.TextEntryState != 0) {
+        return false;
+    }
+    app.TextEntryState = 1;
+    interpreterState().interpreter.TextEntryResult = 1;
+    SetTextEntryFont();
+
+    platform::TextEntryKit& kit = TextEntryKitInUse();
+    const bool mayCancel = (options & StringEntryMayCancel) != 0;
+    const int handle = kit.CreateTextEntry(
+        TextEntryMaxLength(ResolveOperand(op.context, ArgumentAt(op.command, 3))), mayCancel);
+    EventInterpreter& context = op.context;
+    context.TextEntry = handle;
+    context.TextEntryOption = mayCancel ? 0 : 1;
+    kit.ActivateTextEntry(handle);
+    if ((options & StringEntryStartsWithTarget) != 0) {
+        kit.SetTextEntryText(handle, BlocksToBackslashes(ResolveStringOperand(context, op.target)));
+    }
+    context.TextEntryTarget = op.target;
+    context.TextEntryPrefix = op.kept;
+    op.kept.clear();
+    op.source.clear();
+    return true;
+}
+
 } // namespace
 
 bool StringOperationCommand(EventInterpreter& context) {
@@ -215,16 +286,19 @@ bool StringOperationCommand(EventInterpreter& context) {
     op.sourceKind = options & 0xF;
     op.operation = (options >> 8) & 0xF;
     op.secondTable = (options & StringSecondTable) != 0;
-    if (op.sourceKind == SourceTextEntry) {
-        return true;
-    }
     const int32_t targetOperand = ArgumentAt(command, 1);
     op.target = (options & StringIndirectTarget) != 0 ? ResolveOperand(context, targetOperand)
                                                       : targetOperand;
     if (OperationKeepsTargetText(op.operation)) {
         op.kept = ResolveStringOperand(context, op.target);
     }
-    op.source = ReadOperationSource(op);
+    if (op.sourceKind == SourceTextEntry) {
+        if (!StartTextEntry(op, options)) {
+            return false;
+        }
+    } else {
+        op.source = ReadOperationSource(op);
+    }
     if (ApplyStringOperation(op)) {
         StoreOperationResult(op);
     }

@@ -11,6 +11,7 @@
 #include "interpreter/interpreter_state.h"
 #include "interpreter/map_link.h"
 #include "interpreter/operands.h"
+#include "interpreter/text_entry_wait.h"
 #include "platform/folder_index.h"
 #include "platform/timers.h"
 #include "shell/error_reporter.h"
@@ -233,7 +234,7 @@ void DestroyEventInterpreter(EventInterpreter& context) {
         app.messages.ChoiceWaiter = nullptr;
         app.messages.ChoiceResultIndent = -1;
     }
-    // Text-entry fields are not built: no context holds one open.
+    TakeDownTextEntry(context);
     for (EventInterpreter& child : context.Children) {
         DestroyEventInterpreter(child);
     }
@@ -296,8 +297,7 @@ void RunEventInterpreter(EventInterpreter& context) {
         if (!context.Children.empty() && !RunChild(context)) {
             return;
         }
-        // Text-entry fields are not built: TextEntry stays 0 and nothing waits for one.
-        if (Waits(context)) {
+        if (TextEntryHolds(context) || Waits(context)) {
             return;
         }
         if (context.CommandList == nullptr) {

@@ -19,4 +19,7 @@ struct InterpreterGlobals {
     std::map<std::string, int32_t> CommonEventNameIndex;
     // ".common" file name -> number of the first common event inserted from it.
     std::map<std::string, int32_t> InsertedCommonFiles;
+    // The text entry that the string operation opened: 1 while it runs, 0 once confirmed, -1 once
+    // cancelled or taken down.
+    int32_t TextEntryResult = 0;
 };

@@ -172,12 +172,11 @@ struct ActiveGameState {
     std::array<uint8_t, 256> KeyPermissions{};
     std::array<uint8_t, 2> FurtherPermissions{};
 
-    // Map drawing: zoom modes and percentage, and the text-entry box now running (-1 none).
+    // Map drawing: zoom modes and percentage.
     uint8_t MapZoomModeA = 0;
     uint8_t MapZoomModeB = 0;
     int32_t ZoomPercent = 100;
     int32_t FogValue = 0;
-    int32_t TextEntryHandle = -1;
     // The live scene is shown (1) or the freeze image (0; commands 177, 178).
     int32_t LiveScene = 1;
 };

@@ -59,8 +59,9 @@ int MeasureTextDefaultFont(const std::string& text) {
     return MeasureTextWithFont(text, DefaultFontHandle());
 }
 
-void DrawTextDefaultFont(GameScreen& screen, int x, int y, const std::string& text, Color colour) {
-    DrawTextWithFont(screen.Drawing(), x, y, text, colour, DefaultFontHandle(), Color{});
+void DrawTextDefaultFont(GameScreen& screen, int x, int y, const std::string& text, Color colour,
+                         Color edgeColour) {
+    DrawTextWithFont(screen.Drawing(), x, y, text, colour, DefaultFontHandle(), edgeColour);
 }
 
 } // namespace platform

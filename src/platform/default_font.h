@@ -27,8 +27,10 @@ DefaultFontSettings GetDefaultFontSettings();
 
 // Width in pixels of the UTF-8 text drawn in the default font.
 int MeasureTextDefaultFont(const std::string& text);
-// Draws the UTF-8 text in the default font with its top-left corner at (x, y), in the colour and
-// without an edge, through the screen's blend mode and brightness.
-void DrawTextDefaultFont(GameScreen& screen, int x, int y, const std::string& text, Color colour);
+// Draws the UTF-8 text in the default font with its top-left corner at (x, y), in the colour
+// (and, for a font type with an edge, the edge in the edge colour), through the screen's blend
+// mode and brightness.
+void DrawTextDefaultFont(GameScreen& screen, int x, int y, const std::string& text, Color colour,
+                         Color edgeColour = Color{});
 
 } // namespace platform

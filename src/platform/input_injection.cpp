@@ -1,6 +1,7 @@
 #include "platform/input_injection.h"
 
 #include "platform/input.h"
+#include "platform/text_entry.h"
 
 #include <SDL.h>
 
@@ -93,6 +94,30 @@ bool PushWindowFocusEvent(bool gained) {
     SDL_Event event{};
     event.type = SDL_WINDOWEVENT;
     event.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+    return Push(event);
+}
+
+bool PushTextInputEvent(const std::string& text) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    if (text.size() >= sizeof(event.text.text)) {
+        return false;
+    }
+    text.copy(event.text.text, text.size());
+    SystemTextEntryKit();
+    return Push(event);
+}
+
+bool PushTextEditingEvent(const std::string& text, int start, int length) {
+    SDL_Event event{};
+    event.type = SDL_TEXTEDITING;
+    if (text.size() >= sizeof(event.edit.text)) {
+        return false;
+    }
+    text.copy(event.edit.text, text.size());
+    event.edit.start = start;
+    event.edit.length = length;
+    SystemTextEntryKit();
     return Push(event);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace platform {
 
@@ -17,6 +18,10 @@ bool PushMouseButtonEvent(uint32_t button, bool down, int windowX, int windowY);
 // Notches away from the player are positive.
 bool PushMouseWheelEvent(int notches);
 bool PushWindowFocusEvent(bool gained);
+// Typed text as the system's text input sends it (at most 31 bytes of UTF-8 per event), and the
+// input method's composition with its selected characters. The text-entry kit sees them.
+bool PushTextInputEvent(const std::string& text);
+bool PushTextEditingEvent(const std::string& text, int start, int length);
 
 // A joypad that SDL lists as if it were plugged in, unplugged again when destroyed. Its state
 // takes effect at the next read of the pad.

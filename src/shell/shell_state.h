@@ -14,7 +14,8 @@
 
 namespace platform {
 class InputDevice;
-}
+class TextEntryKit;
+} // namespace platform
 class WindowFrame;
 
 struct ShellState {
@@ -24,6 +25,8 @@ struct ShellState {
     InputState input;
     // Where input samples come from; null means the SDL devices.
     platform::InputDevice* inputDevice = nullptr;
+    // Where text-entry fields live; null means the SDL text input.
+    platform::TextEntryKit* textEntryKit = nullptr;
     // The live replay: recorded while the game plays, or played back in place of the devices.
     InputReplay inputReplay;
     bool ReplayPlaying = false;

@@ -474,3 +474,20 @@ TEST_F(SystemValueAccessTest, TheJoypadTextsNameItsInstanceAndKind) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(TextEntryResultValueTest, ReadsTheRunningEntrysResultAndTakesNoWrite) {
+    ResetContext();
+    ConstructVariableStore(ctx().variableStore, &ctx().activeGameState);
+    EXPECT_EQ(GetVariable(ctx().variableStore, kSystemValue + 39), 0);
+    for (int32_t result : {1, 0, -1}) {
+        ctx().interpreter.TextEntryResult = result;
+        EXPECT_EQ(GetVariable(ctx().variableStore, kSystemValue + 39), result);
+    }
+    SetVariable(ctx().variableStore, kSystemValue + 39, 5);
+    EXPECT_EQ(ctx().interpreter.TextEntryResult, -1);
+    ResetContext();
+}
+
+} // namespace

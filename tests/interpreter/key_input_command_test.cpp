@@ -1,4 +1,5 @@
 #include "commands/commands.h"
+#include "interpreter/interpreter_state.h"
 #include "interpreter/interpreter_test.h"
 #include "normal_variables.h"
 #include "shell/shell_state.h"
@@ -79,6 +80,21 @@ TEST_F(KeyInputCommandTest, AWaitEndsOnANewPressAndTheEventGoesOn) {
     Input() = InputState{};
     RunEventInterpreter(context);
     EXPECT_EQ(Var(V1), 1);
+}
+
+// A parallel event's key wait sees no keys while the player types into a text entry.
+TEST_F(KeyInputCommandTest, AWaitStoresNothingWhileATextEntryRuns) {
+    std::vector<EventCommand> list = CommandList({Command(KeyInput, {V0, Wait | Decide})});
+    EventInterpreter context = ContextRunning(list);
+    SetVar(V0, 99);
+    RunEventInterpreter(context);
+    ctx().interpreter.TextEntryResult = 1;
+    Input().decideNew = Input().decideHeld = 1;
+    RunEventInterpreter(context);
+    EXPECT_EQ(Var(V0), 99);
+    ctx().interpreter.TextEntryResult = 0;
+    RunEventInterpreter(context);
+    EXPECT_EQ(Var(V0), 10);
 }
 
 struct RepeatCase {

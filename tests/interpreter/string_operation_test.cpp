@@ -126,12 +126,6 @@ TEST(StringEditingSteps, DamagedTextsSplitWithoutLosingBytes) {
     }
 }
 
-TEST_F(StringOperationTest, ATextEntryIsLeftUnbuiltAndFinishes) {
-    SetText(StrTarget, "old");
-    Run({StrTarget, StrFromEntry, 10});
-    EXPECT_EQ(Text(StrTarget), "old");
-}
-
 TEST_F(StringOperationTest, TheDispatcherRoutesTheCommandWithItsArgumentsPadded) {
     RegisterStringOperationCommand();
     std::vector<EventCommand> list = CommandList({Command(StrOpCode, {StrTarget}, 0, {"routed"})});

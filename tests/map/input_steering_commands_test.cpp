@@ -2,6 +2,7 @@
 #include "map/map_test.h"
 #include "normal_variables.h"
 #include "platform/scripted_input_device.h"
+#include "platform/scripted_text_entry.h"
 
 #include <functional>
 
@@ -206,6 +207,30 @@ TEST_F(InputSteeringTest, DecideReadButNotWalkedStartsNoEvent) {
         Player().UpdatePlayer(true, false);
         EXPECT_EQ(Map().events[0].startRequest, mode == 0);
     }
+}
+
+// Another event's automatic Enter confirms a text entry with what was typed so far.
+TEST_F(InputSteeringTest, TheAutomaticEnterEndsAnOpenTextEntry) {
+    platform::ScriptedTextEntryKit kit;
+    ctx().textEntryKit = &kit;
+    constexpr VariableId kTarget = 3000000;
+    std::vector<EventCommand> entry =
+        CommandList({Command(122, {kTarget, 3, 10}), Command(121, {V0, 1, 0, 0})});
+    EventInterpreter waiting = ContextRunning(entry);
+    RunEventInterpreter(waiting);
+    ASSERT_NE(waiting.TextEntry, 0);
+    kit.TypeText("typed");
+    Sample();
+    RunEventInterpreter(waiting);
+    EXPECT_EQ(Var(V0), 0) << "still waiting";
+
+    Run({Command(AutoInput, {KindKey, 100 + kEnter})});
+    Sample();
+    RunEventInterpreter(waiting);
+    EXPECT_EQ(waiting.TextEntry, 0);
+    EXPECT_EQ(GetStringVariable(ctx().variableStore, kTarget), "typed");
+    EXPECT_EQ(Var(V0), 1);
+    ctx().textEntryKit = nullptr;
 }
 
 } // namespace

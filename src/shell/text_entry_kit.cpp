@@ -1,0 +1,9 @@
+#include "shell/text_entry_kit.h"
+
+#include "platform/text_entry.h"
+#include "shell/shell_state.h"
+
+platform::TextEntryKit& TextEntryKitInUse() {
+    platform::TextEntryKit* kit = shellState().textEntryKit;
+    return kit != nullptr ? *kit : platform::SystemTextEntryKit();
+}
