@@ -11,6 +11,7 @@
 #include "writer/map_file_writer.h"
 #include "writer/scrambled_file_writer.h"
 
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -77,10 +78,28 @@ int WhitePixelsInRows(const ScribeScreen& screen, int top, int bottom) {
     return count;
 }
 
+// The number of pixels in which two screens of the same size differ inside the rectangle.
+int DifferingPixelsIn(const ScribeScreen& a, const ScribeScreen& b, int left, int top, int right,
+                      int bottom) {
+    int count = 0;
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x) {
+            const auto i = static_cast<std::ptrdiff_t>(
+                (static_cast<size_t>(y) * static_cast<size_t>(a.width) + static_cast<size_t>(x)) *
+                4);
+            count +=
+                !std::equal(a.pixels.begin() + i, a.pixels.begin() + i + 4, b.pixels.begin() + i);
+        }
+    }
+    return count;
+}
+
 // A tap left turns the player from the start tile to the scribe; the decide key speaks to it.
 constexpr const char* kSpeak = "20 left down\n21 left up\n40 enter down\n42 enter up\n";
 
+// Route option 0 is the movement, 2 a random walk; bit 0 of option 4 steps in place.
 constexpr uint8_t kRandomWalk = 2;
+constexpr uint8_t kStepInPlace = 1;
 constexpr int32_t kShowMessage = 101;
 
 class DemoScribeTest : public ::testing::Test {
@@ -123,8 +142,9 @@ protected:
         return ReadStateDump(stateFile);
     }
 
-    // The field's walkers stand still, so that two runs draw the same screen; with a line, the
-    // scribe's page only shows that line as a message written out.
+    // The field's characters stand still, neither walking about nor stepping in place, so that
+    // two runs draw the same screen however the frames are paced; with a line, the scribe's page
+    // only shows that line as a message written out.
     void RewriteField(const std::optional<std::string>& line) {
         const std::string name = "MapData/Map001.mps";
         const fs::path path = Game() / "Data" / name;
@@ -138,6 +158,7 @@ protected:
             for (EventPage& page : event.pages) {
                 page.route.options[0] =
                     page.route.options[0] == kRandomWalk ? 0 : page.route.options[0];
+                page.route.options[4] &= static_cast<uint8_t>(~kStepInPlace);
             }
             if (line && event.name == "Scribe") {
                 event.pages[0].commands = {writer::Command({kShowMessage}, 0, {*line}),
@@ -159,9 +180,11 @@ protected:
 };
 
 // The party's record 0 of the Variable database starts as the name "Hero", level 1 and HP 100;
-// a talk adds 4 levels and " the Brave" to the name.
+// a talk adds 4 levels and " the Brave" to the name. While the line shows, cancel is forbidden:
+// its press at frame 100 leaves the message open.
 TEST_F(DemoScribeTest, ATalkRaisesTheHeroExportsAndCopiesTheRecordAndShowsTheLine) {
-    auto state = Play(kSpeak, 150);
+    auto state = Play(std::string(kSpeak) + "100 x down\n101 x up\n", 150);
+    EXPECT_EQ(state["position"], "20 16") << "the player stays on the start tile";
     EXPECT_EQ(Variable(state, DemoScribeLevelVariable), "5") << standardError;
     EXPECT_EQ(Variable(state, DemoScribeEventVariable), "6") << "the scribe is event 6";
     EXPECT_EQ(Variable(state, DemoScribeCopiedLevelVariable), "5");
@@ -192,11 +215,23 @@ TEST_F(DemoScribeTest, FacingTheScribeWithoutSpeakingChangesNothing) {
     EXPECT_EQ(WhitePixelsInRows(*screen, 280, 480), 0);
 }
 
-// A second talk works on the record the first one changed, and writes the files over.
+// The decide key closes the line; then the scribe presses right for the player once, which is a
+// step of half a tile to the right, facing right.
+constexpr const char* kClose = "150 enter down\n152 enter up\n";
+
+TEST_F(DemoScribeTest, ClosingTheLineSendsThePlayerHalfATileRight) {
+    auto state = Play(std::string(kSpeak) + kClose, 200);
+    EXPECT_EQ(state["position"], "21 16") << standardError;
+    EXPECT_EQ(state["direction"], "6");
+}
+
+// A second talk works on the record the first one changed, and writes the files over. Two taps
+// left take the player back to the start tile, facing the scribe.
 TEST_F(DemoScribeTest, ASecondTalkBuildsOnTheChangedRecordAndWritesTheFilesOver) {
-    const std::string script =
-        std::string(kSpeak) + "150 enter down\n152 enter up\n180 enter down\n182 enter up\n";
-    auto state = Play(script, 290);
+    const std::string script = std::string(kSpeak) + kClose +
+                               "180 left down\n181 left up\n200 left down\n201 left up\n"
+                               "220 enter down\n222 enter up\n";
+    auto state = Play(script, 300);
     EXPECT_EQ(Variable(state, DemoScribeLevelVariable), "9") << standardError;
     EXPECT_EQ(Variable(state, DemoScribeCopiedLevelVariable), "9");
     const std::string csv = "\xEF\xBB\xBF\"Name\",\"Level\",\"HP\",\r\n"
@@ -206,8 +241,9 @@ TEST_F(DemoScribeTest, ASecondTalkBuildsOnTheChangedRecordAndWritesTheFilesOver)
     EXPECT_EQ(GameFile(DemoScribeMessageFile), "Hero the Brave the Brave is now level 9.");
 }
 
-// The message the scribe builds is drawn exactly as the same two lines written out in a message:
-// the whole screen is the same, with the field's walkers standing still in both runs.
+// The message the scribe builds is drawn exactly as the same two lines written out in a message,
+// with the field's characters standing still in both runs. The rectangle holds the message's
+// lines and stops left of the second pond, whose water animation follows the frame pacing.
 TEST_F(DemoScribeTest, TheBuiltMessageIsDrawnAsTheSameLinesWrittenOut) {
     ASSERT_NO_FATAL_FAILURE(RewriteField(std::nullopt));
     Play(kSpeak, 150);
@@ -217,10 +253,11 @@ TEST_F(DemoScribeTest, TheBuiltMessageIsDrawnAsTheSameLinesWrittenOut) {
     Play(kSpeak, 150);
     const std::optional<ScribeScreen> written = ReadScribeScreen(Screen());
     ASSERT_TRUE(built.has_value() && written.has_value()) << standardError;
-    ASSERT_EQ(built->width, 640);
+    ASSERT_TRUE(built->width == 640 && written->width == 640 && built->height == 480 &&
+                written->height == 480);
     EXPECT_GT(WhitePixelsInRows(*written, 304, 330), 100);
     EXPECT_GT(WhitePixelsInRows(*written, 330, 360), 100);
-    EXPECT_TRUE(built->pixels == written->pixels);
+    EXPECT_EQ(DifferingPixelsIn(*built, *written, 0, 296, 480, 372), 0);
 }
 
 } // namespace

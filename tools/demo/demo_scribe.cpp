@@ -11,6 +11,8 @@ using writer::Command;
 constexpr int32_t kScribeMessage = 101;
 constexpr int32_t kStringOperation = 122;
 constexpr int32_t kVariableOperationPlus = 124;
+constexpr int32_t kAutoInput = 125;
+constexpr int32_t kInputPermission = 126;
 constexpr int32_t kDatabaseCommand = 250;
 constexpr int32_t kDatabaseCsvCommand = 251;
 constexpr int32_t kSystemCommand = 10001;
@@ -43,6 +45,11 @@ constexpr int32_t kWriteFile = 6 << 8;
 constexpr int32_t kTakeFirstLine = 3 << 8;
 constexpr int32_t kAfterMatch = 11 << 8;
 constexpr int32_t kCopyFile = 18;
+// The basic buttons' bits of the input commands: cancel, and the right direction; the permission
+// mode in bits 8-9 (0 allowed, 2 forbidden).
+constexpr int32_t kCancelButton = 1 << 1;
+constexpr int32_t kRightDirection = 1 << 6;
+constexpr int32_t kForbidden = 2 << 8;
 
 std::vector<EventCommand> RaiseTheHero() {
     return {Command({kDatabaseCommand, kPartyType, kHeroRecord, kLevelItem, kAddKind,
@@ -89,8 +96,13 @@ MapEventData DemoScribe(int32_t id) {
     for (const auto& part : {RaiseTheHero(), BuildTheLine(), ExportCopyAndReadBack()}) {
         page.commands.insert(page.commands.end(), part.begin(), part.end());
     }
-    page.commands.push_back(
-        Command({kScribeMessage}, 0, {"\\s[1]\nThe copied record says level \\v[6]."}));
-    page.commands.push_back(Command({0}));
+    // The record is read to its end: cancel does not close it. Then the scribe sends the player
+    // on a step to the right.
+    const std::vector<EventCommand> ending = {
+        Command({kInputPermission, kCancelButton | kForbidden, 0}),
+        Command({kScribeMessage}, 0, {"\\s[1]\nThe copied record says level \\v[6]."}),
+        Command({kInputPermission, kCancelButton, 0}), Command({kAutoInput, kRightDirection, 0, 0}),
+        Command({0})};
+    page.commands.insert(page.commands.end(), ending.begin(), ending.end());
     return scribe;
 }

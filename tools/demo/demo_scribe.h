@@ -2,7 +2,8 @@
 // The demo's scribe: a map event left of the player's start tile that keeps the party's record in
 // the Variable database. Spoken to, it raises the hero's level and title there, builds a message
 // from the record with string operations and shows it, exports the record as a CSV file, copies
-// that file with the system command and reads the copy back.
+// that file with the system command and reads the copy back. While the message shows, cancel
+// cannot close it; afterwards the scribe presses the right key for the player once.
 
 #include "data/event_records.h"
 
