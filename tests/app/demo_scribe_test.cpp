@@ -122,6 +122,9 @@ protected:
         const fs::path scriptFile = root.Path() / "input.txt";
         const fs::path stateFile = root.Path() / "state.txt";
         writer::WriteFileBytes(scriptFile, std::vector<uint8_t>(script.begin(), script.end()));
+        // A run that writes no dump leaves none behind from the run before.
+        fs::remove(stateFile);
+        fs::remove(Screen());
         const std::string variables = std::to_string(DemoScribeLevelVariable) + "," +
                                       std::to_string(DemoScribeEventVariable) + "," +
                                       std::to_string(DemoScribeCopiedLevelVariable);
@@ -156,8 +159,9 @@ protected:
                                  path.string()));
         for (MapEventData& event : map.events) {
             for (EventPage& page : event.pages) {
-                page.route.options[0] =
-                    page.route.options[0] == kRandomWalk ? 0 : page.route.options[0];
+                if (page.route.options[0] == kRandomWalk) {
+                    page.route.options[0] = 0;
+                }
                 page.route.options[4] &= static_cast<uint8_t>(~kStepInPlace);
             }
             if (line && event.name == "Scribe") {
