@@ -2,6 +2,7 @@
 
 #include "demo_images.h"
 #include "demo_message.h"
+#include "demo_scribe.h"
 #include "demo_title.h"
 #include "writer/common_event_writer.h"
 #include "writer/map_file_writer.h"
@@ -196,6 +197,7 @@ void WriteField(const std::filesystem::path& dataFolder) {
                   Walker(4, "Guard", 11, 5, "CharaChip/Guard.png", "All quiet here.")};
     // Just below the player's start tile: one step down and the player faces it.
     map.events.push_back(DemoFortuneTeller(5, 10, 9));
+    map.events.push_back(DemoScribe(6));
     WriteMapFile(dataFolder / "MapData" / "Map001.mps", std::move(map));
 }
 
