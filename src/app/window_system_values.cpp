@@ -174,6 +174,9 @@ bool ReadLiveWindowValue(int32_t n, int32_t& value) {
     case 119:
         value = context.shell.WindowScale;
         return true;
+    case 120:
+        value = context.appState.ResetCause;
+        return true;
     default:
         return false;
     }
@@ -251,6 +254,9 @@ bool WriteWindowLayout(ActiveGameState& bound, int32_t n, int32_t value) {
         return true;
     case 125:
         WriteFontThickness(bound, value);
+        return true;
+    case 120:
+        ctx().appState.ResetCause = std::clamp(value, 0, 2);
         return true;
     default:
         return false;

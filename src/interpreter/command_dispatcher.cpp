@@ -182,6 +182,7 @@ void RegisterCoreCommands() {
     RegisterCommand(CommandCode::ReturnToTitleCommand,
                     [](EventInterpreter& context, EventCommand&) {
                         shellState().appState.GameState = 0;
+                        shellState().appState.ResetCause = 2;
                         EndEvent(context);
                         return Result::Finished;
                     });

@@ -96,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Clamped.
         WriteCase{22, 7, 3}, WriteCase{22, -1, 0}, WriteCase{23, -5, 0}, WriteCase{23, 9, 9},
         WriteCase{42, 9, 3}, WriteCase{42, -9, 0}, WriteCase{122, 5, 1}, WriteCase{123, -3, 0},
-        WriteCase{127, 2, 1}, WriteCase{125, 0, 1}, WriteCase{125, 11, 10},
+        WriteCase{127, 2, 1}, WriteCase{125, 0, 1}, WriteCase{125, 11, 10}, WriteCase{120, 3, 2},
+        WriteCase{120, -1, 0}, WriteCase{120, 1, 1},
         // Stored as written.
         WriteCase{0, -77, -77}, WriteCase{7, 3, 3}, WriteCase{8, 24, 24}, WriteCase{9, 60, 60},
         WriteCase{10, 0, 0}, WriteCase{11, 5, 5}, WriteCase{21, 2, 2}, WriteCase{25, 7, 7},

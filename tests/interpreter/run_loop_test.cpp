@@ -553,6 +553,7 @@ TEST_F(RunLoopTest, FlagCommandsSetTheirFlagsAndReturnToTitleEndsTheEvent) {
 
     const EventInterpreter ended = run(Command(174));
     EXPECT_EQ(c.appState.GameState, 0);
+    EXPECT_EQ(c.appState.ResetCause, 2) << "the return to the title is the reset's cause";
     EXPECT_EQ(ended.CommandList, nullptr);
     EXPECT_EQ(ended.Line, -1);
 }
