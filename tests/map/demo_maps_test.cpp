@@ -55,7 +55,7 @@ TEST_F(DemoMapsTest, ThePlayerWalksThroughTheDoorsBetweenTheTwoMaps) {
     Context& c = ctx();
     c.gameMap.LoadMap(0);
     ASSERT_EQ(c.appState.GameState, 1);
-    ASSERT_EQ(c.gameMap.events.size(), 6u);
+    ASSERT_EQ(c.gameMap.events.size(), 7u) << "the field's events, the scribe among them";
     c.player.PlaceCharacter(17, 7, 0);
     c.input.eightWay = 6;
     RunFrames(60);
