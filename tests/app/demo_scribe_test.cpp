@@ -3,6 +3,7 @@
 
 #include "app/context.h"
 #include "app/game_process.h"
+#include "app/screen_dump.h"
 #include "app/state_dump.h"
 #include "data/map_file.h"
 #include "data/temp_folder.h"
@@ -23,37 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The RGBA pixels of zeft-game's screen dump (a PAM file) and its size.
-struct ScribeScreen {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> pixels;
-};
-
-std::optional<ScribeScreen> ReadScribeScreen(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string line;
-    ScribeScreen screen;
-    if (!std::getline(in, line) || line != "P7") {
-        return std::nullopt;
-    }
-    while (std::getline(in, line) && line != "ENDHDR") {
-        std::istringstream fields(line);
-        std::string key;
-        fields >> key;
-        if (key == "WIDTH") {
-            fields >> screen.width;
-        } else if (key == "HEIGHT") {
-            fields >> screen.height;
-        }
-    }
-    screen.pixels.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (screen.pixels.size() != static_cast<size_t>(screen.width) * screen.height * 4) {
-        return std::nullopt;
-    }
-    return screen;
-}
-
 std::optional<std::string> ReadScribeFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -64,7 +34,7 @@ std::optional<std::string> ReadScribeFile(const fs::path& path) {
 
 // The message window's text is white, which nothing of the field is; its two lines stand at
 // y 304..330 and 330..360 of the 640 x 480 screen.
-int WhitePixelsInRows(const ScribeScreen& screen, int top, int bottom) {
+int WhitePixelsInRows(const ScreenDump& screen, int top, int bottom) {
     int count = 0;
     for (int y = top; y < bottom; ++y) {
         for (int x = 0; x < screen.width; ++x) {
@@ -79,7 +49,7 @@ int WhitePixelsInRows(const ScribeScreen& screen, int top, int bottom) {
 }
 
 // The number of pixels in which two screens of the same size differ inside the rectangle.
-int DifferingPixelsIn(const ScribeScreen& a, const ScribeScreen& b, int left, int top, int right,
+int DifferingPixelsIn(const ScreenDump& a, const ScreenDump& b, int left, int top, int right,
                       int bottom) {
     int count = 0;
     for (int y = top; y < bottom; ++y) {
@@ -201,7 +171,7 @@ TEST_F(DemoScribeTest, ATalkRaisesTheHeroExportsAndCopiesTheRecordAndShowsTheLin
     EXPECT_EQ(GameFile(DemoScribeCopyFile), csv);
     EXPECT_EQ(GameFile(DemoScribeMessageFile), "Hero the Brave is now level 5.");
 
-    const std::optional<ScribeScreen> screen = ReadScribeScreen(Screen());
+    const std::optional<ScreenDump> screen = ReadScreenDump(Screen());
     ASSERT_TRUE(screen.has_value() && screen->width == 640 && screen->height == 480);
     EXPECT_GT(WhitePixelsInRows(*screen, 304, 330), 100) << "the built line";
     EXPECT_GT(WhitePixelsInRows(*screen, 330, 360), 100) << "the line read back from the copy";
@@ -214,7 +184,7 @@ TEST_F(DemoScribeTest, FacingTheScribeWithoutSpeakingChangesNothing) {
     EXPECT_EQ(Variable(state, DemoScribeLevelVariable), "0");
     EXPECT_EQ(Variable(state, DemoScribeEventVariable), "0");
     EXPECT_FALSE(fs::exists(Game() / "Export"));
-    const std::optional<ScribeScreen> screen = ReadScribeScreen(Screen());
+    const std::optional<ScreenDump> screen = ReadScreenDump(Screen());
     ASSERT_TRUE(screen.has_value());
     EXPECT_EQ(WhitePixelsInRows(*screen, 280, 480), 0);
 }
@@ -251,11 +221,11 @@ TEST_F(DemoScribeTest, ASecondTalkBuildsOnTheChangedRecordAndWritesTheFilesOver)
 TEST_F(DemoScribeTest, TheBuiltMessageIsDrawnAsTheSameLinesWrittenOut) {
     ASSERT_NO_FATAL_FAILURE(RewriteField(std::nullopt));
     Play(kSpeak, 150);
-    const std::optional<ScribeScreen> built = ReadScribeScreen(Screen());
+    const std::optional<ScreenDump> built = ReadScreenDump(Screen());
     ASSERT_NO_FATAL_FAILURE(
         RewriteField("Hero the Brave is now level 5.\nThe copied record says level 5."));
     Play(kSpeak, 150);
-    const std::optional<ScribeScreen> written = ReadScribeScreen(Screen());
+    const std::optional<ScreenDump> written = ReadScreenDump(Screen());
     ASSERT_TRUE(built.has_value() && written.has_value()) << standardError;
     ASSERT_TRUE(built->width == 640 && written->width == 640 && built->height == 480 &&
                 written->height == 480);
