@@ -564,77 +564,6 @@ void CopyMatch(uint8_t* target, size_t distance, size_t length) {
     }
 }
 
-// Decodes while 32 bytes of stream are left, reading and writing in whole chunks; stops early
-// when the output has too little room for them. False when a token is damaged.
-bool DecodeLzFastWords(LzCursor& cursor) {
-    const uint8_t escape = cursor.escape;
-    const uint64_t escapes = EveryByte * escape;
-    const uint8_t* in = cursor.in;
-    const uint8_t* const inEnd = cursor.inEnd;
-    uint8_t* out = cursor.out;
-    uint8_t* const outStart = cursor.outStart;
-    uint8_t* const outEnd = cursor.outEnd;
-    while (inEnd - in >= 32) {
-        if (*in != escape) {
-            // Literals 16 at a time up to the next escape byte. A whole chunk moves on without
-            // waiting for the search, so long runs are not held up by it.
-            if (outEnd - out < 16) {
-                break;
-            }
-            CopyLz16(out, in);
-            const uint64_t low = EscapeFlags(LoadLe64(in), escapes);
-            const uint64_t high = EscapeFlags(LoadLe64(in + 8), escapes);
-            if ((low | high) == 0) {
-                in += 16;
-                out += 16;
-                continue;
-            }
-            const unsigned run = low != 0 ? static_cast<unsigned>(std::countr_zero(low)) / 8
-                                          : 8 + static_cast<unsigned>(std::countr_zero(high)) / 8;
-            in += run;
-            out += run;
-        }
-        // A token: at least 16 stream bytes follow, so it is read without a check per byte.
-        const uint8_t code = in[1];
-        if (code == escape) [[unlikely]] {
-            if (out == outEnd) {
-                return false;
-            }
-            *out++ = escape;
-            in += 2;
-            continue;
-        }
-        const unsigned v = code > escape ? code - 1u : code;
-        const size_t extra = (v >> 2) & 1u;
-        const size_t distanceBytes = (v & 3u) + 1;
-        // A distance of four bytes is never written.
-        if (distanceBytes == 4) {
-            return false;
-        }
-        const size_t length = ((v >> 3) | ((size_t{in[2]} << 5) & (0 - extra))) + 4;
-        const uint8_t* at = in + 2 + extra;
-        const uint32_t distanceMask = 0xFFFFFFu >> (8 * (3 - distanceBytes));
-        const size_t distance = (LoadLe32(at) & distanceMask) + 1;
-        in = at + distanceBytes;
-        if (distance > static_cast<size_t>(out - outStart)) {
-            return false;
-        }
-        const auto room = static_cast<size_t>(outEnd - out);
-        if (length + 15 <= room) [[likely]] {
-            CopyMatchWithSlack(out, distance, length);
-        } else {
-            if (length > room) {
-                return false;
-            }
-            CopyMatch(out, distance, length);
-        }
-        out += length;
-    }
-    cursor.in = in;
-    cursor.out = out;
-    return true;
-}
-
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define ARCHIVE_LZ_VECTORS 1
 
@@ -774,6 +703,27 @@ template <class Scan> [[gnu::always_inline]] inline bool DecodeLzFastWith(LzCurs
     cursor.in = in;
     cursor.out = out;
     return true;
+}
+
+// The scan for processors without the vector ones: two 64-bit words of escape flags. Only the
+// lowest of their flags is exact, so only the first escape byte is flagged.
+struct LzWordScan {
+    static constexpr ptrdiff_t Width = 16;
+    static constexpr bool CopiesShortMatches = false;
+    static uint32_t CopyLiterals(const uint8_t* in, uint8_t* out, uint8_t escape) {
+        const uint64_t escapes = EveryByte * escape;
+        CopyLz16(out, in);
+        const uint64_t low = EscapeFlags(LoadLe64(in), escapes);
+        if (low != 0) {
+            return uint32_t{1} << (std::countr_zero(low) / 8);
+        }
+        const uint64_t high = EscapeFlags(LoadLe64(in + 8), escapes);
+        return high != 0 ? uint32_t{1} << (8 + std::countr_zero(high) / 8) : 0;
+    }
+};
+
+bool DecodeLzFastWords(LzCursor& cursor) {
+    return DecodeLzFastWith<LzWordScan>(cursor);
 }
 
 #ifdef ARCHIVE_LZ_VECTORS
