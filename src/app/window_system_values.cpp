@@ -3,6 +3,7 @@
 
 #include "app/context.h"
 #include "app/system_value_groups.h"
+#include "shell/window_size_and_mode.h"
 #include "text/fonts.h"
 #include "variables/variable_store.h"
 
@@ -177,6 +178,12 @@ bool ReadLiveWindowValue(int32_t n, int32_t& value) {
     case 120:
         value = context.appState.ResetCause;
         return true;
+    case 137:
+        value = WindowSizePercent();
+        return true;
+    case 138:
+        value = ScreenMode();
+        return true;
     default:
         return false;
     }
@@ -263,6 +270,20 @@ bool WriteWindowLayout(ActiveGameState& bound, int32_t n, int32_t value) {
     }
 }
 
+// The values that act on the main window rather than store anything.
+bool WriteWindowOperation(int32_t n, int32_t value) {
+    switch (n) {
+    case 137:
+        SetWindowSizePercent(value);
+        return true;
+    case 138:
+        SetScreenMode(value);
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 bool ReadWindowSystemValue(const VariableStore& store, int32_t n, int32_t& value) {
@@ -284,5 +305,6 @@ bool WriteWindowSystemValue(VariableStore& store, int32_t n, int32_t value) {
         *field = value;
         return true;
     }
-    return IsReadOnlyWindowValue(n) || WriteWindowLayout(bound, n, value);
+    return IsReadOnlyWindowValue(n) || WriteWindowLayout(bound, n, value) ||
+           WriteWindowOperation(n, value);
 }

@@ -21,21 +21,8 @@ void ShowCursorBySetting() {
     ShowMouseCursor(MouseCursorSetting());
 }
 
-// The kit applies a scale only when it changes: asking first for a hair more makes it apply the
-// same scale again.
-void ApplyFramedScale(WindowFrame& frame, double scale) {
-    frame.SetFrameStyle(FrameStyleCaption);
-    frame.SetScale(scale + 0.001);
-    frame.SetFrameStyle(FrameStyleCaption);
-    frame.SetScale(scale);
-}
-
-void MoveTopIntoView(WindowFrame& frame) {
-    const platform::PixelPoint position = frame.Position();
-    if (position.y < 0) {
-        frame.SetPosition({position.x, 0});
-    }
-}
+// How much more the keys ask for before the scale they mean.
+constexpr double kKeyScaleNudge = 0.001;
 
 void StepWindowSize() {
     WindowFrame& frame = CurrentWindowFrame();
@@ -49,12 +36,12 @@ void StepWindowSize() {
         const ShellGlobals& shell = state.shell;
         if (frame.IsMaximized()) {
             frame.Restore();
-            ApplyFramedScale(frame, 1.0);
+            ApplyFramedScale(frame, 1.0, kKeyScaleNudge);
             MoveTopIntoView(frame);
         } else if (area.width >= shell.ScreenWidth * (s + 1.01) &&
                    area.height >= shell.ScreenHeight * (s + 1.01)) {
             frame.Restore();
-            ApplyFramedScale(frame, s + 1.0);
+            ApplyFramedScale(frame, s + 1.0, kKeyScaleNudge);
             MoveTopIntoView(frame);
         } else {
             frame.SetFrameStyle(FrameStyleBorderless);
@@ -83,10 +70,10 @@ void ToggleScreenMode() {
         // The GL context and its images outlive the change of mode: nothing to rebuild.
         frame.EnterWindowMode();
         ShowCursorBySetting();
-        ApplyFramedScale(frame, 1.0);
+        ApplyFramedScale(frame, 1.0, kKeyScaleNudge);
     } else if (frame.IsMaximized()) {
         frame.Restore();
-        ApplyFramedScale(frame, 1.0);
+        ApplyFramedScale(frame, 1.0, kKeyScaleNudge);
     } else {
         frame.SetFrameStyle(FrameStyleBorderless);
         frame.Maximize();

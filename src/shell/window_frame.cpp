@@ -62,6 +62,11 @@ public:
             window->ChangeWindowMode(true);
         }
     }
+    void EnterFullScreenMode() override {
+        if (platform::Window* window = MainWindow()) {
+            window->ChangeWindowMode(false);
+        }
+    }
 };
 
 } // namespace
@@ -70,4 +75,18 @@ WindowFrame& CurrentWindowFrame() {
     static MainWindowFrame mainFrame;
     WindowFrame* installed = shellState().windowFrame;
     return installed != nullptr ? *installed : mainFrame;
+}
+
+void ApplyFramedScale(WindowFrame& frame, double scale, double nudge) {
+    frame.SetFrameStyle(FrameStyleCaption);
+    frame.SetScale(scale + nudge);
+    frame.SetFrameStyle(FrameStyleCaption);
+    frame.SetScale(scale);
+}
+
+void MoveTopIntoView(WindowFrame& frame) {
+    const platform::PixelPoint position = frame.Position();
+    if (position.y < 0) {
+        frame.SetPosition({position.x, 0});
+    }
 }

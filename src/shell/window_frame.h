@@ -27,8 +27,17 @@ public:
     virtual platform::PixelSize FullScreenArea() = 0;
     // Leaves the full-screen mode for a window.
     virtual void EnterWindowMode() = 0;
+    // Leaves the window for the full-screen mode.
+    virtual void EnterFullScreenMode() = 0;
 };
 
 // ctx().windowFrame when a test installed one, else the frame of the main window (which does
 // nothing while no window is open).
 WindowFrame& CurrentWindowFrame();
+
+// Frame style 7 and the scale, each set twice, the scale first with `nudge` more: the kit applies
+// a scale only when it changes, so the hair more makes it apply the same scale again.
+void ApplyFramedScale(WindowFrame& frame, double scale, double nudge);
+
+// Moves the window down to the desktop's top edge when its top lies above it.
+void MoveTopIntoView(WindowFrame& frame);

@@ -30,6 +30,7 @@ public:
     void SetPosition(platform::PixelPoint) override {}
     platform::PixelSize FullScreenArea() override { return {1920, 1017}; }
     void EnterWindowMode() override {}
+    void EnterFullScreenMode() override {}
 };
 
 class StatusLineTest : public ::testing::Test {

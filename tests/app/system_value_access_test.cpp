@@ -6,12 +6,14 @@
 #include "platform/scripted_input_device.h"
 #include "platform/timers.h"
 #include "shell/key_config.h"
+#include "shell/window_frame.h"
 #include "variables/variable_store.h"
 
 #include <cstdlib>
 #include <ctime>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sstream>
 
 namespace {
 
@@ -490,5 +492,191 @@ TEST(TextEntryResultValueTest, ReadsTheRunningEntrysResultAndTakesNoWrite) {
     EXPECT_EQ(ctx().interpreter.TextEntryResult, -1);
     ResetContext();
 }
+
+} // namespace
+
+namespace {
+
+// Writes down what is asked of the window and behaves as a window of that scale would.
+class WindowValueFrame final : public WindowFrame {
+public:
+    double scale = 1.0;
+    bool maximized = false;
+    platform::PixelPoint position{100, 50};
+    platform::PixelSize area{1920, 1017};
+    std::ostringstream calls;
+
+    double Scale() override { return scale; }
+    void SetScale(double s) override {
+        scale = s;
+        calls << "scale " << s << "; ";
+    }
+    void SetFrameStyle(int style) override { calls << "style " << style << "; "; }
+    void Maximize() override {
+        maximized = true;
+        calls << "maximize; ";
+    }
+    void Restore() override {
+        maximized = false;
+        calls << "restore; ";
+    }
+    bool IsMaximized() override { return maximized; }
+    platform::PixelPoint Position() override { return position; }
+    void SetPosition(platform::PixelPoint p) override {
+        position = p;
+        calls << "move " << p.x << "," << p.y << "; ";
+    }
+    platform::PixelSize FullScreenArea() override { return area; }
+    void EnterWindowMode() override { calls << "window mode; "; }
+    void EnterFullScreenMode() override { calls << "full screen; "; }
+};
+
+// Window size (137) and screen mode (138) on a 640 x 480 game, through a recording frame; the
+// game hides the mouse cursor, so each change of mode shows whether it set the cursor again.
+class WindowValueTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetContext();
+        ConstructVariableStore(ctx().variableStore, &ctx().activeGameState);
+        ctx().shell.ScreenWidth = 640;
+        ctx().shell.ScreenHeight = 480;
+        ctx().windowFrame = &frame;
+        ctx().inputDevice = &device;
+        ctx().activeGameState.MouseCursorShown = 0;
+    }
+    void TearDown() override {
+        ctx().windowFrame = nullptr;
+        ctx().inputDevice = nullptr;
+        ResetContext();
+    }
+
+    static int32_t Read(int32_t n) { return GetVariable(ctx().variableStore, kSystemValue + n); }
+    static void Write(int32_t n, int32_t value) {
+        SetVariable(ctx().variableStore, kSystemValue + n, value);
+    }
+
+    WindowValueFrame frame;
+    platform::ScriptedInputDevice device;
+};
+
+TEST_F(WindowValueTest, TheWindowSizeReadsTheScaleInPercentTruncatedAfterAHairMore) {
+    const std::pair<double, int32_t> cases[] = {
+        {1.0, 100},
+        {1.5, 150},
+        {0.25, 25},
+        {2.11, 211},
+        // 0.29 × 100 lies just below 29 in binary; the hair more keeps it at 29.
+        {0.29, 29},
+        {1.9995, 200},
+        {1.2379, 123}};
+    for (const auto& [scale, percent] : cases) {
+        frame.scale = scale;
+        EXPECT_EQ(Read(137), percent) << scale;
+    }
+}
+
+// The desktop's full-screen client area is 1920 x 1017: at most 1920 × 100 ÷ 640 = 300 percent
+// wide and 101700 ÷ 480 = 211 high.
+TEST_F(WindowValueTest, WritingTheWindowSizeRestoresAndScalesWithinTheDesktop) {
+    struct Case {
+        platform::PixelSize area;
+        int32_t written;
+        const char* calls;
+        int32_t readBack;
+    };
+    const Case cases[] = {
+        {{1920, 1017}, 150, "restore; style 7; scale 1.51; style 7; scale 1.5; ", 150},
+        {{1920, 1017}, 10, "restore; style 7; scale 0.26; style 7; scale 0.25; ", 25},
+        {{1920, 1017}, -400, "restore; style 7; scale 0.26; style 7; scale 0.25; ", 25},
+        {{1920, 1017}, 1000, "restore; style 7; scale 2.12; style 7; scale 2.11; ", 211},
+        // 1000 × 100 ÷ 640 = 156: here the width bounds it.
+        {{1000, 2000}, 400, "restore; style 7; scale 1.57; style 7; scale 1.56; ", 156},
+    };
+    for (const Case& c : cases) {
+        frame.area = c.area;
+        frame.maximized = true;
+        frame.calls.str("");
+        Write(137, c.written);
+        EXPECT_EQ(frame.calls.str(), c.calls) << c.written;
+        EXPECT_FALSE(frame.maximized);
+        EXPECT_EQ(Read(137), c.readBack) << c.written;
+    }
+}
+
+TEST_F(WindowValueTest, TheScreenModeReadsFullScreenThenMaximisedThenWindow) {
+    struct Case {
+        int modeFlag;
+        bool maximized;
+        int32_t mode;
+    };
+    const Case cases[] = {{0, false, 2},
+                          {0, true, 2},
+                          {1, true, 1},
+                          {1, false, 0},
+                          // Full screen with its own sizing is full screen too.
+                          {-1, false, 2}};
+    for (const Case& c : cases) {
+        ctx().gameIni.WindowModeFlag = c.modeFlag;
+        frame.maximized = c.maximized;
+        EXPECT_EQ(Read(138), c.mode) << c.modeFlag << " " << c.maximized;
+    }
+}
+
+struct ScreenModeCase {
+    const char* what;
+    int modeFlag;
+    bool maximized;
+    double scale;
+    int top;
+    int32_t written;
+    const char* calls;
+    int modeFlagAfter;
+    int32_t readBack;
+};
+
+void PrintTo(const ScreenModeCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class ScreenModeWriteTest : public WindowValueTest,
+                            public ::testing::WithParamInterface<ScreenModeCase> {};
+
+TEST_P(ScreenModeWriteTest, AsksTheWindowForTheModeAndSetsTheCursorAgain) {
+    const ScreenModeCase& c = GetParam();
+    ctx().gameIni.WindowModeFlag = c.modeFlag;
+    frame.maximized = c.maximized;
+    frame.scale = c.scale;
+    frame.position = {100, c.top};
+    Write(138, c.written);
+    EXPECT_EQ(frame.calls.str(), c.calls);
+    EXPECT_EQ(ctx().gameIni.WindowModeFlag, c.modeFlagAfter);
+    EXPECT_EQ(Read(138), c.readBack);
+    const bool changed = *c.calls != '\0';
+    EXPECT_EQ(device.cursorShown, !changed) << "the hidden cursor is hidden again on a change";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Transitions, ScreenModeWriteTest,
+    ::testing::Values(
+        ScreenModeCase{
+            "window from full screen: scale 1, top brought into view", 0, false, 2.0, -20, 0,
+            "window mode; restore; style 7; scale 1.01; style 7; scale 1; move 100,0; ", 1, 0},
+        ScreenModeCase{"window from a window keeps its scale", 1, false, 2.0, 50, 0,
+                       "window mode; restore; style 7; scale 2.01; style 7; scale 2; ", 1, 0},
+        ScreenModeCase{"window from maximised: scale 1", 1, true, 2.0, 50, 0,
+                       "window mode; restore; style 7; scale 1.01; style 7; scale 1; ", 1, 0},
+        ScreenModeCase{"window from a scale of 0.01 or less: scale 1", 1, false, 0.01, 50, 0,
+                       "window mode; restore; style 7; scale 1.01; style 7; scale 1; ", 1, 0},
+        ScreenModeCase{"window from full screen with its own sizing keeps the scale", -1, false,
+                       1.5, 50, 0,
+                       "window mode; restore; style 7; scale 1.51; style 7; scale 1.5; ", 1, 0},
+        ScreenModeCase{"maximised from full screen", 0, false, 2.0, 50, 1,
+                       "window mode; style 2; maximize; ", 1, 1},
+        ScreenModeCase{"maximised from a window", 1, false, 2.0, 50, 1,
+                       "window mode; style 2; maximize; ", 1, 1},
+        ScreenModeCase{"full screen from a window", 1, false, 2.0, 50, 2, "full screen; ", 0, 2},
+        ScreenModeCase{"full screen from maximised", 1, true, 2.0, 50, 2, "full screen; ", 0, 2},
+        ScreenModeCase{"3 changes nothing", 1, true, 2.0, 50, 3, "", 1, 1},
+        ScreenModeCase{"-1 changes nothing", 0, false, 2.0, 50, -1, "", 0, 2}));
 
 } // namespace

@@ -64,6 +64,7 @@ public:
     }
     platform::PixelSize FullScreenArea() override { return area; }
     void EnterWindowMode() override { calls << "window mode; "; }
+    void EnterFullScreenMode() override { calls << "full screen; "; }
 
     std::string TakeCalls() {
         std::string text = calls.str();
