@@ -6,6 +6,7 @@
 #include "platform/scripted_input_device.h"
 #include "platform/timers.h"
 #include "shell/key_config.h"
+#include "shell/recording_window_frame.h"
 #include "shell/window_frame.h"
 #include "variables/variable_store.h"
 
@@ -497,40 +498,6 @@ TEST(TextEntryResultValueTest, ReadsTheRunningEntrysResultAndTakesNoWrite) {
 
 namespace {
 
-// Writes down what is asked of the window and behaves as a window of that scale would.
-class WindowValueFrame final : public WindowFrame {
-public:
-    double scale = 1.0;
-    bool maximized = false;
-    platform::PixelPoint position{100, 50};
-    platform::PixelSize area{1920, 1017};
-    std::ostringstream calls;
-
-    double Scale() override { return scale; }
-    void SetScale(double s) override {
-        scale = s;
-        calls << "scale " << s << "; ";
-    }
-    void SetFrameStyle(int style) override { calls << "style " << style << "; "; }
-    void Maximize() override {
-        maximized = true;
-        calls << "maximize; ";
-    }
-    void Restore() override {
-        maximized = false;
-        calls << "restore; ";
-    }
-    bool IsMaximized() override { return maximized; }
-    platform::PixelPoint Position() override { return position; }
-    void SetPosition(platform::PixelPoint p) override {
-        position = p;
-        calls << "move " << p.x << "," << p.y << "; ";
-    }
-    platform::PixelSize FullScreenArea() override { return area; }
-    void EnterWindowMode() override { calls << "window mode; "; }
-    void EnterFullScreenMode() override { calls << "full screen; "; }
-};
-
 // Window size (137) and screen mode (138) on a 640 x 480 game, through a recording frame; the
 // game hides the mouse cursor, so each change of mode shows whether it set the cursor again.
 class WindowValueTest : public ::testing::Test {
@@ -555,7 +522,7 @@ protected:
         SetVariable(ctx().variableStore, kSystemValue + n, value);
     }
 
-    WindowValueFrame frame;
+    RecordingWindowFrame frame;
     platform::ScriptedInputDevice device;
 };
 

@@ -16,6 +16,7 @@
 #include "platform/window.h"
 #include "shell/hotkeys.h"
 #include "shell/main_window.h"
+#include "shell/recording_window_frame.h"
 #include "shell/screenshot.h"
 #include "shell/window_frame.h"
 
@@ -32,46 +33,6 @@ constexpr int kLeftShift = 42;
 constexpr int kDecideKeyZ = 44;
 constexpr int kPrintScreen = 183;
 constexpr int kLeftWindows = 219;
-
-// Writes down what is asked of the window and behaves as a window of that scale would.
-class RecordingFrame final : public WindowFrame {
-public:
-    double scale = 1.0;
-    bool maximized = false;
-    platform::PixelPoint position{100, 100};
-    platform::PixelSize area{1920, 1017};
-    std::ostringstream calls;
-
-    double Scale() override { return scale; }
-    void SetScale(double s) override {
-        scale = s;
-        calls << "scale " << s << "; ";
-    }
-    void SetFrameStyle(int style) override { calls << "style " << style << "; "; }
-    void Maximize() override {
-        maximized = true;
-        calls << "maximize; ";
-    }
-    void Restore() override {
-        maximized = false;
-        calls << "restore; ";
-    }
-    bool IsMaximized() override { return maximized; }
-    platform::PixelPoint Position() override { return position; }
-    void SetPosition(platform::PixelPoint p) override {
-        position = p;
-        calls << "move " << p.x << "," << p.y << "; ";
-    }
-    platform::PixelSize FullScreenArea() override { return area; }
-    void EnterWindowMode() override { calls << "window mode; "; }
-    void EnterFullScreenMode() override { calls << "full screen; "; }
-
-    std::string TakeCalls() {
-        std::string text = calls.str();
-        calls.str("");
-        return text;
-    }
-};
 
 // The scripted device, with a step the test runs after each input sample (the sampler takes the
 // wheel once per sample), so that waits that poll input see the player act.
@@ -150,7 +111,7 @@ protected:
 
     TempFolder folder;
     SteppedDevice device;
-    RecordingFrame frame;
+    RecordingWindowFrame frame;
 };
 
 TEST_F(HotkeysTest, F4StepsTheWindowThroughTheScalesThatFitThenMaximisesThenBackToOne) {
