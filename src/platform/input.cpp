@@ -2,6 +2,7 @@
 
 #include "platform/letterbox.h"
 #include "platform/log.h"
+#include "platform/sdl_screen_point.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -38,6 +39,18 @@ ScreenPoint ScreenPointToWindow(int x, int y, int windowWidth, int windowHeight,
     const double drawableY = area.y + (y + 0.5) * area.height / screenHeight;
     return {static_cast<int>(std::floor(drawableX * windowWidth / drawableWidth)),
             static_cast<int>(std::floor(drawableY * windowHeight / drawableHeight))};
+}
+
+ScreenPoint ScreenPointInSdlWindow(SDL_Window* window, int x, int y, int screenWidth,
+                                   int screenHeight) {
+    int windowWidth = 0;
+    int windowHeight = 0;
+    int drawableWidth = 0;
+    int drawableHeight = 0;
+    SDL_GetWindowSize(window, &windowWidth, &windowHeight);
+    SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
+    return ScreenPointToWindow(x, y, windowWidth, windowHeight, drawableWidth, drawableHeight,
+                               screenWidth, screenHeight);
 }
 
 namespace {
@@ -331,15 +344,7 @@ public:
         if (window == nullptr) {
             return;
         }
-        int windowWidth = 0;
-        int windowHeight = 0;
-        int drawableWidth = 0;
-        int drawableHeight = 0;
-        SDL_GetWindowSize(window, &windowWidth, &windowHeight);
-        SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
-        const ScreenPoint point =
-            ScreenPointToWindow(x, y, windowWidth, windowHeight, drawableWidth, drawableHeight,
-                                screenWidth, screenHeight);
+        const ScreenPoint point = ScreenPointInSdlWindow(window, x, y, screenWidth, screenHeight);
         SDL_WarpMouseInWindow(window, point.x, point.y);
     }
 

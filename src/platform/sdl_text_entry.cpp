@@ -3,6 +3,7 @@
 // key presses; SDL's text input is on only while a field is active.
 
 #include "platform/input.h"
+#include "platform/sdl_screen_point.h"
 #include "platform/text_entry.h"
 #include "platform/utf8_walk.h"
 
@@ -70,17 +71,9 @@ protected:
         if (window == nullptr) {
             return;
         }
-        int windowWidth = 0;
-        int windowHeight = 0;
-        int drawableWidth = 0;
-        int drawableHeight = 0;
-        SDL_GetWindowSize(window, &windowWidth, &windowHeight);
-        SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
-        const ScreenPoint from = ScreenPointToWindow(x, y, windowWidth, windowHeight, drawableWidth,
-                                                     drawableHeight, screenWidth, screenHeight);
+        const ScreenPoint from = ScreenPointInSdlWindow(window, x, y, screenWidth, screenHeight);
         const ScreenPoint to =
-            ScreenPointToWindow(x + width, y + height, windowWidth, windowHeight, drawableWidth,
-                                drawableHeight, screenWidth, screenHeight);
+            ScreenPointInSdlWindow(window, x + width, y + height, screenWidth, screenHeight);
         SDL_Rect rect{from.x, from.y, to.x - from.x, to.y - from.y};
         SDL_SetTextInputRect(&rect);
     }
