@@ -21,19 +21,6 @@ constexpr Pixel kEntryGreen = Rgb(0, 255, 0);
 constexpr Pixel kEntryBlue = Rgb(0, 0, 255);
 constexpr int kEntryFontSize = 8;
 
-struct EntryBox {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    bool operator==(const EntryBox&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const EntryBox& box) {
-    return out << "(" << box.left << ", " << box.top << ")-(" << box.right << ", " << box.bottom
-               << ")";
-}
-
 class TextEntryBoxTest : public PictureTest {
 protected:
     void SetUp() override {
@@ -91,21 +78,6 @@ protected:
         return handle;
     }
 
-    EntryBox BoxOf(const Pixel& colour) {
-        const auto pixels = screen->ReadPixels();
-        EntryBox box{kWidth, kHeight, -1, -1};
-        for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x) {
-                if (Near(pixels.At(x, y), colour, 2)) {
-                    box.left = std::min(box.left, x);
-                    box.top = std::min(box.top, y);
-                    box.right = std::max(box.right, x);
-                    box.bottom = std::max(box.bottom, y);
-                }
-            }
-        }
-        return box.right < 0 ? EntryBox{} : box;
-    }
     int Count(const Pixel& colour) {
         const auto pixels = screen->ReadPixels();
         int count = 0;
@@ -127,11 +99,10 @@ TEST_F(TextEntryBoxTest, TheTypedTextAndTheCursorAreDrawnInColourTenAtTheEntryPo
     EventInterpreter& main = ctx().activeGameState.MainInterpreter;
     main.TextEntry = OpenField("ab");
     DrawTextEntryBox(main);
-    EXPECT_EQ(BoxOf(kEntryRed),
-              (EntryBox{4, 6, 4 + 2 * kEntryFontSize + 1, 6 + kEntryFontSize - 1}));
+    EXPECT_EQ(BoxOf(kEntryRed), (Box{4, 6, 4 + 2 * kEntryFontSize + 1, 6 + kEntryFontSize - 1}));
     EXPECT_EQ(Count(kEntryRed), (2 * kEntryFontSize + 2) * kEntryFontSize);
-    EXPECT_EQ(BoxOf(kEntryGreen), EntryBox{});
-    EXPECT_EQ(BoxOf(kEntryBlue), EntryBox{});
+    EXPECT_EQ(BoxOf(kEntryGreen), Box{});
+    EXPECT_EQ(BoxOf(kEntryBlue), Box{});
 }
 
 // The composition at the cursor in colour 11, underlined in colour 12, with its cursor in colour
@@ -143,13 +114,12 @@ TEST_F(TextEntryBoxTest, TheCompositionIsDrawnAtTheCursorInColourElevenUnderline
     kit.SetComposition("c", 0, 0);
     DrawTextEntryBox(main);
     const int compositionX = 4 + kEntryFontSize;
-    EXPECT_EQ(BoxOf(kEntryGreen), (EntryBox{compositionX + 2, 6, compositionX + kEntryFontSize - 1,
-                                            6 + kEntryFontSize - 1}));
-    EXPECT_EQ(BoxOf(kEntryBlue), (EntryBox{compositionX, 6 + kEntryFontSize,
-                                           compositionX + kEntryFontSize - 1, 6 + kEntryFontSize}));
+    EXPECT_EQ(BoxOf(kEntryGreen), (Box{compositionX + 2, 6, compositionX + kEntryFontSize - 1,
+                                       6 + kEntryFontSize - 1}));
+    EXPECT_EQ(BoxOf(kEntryBlue), (Box{compositionX, 6 + kEntryFontSize,
+                                      compositionX + kEntryFontSize - 1, 6 + kEntryFontSize}));
     // "a", the composition's cursor, and "b" after the composition.
-    EXPECT_EQ(BoxOf(kEntryRed),
-              (EntryBox{4, 6, 4 + 3 * kEntryFontSize - 1, 6 + kEntryFontSize - 1}));
+    EXPECT_EQ(BoxOf(kEntryRed), (Box{4, 6, 4 + 3 * kEntryFontSize - 1, 6 + kEntryFontSize - 1}));
     EXPECT_EQ(Count(kEntryRed), (2 * kEntryFontSize + 2) * kEntryFontSize);
 }
 
@@ -159,7 +129,7 @@ TEST_F(TextEntryBoxTest, TheFieldOfTheInnermostChildIsDrawnAndNoOther) {
     EventInterpreter& grandchild = child.Children.emplace_back();
     grandchild.TextEntry = OpenField("a");
     DrawTextEntryBox(main);
-    EXPECT_EQ(BoxOf(kEntryRed), (EntryBox{4, 6, 4 + kEntryFontSize + 1, 6 + kEntryFontSize - 1}));
+    EXPECT_EQ(BoxOf(kEntryRed), (Box{4, 6, 4 + kEntryFontSize + 1, 6 + kEntryFontSize - 1}));
 
     // Outer contexts hold an entry, the innermost none: nothing is drawn.
     screen->ClearDrawTarget();
@@ -167,7 +137,7 @@ TEST_F(TextEntryBoxTest, TheFieldOfTheInnermostChildIsDrawnAndNoOther) {
     child.TextEntry = grandchild.TextEntry;
     grandchild.TextEntry = 0;
     DrawTextEntryBox(main);
-    EXPECT_EQ(BoxOf(kEntryRed), EntryBox{});
+    EXPECT_EQ(BoxOf(kEntryRed), Box{});
     main.TextEntry = child.TextEntry = 0;
     main.Children.clear();
 }
@@ -178,7 +148,7 @@ TEST_F(TextEntryBoxTest, ThePositionIsScaledByTheWindowScale) {
     EventInterpreter& main = ctx().activeGameState.MainInterpreter;
     main.TextEntry = OpenField("a");
     DrawTextEntryBox(main);
-    EXPECT_EQ(BoxOf(kEntryRed), (EntryBox{6, 8, 6 + kEntryFontSize + 1, 8 + kEntryFontSize - 1}));
+    EXPECT_EQ(BoxOf(kEntryRed), (Box{6, 8, 6 + kEntryFontSize + 1, 8 + kEntryFontSize - 1}));
     main.TextEntry = 0;
 }
 

@@ -10,8 +10,24 @@
 #include "writer/image_file_writer.h"
 #include "writer/scrambled_file_writer.h"
 
+#include <algorithm>
 #include <functional>
+#include <ostream>
 #include <string>
+
+// The smallest box holding every pixel of a colour, edges included; all 0 when there is none.
+struct Box {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    bool operator==(const Box&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Box& box) {
+    return out << "(" << box.left << ", " << box.top << ")-(" << box.right << ", " << box.bottom
+               << ")";
+}
 
 class PictureTest : public ::testing::Test {
 protected:
@@ -61,6 +77,23 @@ protected:
     int SolidImage(int width, int height, Pixel pixel) {
         return renderer->CreateImageFromPixels(
             writer::SolidImage(width, height, pixel[0], pixel[1], pixel[2], pixel[3]));
+    }
+
+    // The box of the read-back screen's pixels within 2 of the colour.
+    Box BoxOf(const Pixel& colour) {
+        const auto pixels = screen->ReadPixels();
+        Box box{kWidth, kHeight, -1, -1};
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                if (Near(pixels.At(x, y), colour, 2)) {
+                    box.left = std::min(box.left, x);
+                    box.top = std::min(box.top, y);
+                    box.right = std::max(box.right, x);
+                    box.bottom = std::max(box.bottom, y);
+                }
+            }
+        }
+        return box.right < 0 ? Box{} : box;
     }
 
     // The pixel of the image drawn alone onto a black screen.

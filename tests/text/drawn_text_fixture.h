@@ -14,20 +14,6 @@
 #include <memory>
 #include <ostream>
 
-// The smallest box holding every pixel of a colour, edges included; all 0 when there is none.
-struct Box {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    bool operator==(const Box&) const = default;
-};
-
-inline std::ostream& operator<<(std::ostream& out, const Box& box) {
-    return out << "(" << box.left << ", " << box.top << ")-(" << box.right << ", " << box.bottom
-               << ")";
-}
-
 class DrawnTextTest : public PictureTest {
 protected:
     static constexpr Pixel kWhite = Rgb(255, 255, 255);
@@ -68,21 +54,6 @@ protected:
         EXPECT_EQ(TakeReport(), "") << source;
     }
 
-    Box BoxOf(const Pixel& colour) {
-        const auto pixels = screen->ReadPixels();
-        Box box{kWidth, kHeight, -1, -1};
-        for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x) {
-                if (Near(pixels.At(x, y), colour, 2)) {
-                    box.left = std::min(box.left, x);
-                    box.top = std::min(box.top, y);
-                    box.right = std::max(box.right, x);
-                    box.bottom = std::max(box.bottom, y);
-                }
-            }
-        }
-        return box.right < 0 ? Box{} : box;
-    }
     // How many pixels of the box have the colour.
     int CountIn(const Box& box, const Pixel& colour) {
         const auto pixels = screen->ReadPixels();
