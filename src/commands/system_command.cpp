@@ -85,9 +85,7 @@ void SaveScreen(const std::string& path) {
     const std::vector<uint8_t> jpeg = platform::EncodeJpeg(
         ScreenRectangle(*renderer), kCaptureQuality, platform::ChromaSampling::HalfWidth);
     if (!jpeg.empty()) {
-        platform::WriteFileAtomically(
-            GamePath(path),
-            std::string_view(reinterpret_cast<const char*>(jpeg.data()), jpeg.size()));
+        platform::WriteFileAtomically(GamePath(path), jpeg);
     }
 }
 
@@ -103,8 +101,7 @@ void CopyFile(const std::string& text) {
     const auto bytes = platform::ReadWholeFile(source);
     platform::DeleteFile(target);
     if (bytes) {
-        platform::WriteFileAtomically(
-            target, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+        platform::WriteFileAtomically(target, *bytes);
     }
 }
 

@@ -48,6 +48,10 @@ bool RenameNoReplace(const std::string& from, const std::string& to);
 // or the new one, never half of one; a symlink at the path is replaced, not followed. False when
 // any step fails; the old file then stays as it was and the temporary file is removed.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+inline bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes) {
+    return WriteFileAtomically(
+        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
 
 // Writes a file at a path that the person running the game chose (a test aid's dump), which may
 // lie outside the game folder; game data never names it. Replaces the file, never writes through a

@@ -37,8 +37,7 @@ void SaveScreenshotFile(const std::string& path) {
     }
     const std::vector<uint8_t> png = platform::EncodePng(screen->ReadPixels());
     if (!png.empty()) {
-        platform::WriteFileAtomically(
-            path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+        platform::WriteFileAtomically(path, png);
     }
 }
 
