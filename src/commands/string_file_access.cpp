@@ -48,13 +48,6 @@ bool NameContains(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
 }
 
-// A drive letter, a parent folder or (on this system) a leading separator would leave the game
-// folder.
-bool LeavesGameFolder(std::string_view name) {
-    return NameContains(name, ":") || NameContains(name, "..") ||
-           (!name.empty() && (name[0] == '/' || name[0] == '\\'));
-}
-
 bool GameTextsAreUtf8() {
     return gameData().basicSettings.TextIsUtf8 != 0;
 }
@@ -110,6 +103,11 @@ bool NeedsConversion(const std::string& text, int32_t encodingOption) {
 }
 
 } // namespace
+
+bool LeavesGameFolder(std::string_view name) {
+    return NameContains(name, ":") || NameContains(name, "..") ||
+           (!name.empty() && (name[0] == '/' || name[0] == '\\'));
+}
 
 std::optional<std::string> ReadTextFileForEvent(const std::string& compiledName,
                                                 int32_t encodingOption) {

@@ -8,6 +8,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+
+// A drive letter, a parent folder or (on this system) a leading separator would leave the game
+// folder.
+bool LeavesGameFolder(std::string_view name);
 
 // How a text file is read: decided by its content, or declared UTF-8 or in the game's legacy code
 // page (the command's argument 4; NoEncodingOption when the command has no argument 4).

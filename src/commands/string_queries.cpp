@@ -1,6 +1,7 @@
 #include "commands/string_queries.h"
 
 #include "catalog/format_text.h"
+#include "commands/string_file_access.h"
 #include "data/archive/file_layer.h"
 #include "interpreter/interpreter_state.h"
 #include "interpreter/operands.h"
@@ -22,19 +23,13 @@ namespace {
 constexpr const char* QueryNotFound = "<<NotFound>>";
 const std::string QueryBackslashBlock("\x01\x02\x01", 3);
 
-// Names that could leave the game folder are answered as if nothing were there.
-bool QueryNameLeavesFolder(std::string_view name) {
-    return name.find(':') != std::string_view::npos || name.find("..") != std::string_view::npos ||
-           (!name.empty() && (name[0] == '/' || name[0] == '\\'));
-}
-
 std::string QueryPath(const std::string& name) {
     return shellState().shell.ExecutableFolder + name;
 }
 
 std::string QuerySoundLength(const std::string& name) {
     platform::SoundKit* kit = soundState().kit;
-    if (kit == nullptr || QueryNameLeavesFolder(name)) {
+    if (kit == nullptr || LeavesGameFolder(name)) {
         return "-1";
     }
     const auto bytes = ReadGameFileBytes(QueryPath(name));
@@ -49,7 +44,7 @@ std::string QuerySoundLength(const std::string& name) {
 
 // The first match of the search pattern, or nothing.
 std::optional<FileInfoRecord> FirstSearchMatch(const std::string& pattern) {
-    if (QueryNameLeavesFolder(pattern)) {
+    if (LeavesGameFolder(pattern)) {
         return std::nullopt;
     }
     FileInfoRecord info;
