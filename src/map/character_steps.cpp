@@ -84,6 +84,26 @@ bool EventBlocksStep(const Game_Character& mover, const Game_Event& event, int32
     return !((mover.isPlayer != 0 || mover.partyMember != 0) && !event.HasGraphic());
 }
 
+// Keeps the event grid right after a character's cell changed.
+void CellMoved(const Game_Character& character) {
+    GameMap& map = mapState().gameMap;
+    map.eventGrid.Refile(map, character);
+}
+
+bool AnyEventBlocksStep(const Game_Character& mover, int32_t tx, int32_t ty) {
+    const GameMap& map = mapState().gameMap;
+    const auto blocks = [&](const Game_Event& event) {
+        return event.characterId != mover.characterId && EventBlocksStep(mover, event, tx, ty);
+    };
+    if (map.eventGrid.Serves(map)) {
+        // A blocking event stands within one column and one row of the target.
+        return map.eventGrid.AnyIn(
+            int64_t{tx} - 1, int64_t{tx} + 1, int64_t{ty} - 1, int64_t{ty} + 1,
+            [&](int32_t index) { return blocks(map.events[static_cast<size_t>(index)]); });
+    }
+    return std::ranges::any_of(map.events, blocks);
+}
+
 bool PlayerBlocksStep(const Game_Character& mover, int32_t tx, int32_t ty) {
     const Game_Player& player = mapState().player;
     if (mover.isPlayer != 0 || player.passThrough != 0 || !mover.HasGraphic()) {
@@ -114,12 +134,7 @@ bool CanMoveFromRow(const Game_Character& mover, int32_t x, int32_t y, int32_t d
     if (!CanMoveOnMap(map, x, y, d, s, tall) || !CanMoveOnMap(map, tx, ty, 10 - d, s, tall)) {
         return false;
     }
-    for (const Game_Event& event : map.events) {
-        if (event.characterId != mover.characterId && EventBlocksStep(mover, event, tx, ty)) {
-            return false;
-        }
-    }
-    return !PlayerBlocksStep(mover, tx, ty);
+    return !AnyEventBlocksStep(mover, tx, ty) && !PlayerBlocksStep(mover, tx, ty);
 }
 
 void RecordStep(Game_Character& character, int32_t d) {
@@ -157,6 +172,7 @@ bool StraightStep(Game_Character& c, int32_t d, bool turn) {
     }
     c.cellX += HorizontalPart(d) * c.stepSize;
     c.cellY += VerticalPart(d) * c.stepSize;
+    CellMoved(c);
     RecordStep(c, d);
     if (d == 2) {
         return RetestOffset(c, c.offsetY, 2);
@@ -240,6 +256,7 @@ bool DiagonalStep(Game_Character& c, int32_t d, bool turn) {
         FaceDiagonal(c, d);
         c.cellX += hs;
         c.cellY += vs;
+        CellMoved(c);
         RecordStep(c, d);
         return SettleDiagonalOffsets(c, d, DiagonalOutcome::Diagonal);
     }
@@ -259,6 +276,7 @@ bool DiagonalStep(Game_Character& c, int32_t d, bool turn) {
         } else {
             c.cellY += vs;
         }
+        CellMoved(c);
         RecordStep(c, axis);
         return SettleDiagonalOffsets(
             c, d, horizontal ? DiagonalOutcome::Horizontal : DiagonalOutcome::Vertical);
@@ -325,6 +343,7 @@ void SlideRight(Game_Character& c, int32_t dx, int32_t h) {
             return;
         }
         c.cellX += 1;
+        CellMoved(c);
         c.cellChangedBySlide = 1;
         c.preciseX += 4 * h;
         if (dx == h) {
@@ -349,6 +368,7 @@ void SlideLeft(Game_Character& c, int32_t dx, int32_t h) {
             return;
         }
         c.cellX -= 1;
+        CellMoved(c);
         c.cellChangedBySlide = 1;
         c.preciseX -= 4 * h;
         dx += h;
@@ -369,6 +389,7 @@ void SlideDown(Game_Character& c, int32_t dy, int32_t h) {
             return;
         }
         c.cellY += 1;
+        CellMoved(c);
         c.cellChangedBySlide = 1;
         c.preciseY += 4 * h;
         if (dy == h) {
@@ -384,6 +405,7 @@ void SlideUp(Game_Character& c, int32_t dy, int32_t h) {
         if (upFree && (c.offsetX <= 0 || c.CanMove(c.cellX, c.cellY - 1, 6))) {
             if (dy + c.offsetY < 0) {
                 c.cellY -= 1;
+                CellMoved(c);
                 c.cellChangedBySlide = 1;
                 c.preciseY -= 4 * h;
                 dy += h;
@@ -577,6 +599,7 @@ void Game_Character::Jump(int32_t dx, int32_t dy) {
     directionBeforeTalk = 0;
     cellX += a;
     cellY += b;
+    CellMoved(*this);
     idleTime = 0;
     const int32_t length =
         static_cast<int32_t>(std::sqrt(static_cast<double>(a) * a + static_cast<double>(b) * b));
@@ -710,6 +733,7 @@ void Game_Character::PlaceCharacter(int32_t x, int32_t y, int32_t inHalfTiles) {
     // A map without width or height has no cell to wrap into: the value stays as given.
     cellX = width > 0 ? (x % (2 * width)) * (2 / u) : x * (2 / u);
     cellY = height > 0 ? (y % (2 * height)) * (2 / u) : y * (2 / u);
+    CellMoved(*this);
     offsetX = 0;
     offsetY = 0;
     directionBeforeTalk = 0;
@@ -720,17 +744,20 @@ void Game_Character::PlaceCharacter(int32_t x, int32_t y, int32_t inHalfTiles) {
 bool IsCellFreeOfEvents(int32_t x, int32_t y) {
     const MapState& state = mapState();
     const GameMap& map = state.gameMap;
-    for (const Game_Event& event : map.events) {
+    const auto blocks = [&](const Game_Event& event) {
         if (event.characterId == state.player.characterId) {
-            continue;
+            return false;
         }
         const int32_t column = WrappedColumn(map, event.cellX);
         const int32_t row = WrappedRow(map, event.cellY);
-        const bool covers =
-            (column == x - 1 || column == x) && (row == y || (event.tall != 0 && row == y - 1));
-        if (covers && event.passThrough == 0 && event.HasGraphic()) {
-            return false;
-        }
+        const bool covers = (int64_t{column} == int64_t{x} - 1 || column == x) &&
+                            (row == y || (event.tall != 0 && int64_t{row} == int64_t{y} - 1));
+        return covers && event.passThrough == 0 && event.HasGraphic();
+    };
+    if (map.eventGrid.Serves(map)) {
+        return !map.eventGrid.AnyIn(int64_t{x} - 1, x, int64_t{y} - 1, y, [&](int32_t index) {
+            return blocks(map.events[static_cast<size_t>(index)]);
+        });
     }
-    return true;
+    return std::ranges::none_of(map.events, blocks);
 }

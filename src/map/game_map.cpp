@@ -126,6 +126,7 @@ void GameMap::LoadMap(int32_t mapId) {
     CameraX = 0;
     CameraY = 0;
     EventRefreshRequest = false;
+    eventGrid.Close();
     events.clear();
     events.reserve(data.events.size());
     for (const MapEventData& definition : data.events) {
@@ -172,8 +173,31 @@ void GameMap::RefreshMapEvents() {
     EventRefreshRequest = false;
 }
 
+int32_t GameMap::EventIndexOf(int32_t eventId) {
+    EventNumberIndex& index = eventNumberIndex;
+    const std::vector<MapEventData>& list = data.events;
+    if (index.builtFrom != list.data() || index.builtCount != list.size()) {
+        index.indexOf.clear();
+        for (size_t i = 0; i < list.size(); ++i) {
+            index.indexOf.try_emplace(list[i].id, static_cast<int32_t>(i));
+        }
+        index.builtFrom = list.data();
+        index.builtCount = list.size();
+    }
+    const auto found = index.indexOf.find(eventId);
+    if (found != index.indexOf.end() && list[static_cast<size_t>(found->second)].id == eventId) {
+        return found->second;
+    }
+    // An unknown number, or numbers changed in place since the index was built: the list decides.
+    const int32_t scanned = FindMapEventIndex(data, eventId);
+    if (scanned >= 0) {
+        index.builtFrom = nullptr;
+    }
+    return scanned;
+}
+
 Game_Event* GameMap::FindEvent(int32_t eventId) {
-    const int32_t index = FindMapEventIndex(data, eventId);
+    const int32_t index = EventIndexOf(eventId);
     return index >= 0 && index < static_cast<int32_t>(events.size())
                ? &events[static_cast<size_t>(index)]
                : nullptr;
@@ -192,11 +216,14 @@ void GameMap::UpdateGameMap() {
     ShakeOffsetY = static_cast<int32_t>(int64_t{tileSize} * verticalShake.position / 2048);
     StepZoom();
     // A save loaded by an event replaces the list: the loop stops at once then.
+    eventGrid.Open(*this);
     for (size_t i = 0; i < events.size(); ++i) {
         UpdateMapEvent(events[i]);
         if (app.GameLoadedThisFrame) {
+            eventGrid.Close();
             return;
         }
     }
+    eventGrid.Close();
     animationCounter = (animationCounter + 1) % kAnimationCounterModulus;
 }

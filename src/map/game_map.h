@@ -7,12 +7,14 @@
 #include "data/map_file.h"
 #include "data/tilesets.h"
 #include "interpreter/event_interpreter.h"
+#include "map/event_grid.h"
 #include "map/map_event.h"
 
 #include <array>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class GameMap {
@@ -30,6 +32,9 @@ public:
     void RefreshMapEvents();
     // The map event with that number, null when the map has none.
     Game_Event* FindEvent(int32_t eventId);
+    // The index in the map file's event list of the first event with that number, or -1, as
+    // FindMapEventIndex finds it, through an index of the numbers.
+    int32_t EventIndexOf(int32_t eventId);
     // Starts the BGM and BGS of the map's settings (by list entry or by file name) through the
     // installed sound links, then sets both to their list volume at once.
     void PlayMapSound();
@@ -73,6 +78,8 @@ public:
     std::vector<int32_t> loadedAttributeTable;
     // In the order of the map's event list.
     std::vector<Game_Event> events;
+    // The events by cell, serving while UpdateGameMap runs.
+    EventGrid eventGrid;
     // The parallel common events of this map, in common-event order.
     std::vector<ParallelCommonEntry> parallelCommonEvents;
     // Map updates since the reset, modulo 2,400,000 (autotile animation).
@@ -111,6 +118,13 @@ public:
     std::vector<int32_t> reservedValues;
     // Event name -> id; a later event of the same name wins.
     std::map<std::string, int32_t> eventNameIndex;
+    // Event number -> the first index with it in data.events, for the list it was built from.
+    struct EventNumberIndex {
+        const MapEventData* builtFrom = nullptr;
+        size_t builtCount = 0;
+        std::unordered_map<int32_t, int32_t> indexOf;
+    };
+    EventNumberIndex eventNumberIndex;
 
 private:
     void ApplyTileset(int32_t tilesetNumber);

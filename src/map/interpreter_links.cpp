@@ -105,7 +105,7 @@ public:
         if (map.FindEvent(eventId) == nullptr) {
             return nullptr;
         }
-        const int32_t index = FindMapEventIndex(map.data, eventId);
+        const int32_t index = map.EventIndexOf(eventId);
         return &map.data.events[static_cast<size_t>(index)].pages;
     }
 };

@@ -287,6 +287,7 @@ bool LoadSaveFile(int32_t slot, bool loadIntoGame, bool startReplay, const std::
     manager.missing[cacheName] = false;
 
     if (loadIntoGame) {
+        mapState().gameMap.eventGrid.Close();
         mapState().gameMap.events.clear();
         mapState().gameMap.parallelCommonEvents.clear();
     }
