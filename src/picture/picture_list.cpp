@@ -10,6 +10,7 @@
 #include "platform/renderer.h"
 #include "shell/error_reporter.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -59,19 +60,22 @@ int32_t PictureLayerOf(int32_t number) {
 }
 
 int32_t FindPictureIndex(const PictureList& list, int32_t number) {
-    int32_t index = 0;
-    int32_t j = 0;
-    while (j < 31 && list.sampleNumbers[static_cast<size_t>(j)] < number) {
-        ++j;
-        index = SamplePosition(list.sampleCount, j);
+    const std::vector<Picture>& pictures = list.pictures;
+    const auto below = [](const Picture& picture, int32_t n) { return picture.number < n; };
+    const size_t holeBegin = std::min(list.holeBegin, pictures.size());
+    const size_t holeEnd = std::clamp(list.holeEnd, holeBegin, pictures.size());
+    if (holeBegin == holeEnd) {
+        return static_cast<int32_t>(
+            std::lower_bound(pictures.begin(), pictures.end(), number, below) - pictures.begin());
     }
-    const int32_t size = static_cast<int32_t>(list.pictures.size());
-    // A stale sample could point past the end; the scan then starts at the end.
-    index = std::min(index, size);
-    while (index < size && list.pictures[static_cast<size_t>(index)].number < number) {
-        ++index;
+    const auto front = pictures.begin() + static_cast<std::ptrdiff_t>(holeBegin);
+    const auto found = std::lower_bound(pictures.begin(), front, number, below);
+    if (found != front) {
+        return static_cast<int32_t>(found - pictures.begin());
     }
-    return index;
+    const auto back = pictures.begin() + static_cast<std::ptrdiff_t>(holeEnd);
+    return static_cast<int32_t>(std::lower_bound(back, pictures.end(), number, below) -
+                                pictures.begin());
 }
 
 int32_t FindPictureIndex(int32_t number) {
@@ -95,26 +99,33 @@ void RebuildPictureIndex() {
 }
 
 void UpdatePictures() {
-    std::vector<Picture>& pictures = pictureState().pictureList.pictures;
-    // Ended pictures leave in runs, so a burst of them costs one shift of the list.
-    int64_t start = -1;
+    PictureList& list = pictureState().pictureList;
+    std::vector<Picture>& pictures = list.pictures;
+    // Live pictures move down over the ended ones as the pass goes; `kept` live pictures stand
+    // before the hole. The run of ended pictures right before the one being updated stays visible
+    // to lookups until a live picture closes it.
+    size_t kept = 0;
+    int64_t runStart = -1;
     for (size_t i = 0; i < pictures.size(); ++i) {
+        list.holeBegin = kept;
+        list.holeEnd = runStart == -1 ? i : static_cast<size_t>(runStart);
         UpdatePicture(pictures[i]);
         const bool removable = pictures[i].erased && pictures[i].delayedCommands.empty();
         if (removable) {
-            if (start == -1) {
-                start = static_cast<int64_t>(i);
+            if (runStart == -1) {
+                runStart = static_cast<int64_t>(i);
             }
-        } else if (start != -1) {
-            RemoveRun(pictures, static_cast<size_t>(start), i);
-            // The live picture now at `start` has been updated already.
-            i = static_cast<size_t>(start);
-            start = -1;
+            continue;
         }
+        if (kept != i) {
+            pictures[kept] = std::move(pictures[i]);
+        }
+        ++kept;
+        runStart = -1;
     }
-    if (start != -1) {
-        RemoveRun(pictures, static_cast<size_t>(start), pictures.size());
-    }
+    list.holeBegin = 0;
+    list.holeEnd = 0;
+    RemoveRun(pictures, kept, pictures.size());
     RebuildPictureIndex();
     ReleaseUnusedPictureImages();
 }

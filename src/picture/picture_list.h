@@ -1,8 +1,8 @@
 #pragma once
 // The shown pictures, by number: one live list for the run (every save record holds a copy),
-// sorted by number with the numbers unique. A sample index of 31 numbers lets the lookup skip to
-// within 1/32 of the list before it scans. Every operation that inserts or removes pictures
-// rebuilds the index before the next lookup. Main thread only.
+// sorted by number with the numbers unique. The lookup is a binary search; the sample index of 31
+// numbers is still kept (every operation that inserts or removes pictures rebuilds it) for those
+// who read it. Main thread only.
 //
 // The number chooses the draw layer: -2 below the tiles (-100,000 and below), -1 below the
 // characters (-99,999 to -1), 0 above the map screen (0 to 99,999), 1 above the message and choice
@@ -22,6 +22,10 @@ struct PictureList {
     int32_t sampleCount = 0;
     // The numbers at positions sampleCount × (i + 1) ÷ 32, i = 0..30; the last is unused.
     std::array<int32_t, 32> sampleNumbers{};
+    // While UpdatePictures compacts the list in one pass, the positions [holeBegin, holeEnd) hold
+    // pictures already moved down or already removed; lookups step over them. Empty otherwise.
+    size_t holeBegin = 0;
+    size_t holeEnd = 0;
 };
 
 constexpr int32_t PictureLayerBelowTiles = -2;
@@ -45,8 +49,9 @@ int32_t FindPictureIndex(const PictureList& list, int32_t number);
 void RebuildPictureIndex();
 void RebuildPictureIndex(PictureList& list);
 
-// Once per frame: updates every picture, removes the ended ones in runs, rebuilds the index and
-// releases the images that no picture shows any more.
+// Once per frame: updates every picture, removes the ended ones (in one pass: a picture updated
+// while a run of ended ones stands before it still finds that run, as if runs left one by one),
+// rebuilds the index and releases the images that no picture shows any more.
 void UpdatePictures();
 // Draws the pictures of one layer code in number order, then switches mask use off.
 void DrawPictureLayer(int32_t layer);

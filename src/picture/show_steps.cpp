@@ -6,6 +6,7 @@
 #include "picture/picture_show.h"
 #include "picture/picture_state.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <iterator>
 #include <vector>
@@ -19,44 +20,87 @@ ShowPoint CameraPixels() {
 }
 
 // Finds or inserts every number of the range, in ascending order; the list stays sorted. The
-// range is cut where the list would pass its limit.
+// range is cut where the list would pass its limit. Pictures already in the list stay where they
+// are unless new ones go before them: a range above every number is appended, one fully shown is
+// left alone, and otherwise the pictures behind the range move once for all the new ones.
 struct RangeSpan {
     size_t start = 0;
     size_t count = 0;
 };
+
+// How far the range reaches before the limit cuts it, and how many pictures it adds.
+struct RangeReach {
+    int64_t count = 0;
+    size_t added = 0;
+    bool cut = false;
+};
+
+RangeReach MeasureRange(const std::vector<Picture>& pictures, size_t start, int32_t first,
+                        int64_t wanted) {
+    RangeReach reach;
+    size_t next = start;
+    const size_t room = pictures.size() < MaxPictureCount ? MaxPictureCount - pictures.size() : 0;
+    while (reach.count < wanted) {
+        const int64_t number = first + reach.count;
+        if (next < pictures.size() && pictures[next].number == number) {
+            ++next;
+            ++reach.count;
+            continue;
+        }
+        // The numbers missing before the next picture of the list (or the end of the range).
+        const int64_t gapEnd =
+            next < pictures.size()
+                ? std::min<int64_t>(pictures[next].number - int64_t{first}, wanted)
+                : wanted;
+        const auto gap = static_cast<size_t>(gapEnd - reach.count);
+        if (reach.added + gap > room) {
+            reach.count += static_cast<int64_t>(room - reach.added);
+            reach.added = room;
+            reach.cut = true;
+            return reach;
+        }
+        reach.added += gap;
+        reach.count = gapEnd;
+    }
+    return reach;
+}
+
 RangeSpan EnsureRange(int32_t first, int32_t last) {
-    PictureList& list = pictureState().pictureList;
-    std::vector<Picture>& pictures = list.pictures;
+    std::vector<Picture>& pictures = pictureState().pictureList.pictures;
     const size_t start = static_cast<size_t>(FindPictureIndex(first));
     const int64_t wanted = static_cast<int64_t>(last) - first + 1;
     if (wanted <= 0) {
         return {start, 0};
     }
-    std::vector<Picture> merged;
-    merged.reserve(pictures.size());
-    std::move(pictures.begin(), pictures.begin() + static_cast<std::ptrdiff_t>(start),
-              std::back_inserter(merged));
-    size_t next = start;
-    int64_t count = 0;
-    for (; count < wanted; ++count) {
-        const int32_t number = static_cast<int32_t>(first + count);
-        if (next < pictures.size() && pictures[next].number == number) {
-            merged.push_back(std::move(pictures[next++]));
-            continue;
-        }
-        if (merged.size() + (pictures.size() - next) >= MaxPictureCount) {
-            ReportPictureRangeWarning(first, last);
-            break;
-        }
-        Picture picture;
-        picture.number = number;
-        merged.push_back(std::move(picture));
+    const RangeReach reach = MeasureRange(pictures, start, first, wanted);
+    if (reach.cut) {
+        ReportPictureRangeWarning(first, last);
     }
-    std::move(pictures.begin() + static_cast<std::ptrdiff_t>(next), pictures.end(),
-              std::back_inserter(merged));
-    pictures = std::move(merged);
-    RebuildPictureIndex();
-    return {start, static_cast<size_t>(count)};
+    if (reach.added > 0) {
+        // Room behind the range, then the range's pictures from its end backwards, each old one
+        // moved once to its final place and each new one made there.
+        const size_t oldSize = pictures.size();
+        const size_t end = start + static_cast<size_t>(reach.count) - reach.added;
+        pictures.resize(oldSize + reach.added);
+        std::move_backward(pictures.begin() + static_cast<std::ptrdiff_t>(end),
+                           pictures.begin() + static_cast<std::ptrdiff_t>(oldSize), pictures.end());
+        size_t from = end;
+        for (int64_t k = reach.count - 1; k >= 0; --k) {
+            const auto to = start + static_cast<size_t>(k);
+            const int64_t number = first + k;
+            if (from > start && pictures[from - 1].number == number) {
+                --from;
+                if (to != from) {
+                    pictures[to] = std::move(pictures[from]);
+                }
+                continue;
+            }
+            pictures[to] = Picture();
+            pictures[to].number = static_cast<int32_t>(number);
+        }
+        RebuildPictureIndex();
+    }
+    return {start, static_cast<size_t>(reach.count)};
 }
 
 } // namespace

@@ -56,6 +56,18 @@ TEST(FindPictureIndexTest, LowerBoundThroughTheSampleIndex) {
     }
 }
 
+TEST(FindPictureIndexTest, LookupsStepOverTheHoleOfTheUpdatePass) {
+    // Positions 1 and 2 hold pictures already moved down or removed: only 1, 4, 5, 6 count.
+    PictureList list = ListOf({1, 2, 3, 4, 5, 6});
+    list.holeBegin = 1;
+    list.holeEnd = 3;
+    const std::pair<int32_t, int32_t> cases[] = {{0, 0}, {1, 0}, {2, 3}, {3, 3},
+                                                 {4, 3}, {5, 4}, {6, 5}, {7, 6}};
+    for (const auto& [number, index] : cases) {
+        EXPECT_EQ(FindPictureIndex(list, number), index) << number;
+    }
+}
+
 class PictureListUpdateTest : public PictureListTest {};
 
 TEST_F(PictureListUpdateTest, AnEmptyListFindsNothing) {

@@ -3,6 +3,8 @@
 #include "picture/picture_properties.h"
 #include "shell/error_reporter.h"
 
+#include <map>
+
 namespace {
 
 class PictureShowTest : public PictureListTest {
@@ -295,6 +297,51 @@ TEST_F(PictureShowTest, MovingByCornersStartsFromTheRectangleShownByItsAnchor) {
             << anchor;
         EXPECT_TRUE(Find(1)->byCorners);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Shows, moves and erasures in mixed order: the list stays sorted by number, each picture keeps
+// what was shown and moved on it, and the ended ones leave in one frame wherever they stand.
+TEST_F(PictureShowTest, MixedShowsMovesAndErasuresKeepEveryPictureInItsPlace) {
+    std::map<int32_t, int32_t> expectedX;
+    const auto show = [&](int32_t first, int32_t last) {
+        ShowPictureRange(first, last, "<SQUARE>", Square(first * 3), true);
+        for (int32_t n = first; n <= last; ++n) {
+            expectedX[n] = first * 3;
+        }
+    };
+    for (int32_t n = 40; n >= 30; n -= 2) {
+        show(n, n); // descending: each goes before the ones shown so far
+    }
+    show(100, 103); // above every number
+    show(29, 35);   // around existing numbers 30, 32 and 34
+    show(-5, -5);   // below every number
+    show(36, 36);   // already there
+    show(60, 60);   // into the gap
+    for (const int32_t n : {-5, 31, 60, 103}) {
+        const auto index = static_cast<size_t>(FindPictureIndex(n));
+        ASSERT_EQ(Pictures().at(index).number, n);
+        MovePicture(Pictures()[index], MoveTo(n + 1000, 0, 0));
+        expectedX[n] = n + 1000;
+    }
+    for (const int32_t n : {-5, 30, 31, 35, 38, 101, 103}) {
+        ErasePicture(*Find(n), 0, 0, 0x1000000);
+        expectedX.erase(n);
+    }
+    UpdatePictures();
+    std::vector<int32_t> numbers;
+    for (const auto& [number, x] : expectedX) {
+        numbers.push_back(number);
+    }
+    ASSERT_EQ(Numbers(), numbers);
+    for (const auto& [number, x] : expectedX) {
+        EXPECT_EQ(Find(number)->x, x) << number;
+        EXPECT_EQ(Pictures().at(static_cast<size_t>(FindPictureIndex(number))).number, number);
+    }
+    EXPECT_EQ(FindPictureIndex(37), FindPictureIndex(36) + 1) << "absent: the insertion point";
 }
 
 } // namespace
