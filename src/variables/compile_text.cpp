@@ -9,6 +9,7 @@
 #include "variables/variables_state.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +24,104 @@ constexpr const char* PictureNotFound = "<<NotFound>>";
 struct Compilation {
     const CompileTextOptions& options;
     int passCount = 1;
+};
+
+// The text of one pass while its codes are compiled from the last to the first: the part before
+// the code at hand still as the pass found it, and the compiled rest behind it. The rest is kept
+// reversed, so that a code's replacement at its front is a pop and a push at the string's end and
+// the text is assembled once at the end of the pass. The brackets of the rest are listed as well,
+// so that a code finds its nearest "[" and "]" without scanning.
+class CompiledTail {
+public:
+    explicit CompiledTail(std::string source) : source_(std::move(source)), cut_(source_.size()) {}
+
+    // Makes the code at `position` (at or before the front) the front of the rest.
+    void StartAt(size_t position) {
+        position = std::min(position, cut_);
+        for (size_t i = cut_; i > position; --i) {
+            Push(source_[i - 1]);
+        }
+        cut_ = position;
+    }
+    // Bytes from the front to the end of the text.
+    size_t Size() const { return reversed_.size(); }
+    // Offset from the front of the nearest "[" or "]", or npos.
+    size_t FindBracket(char bracket) const {
+        const std::vector<size_t>& list = bracket == '[' ? opens_ : closes_;
+        return list.empty() ? std::string::npos : reversed_.size() - 1 - list.back();
+    }
+    // count bytes from offset `at` (cut at the end).
+    std::string Bytes(size_t at, size_t count = std::string::npos) const {
+        at = std::min(at, Size());
+        count = std::min(count, Size() - at);
+        std::string bytes(count, '\0');
+        for (size_t k = 0; k < count; ++k) {
+            bytes[k] = reversed_[reversed_.size() - 1 - at - k];
+        }
+        return bytes;
+    }
+    // The bytes from `at` that a leading number can consume: blanks, a sign, digits.
+    std::string NumberBytes(size_t at) const {
+        std::string bytes;
+        size_t k = std::min(at, Size());
+        const auto byte = [&](size_t i) { return reversed_[reversed_.size() - 1 - i]; };
+        for (; k < Size() && (byte(k) == ' ' || byte(k) == '\t'); ++k) {
+            bytes += byte(k);
+        }
+        if (k < Size() && (byte(k) == '-' || byte(k) == '+')) {
+            bytes += byte(k++);
+        }
+        for (; k < Size() && std::isdigit(static_cast<unsigned char>(byte(k))); ++k) {
+            bytes += byte(k);
+        }
+        return bytes;
+    }
+    // Replaces count bytes at the front (cut at the end) by value.
+    void Replace(size_t count, const std::string& value) {
+        count = std::min(count, Size());
+        for (size_t k = 0; k < count; ++k) {
+            Pop();
+        }
+        for (auto c = value.rbegin(); c != value.rend(); ++c) {
+            Push(*c);
+        }
+    }
+    // The whole text: the part before the front, then the rest in order.
+    std::string Assemble() {
+        source_.resize(cut_);
+        source_.append(reversed_.rbegin(), reversed_.rend());
+        reversed_.clear();
+        opens_.clear();
+        closes_.clear();
+        cut_ = source_.size();
+        return std::move(source_);
+    }
+
+private:
+    void Push(char c) {
+        if (c == '[') {
+            opens_.push_back(reversed_.size());
+        } else if (c == ']') {
+            closes_.push_back(reversed_.size());
+        }
+        reversed_.push_back(c);
+    }
+    void Pop() {
+        const char c = reversed_.back();
+        reversed_.pop_back();
+        if (c == '[') {
+            opens_.pop_back();
+        } else if (c == ']') {
+            closes_.pop_back();
+        }
+    }
+
+    std::string source_;
+    size_t cut_;
+    std::string reversed_;
+    // Indices into reversed_ of each bracket, ascending: the last is nearest the front.
+    std::vector<size_t> opens_;
+    std::vector<size_t> closes_;
 };
 
 // Identifiers are computed with wrap-around, so that a huge number in the brackets stays defined.
@@ -108,26 +207,23 @@ const char16_t* MissingBracketMessage(int32_t code) {
     }
 }
 
-// A code with a number in brackets, as it stands in the text.
+// A code with a number in brackets, as it stands at the front of the text.
 struct BracketCode {
-    size_t position;
     size_t length;  // through its "]", or the backslash and the next letter when "]" is missing
     int32_t number; // read from after the "["
     bool closed;
 };
 
-BracketCode ReadBracketCode(const std::string& text, const TextCode& code) {
-    const size_t position = static_cast<size_t>(code.position);
-    const size_t open = text.find('[', position);
-    const size_t numberStart = open == std::string::npos ? text.size() : open + 1;
-    const size_t close = text.find(']', position);
-    BracketCode found{position, 2, 0, close != std::string::npos};
+BracketCode ReadBracketCode(const CompiledTail& text) {
+    const size_t open = text.FindBracket('[');
+    const size_t numberStart = open == std::string::npos ? text.Size() : open + 1;
+    const size_t close = text.FindBracket(']');
+    BracketCode found{2, 0, close != std::string::npos};
     if (found.closed) {
-        found.length = close + 1 - position;
-        found.number =
-            LeadingNumber(text.substr(numberStart, close - std::min(close, numberStart)));
+        found.length = close + 1;
+        found.number = LeadingNumber(text.Bytes(numberStart, close - std::min(close, numberStart)));
     } else {
-        found.number = LeadingNumber(text.substr(numberStart));
+        found.number = LeadingNumber(text.NumberBytes(numberStart));
     }
     return found;
 }
@@ -296,15 +392,14 @@ int64_t DatabaseIdentifierBase(int32_t code) {
 
 // "\udb[", "\cdb[", "\sdb[": a type name, a data name or an item; a name or a text item brings
 // codes of its own, compiled in a second pass.
-void CompileDatabaseCode(std::string& text, const TextCode& code, Compilation& run) {
-    const size_t position = static_cast<size_t>(code.position);
-    const size_t close = text.find(']', position);
+void CompileDatabaseCode(CompiledTail& text, const TextCode& code, Compilation& run) {
+    const size_t close = text.FindBracket(']');
     if (close == std::string::npos) {
         Report(MissingBracketMessage(code.code), FormatEventLocation(), "");
         return;
     }
-    const size_t open = position + 5;
-    const std::string content = text.substr(open, close - std::min(close, open));
+    const size_t open = 5;
+    const std::string content = text.Bytes(open, close - std::min(close, open));
     std::vector<int32_t> numbers;
     for (size_t from = 0; numbers.size() < 3;) {
         numbers.push_back(LeadingNumber(content.substr(from)));
@@ -331,33 +426,32 @@ void CompileDatabaseCode(std::string& text, const TextCode& code, Compilation& r
             run.passCount = 2;
         }
     }
-    text.replace(position, close + 1 - position, value);
+    text.Replace(close + 1, value);
 }
 
 std::string PictureName(int32_t number) {
     return PictureNameLink == nullptr ? PictureNotFound : UpToFirstZero(PictureNameLink(number));
 }
 
-// Compiles the code at its position; `next` is the position of the code after it, compiled
-// already.
-void CompileCode(std::string& text, const TextCode& code, size_t next, Compilation& run) {
+// Compiles the code at the front of the text; `next` is the position of the code after it,
+// compiled already.
+void CompileCode(CompiledTail& text, const TextCode& code, size_t next, Compilation& run) {
     const size_t position = static_cast<size_t>(code.position);
     if (code.code == ScanCarriageReturn) {
-        text.erase(position, 1);
+        text.Replace(1, {});
         return;
     }
     if (const PlainCode* plain = FindPlainCode(code.code)) {
         // In "\<L>" the "<" belongs to both codes; the block of "<L>" stands there already and
         // must stay whole.
-        text.replace(position, std::min(plain->length, next - position),
-                     MakeTextBlock(plain->block));
+        text.Replace(std::min(plain->length, next - position), MakeTextBlock(plain->block));
         return;
     }
     if (code.code >= ScanUserDatabase && code.code <= ScanSystemDatabase) {
         CompileDatabaseCode(text, code, run);
         return;
     }
-    const BracketCode bracket = ReadBracketCode(text, code);
+    const BracketCode bracket = ReadBracketCode(text);
     if (!bracket.closed) {
         Report(MissingBracketMessage(code.code), FormatEventLocation(), "");
     }
@@ -369,7 +463,7 @@ void CompileCode(std::string& text, const TextCode& code, size_t next, Compilati
     } else {
         value = NumberBlock(code.code, bracket.number);
     }
-    text.replace(position, bracket.length, value);
+    text.Replace(bracket.length, value);
 }
 
 // A first line "@n": n goes to system variable 0 and the line goes. Without a line break the
@@ -412,10 +506,13 @@ void CompileText(std::string& out, const CompileTextOptions& options, const std:
     for (int pass = 0; pass < run.passCount; ++pass) {
         const std::vector<TextCode> codes = ScanTextCodes(text, options.variablesOnly);
         size_t next = text.size();
+        CompiledTail tail(std::move(text));
         for (auto code = codes.rbegin(); code != codes.rend(); ++code) {
-            CompileCode(text, *code, next, run);
+            tail.StartAt(static_cast<size_t>(code->position));
+            CompileCode(tail, *code, next, run);
             next = static_cast<size_t>(code->position);
         }
+        text = tail.Assemble();
     }
     out = std::move(text);
 }
