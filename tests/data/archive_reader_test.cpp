@@ -209,6 +209,30 @@ TEST_F(ArchiveTest, PathsThatAreNotFilesOpenNothing) {
     EXPECT_EQ(ReadThroughFileLayer(Game() + "Data/./Folder1/../Folder1/Sub/File.txt"), Bytes("x"));
 }
 
+TEST_F(ArchiveTest, AFileAndAFolderOfOneNameAreFoundEachAsAsked) {
+    // In A the file comes before the folder of its name, in B after it; many other names around.
+    std::vector<DxaEntry> entries = {
+        {"A/Same", Bytes("file in A"), DxaCoding::Stored},
+        {"A/Same/x.txt", Bytes("x in A"), DxaCoding::Stored},
+        {"B/Same/x.txt", Bytes("x in B"), DxaCoding::Stored},
+        {"B/Same", Bytes("file in B"), DxaCoding::Lz},
+    };
+    for (int i = 0; i < 300; ++i) {
+        entries.push_back(
+            {"A/Other" + std::to_string(i), Bytes(std::to_string(i)), DxaCoding::Stored});
+    }
+    Put("Data.zeft", writer::WriteDxaArchive(entries));
+    SetArchiveExtension("zeft");
+    EXPECT_EQ(ReadThroughFileLayer(Game() + "Data/A/same"), Bytes("file in A"));
+    EXPECT_EQ(ReadThroughFileLayer(Game() + "Data/a/SAME/X.txt"), Bytes("x in A"));
+    EXPECT_EQ(ReadThroughFileLayer(Game() + "Data/B/Same"), Bytes("file in B"));
+    EXPECT_EQ(ReadThroughFileLayer(Game() + "Data/B/Same/x.txt"), Bytes("x in B"));
+    EXPECT_EQ(ReadThroughFileLayer(Game() + "Data/A/Other299"), Bytes("299"));
+    EXPECT_EQ(ReadThroughFileLayer(Game() + "Data/A/other0"), Bytes("0"));
+    EXPECT_FALSE(ReadThroughFileLayer(Game() + "Data/A/Other300"));
+    EXPECT_FALSE(ReadThroughFileLayer(Game() + "Data/B/x.txt"));
+}
+
 TEST_F(ArchiveTest, StreamsKeepTheirPositionBetweenTheEnds) {
     const std::vector<DxaEntry> entries = {
         {"Stored.bin", Bytes("0123456789"), DxaCoding::Stored},

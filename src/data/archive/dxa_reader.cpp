@@ -122,20 +122,60 @@ bool MatchesFile(const ArchiveRecord& record, const ArchiveFileEntry& entry,
     return entryName && MatchesSearchName(*entryName, name);
 }
 
+const ArchiveFolderIndex& IndexOfFolder(const ArchiveRecord& record, uint64_t offset,
+                                        const ArchiveFolderEntry& folder) {
+    const auto [found, added] = record.folderIndexes.try_emplace(offset);
+    ArchiveFolderIndex& index = found->second;
+    if (!added) {
+        return index;
+    }
+    // At most UINT32_MAX - 1 entries fit in a header block whose size is 32 bits.
+    const auto count = static_cast<uint32_t>(
+        std::min<uint64_t>(ArchiveFolderEntryCount(record, folder), ArchiveIndexEnd - 1));
+    index.nextWithForm.assign(count, ArchiveIndexEnd);
+    index.firstWithForm.reserve(count);
+    // From the last entry to the first, so that each chain starts at the first of its form.
+    for (uint32_t i = count; i-- > 0;) {
+        auto name = ArchiveNameAt(record, ArchiveFolderEntryAt(record, folder, i).nameOffset);
+        if (!name) {
+            continue;
+        }
+        const auto [head, isNew] = index.firstWithForm.try_emplace(name->form, i);
+        if (!isNew) {
+            index.nextWithForm[i] = head->second;
+            head->second = i;
+        }
+    }
+    return index;
+}
+
+// The first entry of the folder whose name matches and that passes the test, in folder order.
+template <class Accept>
+std::optional<ArchiveFileEntry> FirstMatchIn(const ArchiveRecord& record, uint64_t offset,
+                                             const ArchiveFolderEntry& folder,
+                                             const ArchiveSearchName& name, Accept accept) {
+    const ArchiveFolderIndex& index = IndexOfFolder(record, offset, folder);
+    const auto head = index.firstWithForm.find(std::string_view(name.form));
+    if (head == index.firstWithForm.end()) {
+        return std::nullopt;
+    }
+    for (uint32_t i = head->second; i != ArchiveIndexEnd; i = index.nextWithForm[i]) {
+        const ArchiveFileEntry entry = ArchiveFolderEntryAt(record, folder, i);
+        if (MatchesFile(record, entry, name) && accept(entry)) {
+            return entry;
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<ArchiveFileEntry> FindFileInFolder(const ArchiveRecord& record, uint64_t folder,
                                                  const ArchiveSearchName& name) {
     auto entry = ArchiveFolderAt(record, folder);
     if (!entry) {
         return std::nullopt;
     }
-    const uint64_t count = ArchiveFolderEntryCount(record, *entry);
-    for (uint64_t i = 0; i < count; ++i) {
-        const ArchiveFileEntry file = ArchiveFolderEntryAt(record, *entry, i);
-        if (!file.IsFolder() && MatchesFile(record, file, name)) {
-            return file;
-        }
-    }
-    return std::nullopt;
+    return FirstMatchIn(record, folder, *entry, name,
+                        [](const ArchiveFileEntry& file) { return !file.IsFolder(); });
 }
 
 // Offset of the last separator of the path, or npos.
@@ -371,16 +411,15 @@ int32_t EnterArchiveSubfolder(ArchiveRecord& record, const ArchiveSearchName& na
     if (!current) {
         return -1;
     }
-    const uint64_t count = ArchiveFolderEntryCount(record, *current);
-    for (uint64_t i = 0; i < count; ++i) {
-        const ArchiveFileEntry entry = ArchiveFolderEntryAt(record, *current, i);
-        if (entry.IsFolder() && MatchesFile(record, entry, name) &&
-            ArchiveFolderAt(record, entry.dataOffset)) {
-            record.currentFolder = entry.dataOffset;
-            return 0;
-        }
+    auto entry = FirstMatchIn(
+        record, record.currentFolder, *current, name, [&](const ArchiveFileEntry& folder) {
+            return folder.IsFolder() && ArchiveFolderAt(record, folder.dataOffset).has_value();
+        });
+    if (!entry) {
+        return -1;
     }
-    return -1;
+    record.currentFolder = entry->dataOffset;
+    return 0;
 }
 
 int32_t ChangeArchiveFolderPath(ArchiveRecord& record, std::string_view path, bool restore,

@@ -15,7 +15,18 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
+
+// The entries of one folder by search form, so that a name is found without comparing it with
+// every entry: for each form the first entry that bears it, and per entry the next one with the
+// same form (entries in folder order; -1 ends a chain). Entries whose name cannot be read are left
+// out, as they never match.
+struct ArchiveFolderIndex {
+    std::unordered_map<std::string_view, uint32_t> firstWithForm;
+    std::vector<uint32_t> nextWithForm;
+};
+constexpr uint32_t ArchiveIndexEnd = UINT32_MAX;
 
 struct ArchiveRecord {
     ArchiveHeader header;
@@ -43,6 +54,9 @@ struct ArchiveRecord {
     bool noKey = false;
     ArchiveKey key{};
     std::string keyText;
+    // The folders looked up so far, by offset in the folder table; each is indexed at its first
+    // lookup (its forms point into headerBlock, which stays as it is while the record is open).
+    mutable std::unordered_map<uint64_t, ArchiveFolderIndex> folderIndexes;
 
     bool IsOpen() const { return diskFile != nullptr || image != nullptr; }
     uint64_t ArchiveSize() const;
