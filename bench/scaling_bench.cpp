@@ -111,6 +111,11 @@ void ShowSquares(int32_t count) {
     }
 }
 
+// Pictures 1 to N in one range command: the setup of the benchmarks that work on a full list.
+void ShowSquareRange(int32_t count) {
+    ShowPictureRange(1, count, "<SQUARE>", SquareAt(1), true);
+}
+
 void StartPictures() {
     ResetContext();
     ctx().shell.FrameStep = 1;
@@ -141,7 +146,7 @@ void BM_ScalingErasePictures(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         ClearPictureList(false);
-        ShowSquares(count);
+        ShowSquareRange(count);
         state.ResumeTiming();
         std::vector<Picture>& pictures = pictureState().pictureList.pictures;
         for (size_t i = 0; i < pictures.size(); i += 3) {
@@ -159,7 +164,7 @@ BENCHMARK(BM_ScalingErasePictures)->Arg(1000)->Arg(10000)->Unit(benchmark::kMill
 void BM_ScalingFindPictures(benchmark::State& state) {
     StartPictures();
     const auto count = static_cast<int32_t>(state.range(0));
-    ShowSquares(count);
+    ShowSquareRange(count);
     PictureMoveValues values;
     values.durationFrames = 10;
     for (auto _ : state) {
@@ -200,6 +205,14 @@ void BM_ScalingCompileText(benchmark::State& state) {
         benchmark::DoNotOptimize(compiled.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * source.size()));
+    // A fingerprint of the compiled bytes (FNV-1a, 24 bits so that it prints whole), to compare
+    // builds with.
+    uint32_t fingerprint = 2166136261u;
+    for (const char c : compiled) {
+        fingerprint = (fingerprint ^ static_cast<uint8_t>(c)) * 16777619u;
+    }
+    state.counters["compiled_fingerprint"] = static_cast<double>(fingerprint & 0xFFFFFFu);
+    state.counters["compiled_bytes"] = static_cast<double>(compiled.size());
     ResetContext();
 }
 BENCHMARK(BM_ScalingCompileText)->Arg(100 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
