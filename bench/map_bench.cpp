@@ -3,6 +3,7 @@
 // iteration is one frame's map update and player update; no drawing.
 
 #include "app/context.h"
+#include "bench_game.h"
 #include "data/database_builders.h"
 #include "variables/variable_store.h"
 #include "writer/event_command_writer.h"
@@ -49,32 +50,11 @@ MapEventData BusyEvent(int32_t id) {
 }
 
 void SetUpBusyMap() {
-    ResetContext();
-    Context& c = ctx();
-    c.appState.GameState = 1;
-    AddType(c.SystemDatabase, {1, 2}, 2);
-    for (int32_t type = 1; type < 24; ++type) {
-        AddType(c.SystemDatabase, {1}, type == 14 ? 100 : 0);
-    }
-    ConstructVariableStore(c.variableStore, &c.activeGameState);
-    SizeVariableStore(c.variableStore);
-    GameMap& map = c.gameMap;
-    map.CurrentMapId = 1;
-    map.data.header.width = MapSize;
-    map.data.header.height = MapSize;
-    AllocateMapLayers(map.data);
-    map.attributeTable.assign(32 + 64, 0);
-    map.tagTable.assign(32 + 64, 0);
+    std::vector<MapEventData> events;
     for (int32_t id = 0; id < EventCount; ++id) {
-        map.data.events.push_back(BusyEvent(id));
+        events.push_back(BusyEvent(id));
     }
-    map.events.reserve(EventCount);
-    for (const MapEventData& definition : map.data.events) {
-        map.events.emplace_back(1, definition);
-    }
-    c.player = Game_Player();
-    c.player.PlaceCharacter(100, 100, 0);
-    StepRandom(2, 12345);
+    SetUpBenchMap(MapSize, events);
 }
 
 void MapFrame(benchmark::State& state) {

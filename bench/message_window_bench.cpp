@@ -6,7 +6,7 @@
 // message (its layout pass) is not timed. Runs on SDL's off-screen driver.
 
 #include "app/context.h"
-#include "bench_screen.h"
+#include "bench_game.h"
 #include "platform/screen.h"
 #include "shell/main_window.h"
 #include "text/fonts.h"
@@ -41,17 +41,10 @@ std::string PageSource() {
 
 void BM_MessageWindowTyping(benchmark::State& state) {
     BenchScreen bench;
-    if (!OpenBenchScreen(state, 640, 480, bench)) {
+    if (!OpenMessageScreen(state, bench)) {
         return;
     }
     platform::GameScreen* screen = bench.screen.get();
-    ResetContext();
-    ctx().shell.ScreenWidth = 640;
-    ctx().shell.ScreenHeight = 480;
-    ctx().basicSettings.settingBytes[17] = 1;
-    ctx().activeGameState.TextSize = 22;
-    SetMainWindow(bench.window.get(), screen);
-    ChooseDefaultFont();
     platform::Renderer& renderer = screen->Drawing();
 
     MessageWindow message;
@@ -100,10 +93,7 @@ void BM_MessageWindowTyping(benchmark::State& state) {
     }
     state.counters["characters"] = Lines * CharactersPerLine;
     state.counters["frames_to_type"] = frames;
-    ctx().messageWindow = nullptr;
-    SetMainWindow(nullptr, nullptr);
-    ClearFontCache();
-    ResetContext();
+    CloseMessageScreen();
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 // CompileText on code-heavy text, file lookups in an archive folder, and typing a long message.
 
 #include "app/context.h"
-#include "bench_screen.h"
+#include "bench_game.h"
 #include "data/archive/dxa_reader.h"
 #include "data/database_builders.h"
 #include "picture/picture_list.h"
@@ -48,32 +48,11 @@ MapEventData SpreadEvent(int32_t id) {
 }
 
 void SetUpMapWithEvents(int32_t count) {
-    ResetContext();
-    Context& c = ctx();
-    c.appState.GameState = 1;
-    AddType(c.SystemDatabase, {1, 2}, 2);
-    for (int32_t type = 1; type < 24; ++type) {
-        AddType(c.SystemDatabase, {1}, type == 14 ? 100 : 0);
-    }
-    ConstructVariableStore(c.variableStore, &c.activeGameState);
-    SizeVariableStore(c.variableStore);
-    GameMap& map = c.gameMap;
-    map.CurrentMapId = 1;
-    map.data.header.width = MapSide;
-    map.data.header.height = MapSide;
-    AllocateMapLayers(map.data);
-    map.attributeTable.assign(32 + 64, 0);
-    map.tagTable.assign(32 + 64, 0);
+    std::vector<MapEventData> events;
     for (int32_t id = 0; id < count; ++id) {
-        map.data.events.push_back(SpreadEvent(id));
+        events.push_back(SpreadEvent(id));
     }
-    map.events.reserve(static_cast<size_t>(count));
-    for (const MapEventData& definition : map.data.events) {
-        map.events.emplace_back(1, definition);
-    }
-    c.player = Game_Player();
-    c.player.PlaceCharacter(MapSide / 2, MapSide / 2, 0);
-    StepRandom(2, 12345);
+    SetUpBenchMap(MapSide, events);
 }
 
 // One frame: the map update with every event, and the player's.
@@ -284,18 +263,10 @@ std::string TypedSource(int32_t characters) {
 // The whole message typed, frame by frame, from the first character to the last.
 void BM_ScalingTyping(benchmark::State& state) {
     BenchScreen bench;
-    if (!OpenBenchScreen(state, 640, 480, bench)) {
+    if (!OpenMessageScreen(state, bench)) {
         return;
     }
-    platform::GameScreen* screen = bench.screen.get();
-    ResetContext();
-    ctx().shell.ScreenWidth = 640;
-    ctx().shell.ScreenHeight = 480;
-    ctx().basicSettings.settingBytes[17] = 1;
-    ctx().activeGameState.TextSize = 22;
-    SetMainWindow(bench.window.get(), screen);
-    ChooseDefaultFont();
-    platform::Renderer& renderer = screen->Drawing();
+    platform::Renderer& renderer = bench.screen->Drawing();
     MessageWindow message;
     ctx().messageWindow = &message;
     std::string compiled;
@@ -330,10 +301,7 @@ void BM_ScalingTyping(benchmark::State& state) {
     state.counters["us_per_frame"] =
         benchmark::Counter(static_cast<double>(typedFrames) * 1e-6,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    ctx().messageWindow = nullptr;
-    SetMainWindow(nullptr, nullptr);
-    ClearFontCache();
-    ResetContext();
+    CloseMessageScreen();
 }
 BENCHMARK(BM_ScalingTyping)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
