@@ -30,7 +30,7 @@ namespace {
 // ---- Map events ----
 
 constexpr int32_t MapSide = 200;
-constexpr uint8_t RandomMovement = 2;
+constexpr uint8_t WanderingMovement = 2;
 
 // Event i stands on its own cell; every second one wanders at random.
 MapEventData SpreadEvent(int32_t id) {
@@ -42,7 +42,7 @@ MapEventData SpreadEvent(int32_t id) {
     page.graphicFile = "npc.png";
     page.route.options = {0, 3, 3, 0, 0x02, 2};
     if (id % 2 == 0) {
-        page.route.options[0] = RandomMovement;
+        page.route.options[0] = WanderingMovement;
     }
     return event;
 }
