@@ -361,6 +361,33 @@ public:
         return pad;
     }
 
+    // The fingers of every touch device, device by device.
+    int CountTouchPoints() override {
+        int count = 0;
+        for (int d = 0; d < SDL_GetNumTouchDevices(); ++d) {
+            count += std::max(0, SDL_GetNumTouchFingers(SDL_GetTouchDevice(d)));
+        }
+        return count;
+    }
+
+    bool GetTouchPoint(int index, int screenWidth, int screenHeight, TouchPoint& point) override {
+        for (int d = 0; d < SDL_GetNumTouchDevices() && index >= 0; ++d) {
+            const SDL_TouchID device = SDL_GetTouchDevice(d);
+            const int fingers = std::max(0, SDL_GetNumTouchFingers(device));
+            if (index >= fingers) {
+                index -= fingers;
+                continue;
+            }
+            const SDL_Finger* finger = SDL_GetTouchFinger(device, index);
+            if (finger == nullptr) {
+                return false;
+            }
+            point = FingerOnScreen(*finger, screenWidth, screenHeight);
+            return true;
+        }
+        return false;
+    }
+
 private:
     // Called by SDL for every event as it is queued, real or pushed.
     static int SDLCALL Watch(void* self, SDL_Event* event) {
@@ -435,6 +462,32 @@ private:
             bit = MouseButtonMiddle;
         }
         mouseButtons_ = down ? (mouseButtons_ | bit) : (mouseButtons_ & ~bit);
+    }
+
+    // SDL gives a finger's place as a share of the window's size.
+    TouchPoint FingerOnScreen(const SDL_Finger& finger, int screenWidth, int screenHeight) const {
+        TouchPoint point;
+        point.id = finger.id;
+        int windowWidth = 0;
+        int windowHeight = 0;
+        int drawableWidth = 0;
+        int drawableHeight = 0;
+        if (SDL_Window* window = MouseWindow()) {
+            SDL_GetWindowSize(window, &windowWidth, &windowHeight);
+            SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
+        }
+        if (drawableWidth <= 0 || drawableHeight <= 0) {
+            point.x = static_cast<int>(std::floor(finger.x * screenWidth));
+            point.y = static_cast<int>(std::floor(finger.y * screenHeight));
+            return point;
+        }
+        const ScreenPoint onScreen = WindowPointToScreen(
+            static_cast<int>(std::floor(finger.x * windowWidth)),
+            static_cast<int>(std::floor(finger.y * windowHeight)), windowWidth, windowHeight,
+            drawableWidth, drawableHeight, screenWidth, screenHeight);
+        point.x = onScreen.x;
+        point.y = onScreen.y;
+        return point;
     }
 
     // The window the cursor was last reported in, else the one drawing with OpenGL.
