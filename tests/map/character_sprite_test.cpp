@@ -111,6 +111,24 @@ TEST_F(CharacterSpriteTest, TileGraphicAndFixedFrame) {
     }
 }
 
+// A tile graphic keeps the sheet it loaded until the scene says the tileset changed.
+TEST_F(CharacterSpriteTest, TileGraphicLoadsTheNewSheetAfterATilesetChange) {
+    constexpr int kSecondSeed = 5;
+    WriteImage("Tiles2.png", writer::BaseTilesetSheet(kTile, kBaseRows, kSecondSeed));
+    Hero().tileGraphic = 10;
+    CharacterSprite sprite = ConstructCharacterSprite(&Hero(), renderer);
+    const auto draw = [&] {
+        screen->ClearDrawTarget();
+        sprite.DrawCharacterSprite(renderer);
+        return screen->ReadPixels().At(32, 32);
+    };
+    EXPECT_EQ(draw(), BaseTileColour(10));
+    Map().baseSheetName = "Tiles2.png";
+    EXPECT_EQ(draw(), BaseTileColour(10));
+    ctx().appState.CharacterGraphicsChanged = 1;
+    EXPECT_EQ(draw(), AsPixel(writer::SheetCellColour(kSecondSeed, 10)));
+}
+
 TEST_F(CharacterSpriteTest, BushTileDrawsTheLowerHalfTileTranslucent) {
     // Both feet half cells, (4, 5) and (5, 5), lie on tile (2, 2).
     SetTile(0, 2, 2, 0);
