@@ -380,6 +380,8 @@ void CharacterSprite::LoadCharacterSprite(platform::Renderer* renderer) {
         return;
     }
     c.chipHeight = cellHeight;
+    c.chipWidth = cellWidth;
+    c.chipColumns = columns;
     LoadAddon(*renderer, !keep);
     LoadOverlays(*renderer);
 }
