@@ -1,6 +1,7 @@
 #include "app/character_property_access.h"
 
 #include "app/context.h"
+#include "map/character.h"
 #include "map/interpreter_links.h"
 #include "variables/variable_store.h"
 
@@ -141,6 +142,7 @@ bool WriteCharacterNumber(int32_t reference, int32_t property, int32_t value) {
     default:
         break;
     }
+    NoteCellChanged(*c);
     return true;
 }
 

@@ -205,3 +205,6 @@ void ApproachWith(Game_Character& character, int32_t targetX, int32_t targetY, b
                   StepFunction step);
 // False when a map event covers the half-tile cell and blocks it.
 bool IsCellFreeOfEvents(int32_t x, int32_t y);
+// Keeps the current map's index of event cells right after a character's cell was written
+// directly (the steps, jumps, slides and placing here do it themselves).
+void NoteCellChanged(const Game_Character& character);

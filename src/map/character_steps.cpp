@@ -84,12 +84,6 @@ bool EventBlocksStep(const Game_Character& mover, const Game_Event& event, int32
     return !((mover.isPlayer != 0 || mover.partyMember != 0) && !event.HasGraphic());
 }
 
-// Keeps the event grid right after a character's cell changed.
-void CellMoved(const Game_Character& character) {
-    GameMap& map = mapState().gameMap;
-    map.eventGrid.Refile(map, character);
-}
-
 bool AnyEventBlocksStep(const Game_Character& mover, int32_t tx, int32_t ty) {
     const GameMap& map = mapState().gameMap;
     const auto blocks = [&](const Game_Event& event) {
@@ -172,7 +166,7 @@ bool StraightStep(Game_Character& c, int32_t d, bool turn) {
     }
     c.cellX += HorizontalPart(d) * c.stepSize;
     c.cellY += VerticalPart(d) * c.stepSize;
-    CellMoved(c);
+    NoteCellChanged(c);
     RecordStep(c, d);
     if (d == 2) {
         return RetestOffset(c, c.offsetY, 2);
@@ -256,7 +250,7 @@ bool DiagonalStep(Game_Character& c, int32_t d, bool turn) {
         FaceDiagonal(c, d);
         c.cellX += hs;
         c.cellY += vs;
-        CellMoved(c);
+        NoteCellChanged(c);
         RecordStep(c, d);
         return SettleDiagonalOffsets(c, d, DiagonalOutcome::Diagonal);
     }
@@ -276,7 +270,7 @@ bool DiagonalStep(Game_Character& c, int32_t d, bool turn) {
         } else {
             c.cellY += vs;
         }
-        CellMoved(c);
+        NoteCellChanged(c);
         RecordStep(c, axis);
         return SettleDiagonalOffsets(
             c, d, horizontal ? DiagonalOutcome::Horizontal : DiagonalOutcome::Vertical);
@@ -343,7 +337,7 @@ void SlideRight(Game_Character& c, int32_t dx, int32_t h) {
             return;
         }
         c.cellX += 1;
-        CellMoved(c);
+        NoteCellChanged(c);
         c.cellChangedBySlide = 1;
         c.preciseX += 4 * h;
         if (dx == h) {
@@ -368,7 +362,7 @@ void SlideLeft(Game_Character& c, int32_t dx, int32_t h) {
             return;
         }
         c.cellX -= 1;
-        CellMoved(c);
+        NoteCellChanged(c);
         c.cellChangedBySlide = 1;
         c.preciseX -= 4 * h;
         dx += h;
@@ -389,7 +383,7 @@ void SlideDown(Game_Character& c, int32_t dy, int32_t h) {
             return;
         }
         c.cellY += 1;
-        CellMoved(c);
+        NoteCellChanged(c);
         c.cellChangedBySlide = 1;
         c.preciseY += 4 * h;
         if (dy == h) {
@@ -405,7 +399,7 @@ void SlideUp(Game_Character& c, int32_t dy, int32_t h) {
         if (upFree && (c.offsetX <= 0 || c.CanMove(c.cellX, c.cellY - 1, 6))) {
             if (dy + c.offsetY < 0) {
                 c.cellY -= 1;
-                CellMoved(c);
+                NoteCellChanged(c);
                 c.cellChangedBySlide = 1;
                 c.preciseY -= 4 * h;
                 dy += h;
@@ -426,6 +420,11 @@ void SlideUp(Game_Character& c, int32_t dy, int32_t h) {
 }
 
 } // namespace
+
+void NoteCellChanged(const Game_Character& character) {
+    GameMap& map = mapState().gameMap;
+    map.eventGrid.Refile(map, character);
+}
 
 bool PlainStep(Game_Character& character, int32_t direction, bool turn) {
     return character.Step(direction, turn);
@@ -599,7 +598,7 @@ void Game_Character::Jump(int32_t dx, int32_t dy) {
     directionBeforeTalk = 0;
     cellX += a;
     cellY += b;
-    CellMoved(*this);
+    NoteCellChanged(*this);
     idleTime = 0;
     const int32_t length =
         static_cast<int32_t>(std::sqrt(static_cast<double>(a) * a + static_cast<double>(b) * b));
@@ -733,7 +732,7 @@ void Game_Character::PlaceCharacter(int32_t x, int32_t y, int32_t inHalfTiles) {
     // A map without width or height has no cell to wrap into: the value stays as given.
     cellX = width > 0 ? (x % (2 * width)) * (2 / u) : x * (2 / u);
     cellY = height > 0 ? (y % (2 * height)) * (2 / u) : y * (2 / u);
-    CellMoved(*this);
+    NoteCellChanged(*this);
     offsetX = 0;
     offsetY = 0;
     directionBeforeTalk = 0;

@@ -131,6 +131,18 @@ TEST_F(EventGridTest, EventsStayFiledAsTheyStepJumpSlideAndArePlaced) {
     EXPECT_FALSE(map.eventGrid.Serves(map));
 }
 
+TEST_F(EventGridTest, CellsWrittenThroughVariablesAreRefiled) {
+    LoadMap(1, CrowdedMap(10, 8, 12), 0, 8, 6);
+    GameMap& map = Map();
+    map.eventGrid.Open(map);
+    // Map event 5's properties start at 9,100,050: 0 the tile column, 3 the half-tile row.
+    SetVar(9100050, 7);
+    SetVar(9100053, 11);
+    EXPECT_EQ(map.FindEvent(5)->cellX, 14);
+    EXPECT_EQ(map.FindEvent(5)->cellY, 11);
+    ExpectEveryEventFiledWhereItStands();
+}
+
 TEST_F(EventGridTest, TheMapUpdateMovesACrowdExactlyAsTheScanDoes) {
     // On a plain map and on one that loops both ways; events block, pass through, are tall, jump
     // and are placed between frames.
