@@ -11,10 +11,6 @@ using namespace sound_files;
 
 constexpr int32_t Rate = 44100;
 
-platform::SoundBytes Share(std::vector<uint8_t> bytes) {
-    return std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
-}
-
 // The whole stream, first channel only.
 std::vector<float> DecodeMono(platform::SoundDecoder& decoder) {
     std::vector<float> mono;

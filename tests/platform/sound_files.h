@@ -3,6 +3,7 @@
 // encoded as Ogg Vorbis, Ogg Opus and MP3 with the codecs' own encoders; a small Standard MIDI
 // File.
 
+#include "platform/sound_decoder.h"
 #include "writer/sound_file_writer.h"
 
 #include <algorithm>
@@ -19,6 +20,11 @@
 #include <vorbis/vorbisenc.h>
 
 namespace sound_files {
+
+// The bytes of a file as the decoders take them.
+inline platform::SoundBytes Share(std::vector<uint8_t> bytes) {
+    return std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+}
 
 // Mono float samples of a sine tone.
 inline std::vector<float> Sine(double hertz, int32_t rate, size_t frames, double amplitude = 0.5) {
@@ -151,13 +157,21 @@ inline std::vector<uint8_t> OpusFile(const std::vector<float>& mono) {
     return out;
 }
 
-inline std::vector<uint8_t> Mp3File(const std::vector<float>& mono, int32_t rate) {
+// At 128 kbit/s, or with lowVariableRate at the encoder's lowest variable rate, where a frame's
+// data reaches far back into earlier frames.
+inline std::vector<uint8_t> Mp3File(const std::vector<float>& mono, int32_t rate,
+                                    bool lowVariableRate = false) {
     lame_global_flags* lame = lame_init();
     lame_set_num_channels(lame, 1);
     lame_set_in_samplerate(lame, rate);
     lame_set_out_samplerate(lame, rate);
     lame_set_mode(lame, MONO);
-    lame_set_brate(lame, 128);
+    if (lowVariableRate) {
+        lame_set_VBR(lame, vbr_mtrh);
+        lame_set_VBR_quality(lame, 9.0f);
+    } else {
+        lame_set_brate(lame, 128);
+    }
     lame_set_write_id3tag_automatic(lame, 0);
     if (lame_init_params(lame) < 0) {
         lame_close(lame);

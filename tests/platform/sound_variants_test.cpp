@@ -19,10 +19,6 @@ namespace sound_variants {
 
 using namespace sound_files;
 
-platform::SoundBytes Share(std::vector<uint8_t> bytes) {
-    return std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
-}
-
 // The whole stream, interleaved.
 std::vector<float> DecodeAll(platform::SoundDecoder& decoder) {
     std::vector<float> all;
@@ -276,35 +272,6 @@ TEST(SoundVariants, Mp3AfterStrayBytesIsFoundAndPlaysTheSame) {
               nullptr);
 }
 
-// Low-rate variable-bit-rate mono: a frame's data reaches far back into earlier frames.
-std::vector<uint8_t> LowRateMp3(const std::vector<float>& mono, int32_t rate) {
-    lame_global_flags* lame = lame_init();
-    lame_set_num_channels(lame, 1);
-    lame_set_in_samplerate(lame, rate);
-    lame_set_out_samplerate(lame, rate);
-    lame_set_mode(lame, MONO);
-    lame_set_VBR(lame, vbr_mtrh);
-    lame_set_VBR_quality(lame, 9.0f);
-    lame_set_write_id3tag_automatic(lame, 0);
-    if (lame_init_params(lame) < 0) {
-        lame_close(lame);
-        throw std::runtime_error("mp3 encoder refused its settings");
-    }
-    std::vector<uint8_t> out(mono.size() * 5 / 4 + 7200 + 8192);
-    int written =
-        lame_encode_buffer_ieee_float(lame, mono.data(), mono.data(), static_cast<int>(mono.size()),
-                                      out.data(), static_cast<int>(out.size()));
-    written +=
-        lame_encode_flush(lame, out.data() + written, static_cast<int>(out.size()) - written);
-    out.resize(static_cast<size_t>(std::max(written, 0)));
-    std::vector<uint8_t> tag(2880);
-    const size_t tagSize = lame_get_lametag_frame(lame, tag.data(), tag.size());
-    std::copy(tag.begin(), tag.begin() + static_cast<ptrdiff_t>(std::min(tagSize, out.size())),
-              out.begin());
-    lame_close(lame);
-    return out;
-}
-
 // A seek gives the samples that a decode from the start gives at that place.
 void ExpectSeeksMatchTheWholeDecode(platform::SoundDecoder& decoder,
                                     const std::vector<float>& whole) {
@@ -326,13 +293,14 @@ void ExpectSeeksMatchTheWholeDecode(platform::SoundDecoder& decoder,
 }
 
 TEST(SoundVariants, LowRateMp3SeeksAreSampleExact) {
-    // A tone that glides, so that a sample from the wrong place shows.
+    // Low-rate variable-bit-rate mono, a tone that glides, so that a sample from the wrong place
+    // shows.
     std::vector<float> tone(22050 * 4);
     for (size_t i = 0; i < tone.size(); ++i) {
         const double t = static_cast<double>(i) / 22050;
         tone[i] = static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * (200 * t + 40 * t * t)));
     }
-    auto decoder = platform::OpenSoundDecoder(Share(LowRateMp3(tone, 22050)));
+    auto decoder = platform::OpenSoundDecoder(Share(Mp3File(tone, 22050, true)));
     ASSERT_NE(decoder, nullptr);
     EXPECT_EQ(decoder->TotalFrames(), static_cast<int64_t>(tone.size()));
     const std::vector<float> whole = DecodeAll(*decoder);
