@@ -98,45 +98,6 @@ std::optional<TiffSampleLayout> AlphaLayoutOf(TIFF* tiff, uint32_t width, uint32
     return layout;
 }
 
-// Every row's samples, rows one after another; nothing when a strip or tile cannot be read.
-std::optional<std::vector<uint8_t>> ReadSamples(TIFF* tiff, const TiffSampleLayout& layout) {
-    const size_t pixelBytes = size_t{layout.samples} * (layout.bits / 8);
-    const size_t rowBytes = pixelBytes * layout.width;
-    std::vector<uint8_t> rows(rowBytes * layout.height);
-    if (TIFFIsTiled(tiff) == 0) {
-        for (uint32_t y = 0; y < layout.height; ++y) {
-            if (TIFFReadScanline(tiff, rows.data() + rowBytes * y, y, 0) < 0) {
-                return std::nullopt;
-            }
-        }
-        return rows;
-    }
-    uint32_t tileWidth = 0;
-    uint32_t tileHeight = 0;
-    TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth);
-    TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileHeight);
-    const tmsize_t tileSize = TIFFTileSize(tiff);
-    if (tileWidth == 0 || tileHeight == 0 || tileSize <= 0 ||
-        static_cast<uint64_t>(tileSize) < uint64_t{tileWidth} * tileHeight * pixelBytes) {
-        return std::nullopt;
-    }
-    std::vector<uint8_t> tile(static_cast<size_t>(tileSize));
-    for (uint32_t top = 0; top < layout.height; top += tileHeight) {
-        for (uint32_t left = 0; left < layout.width; left += tileWidth) {
-            if (TIFFReadTile(tiff, tile.data(), left, top, 0, 0) < 0) {
-                return std::nullopt;
-            }
-            const uint32_t across = std::min(tileWidth, layout.width - left);
-            const uint32_t down = std::min(tileHeight, layout.height - top);
-            for (uint32_t y = 0; y < down; ++y) {
-                std::memcpy(rows.data() + rowBytes * (top + y) + pixelBytes * left,
-                            tile.data() + pixelBytes * tileWidth * y, pixelBytes * across);
-            }
-        }
-    }
-    return rows;
-}
-
 // A sample scaled to 8 bits, 16-bit ones with rounding.
 uint32_t Sample8(const uint8_t* samples, size_t index, uint16_t bits) {
     if (bits == 8) {
@@ -147,24 +108,19 @@ uint32_t Sample8(const uint8_t* samples, size_t index, uint16_t bits) {
     return (uint32_t{wide} * 255 + 32767) / 65535;
 }
 
-} // namespace
-
-std::optional<DecodedImage> ImageFromTiffSamples(std::span<const uint8_t> samples,
-                                                 const TiffSampleLayout& layout) {
+bool LayoutConvertible(const TiffSampleLayout& layout) {
     const bool inks = layout.colour == TiffColour::Cmyk;
-    if (!ImageSizeAllowed(layout.width, layout.height) || (layout.bits != 8 && layout.bits != 16) ||
-        layout.samples != (inks ? 5 : 2) ||
-        samples.size() !=
-            size_t{layout.width} * layout.height * layout.samples * (layout.bits / 8)) {
-        return std::nullopt;
-    }
-    DecodedImage decoded;
-    decoded.hasAlpha = true;
-    decoded.pixels.width = static_cast<int>(layout.width);
-    decoded.pixels.height = static_cast<int>(layout.height);
-    decoded.pixels.pixels.resize(size_t{layout.width} * layout.height * 4);
-    const uint8_t* in = samples.data();
-    for (size_t i = 0; i < size_t{layout.width} * layout.height; ++i) {
+    return ImageSizeAllowed(layout.width, layout.height) &&
+           (layout.bits == 8 || layout.bits == 16) && layout.samples == (inks ? 5 : 2);
+}
+
+size_t PixelBytes(const TiffSampleLayout& layout) {
+    return size_t{layout.samples} * (layout.bits / 8);
+}
+
+// count pixels of samples into RGBA.
+void ConvertPixels(const uint8_t* in, size_t count, const TiffSampleLayout& layout, uint8_t* out) {
+    for (size_t i = 0; i < count; ++i, out += 4) {
         const size_t first = i * layout.samples;
         const uint32_t alpha = Sample8(in, first + layout.samples - 1, layout.bits);
         // Associated alpha: the colour was multiplied by it and is divided back.
@@ -176,8 +132,7 @@ std::optional<DecodedImage> ImageFromTiffSamples(std::span<const uint8_t> sample
                               : static_cast<uint8_t>(
                                     std::min<uint32_t>(255, (value * 255 + alpha / 2) / alpha));
         };
-        uint8_t* out = decoded.pixels.pixels.data() + i * 4;
-        if (inks) {
+        if (layout.colour == TiffColour::Cmyk) {
             // Ink premultiplied by alpha is straightened first, then turned into light.
             const uint32_t white = 255 - straight(Sample8(in, first + 3, layout.bits));
             for (size_t c = 0; c < 3; ++c) {
@@ -193,6 +148,73 @@ std::optional<DecodedImage> ImageFromTiffSamples(std::span<const uint8_t> sample
         }
         out[3] = static_cast<uint8_t>(alpha);
     }
+}
+
+DecodedImage EmptyImageWithAlpha(const TiffSampleLayout& layout) {
+    DecodedImage decoded;
+    decoded.hasAlpha = true;
+    decoded.pixels.width = static_cast<int>(layout.width);
+    decoded.pixels.height = static_cast<int>(layout.height);
+    decoded.pixels.pixels.resize(size_t{layout.width} * layout.height * 4);
+    return decoded;
+}
+
+// Converted strip by strip or tile by tile, so that the samples are never held whole beside the
+// pixels; nothing when a strip or tile cannot be read.
+std::optional<DecodedImage> ReadTiffWithAlpha(TIFF* tiff, const TiffSampleLayout& layout) {
+    DecodedImage decoded = EmptyImageWithAlpha(layout);
+    uint8_t* pixels = decoded.pixels.pixels.data();
+    if (TIFFIsTiled(tiff) == 0) {
+        const tmsize_t scanline = TIFFScanlineSize(tiff);
+        if (scanline <= 0 || static_cast<uint64_t>(scanline) < PixelBytes(layout) * layout.width) {
+            return std::nullopt;
+        }
+        std::vector<uint8_t> row(static_cast<size_t>(scanline));
+        for (uint32_t y = 0; y < layout.height; ++y) {
+            if (TIFFReadScanline(tiff, row.data(), y, 0) < 0) {
+                return std::nullopt;
+            }
+            ConvertPixels(row.data(), layout.width, layout, pixels + size_t{layout.width} * y * 4);
+        }
+        return decoded;
+    }
+    uint32_t tileWidth = 0;
+    uint32_t tileHeight = 0;
+    TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth);
+    TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileHeight);
+    const tmsize_t tileSize = TIFFTileSize(tiff);
+    if (tileWidth == 0 || tileHeight == 0 || tileSize <= 0 ||
+        static_cast<uint64_t>(tileSize) < uint64_t{tileWidth} * tileHeight * PixelBytes(layout)) {
+        return std::nullopt;
+    }
+    std::vector<uint8_t> tile(static_cast<size_t>(tileSize));
+    for (uint32_t top = 0; top < layout.height; top += tileHeight) {
+        for (uint32_t left = 0; left < layout.width; left += tileWidth) {
+            if (TIFFReadTile(tiff, tile.data(), left, top, 0, 0) < 0) {
+                return std::nullopt;
+            }
+            const uint32_t across = std::min(tileWidth, layout.width - left);
+            const uint32_t down = std::min(tileHeight, layout.height - top);
+            for (uint32_t y = 0; y < down; ++y) {
+                ConvertPixels(tile.data() + PixelBytes(layout) * tileWidth * y, across, layout,
+                              pixels + (size_t{layout.width} * (top + y) + left) * 4);
+            }
+        }
+    }
+    return decoded;
+}
+
+} // namespace
+
+std::optional<DecodedImage> ImageFromTiffSamples(std::span<const uint8_t> samples,
+                                                 const TiffSampleLayout& layout) {
+    if (!LayoutConvertible(layout) ||
+        samples.size() != PixelBytes(layout) * layout.width * layout.height) {
+        return std::nullopt;
+    }
+    DecodedImage decoded = EmptyImageWithAlpha(layout);
+    ConvertPixels(samples.data(), size_t{layout.width} * layout.height, layout,
+                  decoded.pixels.pixels.data());
     return decoded;
 }
 
@@ -216,8 +238,7 @@ std::optional<DecodedImage> DecodeTiff(std::span<const uint8_t> bytes) {
         return std::nullopt;
     }
     if (const std::optional<TiffSampleLayout> layout = AlphaLayoutOf(tiff.get(), width, height)) {
-        const std::optional<std::vector<uint8_t>> samples = ReadSamples(tiff.get(), *layout);
-        return samples ? ImageFromTiffSamples(*samples, *layout) : std::nullopt;
+        return ReadTiffWithAlpha(tiff.get(), *layout);
     }
     std::vector<uint32_t> raster(static_cast<size_t>(width) * height);
     if (TIFFReadRGBAImageOriented(tiff.get(), width, height, raster.data(), ORIENTATION_TOPLEFT,

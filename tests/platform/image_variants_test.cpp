@@ -409,7 +409,15 @@ TEST(ImageVariants, TiffGreyAndCmykKeepTheirAlpha) {
                 spec.values.push_back(static_cast<uint16_t>(alpha * widen));
             }
         }
-        const auto decoded = DecodeImage(WriteTiff(spec));
+        const std::vector<uint8_t> bytes = WriteTiff(spec);
+        // Cut short, it fails or holds exactly its pixels.
+        for (size_t length = 0; length < bytes.size(); length += bytes.size() / 11 + 1) {
+            if (const auto cut = DecodeImage({bytes.data(), length})) {
+                EXPECT_EQ(cut->pixels.pixels.size(),
+                          static_cast<size_t>(cut->pixels.width) * cut->pixels.height * 4);
+            }
+        }
+        const auto decoded = DecodeImage(bytes);
         ASSERT_TRUE(decoded);
         EXPECT_TRUE(decoded->hasAlpha);
         // Premultiplied values lose a little on the way there and back.

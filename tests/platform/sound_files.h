@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <lame/lame.h>
 #include <numbers>
+#include <ogg/ogg.h>
 #include <opus/opusenc.h>
 #include <stdexcept>
 #include <string>
@@ -190,6 +192,31 @@ inline std::vector<uint8_t> Mp3File(const std::vector<float>& mono, int32_t rate
     std::copy(tag.begin(), tag.begin() + static_cast<ptrdiff_t>(std::min(tagSize, out.size())),
               out.begin());
     lame_close(lame);
+    return out;
+}
+
+// Every page's granule position moved on by shift, as when a stream is cut out of a longer one at
+// a page boundary: its first sample then stands at a position above 0.
+inline std::vector<uint8_t> ShiftGranules(const std::vector<uint8_t>& file, int64_t shift) {
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    char* buffer = ogg_sync_buffer(&sync, static_cast<long>(file.size()));
+    std::memcpy(buffer, file.data(), file.size());
+    ogg_sync_wrote(&sync, static_cast<long>(file.size()));
+    std::vector<uint8_t> out;
+    ogg_page page;
+    while (ogg_sync_pageout(&sync, &page) == 1) {
+        const int64_t granule = ogg_page_granulepos(&page);
+        if (granule > 0) {
+            for (int i = 0; i < 8; ++i) {
+                page.header[6 + i] = static_cast<unsigned char>((granule + shift) >> (8 * i));
+            }
+            ogg_page_checksum_set(&page);
+        }
+        out.insert(out.end(), page.header, page.header + page.header_len);
+        out.insert(out.end(), page.body, page.body + page.body_len);
+    }
+    ogg_sync_clear(&sync);
     return out;
 }
 

@@ -13,7 +13,6 @@ extern "C" {
 
 #include <cstring>
 #include <gtest/gtest.h>
-#include <ogg/ogg.h>
 
 namespace sound_variants {
 
@@ -306,31 +305,6 @@ TEST(SoundVariants, LowRateMp3SeeksAreSampleExact) {
     const std::vector<float> whole = DecodeAll(*decoder);
     ASSERT_EQ(whole.size(), tone.size());
     ExpectSeeksMatchTheWholeDecode(*decoder, whole);
-}
-
-// Every page's granule position moved on by shift, as when a stream is cut out of a longer one at
-// a page boundary: its first sample then stands at a position above 0.
-std::vector<uint8_t> ShiftGranules(const std::vector<uint8_t>& file, int64_t shift) {
-    ogg_sync_state sync;
-    ogg_sync_init(&sync);
-    char* buffer = ogg_sync_buffer(&sync, static_cast<long>(file.size()));
-    std::memcpy(buffer, file.data(), file.size());
-    ogg_sync_wrote(&sync, static_cast<long>(file.size()));
-    std::vector<uint8_t> out;
-    ogg_page page;
-    while (ogg_sync_pageout(&sync, &page) == 1) {
-        const int64_t granule = ogg_page_granulepos(&page);
-        if (granule > 0) {
-            for (int i = 0; i < 8; ++i) {
-                page.header[6 + i] = static_cast<unsigned char>((granule + shift) >> (8 * i));
-            }
-            ogg_page_checksum_set(&page);
-        }
-        out.insert(out.end(), page.header, page.header + page.header_len);
-        out.insert(out.end(), page.body, page.body + page.body_len);
-    }
-    ogg_sync_clear(&sync);
-    return out;
 }
 
 TEST(SoundVariants, VorbisCutFromALongerStreamHasOneLengthAndExactSeeks) {
