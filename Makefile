@@ -6,7 +6,7 @@ BUILD := build
 TEST_BUILD := build-test
 DEMO := demo-game
 
-.PHONY: run test build build-test deps clean
+.PHONY: run test test-threads build build-test deps clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -36,5 +36,19 @@ test: build-test
 	cd $(TEST_BUILD) && LP_NUM_THREADS=0 xvfb-run -a -s "-screen 0 1280x1024x24" \
 		ctest --output-on-failure -j $(JOBS) --repeat until-pass:2
 
+# The tests that touch threads (mixer, MIDI, movies, downloads, the game's own runs) under
+# ThreadSanitizer. Not part of make test: the build and the runs take long.
+TSAN_BUILD := build-tsan
+test-threads: deps
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+		-DCMAKE_C_FLAGS_DEBUG=-gline-tables-only -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only \
+		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZEFT_TSAN=ON -DZEFT_BENCH=OFF
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target zeft_tests_platform zeft_tests_sound \
+		zeft_tests_shell zeft_tests_app
+	cd $(TSAN_BUILD) && LP_NUM_THREADS=0 \
+		TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/scripts/tsan-suppressions.txt" \
+		xvfb-run -a -s "-screen 0 1280x1024x24" \
+		ctest --output-on-failure -j $(JOBS) -R "zeft_tests_(platform|sound|shell|app)_"
+
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(DEMO)
+	rm -rf $(BUILD) $(TEST_BUILD) $(TSAN_BUILD) $(DEMO)

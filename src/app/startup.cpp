@@ -363,7 +363,7 @@ void ShutdownGame() {
     }
     RemovePrivateFonts(context.shell.ExecutableFolder, run.PrivateFontList);
     ShutdownLibrary();
-    std::exit(0);
+    platform::ExitProcess(0);
 }
 
 namespace {
@@ -400,5 +400,5 @@ void RestartGame() {
     }
     RemovePrivateFonts(context.shell.ExecutableFolder, context.run.PrivateFontList);
     programLauncher(RestartLaunch());
-    std::exit(0);
+    platform::ExitProcess(0);
 }

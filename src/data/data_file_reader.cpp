@@ -4,6 +4,7 @@
 #include "catalog/format_text.h"
 #include "data/archive/file_layer.h"
 #include "data/game_data.h"
+#include "platform/audio_output.h"
 #include "platform/files.h"
 #include "shell/error_reporter.h"
 #include "shell/shell_state.h"
@@ -59,7 +60,8 @@ uint8_t ByteSum(std::span<const uint8_t> buffer, int32_t start, int32_t end) {
 
 // The generator's 32-bit multiplies take eight lanes at once with AVX2, and the build targets
 // processors without it: a second copy of the passes for those that have it is picked at start-up.
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) &&                            \
+    !defined(ZEFT_NO_PROCESSOR_CLONES)
 #define WIDE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define WIDE_VECTOR_CLONES
@@ -127,7 +129,7 @@ void MoveDamagedFileAside(const std::string& fileName) {
         GetCatalogText(u"ファイル %s が改竄されたか、破損している可能性があります。\n"
                        u"ファイル名を変更しました。");
     ReportError(true, FormatText(format, fileName.c_str()), "", "");
-    std::exit(1);
+    platform::ExitProcess(1);
 }
 
 // The next count bytes, moving the position past them; throws unless they remain.

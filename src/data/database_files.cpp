@@ -4,6 +4,7 @@
 #include "catalog/format_text.h"
 #include "data/database_access.h"
 #include "data/game_data.h"
+#include "platform/audio_output.h"
 #include "platform/message_box.h"
 #include "shell/shell_state.h"
 
@@ -61,7 +62,7 @@ int32_t ReadRecordCount(int64_t recordBytes, int64_t& fieldlessBudget) {
                                   u"\r\nのファイルがあるか確認してください"),
                    shownPath.c_str());
     platform::ShowMessageBox(GetCatalogText(u"読み込みエラー"), text);
-    std::exit(1);
+    platform::ExitProcess(1);
 }
 
 void ShowDamagedFileBox(const std::string& stem) {

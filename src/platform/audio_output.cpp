@@ -4,6 +4,7 @@
 #include "platform/log.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace platform {
 
@@ -22,9 +23,10 @@ bool& SilenceReported() {
 
 } // namespace
 
+// Never destroyed either: an audio thread that still mixes while the process exits finds it whole.
 AudioMixer& GameMixer() {
-    static AudioMixer mixer;
-    return mixer;
+    static auto* mixer = new AudioMixer();
+    return *mixer;
 }
 
 bool OpenAudioOutput() {
@@ -45,6 +47,11 @@ bool OpenAudioOutput() {
 
 void CloseAudioOutput() {
     OpenDevice().reset();
+}
+
+void ExitProcess(int status) {
+    CloseAudioOutput();
+    std::exit(status);
 }
 
 } // namespace platform

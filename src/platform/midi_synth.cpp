@@ -8,6 +8,7 @@
 #include <cmath>
 #include <fluidsynth.h>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <strings.h>
 
@@ -59,7 +60,7 @@ public:
             return false;
         }
         std::lock_guard guard(lock_);
-        songs_[id] = Song{bytes, *tempo};
+        songs_[id] = std::make_shared<const Song>(Song{bytes, *tempo});
         return true;
     }
     void DeleteSong(int32_t id) override {
@@ -79,8 +80,8 @@ public:
             return;
         }
         player_ = new_fluid_player(synth_);
-        if (player_ == nullptr || fluid_player_add_mem(player_, found->second.bytes.data(),
-                                                       found->second.bytes.size()) != FLUID_OK) {
+        if (player_ == nullptr || fluid_player_add_mem(player_, found->second->bytes.data(),
+                                                       found->second->bytes.size()) != FLUID_OK) {
             DropPlayer();
             return;
         }
@@ -88,7 +89,7 @@ public:
         fluid_player_set_playback_callback(player_, &FluidMidiSynth::HandleEvent, this);
         fluid_player_set_loop(player_, -1);
         fluid_player_set_tempo(player_, FLUID_PLAYER_TEMPO_INTERNAL, tempo_);
-        playing_ = &found->second;
+        playing_ = found->second;
         if (startMs > 0) {
             fluid_player_seek(player_,
                               static_cast<int>(std::min<int64_t>(playing_->tempo.MsToTicks(startMs),
@@ -137,7 +138,7 @@ public:
         if (found == songs_.end()) {
             return 0;
         }
-        const double ms = found->second.tempo.TicksToMs(found->second.tempo.lastTick);
+        const double ms = found->second->tempo.TicksToMs(found->second->tempo.lastTick);
         return static_cast<int32_t>(std::min(ms, 2147483647.0));
     }
 
@@ -193,8 +194,9 @@ private:
     fluid_synth_t* synth_ = nullptr;
     fluid_player_t* player_ = nullptr;
     int32_t rate_ = 44100;
-    std::map<int32_t, Song> songs_;
-    const Song* playing_ = nullptr;
+    std::map<int32_t, std::shared_ptr<const Song>> songs_;
+    // Shared with the list: a song deleted from it while it plays stays whole until it stops.
+    std::shared_ptr<const Song> playing_;
     int32_t keyShift_ = 0;
     double tempo_ = 1.0;
     double gain_ = 1.0;

@@ -1,6 +1,7 @@
 #include "platform/sound_decoder.h"
 
 #include "platform/sound_format_decoders.h"
+#include "platform/stereo_downmix.h"
 
 #include <algorithm>
 #include <array>
@@ -16,11 +17,6 @@ bool HasAt(const std::vector<uint8_t>& bytes, size_t offset, std::string_view ma
     return bytes.size() >= offset + magic.size() &&
            std::equal(magic.begin(), magic.end(), bytes.begin() + static_cast<ptrdiff_t>(offset),
                       [](char m, uint8_t b) { return static_cast<uint8_t>(m) == b; });
-}
-
-// MPEG audio without a tag starts with a frame sync: eleven set bits.
-bool IsMpegFrameSync(const std::vector<uint8_t>& bytes) {
-    return bytes.size() >= 2 && bytes[0] == 0xFF && (bytes[1] & 0xE0) == 0xE0;
 }
 
 // Samples held in memory, shared by every decoder made over them.
@@ -56,12 +52,7 @@ private:
     int64_t position_ = 0;
 };
 
-} // namespace
-
-std::unique_ptr<SoundDecoder> OpenSoundDecoder(SoundBytes bytes) {
-    if (!bytes) {
-        return nullptr;
-    }
+std::unique_ptr<SoundDecoder> OpenFormatDecoder(SoundBytes bytes) {
     const std::vector<uint8_t>& data = *bytes;
     if (HasAt(data, 0, "RIFF"sv) && HasAt(data, 8, "WAVE"sv)) {
         return OpenWavDecoder(std::move(bytes));
@@ -70,10 +61,23 @@ std::unique_ptr<SoundDecoder> OpenSoundDecoder(SoundBytes bytes) {
         return IsOggOpus(data) ? OpenOpusDecoder(std::move(bytes))
                                : OpenVorbisDecoder(std::move(bytes));
     }
-    if (HasAt(data, 0, "ID3"sv) || IsMpegFrameSync(data)) {
+    if (MpegAudioStart(data)) {
         return OpenMp3Decoder(std::move(bytes));
     }
     return nullptr;
+}
+
+} // namespace
+
+std::unique_ptr<SoundDecoder> OpenSoundDecoder(SoundBytes bytes) {
+    if (!bytes) {
+        return nullptr;
+    }
+    std::unique_ptr<SoundDecoder> decoder = OpenFormatDecoder(std::move(bytes));
+    if (decoder && decoder->Channels() > 2) {
+        return DownmixToStereo(std::move(decoder));
+    }
+    return decoder;
 }
 
 std::shared_ptr<const DecodedSamples> DecodeWhole(SoundDecoder& decoder) {

@@ -19,10 +19,24 @@ struct FileLoopArea {
     int64_t end = -1;
 };
 
+// Where a channel of a sound is meant to be heard.
+enum class Speaker {
+    FrontLeft,
+    FrontRight,
+    FrontCentre,
+    LowFrequency,
+    BackLeft,
+    BackRight,
+    BackCentre,
+    SideLeft,
+    SideRight,
+    Other,
+};
+
 class SoundDecoder {
 public:
     virtual ~SoundDecoder() = default;
-    // 1 or more; the mixer plays the first two.
+    // 1 or more; OpenSoundDecoder gives no more than two (wider sounds are mixed down).
     virtual int32_t Channels() const = 0;
     virtual int32_t SampleRate() const = 0;
     // The length in sample frames.
@@ -33,6 +47,8 @@ public:
     // Moves to the frame; false when the position cannot be reached.
     virtual bool Seek(int64_t frame) = 0;
     virtual FileLoopArea LoopArea() const { return {}; }
+    // The speaker of each channel; empty for the Vorbis order of the channel count.
+    virtual std::vector<Speaker> Speakers() const { return {}; }
 };
 
 // Sound files that play longer than this many frames at their rate are refused.

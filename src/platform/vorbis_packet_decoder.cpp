@@ -5,6 +5,7 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavutil/channel_layout.h>
 }
 
 #include <algorithm>
@@ -28,6 +29,31 @@ struct PacketFree {
 struct BufferFree {
     void operator()(AVBufferRef* buffer) const { av_buffer_unref(&buffer); }
 };
+
+Speaker SpeakerOf(AVChannel channel) {
+    switch (channel) {
+    case AV_CHAN_FRONT_LEFT:
+        return Speaker::FrontLeft;
+    case AV_CHAN_FRONT_RIGHT:
+        return Speaker::FrontRight;
+    case AV_CHAN_FRONT_CENTER:
+        return Speaker::FrontCentre;
+    case AV_CHAN_LOW_FREQUENCY:
+        return Speaker::LowFrequency;
+    case AV_CHAN_BACK_LEFT:
+        return Speaker::BackLeft;
+    case AV_CHAN_BACK_RIGHT:
+        return Speaker::BackRight;
+    case AV_CHAN_BACK_CENTER:
+        return Speaker::BackCentre;
+    case AV_CHAN_SIDE_LEFT:
+        return Speaker::SideLeft;
+    case AV_CHAN_SIDE_RIGHT:
+        return Speaker::SideRight;
+    default:
+        return Speaker::Other;
+    }
+}
 
 // The bytes belong to the decoder's packet store, which outlives every reference.
 void KeepBytes(void* /*opaque*/, uint8_t* /*data*/) {}
@@ -58,11 +84,6 @@ public:
     explicit VorbisPacketDecoder(const VorbisFacts& facts) : facts_(facts) {}
 
     bool Open(const std::vector<uint8_t>& file) {
-        // Of more channels, FFmpeg gives another order than the stream's; the mixer plays the
-        // first two as libvorbisfile orders them.
-        if (facts_.channels > 2) {
-            return false;
-        }
         QuietMovieLibraryLog();
         stream_ = ReadOggPackets(file);
         if (stream_.packets.size() <= HeaderPackets) {
@@ -93,13 +114,22 @@ public:
             codec_->ch_layout.nb_channels != facts_.channels) {
             return false;
         }
-        return StartsAtZero() && Seek(0);
+        return FindFirstSample() && Seek(0);
     }
 
     int32_t Channels() const override { return facts_.channels; }
     int32_t SampleRate() const override { return facts_.rate; }
     int64_t TotalFrames() const override { return facts_.totalFrames; }
     FileLoopArea LoopArea() const override { return facts_.loop; }
+    // Of more than two channels FFmpeg gives its own order, which its layout names.
+    std::vector<Speaker> Speakers() const override {
+        std::vector<Speaker> speakers;
+        for (int c = 0; c < codec_->ch_layout.nb_channels; ++c) {
+            speakers.push_back(SpeakerOf(av_channel_layout_channel_from_index(
+                &codec_->ch_layout, static_cast<unsigned>(c))));
+        }
+        return speakers;
+    }
 
     size_t Read(float* out, size_t frames) override {
         const auto width = static_cast<size_t>(facts_.channels);
@@ -134,8 +164,8 @@ public:
         size_t prime = HeaderPackets;
         int64_t start = 0;
         for (size_t i = stream_.packets.size(); i-- > HeaderPackets;) {
-            const int64_t granule = stream_.packets[i].granule;
-            if (granule >= 0 && granule <= frame) {
+            const int64_t granule = stream_.packets[i].granule - origin_;
+            if (stream_.packets[i].granule >= 0 && granule >= 0 && granule <= frame) {
                 prime = i;
                 start = granule;
                 break;
@@ -166,12 +196,21 @@ private:
             }
             return;
         }
-        // Two channels: the only other count this decoder takes (see Open).
-        const float* left = plane(0);
-        const float* right = plane(1);
-        for (size_t i = 0; i < count; ++i) {
-            out[2 * i] = std::clamp(left[i], -1.0f, 1.0f);
-            out[2 * i + 1] = std::clamp(right[i], -1.0f, 1.0f);
+        if (facts_.channels == 2) {
+            const float* left = plane(0);
+            const float* right = plane(1);
+            for (size_t i = 0; i < count; ++i) {
+                out[2 * i] = std::clamp(left[i], -1.0f, 1.0f);
+                out[2 * i + 1] = std::clamp(right[i], -1.0f, 1.0f);
+            }
+            return;
+        }
+        const auto width = static_cast<size_t>(facts_.channels);
+        for (size_t c = 0; c < width; ++c) {
+            const float* from = plane(c);
+            for (size_t i = 0; i < count; ++i) {
+                out[i * width + c] = std::clamp(from[i], -1.0f, 1.0f);
+            }
         }
     }
 
@@ -204,10 +243,13 @@ private:
         return false;
     }
 
-    // Streams cut out of a longer one begin past position 0: the samples of their first page do
-    // not add up to its granule position, and libvorbisfile reads them. A first page that is
-    // also the last may only hold fewer samples than were decoded: its end is cut off.
-    bool StartsAtZero() {
+    // Where the first sample stands. Streams cut out of a longer one begin past position 0: their
+    // first page ends at a granule position above the samples it gives, and the difference is
+    // where the stream begins; positions and the length count from there. A first page that is
+    // also the last may only hold fewer samples than were decoded: its end is cut off. A first
+    // page with more samples than its position (samples to drop at the start) is left to
+    // libvorbisfile.
+    bool FindFirstSample() {
         if (!Seek(0)) {
             return false;
         }
@@ -229,7 +271,24 @@ private:
         if (IsLastPageEnd(firstEnd)) {
             return made >= granule && granule == facts_.totalFrames;
         }
-        return made == granule;
+        if (made > granule) {
+            return false;
+        }
+        origin_ = granule - made;
+        if (origin_ > 0) {
+            // libvorbisfile counts such a stream's length otherwise; the last page's position
+            // says where it ends.
+            int64_t last = granule;
+            for (const OggPacket& packet : stream_.packets) {
+                last = std::max(last, packet.granule);
+            }
+            // A loop that ran to the end, or past it, runs to the end still.
+            if (facts_.loop.end == facts_.totalFrames || facts_.loop.end > last - origin_) {
+                facts_.loop.end = last - origin_;
+            }
+            facts_.totalFrames = last - origin_;
+        }
+        return true;
     }
 
     bool IsLastPageEnd(size_t packet) const {
@@ -252,6 +311,7 @@ private:
     int used_ = 0;     // samples of frame_ already read or skipped
     int64_t skip_ = 0; // samples still to drop after a seek
     int64_t position_ = 0;
+    int64_t origin_ = 0; // the granule position of the first sample
 };
 
 } // namespace

@@ -16,8 +16,10 @@ struct VorbisFacts {
     FileLoopArea loop;
 };
 
-// Null when the stream cannot be read this way (its first sample is not at position 0, or the
-// decoder disagrees with the facts); the caller then decodes with libvorbisfile.
+// Null when the stream cannot be read this way (samples to drop at its start, or the decoder
+// disagrees with the facts); the caller then decodes with libvorbisfile. A stream cut out of a
+// longer one counts from its first sample, and its length is what it holds: the facts' length
+// and loop end are corrected.
 std::unique_ptr<SoundDecoder> OpenVorbisPacketDecoder(const std::vector<uint8_t>& file,
                                                       const VorbisFacts& facts);
 

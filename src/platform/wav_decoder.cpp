@@ -1,9 +1,13 @@
-// WAV files: RIFF chunks, PCM of 8, 16, 24 or 32 bits or 32-bit float, plain or in the extensible
-// format. Samples are converted as they are read, so the file stays packed in memory.
+// WAV files: RIFF chunks, PCM of 8, 16, 24 or 32 bits or 32- or 64-bit float, plain or in the
+// extensible format, are converted as they are read, so the file stays packed in memory. The
+// compressed codings that older games ship (ADPCM, G.711, GSM, MPEG audio) are decoded whole by
+// FFmpeg when the sound is opened.
 
+#include "platform/movie_audio.h"
 #include "platform/sound_format_decoders.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -15,6 +19,10 @@ namespace {
 constexpr uint16_t FormatPcm = 1;
 constexpr uint16_t FormatFloat = 3;
 constexpr uint16_t FormatExtensible = 0xFFFE;
+// The compressed codings handed to FFmpeg: MS ADPCM, A-law, mu-law, IMA ADPCM, GSM 6.10, MPEG
+// layers I and II, MPEG layer III.
+constexpr std::array<uint16_t, 7> CodedFormats = {0x0002, 0x0006, 0x0007, 0x0011,
+                                                  0x0031, 0x0050, 0x0055};
 
 uint32_t ReadLe(const uint8_t* p, int bytes) {
     uint32_t value = 0;
@@ -31,12 +39,34 @@ struct WavLayout {
     int32_t bits = 0;
     size_t dataOffset = 0;
     size_t dataSize = 0;
+    uint32_t channelMask = 0; // the extensible format's speakers, one bit each; 0 when not given
 };
+
+// The speakers of the channels, in the order of the mask's bits (or of the usual masks by count).
+std::vector<Speaker> WavSpeakers(uint32_t mask, int32_t channels) {
+    using enum Speaker;
+    static constexpr std::array<Speaker, 11> MaskBits = {
+        FrontLeft, FrontRight, FrontCentre, LowFrequency, BackLeft, BackRight,
+        FrontLeft, FrontRight, BackCentre,  SideLeft,     SideRight};
+    static constexpr std::array<uint32_t, 9> UsualMasks = {0,    0x4,  0x3,   0x7,  0x33,
+                                                           0x37, 0x3F, 0x70F, 0x63F};
+    if (mask == 0 && channels < static_cast<int32_t>(UsualMasks.size())) {
+        mask = UsualMasks[static_cast<size_t>(channels)];
+    }
+    std::vector<Speaker> speakers;
+    for (size_t bit = 0; bit < 32 && speakers.size() < static_cast<size_t>(channels); ++bit) {
+        if ((mask >> bit) & 1) {
+            speakers.push_back(bit < MaskBits.size() ? MaskBits[bit] : Other);
+        }
+    }
+    speakers.resize(static_cast<size_t>(channels), Other);
+    return speakers;
+}
 
 bool LayoutPlayable(const WavLayout& layout) {
     const bool pcm = layout.format == FormatPcm && (layout.bits == 8 || layout.bits == 16 ||
                                                     layout.bits == 24 || layout.bits == 32);
-    const bool floats = layout.format == FormatFloat && layout.bits == 32;
+    const bool floats = layout.format == FormatFloat && (layout.bits == 32 || layout.bits == 64);
     return (pcm || floats) && layout.channels >= 1 && layout.channels <= MaxSoundChannels &&
            layout.rate >= MinSoundRate && layout.rate <= MaxSoundRate;
 }
@@ -56,6 +86,7 @@ bool ReadFormatChunk(const uint8_t* chunk, size_t size, WavLayout& layout) {
             return false;
         }
         layout.format = static_cast<uint16_t>(ReadLe(chunk + 24, 2));
+        layout.channelMask = ReadLe(chunk + 20, 4);
     }
     return true;
 }
@@ -103,6 +134,9 @@ public:
     int32_t Channels() const override { return layout_.channels; }
     int32_t SampleRate() const override { return layout_.rate; }
     int64_t TotalFrames() const override { return totalFrames_; }
+    std::vector<Speaker> Speakers() const override {
+        return WavSpeakers(layout_.channelMask, layout_.channels);
+    }
 
     size_t Read(float* out, size_t frames) override {
         const size_t count =
@@ -136,6 +170,12 @@ private:
         case 24:
             // The 24 bits moved to the top of an int keep their sign.
             return static_cast<float>(static_cast<int32_t>(ReadLe(p, 3) << 8)) / 2147483648.0f;
+        case 64: {
+            const uint64_t raw = uint64_t{ReadLe(p, 4)} | (uint64_t{ReadLe(p + 4, 4)} << 32);
+            double value = 0;
+            std::memcpy(&value, &raw, sizeof value);
+            return std::isfinite(value) ? static_cast<float>(std::clamp(value, -1.0, 1.0)) : 0.0f;
+        }
         default:
             if (layout_.format == FormatFloat) {
                 float value = 0;
@@ -154,11 +194,30 @@ private:
     int64_t position_ = 0;
 };
 
+// Decoded whole: the codings are small beside the samples, and the decoded samples seek exactly.
+std::unique_ptr<SoundDecoder> DecodeCodedWav(SoundBytes bytes) {
+    std::unique_ptr<SoundDecoder> coded = OpenMovieAudio(std::move(bytes));
+    if (!coded) {
+        return nullptr;
+    }
+    std::shared_ptr<const DecodedSamples> decoded = DecodeWhole(*coded);
+    if (!decoded || decoded->samples.empty()) {
+        return nullptr;
+    }
+    return OpenMemoryDecoder(std::move(decoded));
+}
+
 } // namespace
 
 std::unique_ptr<SoundDecoder> OpenWavDecoder(SoundBytes bytes) {
     const std::optional<WavLayout> layout = ReadLayout(*bytes);
-    if (!layout || !LayoutPlayable(*layout)) {
+    if (!layout) {
+        return nullptr;
+    }
+    if (std::find(CodedFormats.begin(), CodedFormats.end(), layout->format) != CodedFormats.end()) {
+        return DecodeCodedWav(std::move(bytes));
+    }
+    if (!LayoutPlayable(*layout)) {
         return nullptr;
     }
     return std::make_unique<WavDecoder>(std::move(bytes), *layout);

@@ -294,6 +294,51 @@ TEST_F(EndToEndTest, AScriptedWalkTakesThePlayerThroughTheFieldDoorIntoTheCave) 
     EXPECT_GE(std::stoi(state["frames"]), 241);
 }
 
+// A damaged map file ends the run with status 1 while the field's music plays on SDL's audio
+// thread: the output is closed before the process exits, so nothing it mixes is freed under it.
+TEST_F(EndToEndTest, ADamagedMapEndsTheRunWithStatusOneWhileMusicPlays) {
+    WriteDemo();
+    // The cave's map, its body now checked by a sum that does not match.
+    const fs::path cave = Game() / "Data" / "MapData" / "Map002.mps";
+    const std::vector<uint8_t> original = ReadBytes(cave);
+    constexpr size_t kMapHeader = 20;
+    ASSERT_GT(original.size(), kMapHeader);
+    ASSERT_TRUE(original[0] == 0 && original[3] == 0 && original[9] == 0) << "an unseeded map";
+    writer::ScrambleOptions options;
+    options.seeds = {11, 22, 33};
+    options.plain = true;
+    options.utf8 = original[16] == 'U';
+    std::vector<uint8_t> damaged = writer::WriteScrambledFile(
+        ScrambledHeaderKind::Map, std::span(original).subspan(kMapHeader), options);
+    damaged[2] ^= 0xFF; // the check byte
+    writer::WriteFileBytes(cave, damaged);
+    const fs::path scriptFile = root.Path() / "input.txt";
+    const std::string script = "5 right down\n200 right up\n210 up down\n211 up up\n"
+                               "240 up down\n241 up up\n";
+    writer::WriteFileBytes(scriptFile, std::vector<uint8_t>(script.begin(), script.end()));
+    GameProcess game(Game(), ErrorFile(),
+                     {{"LANG", "C"},
+                      {"ZEFT_QUIT_AFTER_FRAMES", "600"},
+                      {"ZEFT_INPUT_SCRIPT", scriptFile.string()},
+                      {"SDL_AUDIODRIVER", "dummy"}});
+    ASSERT_TRUE(game.Started());
+    // The file is moved aside before the report, which waits for the player; closing the window
+    // answers it, and the run ends for the damaged file.
+    const fs::path aside = cave.string() + ".broken";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (!fs::exists(aside)) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the cave was never loaded";
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    game.Signal(SIGTERM);
+    const GameExit exit = game.Wait();
+    EXPECT_TRUE(exit.exited) << "signal " << exit.signal << "\n" << exit.standardError;
+    EXPECT_EQ(exit.status, 1) << exit.standardError;
+    EXPECT_THAT(exit.standardError, Not(HasSubstr("AddressSanitizer")));
+    EXPECT_THAT(exit.standardError, Not(HasSubstr("No audio device"))) << "the mixer must run";
+}
+
 // The demo's fortune teller stands below the player's start tile: a step down, and the action key
 // starts its message, which names the doors passed (normal variable 0, still 0), with
 // a two-way choice; the choice sets normal variable 1 to 1 or 2. The message window stands at

@@ -82,6 +82,19 @@ TEST_F(MidiSynthTest, SongPlaysStopsPausesAndRestarts) {
     EXPECT_EQ(synth->PositionMs(), 0);
 }
 
+TEST_F(MidiSynthTest, ASongDeletedWhilePlayingPlaysOnUntilStopped) {
+    ASSERT_TRUE(synth->AddSong(1, MidiFile(16, 500000)));
+    synth->Play(1, 0, 0);
+    RenderLeft(Rate / 2);
+    synth->DeleteSong(1);
+    EXPECT_EQ(synth->LengthMs(1), 0);
+    RenderLeft(Rate / 2);
+    EXPECT_NEAR(synth->PositionMs(), 1000, 60);
+    EXPECT_GT(Rms(RenderLeft(Rate / 4)), 0.005);
+    synth->Stop();
+    EXPECT_EQ(synth->PositionMs(), 0);
+}
+
 TEST_F(MidiSynthTest, TempoScalesThePositionsProgress) {
     ASSERT_TRUE(synth->AddSong(1, MidiFile(32, 500000)));
     synth->Play(1, 0, 0);

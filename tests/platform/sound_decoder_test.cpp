@@ -11,10 +11,6 @@ using namespace sound_files;
 
 constexpr int32_t Rate = 44100;
 
-platform::SoundBytes Share(std::vector<uint8_t> bytes) {
-    return std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
-}
-
 // The whole stream, first channel only.
 std::vector<float> DecodeMono(platform::SoundDecoder& decoder) {
     std::vector<float> mono;
@@ -74,7 +70,7 @@ TEST(SoundDecoder, DamagedFilesAreRefused) {
         {"no channels", withByte(22, 0)},
         {"rate 0", withBytes(24, {0, 0})},
         {"12 bits", withByte(34, 12)},
-        {"compressed format", withByte(20, 2)},
+        {"unknown coding", withByte(20, 0x42)},
         {"unknown magic", std::vector<uint8_t>{'M', 'T', 'h', 'd', 0, 0}},
         {"ogg without stream", std::vector<uint8_t>{'O', 'g', 'g', 'S', 0, 2, 0, 0}},
         {"mp3 sync only", std::vector<uint8_t>{0xFF, 0xFB, 0x90, 0x00}},

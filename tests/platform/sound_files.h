@@ -3,14 +3,17 @@
 // encoded as Ogg Vorbis, Ogg Opus and MP3 with the codecs' own encoders; a small Standard MIDI
 // File.
 
+#include "platform/sound_decoder.h"
 #include "writer/sound_file_writer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <lame/lame.h>
 #include <numbers>
+#include <ogg/ogg.h>
 #include <opus/opusenc.h>
 #include <stdexcept>
 #include <string>
@@ -19,6 +22,11 @@
 #include <vorbis/vorbisenc.h>
 
 namespace sound_files {
+
+// The bytes of a file as the decoders take them.
+inline platform::SoundBytes Share(std::vector<uint8_t> bytes) {
+    return std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+}
 
 // Mono float samples of a sine tone.
 inline std::vector<float> Sine(double hertz, int32_t rate, size_t frames, double amplitude = 0.5) {
@@ -151,13 +159,21 @@ inline std::vector<uint8_t> OpusFile(const std::vector<float>& mono) {
     return out;
 }
 
-inline std::vector<uint8_t> Mp3File(const std::vector<float>& mono, int32_t rate) {
+// At 128 kbit/s, or with lowVariableRate at the encoder's lowest variable rate, where a frame's
+// data reaches far back into earlier frames.
+inline std::vector<uint8_t> Mp3File(const std::vector<float>& mono, int32_t rate,
+                                    bool lowVariableRate = false) {
     lame_global_flags* lame = lame_init();
     lame_set_num_channels(lame, 1);
     lame_set_in_samplerate(lame, rate);
     lame_set_out_samplerate(lame, rate);
     lame_set_mode(lame, MONO);
-    lame_set_brate(lame, 128);
+    if (lowVariableRate) {
+        lame_set_VBR(lame, vbr_mtrh);
+        lame_set_VBR_quality(lame, 9.0f);
+    } else {
+        lame_set_brate(lame, 128);
+    }
     lame_set_write_id3tag_automatic(lame, 0);
     if (lame_init_params(lame) < 0) {
         lame_close(lame);
@@ -176,6 +192,31 @@ inline std::vector<uint8_t> Mp3File(const std::vector<float>& mono, int32_t rate
     std::copy(tag.begin(), tag.begin() + static_cast<ptrdiff_t>(std::min(tagSize, out.size())),
               out.begin());
     lame_close(lame);
+    return out;
+}
+
+// Every page's granule position moved on by shift, as when a stream is cut out of a longer one at
+// a page boundary: its first sample then stands at a position above 0.
+inline std::vector<uint8_t> ShiftGranules(const std::vector<uint8_t>& file, int64_t shift) {
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    char* buffer = ogg_sync_buffer(&sync, static_cast<long>(file.size()));
+    std::memcpy(buffer, file.data(), file.size());
+    ogg_sync_wrote(&sync, static_cast<long>(file.size()));
+    std::vector<uint8_t> out;
+    ogg_page page;
+    while (ogg_sync_pageout(&sync, &page) == 1) {
+        const int64_t granule = ogg_page_granulepos(&page);
+        if (granule > 0) {
+            for (int i = 0; i < 8; ++i) {
+                page.header[6 + i] = static_cast<unsigned char>((granule + shift) >> (8 * i));
+            }
+            ogg_page_checksum_set(&page);
+        }
+        out.insert(out.end(), page.header, page.header + page.header_len);
+        out.insert(out.end(), page.body, page.body + page.body_len);
+    }
+    ogg_sync_clear(&sync);
     return out;
 }
 

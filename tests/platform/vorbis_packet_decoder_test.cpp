@@ -29,31 +29,6 @@ platform::VorbisFacts MonoFacts() {
     return {1, kPacketTestRate, Frames, {}};
 }
 
-// The same file with every page's granule position moved on by shift, as a stream cut out of a
-// longer one has.
-std::vector<uint8_t> ShiftGranules(const std::vector<uint8_t>& file, int64_t shift) {
-    std::vector<uint8_t> out = file;
-    size_t at = 0;
-    while (at + 27 <= out.size()) {
-        const size_t segments = out[at + 26];
-        size_t body = 0;
-        for (size_t i = 0; i < segments; ++i) {
-            body += out[at + 27 + i];
-        }
-        ogg_page page{out.data() + at, static_cast<long>(27 + segments),
-                      out.data() + at + 27 + segments, static_cast<long>(body)};
-        if (ogg_page_granulepos(&page) > 0) {
-            const int64_t granule = ogg_page_granulepos(&page) + shift;
-            for (int b = 0; b < 8; ++b) {
-                out[at + 6 + static_cast<size_t>(b)] = static_cast<uint8_t>(granule >> (8 * b));
-            }
-            ogg_page_checksum_set(&page);
-        }
-        at += 27 + segments + body;
-    }
-    return out;
-}
-
 TEST(VorbisPacketDecoder, SamplesLandWhereTheToneHasThem) {
     const std::vector<uint8_t> file =
         VorbisFile(Sine(Hertz, kPacketTestRate, Frames), kPacketTestRate);
@@ -108,21 +83,25 @@ TEST(VorbisPacketDecoder, StereoSidesKeepTheirOrder) {
     }
 }
 
-// A stream whose first sample is not at position 0 is left to libvorbisfile, which still plays
-// it whole from its first sample.
-TEST(VorbisPacketDecoder, StreamCutFromALongerOneIsLeftToLibvorbisfile) {
+// A stream whose first sample is not at position 0 counts from its first sample: its length is
+// the samples it holds, and seeks land on them.
+TEST(VorbisPacketDecoder, StreamCutFromALongerOneCountsFromItsFirstSample) {
     const std::vector<uint8_t> shifted =
         ShiftGranules(VorbisFile(Sine(Hertz, kPacketTestRate, Frames), kPacketTestRate), 5000);
-    EXPECT_EQ(platform::OpenVorbisPacketDecoder(shifted, MonoFacts()), nullptr);
-    auto decoder =
-        platform::OpenSoundDecoder(std::make_shared<const std::vector<uint8_t>>(shifted));
+    auto decoder = platform::OpenVorbisPacketDecoder(shifted, MonoFacts());
     ASSERT_NE(decoder, nullptr);
     EXPECT_EQ(decoder->TotalFrames(), Frames);
-    std::vector<float> start(64);
-    ASSERT_EQ(decoder->Read(start.data(), start.size()), start.size());
-    for (int64_t i = 0; i < 64; ++i) {
-        ASSERT_NEAR(start[static_cast<size_t>(i)], ToneAt(i), Tolerance) << i;
+    for (int64_t target : {int64_t{0}, int64_t{12345}, int64_t{Frames - 64}}) {
+        ASSERT_TRUE(decoder->Seek(target));
+        std::vector<float> after(64);
+        ASSERT_EQ(decoder->Read(after.data(), after.size()), after.size());
+        for (int64_t i = 0; i < 64; ++i) {
+            ASSERT_NEAR(after[static_cast<size_t>(i)], ToneAt(target + i), Tolerance)
+                << "seek " << target << " frame " << i;
+        }
     }
+    std::vector<float> rest(100);
+    EXPECT_EQ(decoder->Read(rest.data(), rest.size()), 0u);
 }
 
 } // namespace

@@ -150,7 +150,8 @@ ArchiveKey CreateArchiveKey(std::span<const uint8_t> source) {
 
 // The key's bytes are xor-ed in vectors as wide as the processor offers, and the build targets
 // processors without AVX2: a second copy for those that have it is picked at start-up.
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) &&                            \
+    !defined(ZEFT_NO_PROCESSOR_CLONES)
 #define ARCHIVE_KEY_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define ARCHIVE_KEY_CLONES
