@@ -138,7 +138,7 @@ TEST_F(VariableListOverlayTest, AHundredThousandVariablesTurnPagesAndAWindowClos
     PressHotkey(kF9, {Press(kDecideZ), Release(kDecideZ), Press(kDecideZ), Release(kDecideZ),
                       Keep(third), [this] { window->PostCloseRequest(); }});
     EXPECT_EQ(ctx().appState.GameState, -1);
-    EXPECT_EQ(RunOf(third, 1, kWhite), TextRun(0, VariableListEntryText(0, 0, 180)));
+    EXPECT_EQ(RunOf(third, 1, kWhite, 0, 320), TextRun(0, VariableListEntryText(0, 0, 180)));
 }
 
 } // namespace
