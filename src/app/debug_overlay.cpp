@@ -1,6 +1,7 @@
 #include "app/debug_overlay.h"
 
 #include "app/context.h"
+#include "app/overlay_frame.h"
 #include "catalog/catalog.h"
 #include "catalog/format_text.h"
 #include "platform/default_font.h"
@@ -17,10 +18,6 @@ constexpr platform::Color kOverlayWhite{255, 255, 255};
 constexpr platform::Color kOverlayRed{255, 120, 120};
 constexpr int kDebugRow = 12;
 constexpr int kSoundChannels = 3;
-
-std::string OverlayCatalog(const char16_t* key) {
-    return GetCatalogText(key);
-}
 
 // Draws a text unless it lies wholly below the screen.
 void DrawRow(platform::GameScreen& screen, int x, int y, const std::string& text,
@@ -86,8 +83,8 @@ void DrawCounts(platform::GameScreen& screen) {
     Context& context = ctx();
     const int32_t handles = screen.Drawing().CountImageHandles();
     DrawRow(screen, 0, 0,
-            FormatText(OverlayCatalog(u"[デバッグデータ]　　[ピクチャ %d(画像数%d)] ｽﾌﾟﾗｲﾄ数 %d / "
-                                      u"[音声数 %d]/ 現在マップ %d")
+            FormatText(OverlayText(u"[デバッグデータ]　　[ピクチャ %d(画像数%d)] ｽﾌﾟﾗｲﾄ数 %d / "
+                                   u"[音声数 %d]/ 現在マップ %d")
                            .c_str(),
                        static_cast<int32_t>(context.pictureList.pictures.size()),
                        static_cast<int32_t>(context.pictureImageCache.names.size()), handles,
@@ -98,7 +95,7 @@ void DrawCounts(platform::GameScreen& screen) {
 // Returns the y of the last row drawn.
 int DrawParallelCommons(platform::GameScreen& screen) {
     const int width = screen.Width();
-    DrawRow(screen, 0, 22, OverlayCatalog(u"[実行中並列コモン]"), kOverlayRed);
+    DrawRow(screen, 0, 22, OverlayText(u"[実行中並列コモン]"), kOverlayRed);
     int x = UiLanguage == 1 ? 160 : 120;
     int y = 22;
     for (const ParallelCommonEntry& entry : ctx().gameMap.parallelCommonEvents) {
@@ -122,16 +119,15 @@ std::string ChainLink(const EventInterpreter& context) {
         context.MapEventId >= 0 ? std::to_string(context.MapEventId) : std::string();
     const std::string common =
         context.CommonEventId >= 0 ? std::to_string(context.CommonEventId) : std::string();
-    const std::string commonLabel = context.CommonEventId >= 0 ? OverlayCatalog(u" ｺﾓﾝ") : "";
+    const std::string commonLabel = context.CommonEventId >= 0 ? OverlayText(u" ｺﾓﾝ") : "";
     const int32_t line = context.Line - (context.Children.empty() ? 0 : 1);
-    return FormatText(OverlayCatalog(u"<%s%s%s%s %d行>").c_str(),
-                      context.MapEventId >= 0 ? "Ev" : "", mapEvent.c_str(), commonLabel.c_str(),
-                      common.c_str(), line);
+    return FormatText(OverlayText(u"<%s%s%s%s %d行>").c_str(), context.MapEventId >= 0 ? "Ev" : "",
+                      mapEvent.c_str(), commonLabel.c_str(), common.c_str(), line);
 }
 
 // The main event's call chain, four links to a row. Returns the y of the last row drawn.
 int DrawCallChain(platform::GameScreen& screen, int y) {
-    DrawRow(screen, 0, y, OverlayCatalog(u"[実行中イベント]"), kOverlayRed);
+    DrawRow(screen, 0, y, OverlayText(u"[実行中イベント]"), kOverlayRed);
     const EventInterpreter* context = &ctx().activeGameState.MainInterpreter;
     if (context->CommandList == nullptr) {
         return y;
@@ -208,18 +204,15 @@ void DrawDebugOverlay() {
     renderer.SetBlendMode(platform::BlendMode::Alpha, 180);
     renderer.DrawShapeBox(0, 0, screen->Width(), screen->Height(), {0, 0, 0}, true);
     renderer.SetBlendMode(platform::BlendMode::None, 255);
-    platform::SetDefaultFontFace(OverlayCatalog(u"Meiryo"));
-    platform::SetDefaultFontSize(11);
-    platform::SetDefaultFontType(2);
-    platform::SetDefaultFontThickness(5);
+    SetOverlayFont();
 
     DrawCounts(*screen);
     int y = DrawParallelCommons(*screen);
     y = DrawCallChain(*screen, y + 15);
-    y = DrawNameList(*screen, y + 22, OverlayCatalog(u"[読込ピクチャ]"),
+    y = DrawNameList(*screen, y + 22, OverlayText(u"[読込ピクチャ]"),
                      ctx().pictureImageCache.names);
-    DrawNameList(*screen, y + kDebugRow, OverlayCatalog(u"[読込サウンド]"), LoadedSoundNames());
-    DrawRow(*screen, 320, 62, OverlayCatalog(u"[読込スプライト]"), kOverlayRed);
+    DrawNameList(*screen, y + kDebugRow, OverlayText(u"[読込サウンド]"), LoadedSoundNames());
+    DrawRow(*screen, 320, 62, OverlayText(u"[読込スプライト]"), kOverlayRed);
     DrawNames(*screen, 320, 76, SpriteFileNames());
     DrawPictureNumbers(*screen);
 }

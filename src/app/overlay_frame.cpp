@@ -23,6 +23,17 @@ bool OverlayWindowClosing() {
 
 } // namespace
 
+void SetOverlayFont() {
+    platform::SetDefaultFontFace(OverlayText(u"Meiryo"));
+    platform::SetDefaultFontSize(kOverlayFontSize);
+    platform::SetDefaultFontType(kOverlayFontType);
+    platform::SetDefaultFontThickness(kOverlayFontThickness);
+}
+
+std::string OverlayText(const char16_t* key) {
+    return GetCatalogText(key);
+}
+
 OverlayFrame::OverlayFrame() : screen_(MainScreen()) {
     if (screen_ == nullptr) {
         return;
@@ -31,10 +42,7 @@ OverlayFrame::OverlayFrame() : screen_(MainScreen()) {
     captured_ = renderer.CreateRenderTargetImage(screen_->Width(), screen_->Height(), false);
     renderer.CopyDrawTargetToImage(0, 0, screen_->Width(), screen_->Height(), captured_);
     renderer.SetDrawBrightness(255, 255, 255);
-    platform::SetDefaultFontFace(GetCatalogText(u"Meiryo"));
-    platform::SetDefaultFontSize(kOverlayFontSize);
-    platform::SetDefaultFontType(kOverlayFontType);
-    platform::SetDefaultFontThickness(kOverlayFontThickness);
+    SetOverlayFont();
 }
 
 OverlayFrame::~OverlayFrame() {

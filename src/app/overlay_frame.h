@@ -4,11 +4,18 @@
 // runs while the overlay is open (window messages and input samples; the game stands still).
 
 #include <functional>
+#include <string>
 
 namespace platform {
 class GameScreen;
 }
 struct InputState;
+
+// The default font of the test-play overlays and the F8 overlay: the catalog face of "Meiryo",
+// size 11, anti-aliased, thickness 5.
+void SetOverlayFont();
+// A catalog text as a string of its own (a lookup's text lasts only 30 further lookups).
+std::string OverlayText(const char16_t* key);
 
 // What a poll of the page wait decides.
 enum class OverlayPoll {
@@ -18,8 +25,8 @@ enum class OverlayPoll {
 
 class OverlayFrame {
 public:
-    // Captures the screen and sets the overlay's font (the catalog face of "Meiryo", size 11,
-    // anti-aliased, thickness 5). Without a main screen there is nothing to show: Open() is false.
+    // Captures the screen and sets the overlay font. Without a main screen there is nothing to
+    // show: Open() is false.
     OverlayFrame();
     // Deletes the captured image and gives the default font the message font size again.
     ~OverlayFrame();

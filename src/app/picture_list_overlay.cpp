@@ -2,7 +2,6 @@
 
 #include "app/context.h"
 #include "app/overlay_frame.h"
-#include "catalog/catalog.h"
 #include "catalog/format_text.h"
 #include "picture/picture_properties.h"
 #include "platform/default_font.h"
@@ -28,24 +27,13 @@ constexpr platform::Color kBarFill{125, 125, 255};
 constexpr int kHoldPolls = 12;
 constexpr size_t kSourceBytes = 150;
 
-std::string Catalog(const char16_t* key) {
-    return GetCatalogText(key);
-}
-
-int32_t TruncatedToInt(double value) {
-    if (!(value > -2147483649.0 && value < 2147483648.0)) {
-        return value < 0 ? INT32_MIN : INT32_MAX;
+// A small-map coordinate, truncated; a picture drawn far off the screen stays far off the map.
+int32_t MiniMapPixel(double value) {
+    constexpr double kFar = 1000000.0;
+    if (!(value > -kFar)) {
+        return -static_cast<int32_t>(kFar);
     }
-    return static_cast<int32_t>(value);
-}
-
-// A corner where the running motion has it now, without the map scroll.
-int32_t CornerNow(const Picture& p, size_t k, bool vertical) {
-    const double r = std::max(0, p.remainingFrames);
-    const double t = std::max(1, p.durationFrames);
-    const double value = vertical ? p.cornerY[k] : p.cornerX[k];
-    const double from = vertical ? p.fromCornerY[k] : p.fromCornerX[k];
-    return TruncatedToInt(value + (from - value) * r / t);
+    return static_cast<int32_t>(std::min(value, kFar));
 }
 
 std::string AnchorName(int32_t anchor) {
@@ -54,7 +42,7 @@ std::string AnchorName(int32_t anchor) {
     if (anchor < 0 || anchor > 6) {
         return {};
     }
-    return Catalog(names[anchor]);
+    return OverlayText(names[anchor]);
 }
 
 std::string TextPictureSource(const Picture& p) {
@@ -71,26 +59,28 @@ std::string NormalFirstRow(Picture& p) {
     std::string label;
     std::string source;
     if (p.isText) {
-        label = Catalog(u"文字列:");
+        label = OverlayText(u"文字列:");
         source = TextPictureSource(p);
     } else {
-        label = Catalog(p.isWindow ? u"ウィンドウ:" : u"ファイル:");
+        label = OverlayText(p.isWindow ? u"ウィンドウ:" : u"ファイル:");
         source = p.fileName;
     }
     const std::string anchor = AnchorName(p.anchor);
-    return FormatText(Catalog(u"■ID: %d / X:%d Y:%d [%s] サイズ=X:%d Y:%d / %s%s").c_str(),
+    return FormatText(OverlayText(u"■ID: %d / X:%d Y:%d [%s] サイズ=X:%d Y:%d / %s%s").c_str(),
                       p.number, GetPictureProperty(p, 0), GetPictureProperty(p, 1), anchor.c_str(),
                       GetPictureProperty(p, 2), GetPictureProperty(p, 3), label.c_str(),
                       source.c_str());
 }
 
 std::string FreeTransformFirstRow(const Picture& p) {
-    const std::string label = Catalog(u"自由変形:");
+    const std::string label = OverlayText(u"自由変形:");
     return FormatText(
-        Catalog(u"■ID: %d / 左上[%d,%d] 右上[%d,%d] 左下[%d,%d] 右下[%d,%d] / %s%s").c_str(),
-        p.number, CornerNow(p, 0, false), CornerNow(p, 0, true), CornerNow(p, 1, false),
-        CornerNow(p, 1, true), CornerNow(p, 2, false), CornerNow(p, 2, true),
-        CornerNow(p, 3, false), CornerNow(p, 3, true), label.c_str(), p.fileName.c_str());
+        OverlayText(u"■ID: %d / 左上[%d,%d] 右上[%d,%d] 左下[%d,%d] 右下[%d,%d] / %s%s").c_str(),
+        p.number, GetPictureCornerNow(p, 0, false), GetPictureCornerNow(p, 0, true),
+        GetPictureCornerNow(p, 1, false), GetPictureCornerNow(p, 1, true),
+        GetPictureCornerNow(p, 2, false), GetPictureCornerNow(p, 2, true),
+        GetPictureCornerNow(p, 3, false), GetPictureCornerNow(p, 3, true), label.c_str(),
+        p.fileName.c_str());
 }
 
 // The delay of the first queued command, shown only while more than one is queued.
@@ -117,10 +107,10 @@ void DrawNormalMiniMap(platform::Renderer& renderer, const ListScreen& s, const 
     const double right = std::max(p.drawnRect[0], p.drawnRect[1]) / d;
     const double top = std::min(p.drawnRect[2], p.drawnRect[3]) / d;
     const double bottom = std::max(p.drawnRect[2], p.drawnRect[3]) / d;
-    const int32_t x1 = TruncatedToInt(x0 + left);
-    const int32_t y1 = TruncatedToInt(y + top);
-    const int32_t x2 = TruncatedToInt(x0 + 1 + right);
-    const int32_t y2 = TruncatedToInt(y + 1 + bottom);
+    const int32_t x1 = MiniMapPixel(x0 + left);
+    const int32_t y1 = MiniMapPixel(y + top);
+    const int32_t x2 = MiniMapPixel(x0 + 1 + right);
+    const int32_t y2 = MiniMapPixel(y + 1 + bottom);
     renderer.SetBlendMode(platform::BlendMode::Alpha, 120);
     renderer.DrawShapeBox(x1, y1, x2, y2, kMiniMapFill, true);
     renderer.SetBlendMode(platform::BlendMode::None, 255);
@@ -134,8 +124,8 @@ void DrawFreeTransformMiniMap(platform::Renderer& renderer, const ListScreen& s,
     int32_t px[4];
     int32_t py[4];
     for (size_t k = 0; k < 4; ++k) {
-        px[k] = 550 + CornerNow(p, k, false) / d;
-        py[k] = y + CornerNow(p, k, true) / d;
+        px[k] = MiniMapPixel(550.0 + GetPictureCornerNow(p, k, false) / d);
+        py[k] = MiniMapPixel(static_cast<double>(y) + GetPictureCornerNow(p, k, true) / d);
     }
     renderer.DrawShapeTriangle(px[0], py[0], px[1], py[1], px[2], py[2], kMiniMapTriangle, true);
     renderer.DrawShapeTriangle(px[3], py[3], px[1], py[1], px[2], py[2], kMiniMapTriangle, true);
@@ -276,10 +266,10 @@ std::string PictureCommandPlaceText(const PictureCommandPlace& place, bool moved
                 std::to_string(place[1]);
     }
     if (place[2] != -1) {
-        text += Catalog(u" コモン") + std::to_string(place[2]);
+        text += OverlayText(u" コモン") + std::to_string(place[2]);
     }
     if (place[3] != -1) {
-        text += " / " + std::to_string(place[3]) + Catalog(u"行 ");
+        text += " / " + std::to_string(place[3]) + OverlayText(u"行 ");
     }
     return text;
 }
@@ -288,14 +278,15 @@ std::array<std::string, 3> PictureBlockTexts(Picture& p) {
     std::array<std::string, 3> rows;
     rows[0] = p.byCorners ? FreeTransformFirstRow(p) : NormalFirstRow(p);
     rows[1] = FormatText(
-        Catalog(u"　不透明度:%d / 角度:%d / 拡大率 横%d％ 縦%d％ /動作フレーム:残%d(ディレイ:%d)")
+        OverlayText(
+            u"　不透明度:%d / 角度:%d / 拡大率 横%d％ 縦%d％ /動作フレーム:残%d(ディレイ:%d)")
             .c_str(),
         GetPictureProperty(p, 5), GetPictureProperty(p, 6), GetPictureProperty(p, 11),
         GetPictureProperty(p, 12), std::max(0, p.remainingFrames), QueuedDelay(p));
     const std::string shown = PictureCommandPlaceText(p.shownAt, false);
     const std::string moved = PictureCommandPlaceText(p.movedAt, true);
     rows[2] =
-        FormatText(Catalog(u"　最後に[表示]したEv 【%s】 /  最後に[移動]したEv 【%s】").c_str(),
+        FormatText(OverlayText(u"　最後に[表示]したEv 【%s】 /  最後に[移動]したEv 【%s】").c_str(),
                    shown.c_str(), moved.c_str());
     return rows;
 }
@@ -328,8 +319,8 @@ void ShowPictureList() {
         frame.DrawPageBackground();
         platform::DrawTextDefaultFont(
             screen, 0, 0,
-            Catalog(u"■ピクチャ詳細一覧 (上下キー・ホイールでページ切り替え / "
-                    u"キャンセル･Ctrlで抜ける）"),
+            OverlayText(u"■ピクチャ詳細一覧 (上下キー・ホイールでページ切り替え / "
+                        u"キャンセル･Ctrlで抜ける）"),
             kListYellow);
         page = std::clamp(page, 0, lastPage);
         int32_t y = 2 * h;
@@ -337,7 +328,7 @@ void ShowPictureList() {
         const PageDrawn drawn = DrawPictureBlocks(screen, s, pictures, shown, first, y);
         const int64_t upTo = std::min<int64_t>(static_cast<int64_t>(page + 1) * n, count);
         platform::DrawTextDefaultFont(screen, 0, y,
-                                      FormatText(Catalog(u"■■■■  %d / %d ■■■■").c_str(),
+                                      FormatText(OverlayText(u"■■■■  %d / %d ■■■■").c_str(),
                                                  static_cast<int32_t>(upTo),
                                                  static_cast<int32_t>(count)),
                                       kListYellow);

@@ -2,7 +2,6 @@
 
 #include "app/context.h"
 #include "app/overlay_frame.h"
-#include "catalog/catalog.h"
 #include "catalog/format_text.h"
 #include "data/database_access.h"
 #include "platform/default_font.h"
@@ -33,10 +32,6 @@ constexpr int32_t kStringNameType = 4;
 constexpr int32_t kSystemValueNameType = 6;
 constexpr int32_t kSystemStringNameType = 5;
 
-std::string CatalogText(const char16_t* key) {
-    return GetCatalogText(key);
-}
-
 std::string NameOf(int32_t type, int32_t index) {
     return GetDataName(ctx().SystemDatabase, type, index, 0);
 }
@@ -44,7 +39,7 @@ std::string NameOf(int32_t type, int32_t index) {
 std::string NumberEntry(const char16_t* format, int32_t lead, int32_t index, int32_t value,
                         int32_t type) {
     const std::string name = TruncateToDisplayWidth(NameOf(type, index), kNumberNameWidth, true);
-    return FormatText(CatalogText(format).c_str(), lead, index, value, name.c_str());
+    return FormatText(OverlayText(format).c_str(), lead, index, value, name.c_str());
 }
 
 std::string TextEntry(const char16_t* format, int32_t index, VariableId id, int32_t type) {
@@ -54,7 +49,7 @@ std::string TextEntry(const char16_t* format, int32_t index, VariableId id, int3
     }
     const std::string shown =
         TruncateToDisplayWidth(value + "(" + NameOf(type, index) + ")", kTextNameWidth, true);
-    return FormatText(CatalogText(format).c_str(), index, shown.c_str());
+    return FormatText(OverlayText(format).c_str(), index, shown.c_str());
 }
 
 struct Section {
@@ -152,7 +147,7 @@ int32_t PageWidth() {
 void DrawLocationHeader(VariablePages& pages) {
     const RunLoopLocation& where = ctx().currentLocation;
     pages.DrawText({0, 0},
-                   FormatText(CatalogText(u"Ev%d CommonEv%d %d行").c_str(), where.MapEventId,
+                   FormatText(OverlayText(u"Ev%d CommonEv%d %d行").c_str(), where.MapEventId,
                               where.CommonEventId, where.Line),
                    kVariableWhite);
 }
@@ -171,7 +166,7 @@ std::string VariableListEntryText(int32_t section, int32_t group, int32_t index)
     case 2: {
         const std::string name =
             TruncateToDisplayWidth(NameOf(kSystemValueNameType, index), kNumberNameWidth, true);
-        return FormatText(CatalogText(u"★Sys%.2i:%5d(%s)").c_str(), index,
+        return FormatText(OverlayText(u"★Sys%.2i:%5d(%s)").c_str(), index,
                           GetVariable(store, 9000000 + index), name.c_str());
     }
     default:
@@ -218,7 +213,7 @@ void ShowVariableList(bool first) {
     for (const Section& section : sections) {
         if (section.label != nullptr) {
             at.Place(height, 8);
-            pages.DrawText(at, CatalogText(section.label), kSectionYellow);
+            pages.DrawText(at, OverlayText(section.label), kSectionYellow);
         }
         const int32_t count = GetDataCount(system, section.nameType);
         for (int32_t i = 0; i < count; ++i) {

@@ -7,10 +7,10 @@
 #include "app/context.h"
 #include "app/hotkey_links.h"
 #include "catalog/catalog.h"
+#include "picture/picture_fixture.h"
 #include "platform/default_font.h"
 #include "platform/font_engine.h"
 #include "platform/font_kit.h"
-#include "platform/renderer_fixture.h"
 #include "platform/utf8_walk.h"
 #include "shell/hotkeys.h"
 #include "shell/main_window.h"
@@ -65,39 +65,13 @@ inline ScanRun RunOf(const platform::RgbaImage& image, int y, Pixel colour, int 
                      int toX = kScreenWidth) {
     ScanRun run;
     for (int x = fromX; x < toX; ++x) {
-        if (Near(image.At(x, y), colour, 2)) {
+        if (WithinTolerance(image.At(x, y), colour, 2)) {
             run.first = run.first < 0 ? x : run.first;
             run.last = x;
             ++run.count;
         }
     }
     return run;
-}
-
-// The smallest box holding every pixel of the colour inside the area (right, bottom included).
-struct Area {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    bool operator==(const Area&) const = default;
-};
-inline std::ostream& operator<<(std::ostream& out, const Area& a) {
-    return out << "(" << a.left << ", " << a.top << ")-(" << a.right << ", " << a.bottom << ")";
-}
-inline Area AreaOf(const platform::RgbaImage& image, Pixel colour, Area within) {
-    Area found{within.right + 1, within.bottom + 1, -1, -1};
-    for (int y = within.top; y <= within.bottom; ++y) {
-        for (int x = within.left; x <= within.right; ++x) {
-            if (Near(image.At(x, y), colour, 2)) {
-                found.left = std::min(found.left, x);
-                found.top = std::min(found.top, y);
-                found.right = std::max(found.right, x);
-                found.bottom = std::max(found.bottom, y);
-            }
-        }
-    }
-    return found.right < 0 ? Area{} : found;
 }
 
 class OverlayTest : public ::testing::Test {

@@ -4,6 +4,7 @@
 
 #include "app/overlay_fixture.h"
 #include "app/picture_list_overlay.h"
+#include "app/variable_list_overlay.h"
 #include "picture/picture_text.h"
 
 #include <gmock/gmock.h>
@@ -176,6 +177,7 @@ protected:
     // Pictures 10, 20, ... whose file names grow by one letter each, so every block's first
     // row has a width of its own.
     void AddPictures(int count) {
+        ctx().pictureList.pictures.reserve(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i) {
             ctx().pictureList.pictures.push_back(
                 ImagePicture(10 * (i + 1), "f" + std::string(static_cast<size_t>(i), 'x')));
@@ -217,22 +219,22 @@ TEST_F(PictureListOverlayTest, PagesShowTheirBlocksBarAndMapAndTheClosingKeyDeci
     }
     EXPECT_EQ(RunOf(first, 461, kYellow, 0, 600), TextRun(0, "****  11 / 13 ****"));
     // The small map: a frame 30 high and 30 × 640 ÷ 480 wide at x 500, the picture's box inside.
-    EXPECT_EQ(AreaOf(first, kFrame, {495, 10, 610, 52}), (Area{499, 19, 540, 50}));
-    EXPECT_EQ(AreaOf(first, kEdge, {495, 10, 610, 52}), (Area{510, 26, 514, 28}));
+    EXPECT_EQ(BoxIn(first, kFrame, {495, 10, 610, 52}), (Box{499, 19, 540, 50}));
+    EXPECT_EQ(BoxIn(first, kEdge, {495, 10, 610, 52}), (Box{510, 26, 514, 28}));
     EXPECT_TRUE(Near(first.At(512, 27), Over(Rgb(205, 105, 105), 120, kPageBackground), 2));
     // The bar: pictures 0 to 10 of 13 fill rows 5 to 5 + 11 × 470 ÷ 13.
     const Pixel outline = Over(Rgb(225, 225, 255), 190, kPageBackground);
     const Pixel fill = Over(Rgb(125, 125, 255), 190, kPageBackground);
-    EXPECT_EQ(AreaOf(first, fill, {615, 0, 639, 479}), (Area{621, 6, 634, 401}));
-    EXPECT_EQ(AreaOf(first, outline, {615, 0, 639, 479}), (Area{620, 402, 635, 474}));
+    EXPECT_EQ(BoxIn(first, fill, {615, 0, 639, 479}), (Box{621, 6, 634, 401}));
+    EXPECT_EQ(BoxIn(first, outline, {615, 0, 639, 479}), (Box{620, 402, 635, 474}));
 
     for (int k = 0; k < 2; ++k) {
         ExpectBlock(second, 20 + 40 * k, 10, static_cast<size_t>(11 + k));
     }
     EXPECT_EQ(RunOf(second, 101, kYellow, 0, 600), TextRun(0, "****  13 / 13 ****"));
     EXPECT_EQ(RunOf(second, 141, kWhite), ScanRun{}) << "nothing below the page line";
-    EXPECT_EQ(AreaOf(second, fill, {615, 0, 639, 479}), (Area{621, 402, 634, 473}));
-    EXPECT_EQ(AreaOf(second, outline, {615, 0, 639, 479}), (Area{620, 5, 635, 401}));
+    EXPECT_EQ(BoxIn(second, fill, {615, 0, 639, 479}), (Box{621, 402, 634, 473}));
+    EXPECT_EQ(BoxIn(second, outline, {615, 0, 639, 479}), (Box{620, 5, 635, 401}));
 
     // F7 again opens at the kept page; decide at the last page closes with the page at 0.
     platform::RgbaImage again;
@@ -288,15 +290,41 @@ TEST_F(PictureListOverlayTest, WithShiftHeldOnlyThePicturesUnderTheMouseAreListe
     EXPECT_EQ(RunOf(page, 101, kYellow, 0, 600), TextRun(0, "****  2 / 2 ****"));
     // The bar counts list positions against the count listed: having examined all five
     // pictures, its filled part starts at 5 + (5 - 2) × 470 ÷ 2, below the screen.
-    EXPECT_EQ(AreaOf(page, Over(Rgb(125, 125, 255), 190, kPageBackground), {615, 0, 639, 479}),
-              Area{});
-    EXPECT_EQ(AreaOf(page, Over(Rgb(225, 225, 255), 190, kPageBackground), {615, 0, 639, 479}),
-              (Area{620, 5, 635, 474}));
+    EXPECT_EQ(BoxIn(page, Over(Rgb(125, 125, 255), 190, kPageBackground), {615, 0, 639, 479}),
+              Box{});
+    EXPECT_EQ(BoxIn(page, Over(Rgb(225, 225, 255), 190, kPageBackground), {615, 0, 639, 479}),
+              (Box{620, 5, 635, 474}));
 
     // Nothing under the mouse: an empty page.
     device.keys.mouse = {600, 400, 0};
     PressHotkey(kF7, {Both(Keep(page), Press(kLeftCtrl)), Release(kLeftCtrl)});
     EXPECT_EQ(RunOf(page, 21, kYellow, 0, 600), TextRun(0, "****  0 / 0 ****"));
+}
+
+TEST_F(PictureListOverlayTest, AFreeTransformPictureMapsItsCornersAsTwoTriangles) {
+    Picture p = ImagePicture(1, "c.png");
+    p.byCorners = true;
+    p.cornerX = p.fromCornerX = {0, 160, 0, 160};
+    p.cornerY = p.fromCornerY = {0, 0, 96, 96};
+    ctx().pictureList.pictures.push_back(p);
+    RebuildPictureIndex();
+    platform::RgbaImage page;
+    PressHotkey(kF7, {Both(Keep(page), Press(kLeftCtrl)), Release(kLeftCtrl)});
+    ExpectBlock(page, 20, 10, 0);
+    // Corners divided by 16 from (550, 20): the four edges in red over the filled triangles.
+    EXPECT_EQ(BoxIn(page, kFrame, {495, 10, 610, 60}), (Box{549, 19, 590, 50}));
+    EXPECT_EQ(BoxIn(page, kEdge, {495, 10, 610, 60}), (Box{550, 20, 560, 26}));
+    EXPECT_TRUE(Near(page.At(555, 23), Rgb(105, 55, 55), 2));
+    EXPECT_TRUE(Near(page.At(500, 23), kPageBackground, 2)) << "no box of a normal picture";
+}
+
+TEST_F(PictureListOverlayTest, OutsideTestPlayTheListsReturnAtOnce) {
+    AddPictures(3);
+    ctx().shell.TestPlayMode = false;
+    ShowPictureList();
+    ShowVariableList(true);
+    EXPECT_EQ(device.samples, 0);
+    EXPECT_TRUE(Near(screen->ReadPixels().At(5, 25), kBackground, 2));
 }
 
 TEST_F(PictureListOverlayTest, ClosingTheWindowEndsTheListAndTheGame) {

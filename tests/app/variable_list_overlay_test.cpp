@@ -103,7 +103,7 @@ TEST_F(VariableListOverlayTest, ColumnsFillDownToTheBarAndSectionsFollowEachOthe
     EXPECT_EQ(RunOf(page, 131, kWhite, 320), ScanRun{});
     // All 54 shown: the bar is filled from x 5 to 635 over the last ten rows.
     const Pixel fill = Over(Rgb(125, 125, 255), 190, kPageBackground);
-    EXPECT_EQ(AreaOf(page, fill, {0, 460, 639, 479}), (Area{6, 471, 633, 478}));
+    EXPECT_EQ(BoxIn(page, fill, {0, 460, 639, 479}), (Box{6, 471, 633, 478}));
     EXPECT_EQ(platform::GetDefaultFontSettings().size, 18);
 }
 
@@ -120,16 +120,16 @@ TEST_F(VariableListOverlayTest, AnEntryPastTheSecondColumnTurnsThePageWhereTheLi
     const Pixel outline = Over(Rgb(225, 225, 255), 190, kPageBackground);
     const Pixel fill = Over(Rgb(125, 125, 255), 190, kPageBackground);
     // 90 of 100 shown: filled to 5 + 630 × 90 ÷ 100.
-    EXPECT_EQ(AreaOf(first, fill, {0, 460, 639, 479}), (Area{6, 471, 571, 478}));
-    EXPECT_EQ(AreaOf(first, outline, {0, 460, 639, 479}), (Area{572, 470, 634, 479}));
+    EXPECT_EQ(BoxIn(first, fill, {0, 460, 639, 479}), (Box{6, 471, 571, 478}));
+    EXPECT_EQ(BoxIn(first, outline, {0, 460, 639, 479}), (Box{572, 470, 634, 479}));
 
     // The next page starts at the top left, without the header; the empty sections' labels follow.
     EXPECT_EQ(RunOf(second, 1, kWhite), TextRun(0, VariableListEntryText(0, 0, 90)));
     EXPECT_EQ(RunOf(second, 91, kWhite), TextRun(0, VariableListEntryText(0, 0, 99)));
     EXPECT_EQ(RunOf(second, 101, kYellow), TextRun(0, "*String Variables---"));
     EXPECT_EQ(RunOf(second, 121, kYellow), TextRun(0, "*System Strings (Read Only)---"));
-    EXPECT_EQ(AreaOf(second, fill, {0, 460, 639, 479}), (Area{572, 471, 633, 478}));
-    EXPECT_EQ(AreaOf(second, outline, {0, 460, 639, 479}), (Area{5, 470, 571, 479}));
+    EXPECT_EQ(BoxIn(second, fill, {0, 460, 639, 479}), (Box{572, 471, 633, 478}));
+    EXPECT_EQ(BoxIn(second, outline, {0, 460, 639, 479}), (Box{5, 470, 571, 479}));
 }
 
 TEST_F(VariableListOverlayTest, AHundredThousandVariablesTurnPagesAndAWindowCloseEndsTheGame) {
