@@ -9,7 +9,6 @@
 #include "variables/compiled_text.h"
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 namespace {
@@ -100,8 +99,8 @@ struct ListScreen {
 void DrawNormalMiniMap(platform::Renderer& renderer, const ListScreen& s, const Picture& p,
                        int32_t y) {
     const int32_t x0 = s.width > 800 ? 630 : 500;
-    renderer.DrawShapeBox(x0 - 1, y - 1, x0 + 30 * s.width / s.height + 1, y + 31, kMiniMapFrame,
-                          false);
+    renderer.DrawShapeBox(x0 - 1, y - 1, x0 + 30 * s.width / std::max(1, s.height) + 1, y + 31,
+                          kMiniMapFrame, false);
     const double d = s.layout.miniMapScale;
     const double left = std::min(p.drawnRect[0], p.drawnRect[1]) / d;
     const double right = std::max(p.drawnRect[0], p.drawnRect[1]) / d;
