@@ -2,6 +2,8 @@
 
 #include "app/context.h"
 #include "app/map_scene.h"
+#include "app/picture_list_overlay.h"
+#include "app/variable_list_overlay.h"
 #include "data/download.h"
 #include "picture/graphic_cache.h"
 #include "picture/picture_list.h"
@@ -27,6 +29,11 @@ void ClearForTitle() {
     LoadIcons();
 }
 
+// F9 in test play lists from the start, at offset 0.
+void ShowVariableListFromStart() {
+    ShowVariableList(true);
+}
+
 } // namespace
 
 void InstallHotkeyLinks() {
@@ -36,5 +43,7 @@ void InstallHotkeyLinks() {
     links.abortDownload = &AbortDownload;
     links.clearForTitle = &ClearForTitle;
     links.messageFontSize = &HotkeyMessageFontSize;
+    links.showPictureList = &ShowPictureList;
+    links.showVariableList = &ShowVariableListFromStart;
     SetHotkeyLinks(links);
 }

@@ -69,4 +69,9 @@ struct RunState {
 
     FrameCounting frameCounting;
     StatusLineMemory statusLine;
+
+    // The test-play overlays, kept for the whole run (a reset leaves them): the page at which the
+    // picture list opens, and the offset subtracted from every x the variable list draws.
+    int32_t PictureListPage = 0;
+    int32_t VariableListOffset = 0;
 };

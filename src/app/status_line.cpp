@@ -1,6 +1,7 @@
 #include "app/status_line.h"
 
 #include "app/context.h"
+#include "app/debug_overlay.h"
 #include "catalog/catalog.h"
 #include "catalog/format_text.h"
 #include "platform/default_font.h"
@@ -203,6 +204,9 @@ void UpdateStatusLine(int64_t nowMs) {
     }
     DrawReplayClock();
     UpdateTitle(memory);
+    if (context.shell.TestPlayMode && context.input.f8Held) {
+        DrawDebugOverlay();
+    }
     context.activeGameState.StatusCounter = memory.frameRate;
     memory.previousMode = context.appState.InfoDisplayMode;
 }

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <string>
 
-// Once per drawn frame, near the end of drawing. nowMs is the millisecond clock.
+// Once per drawn frame, near the end of drawing. nowMs is the millisecond clock. In test play,
+// while F8 is held, it also draws the debug overlay over the screen.
 void UpdateStatusLine(int64_t nowMs);
 
 // The replay clock for the frames played, at 60 frames a second: "01:00:00" after 216,000.

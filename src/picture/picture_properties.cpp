@@ -232,6 +232,12 @@ Picture PlacedCopy(const Picture& source, int32_t number, const PictureCommandPl
 
 } // namespace
 
+int32_t GetPictureCornerNow(const Picture& p, size_t k, bool vertical) {
+    const Interpolation i = Now(p);
+    return vertical ? Truncated(At(p.cornerY[k], p.fromCornerY[k], i))
+                    : Truncated(At(p.cornerX[k], p.fromCornerX[k], i));
+}
+
 int32_t GetPictureProperty(Picture& p, int32_t property) {
     const Interpolation now = Now(p);
     switch (property) {

@@ -3,11 +3,15 @@
 
 #include "picture/picture.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // The value of a property (0..22) in the current frame, interpolated inside a running transition;
 // -1 for any other property number.
 int32_t GetPictureProperty(Picture& picture, int32_t property);
+// Corner k (0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right) of the picture's corners where
+// the running transition has it now, without the map scroll; y when vertical, else x.
+int32_t GetPictureCornerNow(const Picture& picture, size_t k, bool vertical);
 
 // The effect command on the pictures first..last: code 15 copies picture p1 onto the range, 16
 // moves it there, 1001 and 1002 switch mask use on and off, any other code starts that effect.

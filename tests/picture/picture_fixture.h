@@ -29,6 +29,22 @@ inline std::ostream& operator<<(std::ostream& out, const Box& box) {
                << ")";
 }
 
+// The box of the image's pixels within 2 of the colour inside the area (edges included).
+inline Box BoxIn(const platform::RgbaImage& pixels, const Pixel& colour, Box area) {
+    Box box{area.right + 1, area.bottom + 1, -1, -1};
+    for (int y = area.top; y <= area.bottom; ++y) {
+        for (int x = area.left; x <= area.right; ++x) {
+            if (WithinTolerance(pixels.At(x, y), colour, 2)) {
+                box.left = std::min(box.left, x);
+                box.top = std::min(box.top, y);
+                box.right = std::max(box.right, x);
+                box.bottom = std::max(box.bottom, y);
+            }
+        }
+    }
+    return box.right < 0 ? Box{} : box;
+}
+
 class PictureTest : public ::testing::Test {
 protected:
     static constexpr int kWidth = 64;
@@ -81,19 +97,7 @@ protected:
 
     // The box of the read-back screen's pixels within 2 of the colour.
     Box BoxOf(const Pixel& colour) {
-        const auto pixels = screen->ReadPixels();
-        Box box{kWidth, kHeight, -1, -1};
-        for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x) {
-                if (Near(pixels.At(x, y), colour, 2)) {
-                    box.left = std::min(box.left, x);
-                    box.top = std::min(box.top, y);
-                    box.right = std::max(box.right, x);
-                    box.bottom = std::max(box.bottom, y);
-                }
-            }
-        }
-        return box.right < 0 ? Box{} : box;
+        return BoxIn(screen->ReadPixels(), colour, {0, 0, kWidth - 1, kHeight - 1});
     }
 
     // The pixel of the image drawn alone onto a black screen.

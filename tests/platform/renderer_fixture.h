@@ -16,6 +16,16 @@ constexpr Pixel Rgb(int r, int g, int b) {
     return {static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b), 255};
 }
 
+// Every channel within the tolerance, without a message: for scans over many pixels.
+inline bool WithinTolerance(const Pixel& actual, const Pixel& expected, int tolerance) {
+    for (size_t c = 0; c < 4; ++c) {
+        if (std::abs(actual[c] - expected[c]) > tolerance) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Every channel within the tolerance.
 inline testing::AssertionResult Near(const Pixel& actual, const Pixel& expected,
                                      int tolerance = 1) {

@@ -18,6 +18,7 @@
 #include "shell/main_window.h"
 #include "shell/recording_window_frame.h"
 #include "shell/screenshot.h"
+#include "shell/stepped_input_device.h"
 #include "shell/window_frame.h"
 
 #include <functional>
@@ -33,34 +34,6 @@ constexpr int kLeftShift = 42;
 constexpr int kDecideKeyZ = 44;
 constexpr int kPrintScreen = 183;
 constexpr int kLeftWindows = 219;
-
-// The scripted device, with a step the test runs after each input sample (the sampler takes the
-// wheel once per sample), so that waits that poll input see the player act.
-class SteppedDevice final : public platform::InputDevice {
-public:
-    platform::ScriptedInputDevice keys;
-    std::function<void(int sample)> afterSample;
-    int samples = 0;
-
-    bool IsWindowActive() override { return keys.IsWindowActive(); }
-    void SetPadDeadZone(double share) override { keys.SetPadDeadZone(share); }
-    platform::PadReading ReadPad() override { return keys.ReadPad(); }
-    void ReadKeyboard(platform::KeyTable& table) override { keys.ReadKeyboard(table); }
-    platform::MouseReading ReadMouse(int w, int h) override { return keys.ReadMouse(w, h); }
-    int TakeWheelRotation() override {
-        ++samples;
-        if (afterSample) {
-            afterSample(samples);
-        }
-        return keys.TakeWheelRotation();
-    }
-    bool IsCursorShown() override { return keys.IsCursorShown(); }
-    void ShowCursor(bool shown) override { keys.ShowCursor(shown); }
-    void SetMousePosition(int x, int y, int w, int h) override {
-        keys.SetMousePosition(x, y, w, h);
-    }
-    platform::PadIdentity DescribePad() override { return keys.DescribePad(); }
-};
 
 int debugWindowOpens = 0;
 int pictureListShows = 0;
