@@ -2,6 +2,8 @@
 
 #include "app/context.h"
 #include "app/map_scene.h"
+#include "app/subsystem_services.h"
+#include "app/test_play_reload.h"
 #include "data/download.h"
 #include "picture/graphic_cache.h"
 #include "picture/picture_list.h"
@@ -27,6 +29,11 @@ void ClearForTitle() {
     LoadIcons();
 }
 
+void ReloadEditedGameData() {
+    SubsystemServices services;
+    ReloadTestPlayData(services);
+}
+
 } // namespace
 
 void InstallHotkeyLinks() {
@@ -36,5 +43,6 @@ void InstallHotkeyLinks() {
     links.abortDownload = &AbortDownload;
     links.clearForTitle = &ClearForTitle;
     links.messageFontSize = &HotkeyMessageFontSize;
+    links.reloadTestPlayData = &ReloadEditedGameData;
     SetHotkeyLinks(links);
 }
