@@ -6,6 +6,7 @@
 #include "app/test_play_reload.h"
 #include "data/download.h"
 #include "picture/graphic_cache.h"
+#include "picture/newest_text_copy.h"
 #include "picture/picture_list.h"
 #include "shell/hotkeys.h"
 #include "shell/main_window.h"
@@ -44,5 +45,6 @@ void InstallHotkeyLinks() {
     links.clearForTitle = &ClearForTitle;
     links.messageFontSize = &HotkeyMessageFontSize;
     links.reloadTestPlayData = &ReloadEditedGameData;
+    links.copyNewestTextToClipboard = &CopyNewestTextToClipboard;
     SetHotkeyLinks(links);
 }
