@@ -1,5 +1,6 @@
 #include "app/context.h"
 
+#include "app/debug_log_save.h"
 #include "app/hotkey_links.h"
 #include "app/loaded_game_scene.h"
 #include "app/map_draw_install.h"
@@ -172,6 +173,7 @@ void InstallUpwardLinks() {
     InstallSystemValueAccess();
     SetRestartLink(&RestartGame);
     InstallHotkeyLinks();
+    InstallDebugWindowLinks();
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "picture/graphic_cache.h"
 #include "picture/newest_text_copy.h"
 #include "picture/picture_list.h"
+#include "shell/debug_window.h"
 #include "shell/hotkeys.h"
 #include "shell/main_window.h"
 #include "text/fonts.h"
@@ -30,6 +31,11 @@ void ClearForTitle() {
     LoadIcons();
 }
 
+void OpenDebugWindowBesideTheGame() {
+    const MonitorRect& monitor = ctx().run.DebugMonitorRect;
+    OpenDebugWindow({monitor.left, monitor.top, monitor.right, monitor.bottom});
+}
+
 void ReloadEditedGameData() {
     SubsystemServices services;
     ReloadTestPlayData(services);
@@ -44,6 +50,7 @@ void InstallHotkeyLinks() {
     links.abortDownload = &AbortDownload;
     links.clearForTitle = &ClearForTitle;
     links.messageFontSize = &HotkeyMessageFontSize;
+    links.openDebugWindow = &OpenDebugWindowBesideTheGame;
     links.reloadTestPlayData = &ReloadEditedGameData;
     links.copyNewestTextToClipboard = &CopyNewestTextToClipboard;
     SetHotkeyLinks(links);
