@@ -42,23 +42,23 @@ int DialogY(int units) {
     return (units * kBaseY + 4) / 8;
 }
 
-struct Rgb {
+struct Shade {
     uint8_t r, g, b;
 };
-constexpr Rgb kWindowFace{240, 240, 240};
-constexpr Rgb kViewFrame{130, 135, 144};
-constexpr Rgb kViewBackground{255, 255, 255};
-constexpr Rgb kTextColour{0, 0, 0};
-constexpr Rgb kBarTrack{232, 232, 232};
-constexpr Rgb kBarArrow{218, 218, 218};
-constexpr Rgb kBarThumb{192, 192, 192};
-constexpr Rgb kArrowMark{96, 96, 96};
-constexpr Rgb kSunkenShadow{160, 160, 160};
-constexpr Rgb kSunkenLight{255, 255, 255};
-constexpr Rgb kButtonFrame{173, 173, 173};
-constexpr Rgb kButtonFace{225, 225, 225};
+constexpr Shade kWindowFace{240, 240, 240};
+constexpr Shade kViewFrame{130, 135, 144};
+constexpr Shade kViewBackground{255, 255, 255};
+constexpr Shade kTextColour{0, 0, 0};
+constexpr Shade kBarTrack{232, 232, 232};
+constexpr Shade kBarArrow{218, 218, 218};
+constexpr Shade kBarThumb{192, 192, 192};
+constexpr Shade kArrowMark{96, 96, 96};
+constexpr Shade kSunkenShadow{160, 160, 160};
+constexpr Shade kSunkenLight{255, 255, 255};
+constexpr Shade kButtonFrame{173, 173, 173};
+constexpr Shade kButtonFace{225, 225, 225};
 
-void Fill(RgbaImage& image, const ClientRect& r, Rgb colour) {
+void Fill(RgbaImage& image, const ClientRect& r, Shade colour) {
     const int left = std::max(r.left, 0);
     const int top = std::max(r.top, 0);
     const int right = std::min(r.right, image.width);
@@ -76,7 +76,7 @@ void Fill(RgbaImage& image, const ClientRect& r, Rgb colour) {
     }
 }
 
-void Frame(RgbaImage& image, const ClientRect& r, Rgb topLeft, Rgb bottomRight) {
+void Frame(RgbaImage& image, const ClientRect& r, Shade topLeft, Shade bottomRight) {
     Fill(image, {r.left, r.top, r.right, r.top + 1}, topLeft);
     Fill(image, {r.left, r.top, r.left + 1, r.bottom}, topLeft);
     Fill(image, {r.left, r.bottom - 1, r.right, r.bottom}, bottomRight);
@@ -103,7 +103,7 @@ void Arrow(RgbaImage& image, const ClientRect& box, int dx, int dy) {
     }
 }
 
-struct Glyph {
+struct ViewGlyph {
     int left = 0;
     int top = 0;
     int width = 0;
@@ -122,7 +122,7 @@ struct LogWindow::Native {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     int ascender = 0;
-    std::unordered_map<char32_t, Glyph> glyphs;
+    std::unordered_map<char32_t, ViewGlyph> glyphs;
     bool closeRequested = false;
     bool buttonPressed = false;
 
@@ -160,12 +160,12 @@ struct LogWindow::Native {
         ascender = static_cast<int>(face->size->metrics.ascender >> 6);
     }
 
-    const Glyph& GlyphOf(char32_t character) {
+    const ViewGlyph& GlyphOf(char32_t character) {
         auto found = glyphs.find(character);
         if (found != glyphs.end()) {
             return found->second;
         }
-        Glyph glyph;
+        ViewGlyph glyph;
         glyph.advance = LogWindowCharacterWidth;
         if (face != nullptr && FT_Load_Char(face, character, FT_LOAD_RENDER) == 0) {
             const FT_GlyphSlot slot = face->glyph;
@@ -236,9 +236,13 @@ LogWindow::~LogWindow() {
 }
 
 void LogWindow::ShowAt(PixelPoint frameTopLeft) {
+    SDL_SetWindowPosition(native_->window, frameTopLeft.x, frameTopLeft.y);
+    SDL_ShowWindow(native_->window);
+    // The frame's size is known only once the window is shown; the place then makes room for it.
+    // Some desktops map a window where it was made: it is moved again once shown.
+    SDL_PumpEvents();
     int top = 0;
     int left = 0;
-    SDL_ShowWindow(native_->window);
     if (SDL_GetWindowBordersSize(native_->window, &top, &left, nullptr, nullptr) != 0) {
         top = left = 0;
     }
@@ -319,7 +323,7 @@ void LogWindow::DrawText(int x, int baseline, std::string_view utf8, const Clien
         if (character < 0x20) {
             continue;
         }
-        const Glyph& glyph = native_->GlyphOf(character);
+        const ViewGlyph& glyph = native_->GlyphOf(character);
         for (int gy = 0; gy < glyph.height; ++gy) {
             const int py = baseline - glyph.top + gy;
             if (py < clip.top || py >= clip.bottom) {

@@ -20,7 +20,7 @@ constexpr int kShownOnMonitor = 200;
 // Scrolling by this many lines always reaches the last one.
 constexpr int kToTheLastLine = 65535;
 
-void DestroyWindow() {
+void DestroyDebugWindow() {
     shellState().DebugWindowOpen = false;
     delete openWindow;
     openWindow = nullptr;
@@ -83,7 +83,7 @@ void OpenDebugWindow(const platform::ScreenRect& monitor) {
     if (main == nullptr) {
         return;
     }
-    DestroyWindow();
+    DestroyDebugWindow();
     platform::LogWindowSettings settings;
     // The window's own texts, the same in every language.
     settings.title = "デバッグウィンドウ";
@@ -94,7 +94,7 @@ void OpenDebugWindow(const platform::ScreenRect& monitor) {
     if (openWindow == nullptr) {
         return;
     }
-    platform::SetModelessDialog(openWindow, {&DestroyWindow, &PressSaveButton});
+    platform::SetModelessDialog(openWindow, {&DestroyDebugWindow, &PressSaveButton});
     const platform::PixelPoint corner = MainFrameCorner(*main);
     openWindow->ShowAt(DebugWindowPlace(corner.x, corner.y, monitor));
     main->TakeFocus();
@@ -121,7 +121,7 @@ void RefreshDebugWindow() {
 }
 
 void CloseDebugWindow() {
-    DestroyWindow();
+    DestroyDebugWindow();
 }
 
 platform::LogWindow* DebugWindow() {
