@@ -57,6 +57,8 @@ TEST_F(TestPlayReloadTest, F11ReadsTheEditedMapTilesetDatabasesAndCommonEventsAg
     MapData map = EmptyMap(20, 15);
     map.events.push_back(EventAt(1, 1, 1));
     WriteMap(kMap, map);
+    // Panorama item -2: the map leaves the panorama as the reload sets it.
+    NumberCell(c.SystemDatabase, 0, kMap, 3) = -2;
     WriteEditedFiles();
     LoadMap(kMap, map);
     ASSERT_EQ(Map().events.size(), 1u);
