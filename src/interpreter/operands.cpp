@@ -71,7 +71,6 @@ bool WatchesStoresInto(VariableId id) {
 void AppendWatchLine(const std::string& head) {
     AppendToDebugLog(head + "\r\n    " + DebugLocationSuffix());
     AppendDebugLogText("\r\n");
-    shellState().DebugLogChanged = true;
 }
 
 } // namespace

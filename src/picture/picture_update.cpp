@@ -30,7 +30,6 @@ void LogWatchLine(const std::vector<std::string>& texts) {
     }
     AppendDebugLogText(Utf8ToLocaleText(texts[1], LocaleNameOfTextCode(shell.TextCodeIndex)));
     AppendDebugLogText("\r\n");
-    shell.DebugLogChanged = true;
 }
 
 void RunQueue(Picture& picture) {
