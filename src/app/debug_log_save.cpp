@@ -1,6 +1,7 @@
 #include "app/debug_log_save.h"
 
 #include "catalog/catalog.h"
+#include "catalog/format_text.h"
 #include "data/helpers.h"
 #include "platform/program_launch.h"
 #include "shell/debug_window.h"
@@ -19,25 +20,13 @@ void OpenWithDesktop(const std::string& path) {
 
 void (*debugLogOpener)(const std::string& path) = &OpenWithDesktop;
 
-// The writer stores every line feed as CR LF: the log's own CR LF pairs become single feeds first.
-std::string WithLineFeeds(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            continue;
-        }
-        out += text[i];
-    }
-    return out;
-}
-
 } // namespace
 
 void SaveDebugLog() {
     const ShellState& state = shellState();
     const std::string path = state.shell.ExecutableFolder + kDebugLogName;
-    WriteTextFile(RestoreBackslashes(WithLineFeeds(state.DebugLogText)), path);
+    // The writer stores every line feed as CR LF: the log's own CR LF pairs become feeds first.
+    WriteTextFile(RestoreBackslashes(ReplaceAll(state.DebugLogText, "\r\n", "\n")), path);
     debugLogOpener(path);
     ReportError(true, GetCatalogText(u"デバッグウィンドウの内容をDebugLog.txtにセーブしました"), "",
                 "");
