@@ -94,10 +94,10 @@ void Arrow(RgbaImage& image, const ClientRect& box, int dx, int dy) {
     for (int step = 0; step < 4; ++step) {
         const int along = step - 2;
         if (dx == 0) {
-            const int y = cy + along * dy;
+            const int y = cy - along * dy;
             Fill(image, {cx - step, y, cx + step + 1, y + 1}, kArrowMark);
         } else {
-            const int x = cx + along * dx;
+            const int x = cx - along * dx;
             Fill(image, {x, cy - step, x + 1, cy + step + 1}, kArrowMark);
         }
     }
