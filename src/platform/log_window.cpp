@@ -213,6 +213,9 @@ LogWindow::LogWindow(std::unique_ptr<Native> native)
 std::unique_ptr<LogWindow> LogWindow::Open(const LogWindowSettings& settings, std::string& error) {
     auto native = std::make_unique<Native>();
     const LogWindowLayout layout = LayOutLogWindow();
+    // The window's surface is the system's own memory: SDL would otherwise weigh drawing it
+    // through OpenGL, and make a context of its own current to decide.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     native->window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_UNDEFINED,
                                       SDL_WINDOWPOS_UNDEFINED, layout.client.width,
                                       layout.client.height, SDL_WINDOW_HIDDEN | SDL_WINDOW_UTILITY);
@@ -430,7 +433,14 @@ void LogWindow::Redraw() {
 }
 
 void LogWindow::Present() {
+    // The game's OpenGL context must stay current: SDL may try OpenGL contexts of its own while
+    // it makes a window surface.
+    SDL_Window* glWindow = SDL_GL_GetCurrentWindow();
+    SDL_GLContext glContext = SDL_GL_GetCurrentContext();
     SDL_Surface* surface = SDL_GetWindowSurface(native_->window);
+    if (glContext != nullptr && SDL_GL_GetCurrentContext() != glContext) {
+        SDL_GL_MakeCurrent(glWindow, glContext);
+    }
     if (surface == nullptr) {
         return;
     }

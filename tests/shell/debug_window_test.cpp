@@ -5,6 +5,7 @@
 #include "app/debug_log_save.h"
 #include "data/temp_folder.h"
 #include "platform/log_window.h"
+#include "platform/screen.h"
 #include "platform/video_environment.h"
 #include "platform/window.h"
 #include "shell/debug_window.h"
@@ -148,6 +149,25 @@ TEST_F(DebugWindowTest, OpensBesideTheGameWithAnEmptyLogAndTheGameKeepsTheFocus)
     EXPECT_EQ(debug.FramePosition(), expected);
     RefreshDebugWindow();
     EXPECT_FALSE(ctx().DebugLogChanged);
+}
+
+// The debug window is drawn without OpenGL: the game's context stays current and draws on.
+TEST_F(DebugWindowTest, TheGameKeepsDrawingWhileTheWindowIsOpen) {
+    std::string error;
+    std::unique_ptr<platform::GameScreen> screen =
+        platform::GameScreen::Create(*window, 320, 240, error);
+    ASSERT_TRUE(screen) << error;
+    Open();
+    AppendDebugLogText("a line\r\n");
+    RefreshDebugWindow();
+    screen->ClearDrawTarget({10, 20, 30});
+    screen->SetBlendMode(platform::BlendMode::None, 255);
+    screen->DrawShapeBox(4, 6, 20, 16, {250, 0, 0}, true);
+    const platform::RgbaImage shown = screen->ReadPixels();
+    ASSERT_EQ(shown.width, 320);
+    EXPECT_EQ(shown.At(10, 10), (std::array<uint8_t, 4>{250, 0, 0, 255}));
+    EXPECT_EQ(shown.At(30, 30), (std::array<uint8_t, 4>{10, 20, 30, 255}));
+    CloseDebugWindow();
 }
 
 TEST_F(DebugWindowTest, ShowsTheLast2000BytesScrolledToTheLastLine) {
