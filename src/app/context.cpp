@@ -1,5 +1,6 @@
 #include "app/context.h"
 
+#include "app/character_property_access.h"
 #include "app/debug_log_save.h"
 #include "app/hotkey_links.h"
 #include "app/loaded_game_scene.h"
@@ -171,6 +172,7 @@ void InstallUpwardLinks() {
     SetIconImageLinks({&LoadIconImage, &DeleteIconImage, &IconImageSize});
     RegisterSubsystemCommands();
     InstallSystemValueAccess();
+    InstallCharacterPropertyAccess();
     SetRestartLink(&RestartGame);
     InstallHotkeyLinks();
     InstallDebugWindowLinks();
