@@ -1,6 +1,7 @@
 #include "app/context.h"
 
 #include "app/character_property_access.h"
+#include "app/debug_log_save.h"
 #include "app/hotkey_links.h"
 #include "app/loaded_game_scene.h"
 #include "app/map_draw_install.h"
@@ -174,6 +175,7 @@ void InstallUpwardLinks() {
     InstallCharacterPropertyAccess();
     SetRestartLink(&RestartGame);
     InstallHotkeyLinks();
+    InstallDebugWindowLinks();
 }
 
 } // namespace

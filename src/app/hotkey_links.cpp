@@ -3,10 +3,14 @@
 #include "app/context.h"
 #include "app/map_scene.h"
 #include "app/picture_list_overlay.h"
+#include "app/subsystem_services.h"
+#include "app/test_play_reload.h"
 #include "app/variable_list_overlay.h"
 #include "data/download.h"
 #include "picture/graphic_cache.h"
+#include "picture/newest_text_copy.h"
 #include "picture/picture_list.h"
+#include "shell/debug_window.h"
 #include "shell/hotkeys.h"
 #include "shell/main_window.h"
 #include "text/fonts.h"
@@ -34,6 +38,16 @@ void ShowVariableListFromStart() {
     ShowVariableList(true);
 }
 
+void OpenDebugWindowBesideTheGame() {
+    const MonitorRect& monitor = ctx().run.DebugMonitorRect;
+    OpenDebugWindow({monitor.left, monitor.top, monitor.right, monitor.bottom});
+}
+
+void ReloadEditedGameData() {
+    SubsystemServices services;
+    ReloadTestPlayData(services);
+}
+
 } // namespace
 
 void InstallHotkeyLinks() {
@@ -45,5 +59,8 @@ void InstallHotkeyLinks() {
     links.messageFontSize = &HotkeyMessageFontSize;
     links.showPictureList = &ShowPictureList;
     links.showVariableList = &ShowVariableListFromStart;
+    links.openDebugWindow = &OpenDebugWindowBesideTheGame;
+    links.reloadTestPlayData = &ReloadEditedGameData;
+    links.copyNewestTextToClipboard = &CopyNewestTextToClipboard;
     SetHotkeyLinks(links);
 }

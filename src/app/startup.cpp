@@ -277,10 +277,23 @@ void OpenMainWindow(const ScreenChoice& choice) {
     }
 }
 
+// Test play asks for the debug window on the command line; a full-screen game has no room beside
+// it.
+void OpenDebugWindowIfAsked() {
+    const Context& context = ctx();
+    if (!ParseCommandLine(context.shell.CommandLineWords).useDebugWindow ||
+        context.gameIni.WindowModeFlag == 0) {
+        return;
+    }
+    const MonitorRect& monitor = context.run.DebugMonitorRect;
+    OpenDebugWindow({monitor.left, monitor.top, monitor.right, monitor.bottom});
+}
+
 void FinishStartUp() {
     ctx().run.PrivateFontList =
         RegisterPrivateFonts(ctx().shell.ExecutableFolder, ctx().shell.DataFolder);
     PreloadArchives();
+    OpenDebugWindowIfAsked();
     // Each run's error log starts empty.
     platform::DeleteFile(ctx().shell.ExecutableFolder + kErrorLogName);
     UpdateWindowTitle(1);
@@ -339,6 +352,7 @@ int RunGame(const std::vector<std::string>& arguments) {
 }
 
 void ShutdownGame() {
+    CloseDebugWindow();
     AbortDownload();
     Context& context = ctx();
     RunState& run = context.run;

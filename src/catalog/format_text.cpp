@@ -31,11 +31,21 @@ std::string ReplaceAll(std::string text, std::string_view from, std::string_view
         return text;
     }
     size_t position = text.find(from);
-    while (position != std::string::npos) {
-        text.replace(position, from.size(), to);
-        position = text.find(from, position + to.size());
+    if (position == std::string::npos) {
+        return text;
     }
-    return text;
+    // Built once into a new text: replacing in place moves the rest of the text at every match.
+    std::string result;
+    result.reserve(text.size());
+    size_t copied = 0;
+    while (position != std::string::npos) {
+        result.append(text, copied, position - copied);
+        result.append(to);
+        copied = position + from.size();
+        position = text.find(from, copied);
+    }
+    result.append(text, copied, std::string::npos);
+    return result;
 }
 
 const char* IntToText(int32_t value) {

@@ -16,6 +16,7 @@
 #include "picture/picture_update.h"
 #include "picture/screen_mask.h"
 #include "platform/renderer.h"
+#include "shell/debug_window.h"
 #include "shell/shell_state.h"
 #include "variables/compiled_text.h"
 
@@ -49,7 +50,7 @@ void WriteWatchLines(int32_t first, int32_t last, const std::string& label) {
             FormatText(GetCatalogText(u"# PictureWatch=> %d <%s>"), *n, label.c_str());
         line += "\r\n    " + DebugLocationSuffix();
         AppendToDebugLog(line);
-        shellState().DebugLogText += "\r\n";
+        AppendDebugLogText("\r\n");
         shellState().DebugLogChanged = true;
     }
 }

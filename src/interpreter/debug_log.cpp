@@ -3,13 +3,14 @@
 #include "catalog/catalog.h"
 #include "catalog/format_text.h"
 #include "interpreter/interpreter_state.h"
+#include "shell/debug_window.h"
 #include "shell/shell_state.h"
 #include "shell/text_conversion.h"
 
 void AppendToDebugLog(const std::string& utf8Text) {
     ShellState& context = shellState();
     const std::string_view localeName = LocaleNameOfTextCode(context.TextCodeIndex);
-    context.DebugLogText += Utf8ToLocaleText(utf8Text, localeName);
+    AppendDebugLogText(Utf8ToLocaleText(utf8Text, localeName));
 }
 
 std::string DebugLocationSuffix() {

@@ -5,6 +5,7 @@
 #include "interpreter/interpreter_state.h"
 #include "interpreter/operands.h"
 #include "platform/message_box.h"
+#include "shell/debug_window.h"
 #include "shell/error_reporter.h"
 #include "shell/shell_state.h"
 #include "variables/compiled_text.h"
@@ -54,7 +55,7 @@ void LogWatchLine(const std::string& line) {
     ShellState& c = shellState();
     if (c.DebugWindowOpen) {
         AppendToDebugLog(line);
-        c.DebugLogText += "\r\n";
+        AppendDebugLogText("\r\n");
     }
     c.DebugLogChanged = true;
 }
@@ -102,7 +103,7 @@ void LogDebugText(const EventInterpreter& context, const std::string& text) {
     CompiledTextToPlainText(plain, WithCrLf(CompileForContext(context, text)));
     AppendToDebugLog(plain);
     AppendToDebugLog(DebugLocationSuffix());
-    shellState().DebugLogText += "\r\n";
+    AppendDebugLogText("\r\n");
     shellState().DebugLogChanged = true;
 }
 

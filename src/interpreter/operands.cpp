@@ -6,6 +6,7 @@
 #include "interpreter/debug_log.h"
 #include "interpreter/interpreter_state.h"
 #include "interpreter/map_link.h"
+#include "shell/debug_window.h"
 #include "shell/error_reporter.h"
 #include "shell/shell_state.h"
 #include "variables/variables_state.h"
@@ -69,8 +70,7 @@ bool WatchesStoresInto(VariableId id) {
 
 void AppendWatchLine(const std::string& head) {
     AppendToDebugLog(head + "\r\n    " + DebugLocationSuffix());
-    shellState().DebugLogText += "\r\n";
-    shellState().DebugLogChanged = true;
+    AppendDebugLogText("\r\n");
 }
 
 } // namespace

@@ -83,6 +83,8 @@ struct Picture {
     std::array<double, 4> drawnRect{-100.0, -100.0, -100.0, -100.0};
     // Corners of a picture by corners at the last draw or update: four x values, four y values.
     std::array<double, 8> drawnCorners{};
+    // The opacity of the last drawing (0 when it fell outside the screen); -1 before the first.
+    int32_t drawnOpacity = -1;
 
     // Timed effects, started by the effect command and advanced by the picture update.
     int32_t fadeFlashColor = 0, fadeFlashFrames = 0, fadeFlashRemaining = 0;

@@ -203,6 +203,10 @@ void DrawPicture(Picture& picture, int32_t mode) {
     const PicturePlacement placement = PlacePicture(picture, view);
     PlaceTextOrigin(picture, placement);
     platform::Renderer* renderer = PictureRenderer();
+    if (mode == 1) {
+        // What F2 asks of a text picture under the cursor: was it seen at its last drawing.
+        picture.drawnOpacity = placement.visible ? PictureDrawOpacity(picture, placement) : 0;
+    }
     if (!placement.visible || mode != 1 || renderer == nullptr) {
         return;
     }
@@ -218,7 +222,7 @@ void DrawPicture(Picture& picture, int32_t mode) {
         renderer->SetDrawFilter(platform::DrawFilter::Nearest);
     }
 
-    const int32_t opacity = PictureDrawOpacity(picture, placement);
+    const int32_t opacity = picture.drawnOpacity;
     renderer->SetBlendMode(BlendModeOf(picture.blendMode), opacity);
     const auto caps =
         PictureToneCaps(picture.number, view.dataVersion, pictureState().activeGameState.ToneNow);

@@ -5,6 +5,7 @@
 #include "picture/picture_image_cache.h"
 #include "picture/picture_movie.h"
 #include "picture/picture_state.h"
+#include "shell/debug_window.h"
 #include "shell/shell_state.h"
 #include "shell/text_conversion.h"
 
@@ -27,9 +28,8 @@ void LogWatchLine(const std::vector<std::string>& texts) {
     if (!shell.shell.TestPlayMode || !PictureWatchOn() || texts.size() < 2 || texts[1].empty()) {
         return;
     }
-    shell.DebugLogText += Utf8ToLocaleText(texts[1], LocaleNameOfTextCode(shell.TextCodeIndex));
-    shell.DebugLogText += "\r\n";
-    shell.DebugLogChanged = true;
+    AppendDebugLogText(Utf8ToLocaleText(texts[1], LocaleNameOfTextCode(shell.TextCodeIndex)));
+    AppendDebugLogText("\r\n");
 }
 
 void RunQueue(Picture& picture) {

@@ -2,6 +2,7 @@
 
 #include "platform/letterbox.h"
 #include "platform/log.h"
+#include "platform/modeless_dialog.h"
 #include "platform/sdl_screen_point.h"
 
 #include <SDL.h>
@@ -395,14 +396,24 @@ private:
             }
             break;
         case SDL_MOUSEMOTION:
+            // The debug window beside the game takes its own clicks; the game does not see them.
+            if (IsModelessDialogWindow(event.motion.windowID)) {
+                break;
+            }
             MoveMouse(event.motion.windowID, event.motion.x, event.motion.y);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
+            if (IsModelessDialogWindow(event.button.windowID)) {
+                break;
+            }
             MoveMouse(event.button.windowID, event.button.x, event.button.y);
             SetMouseButton(event.button.button, event.type == SDL_MOUSEBUTTONDOWN);
             break;
         case SDL_MOUSEWHEEL:
+            if (IsModelessDialogWindow(event.wheel.windowID)) {
+                break;
+            }
             wheel_ +=
                 event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
             break;

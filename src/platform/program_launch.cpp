@@ -10,7 +10,7 @@ namespace platform {
 
 namespace {
 
-// Frees the spawn records on every path out of StartProgram.
+// Frees the spawn records on every path out of a spawn.
 struct SpawnRecords {
     posix_spawn_file_actions_t actions{};
     posix_spawnattr_t attributes{};
@@ -48,7 +48,10 @@ std::string ProgramPath() {
     return path;
 }
 
-int StartProgram(const std::string& program, const std::vector<std::string>& arguments) {
+namespace {
+
+// posix_spawnp looks the program up on the search path; posix_spawn takes it as a path.
+int Spawn(const std::string& program, const std::vector<std::string>& arguments, bool searchPath) {
     SpawnRecords records;
     if (!records.ready || program.empty()) {
         return -1;
@@ -74,11 +77,22 @@ int StartProgram(const std::string& program, const std::vector<std::string>& arg
     }
     argv.push_back(nullptr);
     pid_t child = 0;
-    if (posix_spawn(&child, program.c_str(), &records.actions, &records.attributes, argv.data(),
-                    environ) != 0) {
+    const auto spawn = searchPath ? &posix_spawnp : &posix_spawn;
+    if (spawn(&child, program.c_str(), &records.actions, &records.attributes, argv.data(),
+              environ) != 0) {
         return -1;
     }
     return static_cast<int>(child);
+}
+
+} // namespace
+
+int StartProgram(const std::string& program, const std::vector<std::string>& arguments) {
+    return Spawn(program, arguments, false);
+}
+
+bool OpenWithDesktop(const std::string& target) {
+    return Spawn("xdg-open", {target}, true) > 0;
 }
 
 } // namespace platform

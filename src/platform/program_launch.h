@@ -1,5 +1,6 @@
 #pragma once
-// Starting a program as a process of its own, for the runtime's restart.
+// Starting a program as a process of its own: the runtime's restart, and the desktop's default
+// application for a file.
 
 #include <string>
 #include <vector>
@@ -15,5 +16,10 @@ std::string ProgramPath();
 // three, and no blocked signals. Its process id, or -1 when it cannot be started; nobody waits
 // for it unless the caller does.
 int StartProgram(const std::string& program, const std::vector<std::string>& arguments);
+
+// Opens the file or web address with the desktop's default application: "xdg-open", found on the
+// search path, receives it as its one argument, with no shell between. Nobody waits for it. False
+// when it cannot be started.
+bool OpenWithDesktop(const std::string& target);
 
 } // namespace platform

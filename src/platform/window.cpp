@@ -3,6 +3,7 @@
 #include "platform/close_request.h"
 #include "platform/gl_read_pixels.h"
 #include "platform/log.h"
+#include "platform/modeless_dialog.h"
 #include "platform/sdl_video.h"
 
 #include <SDL.h>
@@ -40,6 +41,9 @@ struct Window::Native {
     }
 
     void HandleEvent(const SDL_Event& event) {
+        if (DispatchToModelessDialog(event)) {
+            return;
+        }
         if (event.type == SDL_QUIT) {
             closing = true;
         } else if (event.type == SDL_WINDOWEVENT &&
@@ -270,12 +274,15 @@ bool Window::ProcessWindowMessages() {
     while (SDL_PollEvent(&event) != 0) {
         native_->HandleEvent(event);
     }
+    RunModelessDialogRequests();
     // Paused: the game goes on only when the window is active again or is to close. The wait
     // wakes now and then for a close request that comes by signal rather than by event.
     constexpr int kWakeMs = 100;
     while (native_->focusLost && !runWhileInactive && !IsWindowClosing()) {
         if (SDL_WaitEventTimeout(&event, kWakeMs) != 0) {
             native_->HandleEvent(event);
+            // The debug window beside the game works while the game waits.
+            RunModelessDialogRequests();
         }
     }
     return IsWindowClosing();
@@ -299,6 +306,10 @@ void Window::PostFocusChange(bool gained) {
     event.window.windowID = SDL_GetWindowID(native_->window);
     event.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
     SDL_PushEvent(&event);
+}
+
+void Window::TakeFocus() {
+    SDL_RaiseWindow(native_->window);
 }
 
 void Window::SwapBuffers() {

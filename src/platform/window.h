@@ -108,6 +108,9 @@ public:
     // from any thread.
     void PostFocusChange(bool gained);
 
+    // Raises the window and gives it the keyboard focus, where the desktop allows.
+    void TakeFocus();
+
     // Shows the back buffer; its contents are undefined afterwards.
     void SwapBuffers();
     // The back buffer as drawn so far, for tests and screen captures.

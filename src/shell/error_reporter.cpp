@@ -94,7 +94,7 @@ void AppendToDebugLog(const std::string& message, const std::string& detail,
                       const std::string& location) {
     const std::string_view localeName = LocaleNameOfTextCode(shellState().TextCodeIndex);
     auto append = [&](const std::string& piece) {
-        shellState().DebugLogText += Utf8ToLocaleText(piece, localeName);
+        AppendDebugLogText(Utf8ToLocaleText(piece, localeName));
     };
     const RunLoopPlace where = Links().runLoopPlace ? Links().runLoopPlace() : RunLoopPlace{};
     append(message);

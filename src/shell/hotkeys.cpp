@@ -182,6 +182,10 @@ void HandleHotkeys() {
     AppState& app = state.appState;
     const bool testPlay = state.shell.TestPlayMode;
 
+    if (input.f2New && state.gameIni.SelectedText_to_ClipBoard_F2 == 1 &&
+        hotkeyLinks.copyNewestTextToClipboard) {
+        hotkeyLinks.copyNewestTextToClipboard();
+    }
     if (input.f3New && testPlay) {
         ToggleDebugWindow();
     }

@@ -17,6 +17,8 @@ struct HotkeyLinks {
     void (*clearForTitle)() = nullptr;
     // The message font size of the running game, which the default font takes again.
     int32_t (*messageFontSize)() = nullptr;
+    // F2: the highlighted choice or the text picture under the cursor onto the clipboard.
+    void (*copyNewestTextToClipboard)() = nullptr;
     // Test play: the debug window, the picture and variable lists, and the reload of the edited
     // game data.
     void (*openDebugWindow)() = nullptr;

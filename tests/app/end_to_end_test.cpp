@@ -166,6 +166,30 @@ TEST_F(EndToEndTest, TheDemoRunsItsFieldAtItsScreenSizeAndShutsDownInOrder) {
     EXPECT_THAT(ReadTextFile(Game() / "Game_ErrorLog.txt"), Not(HasSubstr("old")));
 }
 
+// In test play the debug window opens beside the game at start-up and F3 closes and reopens it;
+// the game goes on drawing its field and shuts down in order with the window open.
+TEST_F(EndToEndTest, TestPlayWithTheDebugWindowPlaysAndEndsInOrder) {
+    WriteDemo();
+    const std::string script = "10 61 down\n11 61 up\n20 61 down\n21 61 up\n";
+    const fs::path scriptFile = root.Path() / "input.txt";
+    writer::WriteFileBytes(scriptFile, std::vector<uint8_t>(script.begin(), script.end()));
+    const GameExit exit = Run({{"ZEFT_QUIT_AFTER_FRAMES", "40"},
+                               {"ZEFT_INPUT_SCRIPT", scriptFile.string()},
+                               {"ZEFT_SCREEN_DUMP", DumpFile().string()}},
+                              {"Test_Of_Main", "Use_Debug_Window"});
+    EXPECT_TRUE(exit.exited) << exit.standardError;
+    EXPECT_EQ(exit.status, 0) << exit.standardError;
+    const std::optional<ScreenDump> dump = ReadScreenDump(DumpFile());
+    ASSERT_TRUE(dump.has_value());
+    ASSERT_EQ(dump->pixels.size(), 640u * 480u * 4u);
+    // The wall top of the demo's tileset in the field's top row, as without the window.
+    const size_t i = (640u * 2u + 300u) * 4u;
+    EXPECT_EQ(dump->pixels[i], 70);
+    EXPECT_EQ(dump->pixels[i + 1], 58);
+    EXPECT_EQ(dump->pixels[i + 2], 52);
+    EXPECT_THAT(GameIni(), HasSubstr("[DEFAULT]\r\nStart=0\r\n"));
+}
+
 TEST_F(EndToEndTest, ThePackedDemoRunsFromItsArchive) {
     const std::string command =
         std::string("'") + ZEFT_DEMO_BINARY + "' '" + Game().string() + "' --pack 2>/dev/null";

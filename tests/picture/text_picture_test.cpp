@@ -11,8 +11,10 @@
 #include "picture/picture_state.h"
 #include "picture/picture_text.h"
 #include "picture_fixture.h"
+#include "platform/clipboard.h"
 #include "save/picture_save.h"
 #include "save/save_stream.h"
+#include "shell/hotkeys.h"
 #include "shell/main_window.h"
 #include "text/glyph_services.h"
 #include "text/text_renderer.h"
@@ -317,6 +319,52 @@ TEST_F(TextPictureTest, ASavedTextPictureLoadsBackAndDrawsItsText) {
     EXPECT_EQ(loaded.height, kFontSize);
     EXPECT_TRUE(Shows(Frame(loaded), {{6, 3, 6 + kAdvance, 3 + kFontSize, kRow0},
                                       {6 + kAdvance, 3, 6 + 2 * kAdvance, 3 + kFontSize, kRow1}}));
+}
+
+// F2 copies the text the player points at: the highlighted choice, else the highest text picture
+// under the mouse cursor that was last drawn with some opacity, as plain text.
+TEST_F(TextPictureTest, F2CopiesTheHighlightedChoiceOrTheVisibleTextPictureUnderTheCursor) {
+    TextPictureValues v;
+    v.x = 10;
+    v.y = 10;
+    Shown(1, kColour1 + "under", v);
+    Shown(3, "elsewhere", TextPictureValues{.x = 100, .y = 100});
+    v.opacity = 0;
+    Shown(2, "faint", v);
+    for (const int32_t number : {1, 2, 3}) {
+        Draw(ctx().pictureList.pictures.at(static_cast<size_t>(FindPictureIndex(number))));
+    }
+    GameIniSettings& ini = ctx().gameIni;
+    ini.ClipBoard_Use = 1;
+    auto pressF2 = [](int32_t mouseX = 14, int32_t mouseY = 15) {
+        ctx().input = InputState();
+        ctx().input.mouseX = mouseX;
+        ctx().input.mouseY = mouseY;
+        ctx().input.f2New = 1;
+        HandleHotkeys();
+    };
+    if (!platform::SetClipboardText("before")) {
+        GTEST_SKIP() << "no clipboard";
+    }
+    ini.SelectedText_to_ClipBoard_F2 = 0;
+    pressF2();
+    EXPECT_EQ(platform::GetClipboardText(), "before") << "F2 is off";
+
+    ini.SelectedText_to_ClipBoard_F2 = 1;
+    pressF2();
+    EXPECT_EQ(platform::GetClipboardText(), "under")
+        << "picture 2 stands above it but was drawn transparent; picture 3 is not under the cursor";
+
+    MessageHandover& messages = ctx().appState.messages;
+    messages.ChoiceTexts[1] = kColour1 + "Yes";
+    messages.CurrentChoice = 1;
+    pressF2();
+    EXPECT_EQ(platform::GetClipboardText(), "Yes");
+
+    messages.CurrentChoice = -1;
+    platform::SetClipboardText("before");
+    pressF2(60, 60);
+    EXPECT_EQ(platform::GetClipboardText(), "before") << "nothing under the cursor";
 }
 
 } // namespace

@@ -1,0 +1,56 @@
+#include "app/test_play_reload.h"
+
+#include "app/context.h"
+#include "app/subsystem_services.h"
+#include "data/common_events.h"
+#include "data/database_files.h"
+#include "sound/sound_manager.h"
+
+namespace {
+
+void ReloadCommonEventsAndNames(SubsystemServices& services) {
+    Context& context = ctx();
+    InterpreterGlobals& interpreter = context.interpreter;
+    interpreter.CommonEventNameIndex.clear();
+    interpreter.InsertedCommonFiles.clear();
+    if (context.commonEventList.empty()) {
+        InitCommonEventList();
+    }
+    services.LoadCommonEvents("BasicData/CommonEvent.dat");
+    for (size_t i = 0; i < context.commonEventList.size(); ++i) {
+        const std::string& name = context.commonEventList[i].name;
+        if (!name.empty()) {
+            interpreter.CommonEventNameIndex[name] = static_cast<int32_t>(i);
+        }
+    }
+}
+
+} // namespace
+
+void ReloadTestPlayData(SubsystemServices& services) {
+    Context& context = ctx();
+    GameMap& map = context.gameMap;
+    const int32_t cameraX = map.CameraX;
+    const int32_t cameraY = map.CameraY;
+
+    ReloadCommonEventsAndNames(services);
+    context.activeGameState.PanoramaNumber = -1;
+    services.LoadDatabases(true);
+    services.IndexDatabaseNames();
+    services.AccelerateCommonEvents();
+    services.LoadTilesets();
+    ResetSoundTables();
+
+    map.parallelCommonEvents.clear();
+    services.SetupEventInterpreter(context.activeGameState.MainInterpreter, true);
+    LinkDatabases();
+
+    // Before the first map of a run there is nothing to load again: loading map -1 would end the
+    // game as a map that cannot be read.
+    if (map.CurrentMapId >= 0) {
+        services.LoadMap(map.CurrentMapId);
+        services.PlayMapSound();
+    }
+    map.CameraX = cameraX;
+    map.CameraY = cameraY;
+}

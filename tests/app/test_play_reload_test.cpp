@@ -1,0 +1,118 @@
+// F11 in test play: the map, tileset, databases and common events that the editor changed on disk
+// while the game runs are read again between two frames; the running variables stay.
+
+#include "app/context.h"
+#include "data/database_files.h"
+#include "map/map_test.h"
+#include "shell/hotkeys.h"
+#include "writer/common_event_writer.h"
+#include "writer/database_writer.h"
+#include "writer/tileset_writer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kMap = 2;
+// Number item 0 of record 1 in type 0 of the User and Variable databases.
+constexpr size_t kCellRecord = 1;
+
+class TestPlayReloadTest : public MapTest {
+protected:
+    fs::path DataFolder() const { return folder_.Path() / "Data"; }
+
+    // What the editor would save: the databases, common events and tilesets as the context holds
+    // them now.
+    void WriteEditedFiles() {
+        Context& c = ctx();
+        writer::WriteDatabaseFiles(DataFolder(), SystemDatabaseStem, c.SystemDatabase);
+        writer::WriteDatabaseFiles(DataFolder(), UserDatabaseStem, c.UserDatabase);
+        writer::WriteDatabaseFiles(DataFolder(), VariableDatabaseStem, c.VariableDatabase);
+        writer::CommonEventFileContents events;
+        events.events.assign(c.commonEventList.begin(), c.commonEventList.end());
+        writer::WriteFileBytes(DataFolder() / "BasicData" / "CommonEvent.dat",
+                               writer::WriteCommonEventFile(events));
+        writer::TilesetFileContents tilesets;
+        tilesets.tilesets = c.tilesetList;
+        writer::WriteFileBytes(DataFolder() / "BasicData" / "TileSetData.dat",
+                               writer::WriteTilesetFile(tilesets));
+    }
+
+    static void PressF11(bool testPlay) {
+        ShellState& shell = shellState();
+        shell.shell.TestPlayMode = testPlay;
+        shell.input = InputState();
+        shell.input.f11New = true;
+        HandleHotkeys();
+    }
+};
+
+TEST_F(TestPlayReloadTest, F11ReadsTheEditedMapTilesetDatabasesAndCommonEventsAgain) {
+    Context& c = ctx();
+    for (CommonEvent& event : c.commonEventList) {
+        event.commands = CommandList({});
+    }
+    MapData map = EmptyMap(20, 15);
+    map.events.push_back(EventAt(1, 1, 1));
+    WriteMap(kMap, map);
+    // Panorama item -2: the map leaves the panorama as the reload sets it.
+    NumberCell(c.SystemDatabase, 0, kMap, 3) = -2;
+    WriteEditedFiles();
+    LoadMap(kMap, map);
+    ASSERT_EQ(Map().events.size(), 1u);
+    Map().CameraX = 120;
+    Map().CameraY = 44;
+    c.activeGameState.PanoramaNumber = 3;
+    NumberCell(c.VariableDatabase, 0, kCellRecord, 0) = 77;
+
+    // The author adds an event on another tileset, renames a common event and changes a cell of
+    // each database; the Variable database on disk is not the running one.
+    Tileset edited;
+    edited.tags.assign(kChipCount, 0);
+    edited.attributes.assign(kChipCount, 9);
+    c.tilesetList.push_back(edited);
+    c.commonEventList[1].name = "Edited";
+    NumberCell(c.UserDatabase, 0, kCellRecord, 0) = 31;
+    NumberCell(c.VariableDatabase, 0, kCellRecord, 0) = 5;
+    WriteEditedFiles();
+    map.header.tileset = 1;
+    map.events.push_back(EventAt(2, 5, 5));
+    WriteMap(kMap, map);
+    c.tilesetList.resize(1);
+    c.commonEventList[1].name.clear();
+    NumberCell(c.UserDatabase, 0, kCellRecord, 0) = 0;
+    NumberCell(c.VariableDatabase, 0, kCellRecord, 0) = 77;
+
+    PressF11(false);
+    EXPECT_EQ(Map().events.size(), 1u) << "outside test play F11 only switches the screen mode";
+
+    PressF11(true);
+    const GameMap& reloaded = Map();
+    EXPECT_EQ(c.appState.GameState, 1) << ErrorLog();
+    EXPECT_EQ(reloaded.CurrentMapId, kMap);
+    ASSERT_EQ(reloaded.events.size(), 2u);
+    EXPECT_EQ(reloaded.events[1].definition.id, 2);
+    EXPECT_EQ(reloaded.attributeTable.at(40), 9) << "the map's new tileset";
+    EXPECT_EQ(c.tilesetList.size(), 2u);
+    EXPECT_EQ(c.interpreter.CommonEventNameIndex.at("Edited"), 1);
+    EXPECT_EQ(NumberCell(c.UserDatabase, 0, kCellRecord, 0), 31);
+    EXPECT_EQ(NumberCell(c.VariableDatabase, 0, kCellRecord, 0), 77)
+        << "the Variable database keeps its running values";
+    EXPECT_EQ(reloaded.CameraX, 120);
+    EXPECT_EQ(reloaded.CameraY, 44);
+    EXPECT_EQ(c.activeGameState.PanoramaNumber, -1);
+    EXPECT_TRUE(c.appState.SceneRefreshPending);
+    EXPECT_EQ(c.appState.ClearScreenAfterRefresh, 1);
+}
+
+TEST_F(TestPlayReloadTest, BeforeTheFirstMapOnlyTheDataIsReadAgain) {
+    WriteEditedFiles();
+    Map().CurrentMapId = -1;
+    PressF11(true);
+    EXPECT_EQ(ctx().appState.GameState, 1) << ErrorLog();
+    EXPECT_EQ(Map().CurrentMapId, -1);
+}
+
+} // namespace
