@@ -356,6 +356,7 @@ void ShutdownGame() {
         WriteGameIni(0, context.activeGameState.FrameSkipMode);
     }
     WriteStateDumpIfAsked();
+    WriteFrameTimesIfAsked();
     WriteAudioDumpIfAsked();
     platform::WaitMilliseconds(100);
     if (!context.shell.ExecutableFolder.empty()) {
