@@ -83,6 +83,8 @@ int32_t PlayTimeNow() {
     return downloadLinks.playTimeSeconds != nullptr ? downloadLinks.playTimeSeconds() : 0;
 }
 
+// Our share of the file goes (closed without a flush once the worker's share has gone too), then
+// its name: a worker still holding the file writes into nothing that the game folder shows.
 void DeleteTemporaryFile(DownloadState& state) {
     state.temporaryFile.reset();
     if (!state.temporaryPath.empty()) {
@@ -172,8 +174,8 @@ bool PrepareFiles(DownloadState& state) {
 void StartWorker(DownloadState& state) {
     DownloadJob job;
     job.request = MakeRequest(state);
-    job.shared = state.shared.get();
-    job.file = state.temporaryFile.get();
+    job.shared = state.shared;
+    job.file = state.temporaryFile;
     job.wantText = state.resultVariable > 0;
     job.localhost = state.localhost;
     job.startMilliseconds = state.startMilliseconds;
@@ -243,13 +245,26 @@ void TakeResult(DownloadState& state) {
     }
 }
 
+// Asks the worker to stop and waits for it a little. A worker that has not ended by then is let
+// go with its own share of the state; the transfer goes on with a fresh one, so nothing the
+// worker still does reaches the game.
+void StopWorker(DownloadState& state) {
+    state.shared->abort.store(true);
+    if (state.worker->JoinWithin(DownloadAbortWaitMilliseconds)) {
+        return;
+    }
+    auto fresh = std::make_shared<DownloadShared>();
+    fresh->lastHttpStatus.store(state.shared->lastHttpStatus.load());
+    fresh->playTimeNow.store(state.shared->playTimeNow.load());
+    state.shared = std::move(fresh);
+}
+
 } // namespace
 
 DownloadState::~DownloadState() {
-    if (shared != nullptr) {
-        shared->abort.store(true);
+    if (shared != nullptr && worker != nullptr) {
+        StopWorker(*this);
     }
-    worker.reset();
 }
 
 void SetDownloadLinks(DownloadLinks links) {
@@ -355,8 +370,7 @@ void AbortDownload() {
     if (!state.running || state.worker->Ended()) {
         return;
     }
-    state.shared->abort.store(true);
-    state.worker->Join();
+    StopWorker(state);
     if (!state.noFile) {
         DeleteTemporaryFile(state);
     }
