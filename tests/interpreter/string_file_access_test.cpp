@@ -2,8 +2,11 @@
 #include "data/archive/file_layer.h"
 #include "data/game_data.h"
 #include "interpreter/string_operation_fixture.h"
+#include "planted_fifo.h"
 #include "shell/shell_state.h"
 #include "writer/dxa_writer.h"
+
+#include <chrono>
 
 namespace {
 
@@ -154,6 +157,16 @@ TEST_F(StringFileAccessTest, Base64ReadsAnyFileButTheGameData) {
     }
     EXPECT_EQ(Reports(), 2u);
     EXPECT_TRUE(LogHolds("Base64 reading cannot read the following file"));
+}
+
+TEST_F(StringFileAccessTest, ANamedPipeReadsAsNoFileAtOnce) {
+    const PlantedFifo fifo(InFolder("pipe.txt"));
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(Read("pipe.txt"), "<NoFile>");
+    RunOnText(StrOperation(Base64Op), "pipe.txt");
+    EXPECT_EQ(Text(StrTarget), "<NoFile>");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(400));
+    EXPECT_FALSE(fifo.ReaderWasStuck());
 }
 
 TEST_F(StringFileAccessTest, SymlinksDoNotLeadOutOfTheConfinedFolder) {
