@@ -102,6 +102,7 @@ void CleanUpFailedDownload(const std::string& text1, const std::string& text2,
     if (!state.noFile) {
         DeleteTemporaryFile(state);
     }
+    RemoveFoldersMade(std::exchange(state.foldersMade, {}));
     state.shared->status.store(-1);
     state.shared->received.store(-1);
     state.shared->total.store(-1);
@@ -157,7 +158,8 @@ platform::HttpRequest MakeRequest(const DownloadState& state) {
 // False, with the failure kept for the next poll, when the temporary file cannot be made.
 bool PrepareFiles(DownloadState& state) {
     const std::string folder = DownloadFolder();
-    CreateFoldersForPath(state.cleanedTargetPath, folder);
+    state.foldersMade.clear();
+    CreateFoldersForPath(state.cleanedTargetPath, folder, &state.foldersMade);
     state.destination = FoldDoubleSlashes(folder + state.targetPath);
     if (!state.destination.empty() &&
         (state.destination.back() == '/' || state.destination.back() == '\\')) {
@@ -279,6 +281,7 @@ bool StartDownload(const std::string& url, const std::string& targetPath, bool n
         return false;
     }
     state.running = true;
+    state.foldersMade.clear();
     state.lastToken = state.lastToken >= 0x7FFFFFFF ? 1 : state.lastToken + 1;
     state.waitToken = waitFlag != nullptr ? state.lastToken : 0;
     if (waitFlag != nullptr) {
@@ -374,6 +377,7 @@ void AbortDownload() {
     if (!state.noFile) {
         DeleteTemporaryFile(state);
     }
+    RemoveFoldersMade(std::exchange(state.foldersMade, {}));
     state.shared->status.store(-1);
     state.shared->received.store(-1);
     state.shared->total.store(-1);

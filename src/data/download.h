@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 // Why a transfer failed with a report; the main thread words it.
 enum class DownloadFailure {
@@ -88,6 +89,8 @@ struct DownloadState {
     std::array<int32_t, 6> published{};
     std::string targetPath;
     std::string cleanedTargetPath;
+    // The folders made for the destination; a transfer that fails takes them away again.
+    std::vector<std::string> foldersMade;
 
     // Shared with the worker: a worker let go by an abort keeps its own, and the transfer goes on
     // with a fresh one.

@@ -152,13 +152,13 @@ TEST_F(DownloadTest, TheReceivedTextIsCompiledForTheEventAndEndsAtAZeroByte) {
 
 TEST_F(DownloadTest, ANotFoundAnswerFailsSilentlyWithItsStatus) {
     TestHttpServer server({.status = 404, .body = "missing"});
-    ASSERT_TRUE(
-        StartDownload(server.Url("/no.txt"), "no.txt", false, kText0, nullptr, false, "", false));
+    ASSERT_TRUE(StartDownload(server.Url("/no.txt"), "Got\\Inner\\no.txt", false, kText0, nullptr,
+                              false, "", false));
     ASSERT_TRUE(PollUntilIdle());
     EXPECT_EQ(Value(48), -1);
     EXPECT_EQ(Value(51), 404);
     EXPECT_EQ(ctx().appState.ErrorText, "") << "no report";
-    EXPECT_FALSE(fs::exists(folder.Path() / "no.txt"));
+    EXPECT_FALSE(fs::exists(folder.Path() / "Got")) << "the folders made for it went again";
     EXPECT_EQ(GetStringVariable(ctx().variableStore, kText0), "");
     EXPECT_EQ(Leftovers(), "");
 }

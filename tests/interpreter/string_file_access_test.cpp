@@ -85,6 +85,24 @@ TEST_F(StringFileAccessTest, WritingIntoBasicDataRefusesDataFilesOnly) {
     EXPECT_EQ(Bytes("BasicData/notes.txt"), "text");
 }
 
+TEST_F(StringFileAccessTest, AWriteThatFailsLeavesNoFoldersMadeForIt) {
+    std::filesystem::create_directories(InFolder("Kept"));
+    std::string tooDeep;
+    while (tooDeep.size() < 4200) {
+        tooDeep += "level0123/";
+    }
+    SetText(StrTarget, "text");
+    // A name longer than the system takes, and a data file refused in a Basicdata folder.
+    for (const std::string& name :
+         {tooDeep + "file.txt", std::string("Kept/New/BasicData/new.dat")}) {
+        RunOnText(StrOperation(WriteOp), name);
+    }
+    EXPECT_EQ(Reports(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(InFolder("level0123")));
+    EXPECT_FALSE(std::filesystem::exists(InFolder("Kept/New")));
+    EXPECT_TRUE(std::filesystem::is_directory(InFolder("Kept"))) << "it was there before";
+}
+
 TEST_F(StringFileAccessTest, NamesOutsideTheGameFolderAreRefused) {
     const std::filesystem::path outside = folder_.Path().parent_path();
     const std::string escape = "../" + folder_.Path().filename().string() + "-escape.txt";
