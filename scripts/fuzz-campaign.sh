@@ -9,6 +9,9 @@
 #   -t  seconds per target at most (default 3600); a target stops at whichever comes first
 #   -b  the build folder configured with -DZEFT_FUZZ=ON (default build-test)
 #   -o  where logs and findings go (default fuzz-campaign, git-ignored)
+#   -p  only print the table of the campaign whose logs are in OUT
+#   -k  keep going past findings (libFuzzer's fork mode), so that one known finding does not end
+#       a target's run; every finding is still kept
 #
 # Each target starts from the seeds its ctest fixture writes and from the corpus it grew in earlier
 # campaigns (fuzz/corpus/TARGET, git-ignored). Afterwards that corpus is merged down to the inputs
@@ -21,14 +24,18 @@ runs=10000000
 seconds=3600
 build=build-test
 out=fuzz-campaign
-while getopts "j:r:t:b:o:" option; do
+keep_going=""
+print_only=0
+while getopts "j:r:t:b:o:kp" option; do
     case $option in
     j) jobs=$OPTARG ;;
     r) runs=$OPTARG ;;
     t) seconds=$OPTARG ;;
     b) build=$OPTARG ;;
     o) out=$OPTARG ;;
-    *) sed -n '2,16p' "$0" >&2; exit 2 ;;
+    k) keep_going="-fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1" ;;
+    p) print_only=1 ;;
+    *) sed -n '2,19p' "$0" >&2; exit 2 ;;
     esac
 done
 shift $((OPTIND - 1))
@@ -50,10 +57,12 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 
 # The seed corpora, written by the seed fixtures of the ctest suite.
-(cd "$build" && ctest -R '_seeds$' >"$out/seeds.log" 2>&1) || {
-    echo "writing the seed corpora failed; see $out/seeds.log" >&2
-    exit 1
-}
+if [ $print_only -eq 0 ]; then
+    (cd "$build" && ctest -R '_seeds$' >"$out/seeds.log" 2>&1) || {
+        echo "writing the seed corpora failed; see $out/seeds.log" >&2
+        exit 1
+    }
+fi
 
 fuzz_one() {
     local target=$1
@@ -65,8 +74,9 @@ fuzz_one() {
     local begun
     begun=$(date +%s)
     # New inputs go into the first folder; the seeds are only read. Leaks are findings too.
-    "$build/fuzz/$target" -runs="$runs" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=3072 \
-        -print_final_stats=1 -artifact_prefix="$findings/" "$grown" "$seeds" >"$log" 2>&1 || true
+    # shellcheck disable=SC2086
+    "$build/fuzz/$target" $keep_going -runs="$runs" -max_total_time="$seconds" -timeout=25 \
+        -rss_limit_mb=3072 -print_final_stats=1 -artifact_prefix="$findings/" "$grown" "$seeds" >"$log" 2>&1 || true
     echo $(($(date +%s) - begun)) >"$out/$target.seconds"
     # Keep only what adds coverage: merge the grown corpus into a fresh folder and swap it in.
     local merged="$grown.merged"
@@ -81,21 +91,27 @@ fuzz_one() {
     fi
 }
 export -f fuzz_one
-export source_dir build out runs seconds
+export source_dir build out runs seconds keep_going
 
 started=$(date +%s)
-printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'fuzz_one "$1"' _ {}
+if [ $print_only -eq 0 ]; then
+    printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'fuzz_one "$1"' _ {}
+fi
 
 # One line per target: executions, seconds, coverage (edges and features), corpus, findings.
 printf '%-22s %12s %8s %8s %8s %8s %s\n' target executions seconds edges features corpus findings
 for target in "${targets[@]}"; do
     log="$out/$target.log"
-    executions=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | tail -1 | awk '{print $2}')
-    last=$(grep -E '^#[0-9]+' "$log" | grep 'cov:' | tail -1)
+    executions=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | tail -1 | awk '{print $2}' || true)
+    last=$(grep -E '^#[0-9]+' "$log" | grep 'cov:' | tail -1 || true)
+    # Fork mode prints no final statistics: its last progress line counts the executions.
+    if [ -z "${executions:-}" ]; then
+        executions=$(sed -n 's/^#\([0-9]*\).*/\1/p' <<<"$last")
+    fi
     edges=$(sed -n 's/.*cov: \([0-9]*\).*/\1/p' <<<"$last")
     features=$(sed -n 's/.*ft: \([0-9]*\).*/\1/p' <<<"$last")
-    corpus=$(find "$source_dir/fuzz/corpus/$target" -type f | wc -l)
-    found=$(find "$out/findings/$target" -type f | wc -l)
+    corpus=$(find "$source_dir/fuzz/corpus/$target" -type f 2>/dev/null | wc -l)
+    found=$(find "$out/findings/$target" -type f 2>/dev/null | wc -l)
     duration=$(cat "$out/$target.seconds" 2>/dev/null || true)
     printf '%-22s %12s %8s %8s %8s %8s %s\n' "$target" "${executions:-?}" "${duration:-?}" \
         "${edges:-?}" "${features:-?}" "$corpus" "$found"
