@@ -24,7 +24,8 @@ void RegisterFilesOf(const std::string& folder, const std::string& prefix,
     const std::vector<platform::FolderEntry> entries = platform::ListFolder(folder);
     for (const std::string& extension : extensions) {
         for (const platform::FolderEntry& entry : entries) {
-            if (!entry.isFolder && !entry.isLink && HasExtension(entry.name, extension)) {
+            // Font files are opened by name: only plain files, never a pipe or a link.
+            if (entry.isFile && HasExtension(entry.name, extension)) {
                 platform::AddPrivateFontFile(folder + entry.name);
                 list.push_back(prefix + entry.name);
             }

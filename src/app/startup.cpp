@@ -83,6 +83,8 @@ void TakeGameFolder() {
     shell.ExecutableFolder = ChooseGameFolder(platform::ProgramFolder(), platform::CurrentFolder(),
                                               shell.DataFolder, shell.ArchiveExtension);
     platform::ChangeCurrentFolder(shell.ExecutableFolder);
+    // Half-written saves and settings of a run that was killed are of no use to anyone.
+    platform::RemoveLeftoverTemporaryFiles(shell.ExecutableFolder);
     // The game folder is a download: no name it holds may lead out of it.
     ConfineFilesToGameFolder(shell.ExecutableFolder);
     platform::SetLogFolder(shell.ExecutableFolder);
@@ -370,6 +372,7 @@ void ShutdownGame() {
         WriteGameIni(0, context.activeGameState.FrameSkipMode);
     }
     WriteStateDumpIfAsked();
+    WriteFrameTimesIfAsked();
     WriteAudioDumpIfAsked();
     platform::WaitMilliseconds(100);
     if (!context.shell.ExecutableFolder.empty()) {

@@ -16,6 +16,7 @@
 #include "shell/main_window.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +26,8 @@
 #include <string>
 
 namespace {
+
+constexpr size_t kFrameTimeSlots = 1001;
 
 struct TestAidState {
     int64_t presentedFrames = 0;
@@ -39,6 +42,8 @@ struct TestAidState {
     // Set while ZEFT_AUDIO_DUMP renders the mixer; the stereo samples so far.
     std::unique_ptr<platform::OfflineAudioDevice> audioDevice;
     std::vector<float> audio;
+    // Present-to-present intervals in whole milliseconds; the last slot counts the longer ones.
+    std::array<int64_t, kFrameTimeSlots> frameTimes{};
 };
 
 constexpr int32_t kAudioDumpRate = 44100;
@@ -130,7 +135,12 @@ void NotePresentedScreen(platform::GameScreen& screen) {
         const std::vector<float> block = state.audioDevice->Render(kAudioFramesPerStep * steps);
         state.audio.insert(state.audio.end(), block.begin(), block.end());
     }
-    state.lastPresentMs = platform::GetMillisecondCount();
+    const int64_t now = platform::GetMillisecondCount();
+    if (state.presentedFrames > 0) {
+        const auto interval = static_cast<size_t>(std::max<int64_t>(now - state.lastPresentMs, 0));
+        ++state.frameTimes[std::min(interval, kFrameTimeSlots - 1)];
+    }
+    state.lastPresentMs = now;
     if (state.presentedFrames++ == 0) {
         state.firstPresentMs = state.lastPresentMs;
     }
@@ -188,6 +198,22 @@ void WriteStateDumpIfAsked() {
     }
     // The test that asked for the dump fails on its own when the file is missing.
     platform::WriteChosenFile(path, StateDumpText(State().inputFrames));
+}
+
+void WriteFrameTimesIfAsked() {
+    const std::string path = platform::EnvironmentValue("ZEFT_FRAME_TIMES");
+    if (path.empty()) {
+        return;
+    }
+    std::string text;
+    const auto& counts = State().frameTimes;
+    for (size_t interval = 0; interval < counts.size(); ++interval) {
+        if (counts[interval] > 0) {
+            text += std::to_string(interval) + " " + std::to_string(counts[interval]) + "\n";
+        }
+    }
+    // The script that asked for the file fails on its own when it is missing.
+    platform::WriteChosenFile(path, text);
 }
 
 void WriteAudioDumpIfAsked() {

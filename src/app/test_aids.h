@@ -35,6 +35,9 @@
 //                            instead, 1/60 s at 44,100 Hz per frame step of each presented
 //                            frame, and at shutdown the stereo stream is written to path as
 //                            32-bit little-endian floats, left and right interleaved.
+// ZEFT_FRAME_TIMES=path      at shutdown, the intervals between presented frames are written to
+//                            path as lines "MS COUNT" (whole milliseconds, ascending; 1000 stands
+//                            for a second or more), for a soak's frame-time spread.
 
 namespace platform {
 class GameScreen;
@@ -59,6 +62,9 @@ bool DrawEveryFrameAsked();
 
 // Called at shutdown, before the state records are torn down.
 void WriteStateDumpIfAsked();
+
+// Called at shutdown.
+void WriteFrameTimesIfAsked();
 
 // Called at shutdown, before the sounds are deleted.
 void WriteAudioDumpIfAsked();

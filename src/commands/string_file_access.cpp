@@ -147,8 +147,11 @@ bool WriteTextFileForEvent(const std::string& compiledName, const std::string& t
         ReportRefusal(OutsideFolderMessage, name);
         return false;
     }
-    CreateFoldersForPath(name, shellState().shell.ExecutableFolder);
+    // Folders made for a write that does not happen are taken away again.
+    std::vector<std::string> made;
+    CreateFoldersForPath(name, shellState().shell.ExecutableFolder, &made);
     if (IsInBasicDataFolder(name)) {
+        RemoveFoldersMade(made);
         ReportRefusal(u"【文字列操作】Basicdataと名の付くフォルダ内に.datや."
                       u"projectファイルを出力することはできません。",
                       name);
@@ -163,6 +166,7 @@ bool WriteTextFileForEvent(const std::string& compiledName, const std::string& t
         bytes.insert(0, Utf8Signature);
     }
     if (!platform::WriteFileAtomically(WritePathInGameFolder(name), WithCrLfLineEnds(bytes))) {
+        RemoveFoldersMade(made);
         ReportRefusal(u"【テキスト出力】 ファイルを出力できませんでした。",
                       std::string(GetCatalogText(
                           u"フォルダが存在しないか、アクセス制限されている可能性があります")) +

@@ -83,6 +83,8 @@ int32_t PlayTimeNow() {
     return downloadLinks.playTimeSeconds != nullptr ? downloadLinks.playTimeSeconds() : 0;
 }
 
+// Our share of the file goes (closed without a flush once the worker's share has gone too), then
+// its name: a worker still holding the file writes into nothing that the game folder shows.
 void DeleteTemporaryFile(DownloadState& state) {
     state.temporaryFile.reset();
     if (!state.temporaryPath.empty()) {
@@ -100,6 +102,7 @@ void CleanUpFailedDownload(const std::string& text1, const std::string& text2,
     if (!state.noFile) {
         DeleteTemporaryFile(state);
     }
+    RemoveFoldersMade(std::exchange(state.foldersMade, {}));
     state.shared->status.store(-1);
     state.shared->received.store(-1);
     state.shared->total.store(-1);
@@ -155,7 +158,8 @@ platform::HttpRequest MakeRequest(const DownloadState& state) {
 // False, with the failure kept for the next poll, when the temporary file cannot be made.
 bool PrepareFiles(DownloadState& state) {
     const std::string folder = DownloadFolder();
-    CreateFoldersForPath(state.cleanedTargetPath, folder);
+    state.foldersMade.clear();
+    CreateFoldersForPath(state.cleanedTargetPath, folder, &state.foldersMade);
     state.destination = FoldDoubleSlashes(folder + state.targetPath);
     if (!state.destination.empty() &&
         (state.destination.back() == '/' || state.destination.back() == '\\')) {
@@ -172,8 +176,8 @@ bool PrepareFiles(DownloadState& state) {
 void StartWorker(DownloadState& state) {
     DownloadJob job;
     job.request = MakeRequest(state);
-    job.shared = state.shared.get();
-    job.file = state.temporaryFile.get();
+    job.shared = state.shared;
+    job.file = state.temporaryFile;
     job.wantText = state.resultVariable > 0;
     job.localhost = state.localhost;
     job.startMilliseconds = state.startMilliseconds;
@@ -243,13 +247,26 @@ void TakeResult(DownloadState& state) {
     }
 }
 
+// Asks the worker to stop and waits for it a little. A worker that has not ended by then is let
+// go with its own share of the state; the transfer goes on with a fresh one, so nothing the
+// worker still does reaches the game.
+void StopWorker(DownloadState& state) {
+    state.shared->abort.store(true);
+    if (state.worker->JoinWithin(DownloadAbortWaitMilliseconds)) {
+        return;
+    }
+    auto fresh = std::make_shared<DownloadShared>();
+    fresh->lastHttpStatus.store(state.shared->lastHttpStatus.load());
+    fresh->playTimeNow.store(state.shared->playTimeNow.load());
+    state.shared = std::move(fresh);
+}
+
 } // namespace
 
 DownloadState::~DownloadState() {
-    if (shared != nullptr) {
-        shared->abort.store(true);
+    if (shared != nullptr && worker != nullptr) {
+        StopWorker(*this);
     }
-    worker.reset();
 }
 
 void SetDownloadLinks(DownloadLinks links) {
@@ -264,6 +281,7 @@ bool StartDownload(const std::string& url, const std::string& targetPath, bool n
         return false;
     }
     state.running = true;
+    state.foldersMade.clear();
     state.lastToken = state.lastToken >= 0x7FFFFFFF ? 1 : state.lastToken + 1;
     state.waitToken = waitFlag != nullptr ? state.lastToken : 0;
     if (waitFlag != nullptr) {
@@ -355,11 +373,11 @@ void AbortDownload() {
     if (!state.running || state.worker->Ended()) {
         return;
     }
-    state.shared->abort.store(true);
-    state.worker->Join();
+    StopWorker(state);
     if (!state.noFile) {
         DeleteTemporaryFile(state);
     }
+    RemoveFoldersMade(std::exchange(state.foldersMade, {}));
     state.shared->status.store(-1);
     state.shared->received.store(-1);
     state.shared->total.store(-1);

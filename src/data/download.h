@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 // Why a transfer failed with a report; the main thread words it.
 enum class DownloadFailure {
@@ -46,10 +47,15 @@ struct DownloadShared {
 
 // The total a transfer shows while its answer names no length.
 constexpr int32_t DownloadUnknownTotal = 100000000;
+// A transfer keeps at most its total and this many bytes more; a server that sends beyond that
+// has its transfer ended as interrupted.
+constexpr int64_t DownloadSlackBytes = 10;
+// How long an abort waits for the worker before it lets it go.
+constexpr int DownloadAbortWaitMilliseconds = 250;
 
 struct DownloadState {
     DownloadState() = default;
-    // Stops and joins a running worker.
+    // Stops a running worker as an abort does.
     ~DownloadState();
     DownloadState(DownloadState&&) = default;
     DownloadState& operator=(DownloadState&&) = default;
@@ -71,7 +77,8 @@ struct DownloadState {
     // slot is never written.
     std::array<int32_t, 7> requestTimes{-100, -100, -100, -100, -100, -100, -100};
     std::string temporaryPath;
-    std::unique_ptr<platform::NewFile> temporaryFile;
+    // Shared with the worker, which may outlive an abort (AbortDownload).
+    std::shared_ptr<platform::NewFile> temporaryFile;
     // The event that started the transfer: the received text is compiled for it.
     int32_t mapEventId = -1;
     int32_t commonEventId = -1;
@@ -82,9 +89,12 @@ struct DownloadState {
     std::array<int32_t, 6> published{};
     std::string targetPath;
     std::string cleanedTargetPath;
+    // The folders made for the destination; a transfer that fails takes them away again.
+    std::vector<std::string> foldersMade;
 
-    std::unique_ptr<DownloadShared> shared = std::make_unique<DownloadShared>();
-    // Declared last: destroyed first, so the worker is joined before what it uses goes.
+    // Shared with the worker: a worker let go by an abort keeps its own, and the transfer goes on
+    // with a fresh one.
+    std::shared_ptr<DownloadShared> shared = std::make_shared<DownloadShared>();
     std::unique_ptr<platform::WorkerThread> worker = std::make_unique<platform::WorkerThread>();
 };
 
@@ -123,8 +133,10 @@ bool StartDownload(const std::string& url, const std::string& targetPath, bool n
 // thread, once per frame.
 void PollDownload();
 
-// Stops a running transfer and joins its worker; the temporary file is deleted and the status
-// becomes -1. Nothing happens while no worker runs. Main thread.
+// Stops a running transfer; the temporary file is deleted and the status becomes -1. Nothing
+// happens while no worker runs. Returns within DownloadAbortWaitMilliseconds and a file deletion:
+// a worker that has not ended by then runs on alone, holding only its own share of the state and
+// of the (deleted) temporary file, and its results are dropped. Main thread.
 void AbortDownload();
 
 // False once the transfer that a wait flag holding token waited for has ended.

@@ -45,29 +45,38 @@ public:
         total_ = contentLength < 0 ? DownloadUnknownTotal
                                    : static_cast<int32_t>(std::min<int64_t>(
                                          contentLength, std::numeric_limits<int32_t>::max()));
+        limit_ = int64_t{total_} + DownloadSlackBytes;
         shared_.total.store(total_);
         shared_.status.store(0);
         return WaitUnlessAborted(shared_, 500);
     }
 
+    // Keeps what fits below the limit; stops at the limit and at the first failed write, so that
+    // neither an endless answer nor a full disk keeps the transfer going.
     bool OnBody(std::span<const uint8_t> bytes) override {
         if (shared_.abort.load()) {
             return false;
         }
+        const int64_t room = limit_ - received_;
+        overLimit_ = static_cast<int64_t>(bytes.size()) > room;
+        if (overLimit_) {
+            bytes = bytes.first(static_cast<size_t>(std::max<int64_t>(room, 0)));
+        }
         CountChunk(bytes.size());
-        if (job_.file != nullptr && !writeFailed_) {
+        if (job_.file != nullptr) {
             const std::string_view chunk(reinterpret_cast<const char*>(bytes.data()), bytes.size());
             writeFailed_ = !job_.file->Write(chunk);
         }
         if (job_.wantText) {
             KeepText(bytes);
         }
-        return !shared_.abort.load();
+        return !overLimit_ && !writeFailed_ && !shared_.abort.load();
     }
 
     bool StopRequested() override { return shared_.abort.load(); }
 
     bool WriteFailed() const { return writeFailed_; }
+    bool OverLimit() const { return overLimit_; }
 
 private:
     void CountChunk(size_t size) {
@@ -102,8 +111,10 @@ private:
     const DownloadJob& job_;
     DownloadShared& shared_;
     int32_t total_ = DownloadUnknownTotal;
+    int64_t limit_ = int64_t{DownloadUnknownTotal} + DownloadSlackBytes;
     int64_t received_ = 0;
     bool writeFailed_ = false;
+    bool overLimit_ = false;
     bool textEnded_ = false;
 };
 
@@ -120,6 +131,12 @@ void RunDownloadWorker(const DownloadJob& job) {
     DownloadReceiver receiver(job);
     switch (platform::PerformHttpRequest(job.request, receiver)) {
     case platform::HttpOutcome::Stopped:
+        // Stopped by the receiver itself, or by an abort, which leaves the status alone.
+        if (receiver.WriteFailed()) {
+            FailDownload(shared, DownloadFailure::NotWritten);
+        } else if (receiver.OverLimit()) {
+            FailDownload(shared, DownloadFailure::Interrupted);
+        }
         return;
     case platform::HttpOutcome::NoSession:
         FailDownload(shared, DownloadFailure::NoSession);
@@ -139,10 +156,6 @@ void RunDownloadWorker(const DownloadJob& job) {
         return;
     }
     if (shared.abort.load()) {
-        return;
-    }
-    if (receiver.WriteFailed()) {
-        FailDownload(shared, DownloadFailure::NotWritten);
         return;
     }
     shared.status.store(1);

@@ -7,13 +7,16 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
+// Everything the worker touches, owned by the job, so that a worker let go by an abort never
+// reaches into freed memory.
 struct DownloadJob {
     platform::HttpRequest request;
-    DownloadShared* shared = nullptr;
+    std::shared_ptr<DownloadShared> shared;
     // Null when the result goes into no file.
-    platform::NewFile* file = nullptr;
+    std::shared_ptr<platform::NewFile> file;
     bool wantText = false;
     // Transfers to the local host are not throttled.
     bool localhost = false;

@@ -62,7 +62,8 @@ std::u16string GetExecutableFolder() {
     return platform::MultiByteToWide(platform::CodePageUtf8, shellState().shell.ExecutableFolder);
 }
 
-std::string CreateFoldersForPath(std::string path, const std::string& baseFolder) {
+std::string CreateFoldersForPath(std::string path, const std::string& baseFolder,
+                                 std::vector<std::string>* made) {
     if (Contains(path, ":\\") || !IsSafeRelativePath(path, true)) {
         return {};
     }
@@ -77,12 +78,21 @@ std::string CreateFoldersForPath(std::string path, const std::string& baseFolder
              slash = path.find('/', start)) {
             folder += path.substr(start, slash - start);
             folder += '/';
-            platform::CreateFolder(folder);
+            const bool existed = made != nullptr && platform::FileExists(folder);
+            if (platform::CreateFolder(folder) && made != nullptr && !existed) {
+                made->push_back(folder);
+            }
             start = slash + 1;
         }
     }
     const size_t lastSlash = path.rfind('/');
     return lastSlash == std::string::npos ? path : path.substr(lastSlash + 1);
+}
+
+void RemoveFoldersMade(const std::vector<std::string>& made) {
+    for (auto folder = made.rbegin(); folder != made.rend(); ++folder) {
+        platform::RemoveFolder(*folder);
+    }
 }
 
 bool IsSafeRelativePath(std::string_view path, bool checkParentReferences) {

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The game folder (the shell's ExecutableFolder), with its trailing '/'.
 std::u16string GetExecutableFolder();
@@ -20,7 +21,14 @@ std::u16string GetExecutableFolder();
 // folded before the folders are made; failures to create a folder are left to the caller's write.
 // A path holding ":\" or one that IsSafeRelativePath refuses gives an empty text and creates
 // nothing. The current folder is never changed.
-std::string CreateFoldersForPath(std::string path, const std::string& baseFolder);
+// With made given, the folders this call created (that did not exist before) are added to it,
+// outermost first, so that a write that then fails can take them away again (RemoveFoldersMade).
+std::string CreateFoldersForPath(std::string path, const std::string& baseFolder,
+                                 std::vector<std::string>* made = nullptr);
+
+// Removes the folders that CreateFoldersForPath made, innermost first, as far as they are still
+// empty.
+void RemoveFoldersMade(const std::vector<std::string>& made);
 
 // False for a path that could leave the game folder or name something unexpected: a leading "/" or
 // "\", ".." at any position from the second character, a ".." component, ":" (drive letters), "%",

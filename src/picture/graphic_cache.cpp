@@ -39,16 +39,23 @@ void ReportMissing(const std::string& name) {
             u"ファイル読み込みエラー　※このままプレイを続行すると強制終了の恐れがあります"));
 }
 
+// A file that was read but holds no image the renderer can make. (Not an access error: the file
+// was read, and no run-as-administrator advice helps with its contents.)
+void ReportUnreadableImage(const std::string& name) {
+    ReportError(
+        true,
+        FormatText(GetCatalogText(u"【ERROR】 ファイル[ %s ]が正常に読み込めませんでした。"),
+                   name.c_str()),
+        "", FormatEventLocation());
+}
+
 void ReportUndecodable(const std::string& name) {
     if (IsMovieName(name)) {
         ReportError(true, GetCatalogText(u"■LoadGraphic error:動画ファイルは読み込めません"), name,
                     "");
         return;
     }
-    ReportError(true, GetCatalogText(u"【アクセスエラー】ファイルにアクセスできませんでした。 "),
-                GetCatalogText(u"WindowsVistaの場合「管理者として実行」でゲームを起動することで問題"
-                               u"が解消されます。"),
-                name);
+    ReportUnreadableImage(name);
 }
 
 // Appends the cells of the image to the list, as views of it.
@@ -186,11 +193,7 @@ int32_t LoadGraphicDivided(platform::Renderer& renderer, int32_t columns, int32_
     }
     const int32_t image = renderer.CreateImageFromFileImage(*bytes);
     if (image == platform::NoHandle) {
-        ReportError(
-            true,
-            FormatText(GetCatalogText(u"【ERROR】 ファイル[ %s ]が正常に読み込めませんでした。"),
-                       name.c_str()),
-            "", FormatEventLocation());
+        ReportUnreadableImage(name);
         return -1;
     }
     if (cells != nullptr && (columns > 1 || rows > 1)) {

@@ -11,6 +11,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits>
+#include <sstream>
 #include <stdio.h>
 #include <string>
 #include <strings.h>
@@ -202,6 +203,28 @@ int OpenFound(const FoundPath& found, int flags) {
     return ::open(found.Full().c_str(), flags | O_CLOEXEC);
 }
 
+// Opens a file for reading only when it is a regular file. The open itself must not block: a named
+// pipe planted in a game folder would hold it until something writes, and a device may never
+// answer. Anything but a regular file is closed again at once; the blocking mode comes back for
+// the reads.
+int OpenRegularFile(int fd) {
+    if (fd < 0) {
+        return -1;
+    }
+    struct stat info {};
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+int OpenRegularFound(const FoundPath& found) {
+    return OpenRegularFile(OpenFound(found, O_RDONLY | O_NONBLOCK));
+}
+
 // The folder holding the path, reached without any symlink below the game folder: moves and
 // deletes act on the names in it.
 int OpenHoldingFolder(const FoundPath& found) {
@@ -285,6 +308,91 @@ std::string TemporaryName(const std::string& name) {
     return text + ".tmp";
 }
 
+// A name that TemporaryName made: ".", the file's name, ".", 16 lower-case hex digits, ".tmp".
+bool IsTemporaryName(std::string_view name) {
+    constexpr std::string_view Ending = ".tmp";
+    constexpr size_t HexDigits = 16;
+    if (name.size() < 1 + 1 + 1 + HexDigits + Ending.size() || name.front() != '.' ||
+        !name.ends_with(Ending)) {
+        return false;
+    }
+    const std::string_view stamp =
+        name.substr(name.size() - Ending.size() - HexDigits - 1, HexDigits + 1);
+    return stamp.front() == '.' && std::all_of(stamp.begin() + 1, stamp.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
+}
+
+// When this process started, in nanoseconds of the wall clock; 0 when it cannot be read (and then
+// nothing counts as older).
+int64_t ProcessStartNanoseconds() {
+    const auto stat = ReadChosenFile("/proc/self/stat");
+    const auto system = ReadChosenFile("/proc/stat");
+    if (!stat || !system) {
+        return 0;
+    }
+    // Field 22, counted after the command name, which may hold spaces and parentheses.
+    const std::string statText(stat->begin(), stat->end());
+    const size_t nameEnd = statText.rfind(')');
+    std::istringstream fields(statText.substr(nameEnd == std::string::npos ? 0 : nameEnd + 1));
+    std::string field;
+    uint64_t startTicks = 0;
+    for (int number = 3; number <= 22 && fields >> field; ++number) {
+        if (number == 22) {
+            startTicks = std::strtoull(field.c_str(), nullptr, 10);
+        }
+    }
+    const std::string systemText(system->begin(), system->end());
+    const size_t at = systemText.find("\nbtime ");
+    const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
+    if (startTicks == 0 || at == std::string::npos || ticksPerSecond <= 0) {
+        return 0;
+    }
+    const int64_t bootSeconds = std::strtoll(systemText.c_str() + at + 7, nullptr, 10);
+    return (bootSeconds * 1000000000) +
+           static_cast<int64_t>(startTicks) * (1000000000 / ticksPerSecond);
+}
+
+int64_t ChangedNanoseconds(const struct stat& info) {
+    return static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+}
+
+// Removes the leftovers in the folder and, below it, in every folder reached without a symlink.
+// Depth is limited, so that no folder tree can make the walk endless.
+int RemoveLeftoversBelow(int folderFd, const std::string& path, int64_t olderThan, int depth) {
+    DIR* dir = ::fdopendir(folderFd);
+    if (dir == nullptr) {
+        ::close(folderFd);
+        return 0;
+    }
+    int removed = 0;
+    while (dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        struct stat info {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            continue;
+        }
+        if (S_ISDIR(info.st_mode) && depth < 64) {
+            const int inner = ::openat(::dirfd(dir), entry->d_name,
+                                       O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (inner >= 0) {
+                removed +=
+                    RemoveLeftoversBelow(inner, path + entry->d_name + "/", olderThan, depth + 1);
+            }
+        } else if (S_ISREG(info.st_mode) && IsTemporaryName(name) &&
+                   ChangedNanoseconds(info) < olderThan &&
+                   ::unlinkat(::dirfd(dir), entry->d_name, 0) == 0) {
+            ++removed;
+            InstalledFolderIndex().Forget(path);
+        }
+    }
+    ::closedir(dir);
+    return removed;
+}
+
 bool LessIgnoringCase(const FolderEntry& a, const FolderEntry& b) {
     const int order = ::strcasecmp(a.name.c_str(), b.name.c_str());
     return order != 0 ? order < 0 : a.name < b.name;
@@ -311,7 +419,7 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path) {
     if (!found) {
         return std::nullopt;
     }
-    const Descriptor file(OpenFound(*found, O_RDONLY));
+    const Descriptor file(OpenRegularFound(*found));
     if (!file.valid()) {
         return std::nullopt;
     }
@@ -347,6 +455,7 @@ std::vector<FolderEntry> ListFolder(const std::string& folder) {
         if (::fstatat(::dirfd(dir), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
             item.isLink = S_ISLNK(info.st_mode);
             item.isFolder = S_ISDIR(info.st_mode);
+            item.isFile = S_ISREG(info.st_mode);
             item.size = S_ISREG(info.st_mode) ? static_cast<uint64_t>(info.st_size) : 0;
         }
         entries.push_back(item);
@@ -410,7 +519,8 @@ bool WriteChosenFile(const std::string& path, std::string_view bytes) {
 }
 
 std::optional<std::vector<uint8_t>> ReadChosenFile(const std::string& path) {
-    const Descriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    const Descriptor file(
+        OpenRegularFile(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)));
     if (!file.valid()) {
         return std::nullopt;
     }
@@ -450,6 +560,18 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
     }
     ForgetFolder(*found);
     return renamed;
+}
+
+int RemoveLeftoverTemporaryFiles(const std::string& folder) {
+    const int64_t started = ProcessStartNanoseconds();
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 || started == 0) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        return 0;
+    }
+    return RemoveLeftoversBelow(fd, folder.ends_with('/') ? folder : folder + "/", started, 0);
 }
 
 bool CreateFolder(const std::string& path) {
@@ -538,13 +660,12 @@ std::unique_ptr<DiskFile> DiskFile::Open(const std::string& path) {
     if (!found) {
         return nullptr;
     }
-    const int fd = OpenFound(*found, O_RDONLY);
-    if (fd < 0) {
-        return nullptr;
-    }
+    const int fd = OpenRegularFound(*found);
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
+    if (fd < 0 || ::fstat(fd, &info) != 0) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
         return nullptr;
     }
     return std::unique_ptr<DiskFile>(new DiskFile(fd, static_cast<int64_t>(info.st_size)));
@@ -632,7 +753,10 @@ std::unique_ptr<NewFile> NewFile::Create(const std::string& path) {
 }
 
 NewFile::~NewFile() {
-    Close();
+    // A file dropped without Close was not finished and is about to go: no waiting for the disk.
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
 }
 
 bool NewFile::Write(std::string_view bytes) {

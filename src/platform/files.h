@@ -24,7 +24,8 @@ std::string NormaliseSeparators(const std::string& path);
 // ignored (an exact match wins). Empty when nothing matches or the path is refused.
 std::optional<std::string> FindPath(const std::string& path);
 
-// Reads a whole file found by FindPath. Empty optional when it cannot be opened or read.
+// Reads a whole file found by FindPath. Empty optional when it cannot be opened or read, or is no
+// regular file (a named pipe, socket or device is never waited on).
 std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path);
 
 bool FileExists(const std::string& path);
@@ -35,6 +36,9 @@ struct FolderEntry {
     uint64_t size = 0;
     // A symlink: never followed, so neither a folder nor sized.
     bool isLink = false;
+    // A regular file: what libraries that open files by name may be given (a named pipe would
+    // block them).
+    bool isFile = false;
 };
 // The entries of a folder (without "." and ".."), sorted case-insensitively by name as the Windows
 // file system lists them. Empty when the folder cannot be read.
@@ -59,8 +63,14 @@ inline bool WriteFileAtomically(const std::string& path, std::span<const uint8_t
 bool WriteChosenFile(const std::string& path, std::string_view bytes);
 // Reads a whole file at a path that the person running the game chose (a test aid's script), which
 // may lie outside the game folder; never through a link at the path. Empty optional when it cannot
-// be opened or read.
+// be opened or read, or is no regular file.
 std::optional<std::vector<uint8_t>> ReadChosenFile(const std::string& path);
+
+// Removes the temporary files that WriteFileAtomically left when an earlier run was killed while
+// writing: regular files of its naming pattern, last changed before this process started, in the
+// folder and every folder below it reached without a symlink. Nothing else is touched, no link
+// is followed or removed. Gives the number removed.
+int RemoveLeftoverTemporaryFiles(const std::string& folder);
 
 // Creates one folder; an existing folder is no failure.
 bool CreateFolder(const std::string& path);
@@ -86,7 +96,8 @@ bool DeleteFile(const std::string& path);
 // Removes an empty folder; false when it is not empty or cannot be removed.
 bool RemoveFolder(const std::string& path);
 
-// One regular file opened for reading; folders and missing files do not open.
+// One regular file opened for reading; folders, missing files, named pipes, sockets and devices
+// do not open, and opening never waits on them.
 class DiskFile {
 public:
     // The file found as FindPath finds it; null when it cannot be opened.
@@ -139,7 +150,7 @@ public:
 
     bool Write(std::string_view bytes);
     // Flushes the data to disk and closes the file; false when either fails. Later calls do
-    // nothing and give true.
+    // nothing and give true. Destroying a file that was not closed closes it without flushing.
     bool Close();
 
 private:

@@ -209,7 +209,8 @@ private:
 
 std::string FindSoundFont(const std::string& gameFolder) {
     for (const FolderEntry& entry : ListFolder(gameFolder)) {
-        if (!entry.isFolder && EndsWithSf2(entry.name)) {
+        // FluidSynth opens the file by its name: only a plain file, never a pipe or a link.
+        if (entry.isFile && EndsWithSf2(entry.name)) {
             return gameFolder + entry.name;
         }
     }

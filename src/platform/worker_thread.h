@@ -1,6 +1,7 @@
 #pragma once
 // One background thread running one job. The owner starts it, asks whether it has ended, and
-// joins it; destroying a started worker joins it, so no thread outlives its owner.
+// joins it; destroying a started worker joins it, so no thread outlives its owner unless the owner
+// lets it go (JoinWithin), and then it holds nothing of the worker's.
 
 #include <atomic>
 #include <functional>
@@ -21,6 +22,10 @@ public:
     bool Ended() const;
     // Waits for the job to return; at once when none runs.
     void Join();
+    // Waits up to the time for the job to return and joins it. A job that has not returned by
+    // then is let go: its thread runs on alone, touching only what the job itself owns, and the
+    // worker is free for a new job at once. False when the job was let go.
+    bool JoinWithin(int milliseconds);
 
 private:
     struct Thread;

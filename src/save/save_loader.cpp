@@ -296,8 +296,11 @@ bool LoadSaveFile(int32_t slot, bool loadIntoGame, bool startReplay, const std::
 
     ReadWholeSave(handle);
     // The file is read now; every way out below releases the block.
+    // A file cut before its start marker (an interrupted copy, a full disk) is damaged like one
+    // with a wrong marker: moved aside and reported, not silently taken for no save at all.
     if (stream.size < SaveHeaderLength + 1) {
         stream.underrun = true;
+        ReportBrokenSave(*name, "");
         ReleaseStream();
         return false;
     }

@@ -36,11 +36,13 @@ SaveRecord* ReadableRecord(int32_t slot, const std::string& baseName) {
 // cannot be written shows at the first write instead of at the flush.
 void ProbeSaveFile(const SaveFileName& name) {
     const std::string& folder = shellState().shell.ExecutableFolder;
-    CreateFoldersForPath(ReplaceAll(name.fullName, folder, ""), folder);
+    std::vector<std::string> made;
+    CreateFoldersForPath(ReplaceAll(name.fullName, folder, ""), folder, &made);
     const bool exists = platform::FileExists(name.fullName);
     const bool usable = exists ? !platform::IsFolder(name.fullName)
                                : platform::WriteFileAtomically(name.fullName, std::string_view());
     if (!usable) {
+        RemoveFoldersMade(made);
         ReportError(false,
                     GetCatalogText(u"エラー：セーブデータが保存できませんでした、ファイルのアクセ"
                                    u"ス権限を確認してください"),

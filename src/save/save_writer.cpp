@@ -143,7 +143,8 @@ bool WriteSaveFile(int32_t reportContext, const std::string& fullName) {
     }
 
     const std::string& folder = shellState().shell.ExecutableFolder;
-    CreateFoldersForPath(ReplaceAll(fullName, folder, ""), folder);
+    std::vector<std::string> made;
+    CreateFoldersForPath(ReplaceAll(fullName, folder, ""), folder, &made);
     const std::optional<uint64_t> room = InstalledFreeSpaceQuery()(folder);
     bool written = false;
     if (room && static_cast<int64_t>(*room) < static_cast<int64_t>(length) - SpaceAllowance) {
@@ -162,6 +163,9 @@ bool WriteSaveFile(int32_t reportContext, const std::string& fullName) {
         written = true;
     }
     stream.Release();
+    if (!written) {
+        RemoveFoldersMade(made);
+    }
     manager.pendingWrites[fullName] = 0;
     if (written) {
         manager.loaded[cacheName] = true;

@@ -4,6 +4,8 @@
 
 #include "../data/temp_folder.h"
 #include "app/context.h"
+#include "catalog/catalog.h"
+#include "catalog/format_text.h"
 #include "commands/commands.h"
 #include "data/archive/file_layer.h"
 #include "data/download.h"
@@ -13,9 +15,12 @@
 #include "platform/timers.h"
 #include "variables/variable_store.h"
 
+#include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -44,9 +49,9 @@ protected:
 
     static int32_t Value(int32_t n) { return GetVariable(ctx().variableStore, kSystemValue + n); }
 
-    // Polls once per few milliseconds, as frames would, until done holds; false after 10 s.
-    static bool PollUntil(const std::function<bool()>& done) {
-        const int64_t end = platform::GetMillisecondCount() + 10000;
+    // Polls once per few milliseconds, as frames would, until done holds; false after the time.
+    static bool PollUntil(const std::function<bool()>& done, int64_t milliseconds = 10000) {
+        const int64_t end = platform::GetMillisecondCount() + milliseconds;
         while (platform::GetMillisecondCount() < end) {
             PollDownload();
             if (done()) {
@@ -147,13 +152,13 @@ TEST_F(DownloadTest, TheReceivedTextIsCompiledForTheEventAndEndsAtAZeroByte) {
 
 TEST_F(DownloadTest, ANotFoundAnswerFailsSilentlyWithItsStatus) {
     TestHttpServer server({.status = 404, .body = "missing"});
-    ASSERT_TRUE(
-        StartDownload(server.Url("/no.txt"), "no.txt", false, kText0, nullptr, false, "", false));
+    ASSERT_TRUE(StartDownload(server.Url("/no.txt"), "Got\\Inner\\no.txt", false, kText0, nullptr,
+                              false, "", false));
     ASSERT_TRUE(PollUntilIdle());
     EXPECT_EQ(Value(48), -1);
     EXPECT_EQ(Value(51), 404);
     EXPECT_EQ(ctx().appState.ErrorText, "") << "no report";
-    EXPECT_FALSE(fs::exists(folder.Path() / "no.txt"));
+    EXPECT_FALSE(fs::exists(folder.Path() / "Got")) << "the folders made for it went again";
     EXPECT_EQ(GetStringVariable(ctx().variableStore, kText0), "");
     EXPECT_EQ(Leftovers(), "");
 }
@@ -232,10 +237,11 @@ TEST_F(DownloadTest, ProgressShowsWhileRunningAndAnAbortJoinsTheWorker) {
     EXPECT_NE(ctx().appState.ErrorText.find("previous internet connection"), std::string::npos);
     EXPECT_NE(ctx().appState.ErrorText.find("http://localhost:1/\\v[0].txt"), std::string::npos);
 
+    // The worker sits in the library's wait for more data, which it leaves only now and then:
+    // the abort does not wait for it beyond its time.
     const int64_t before = platform::GetMillisecondCount();
     SetVariable(ctx().variableStore, kSystemValue + 48, -1);
-    EXPECT_LT(platform::GetMillisecondCount() - before, 2000);
-    EXPECT_TRUE(ctx().download.worker->Ended()) << "joined";
+    EXPECT_LT(platform::GetMillisecondCount() - before, 300);
     EXPECT_FALSE(ctx().download.running);
     EXPECT_EQ(Value(48), -1);
     EXPECT_FALSE(TransferStillAwaited(context.TransferWait));
@@ -245,6 +251,87 @@ TEST_F(DownloadTest, ProgressShowsWhileRunningAndAnAbortJoinsTheWorker) {
     EXPECT_EQ(Value(43), -1);
     EXPECT_EQ(Value(44), -1);
     EXPECT_EQ(GetStringVariable(ctx().variableStore, kText0), "");
+
+    // Whatever the worker still does once the server sends the rest reaches neither the game
+    // folder nor the game.
+    server.Release();
+    platform::WaitMilliseconds(1500);
+    PollDownload();
+    EXPECT_EQ(Leftovers(), "");
+    EXPECT_FALSE(fs::exists(folder.Path() / "big.bin"));
+    EXPECT_EQ(Value(43), -1);
+    EXPECT_EQ(Value(48), -1);
+    EXPECT_EQ(GetStringVariable(ctx().variableStore, kText0), "");
+}
+
+TEST_F(DownloadTest, AnEndlessAnswerStopsAtTheBoundAndIsReportedAsInterrupted) {
+    TestHttpServer server({.body = std::string(65536, 'e'), .endless = true});
+    ASSERT_TRUE(StartDownload(server.Url("/endless.bin"), "endless.bin", false, kText0, nullptr,
+                              false, "", false));
+    uint64_t largestFile = 0;
+    const bool ended = PollUntil(
+        [&] {
+            std::error_code ignored;
+            for (const auto& entry : fs::directory_iterator(folder.Path())) {
+                largestFile = std::max<uint64_t>(largestFile, entry.file_size(ignored));
+            }
+            return !ctx().download.running;
+        },
+        60000);
+    ASSERT_TRUE(ended) << "still receiving after " << server.SentBodyBytes() << " bytes";
+    // Without a length the bound is the unknown total and ten bytes more.
+    EXPECT_LE(largestFile, 100000010u);
+    EXPECT_LT(server.SentBodyBytes(), 100000010u + 64u * 1024 * 1024)
+        << "the transfer stopped reading at its bound";
+    EXPECT_EQ(Value(48), -1);
+    const std::string interrupted = FormatText(
+        GetCatalogText(u"ファイル %s のダウンロードが途中中断されてしまいました"), "endless.bin");
+    EXPECT_NE(ctx().appState.ErrorText.find(interrupted), std::string::npos)
+        << ctx().appState.ErrorText;
+    EXPECT_EQ(Leftovers(), "");
+    EXPECT_FALSE(fs::exists(folder.Path() / "endless.bin"));
+    EXPECT_EQ(GetStringVariable(ctx().variableStore, kText0), "");
+}
+
+// The process may write no file beyond a size while it lives: a full disk, as writes see it.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        // Past the limit a write fails instead of the process being ended by the signal.
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+TEST_F(DownloadTest, AFailedWriteStopsTheTransferReportsItAndDeletesTheTemporaryFile) {
+    TestHttpServer server({.body = std::string(65536, 'f'), .endless = true});
+    {
+        const FileSizeLimit full(1024 * 1024);
+        ASSERT_TRUE(StartDownload(server.Url("/full.bin"), "full.bin", false, 0, nullptr, false, "",
+                                  false));
+        ASSERT_TRUE(PollUntilIdle())
+            << "still receiving after " << server.SentBodyBytes() << " bytes";
+    }
+    EXPECT_LT(server.SentBodyBytes(), 64u * 1024 * 1024) << "stopped at the first failed write";
+    EXPECT_EQ(Value(48), -1);
+    EXPECT_NE(ctx().appState.ErrorText.find("ファイルがダウンロードできませんでした"),
+              std::string::npos)
+        << ctx().appState.ErrorText;
+    EXPECT_EQ(Leftovers(), "");
+    EXPECT_FALSE(fs::exists(folder.Path() / "full.bin"));
 }
 
 TEST_F(DownloadTest, ALengthlessAnswerReadsAsAnUnknownTotal) {

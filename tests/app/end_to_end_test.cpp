@@ -8,6 +8,7 @@
 #include "writer/scrambled_file_writer.h"
 
 #include <array>
+#include <chrono>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <map>
@@ -102,6 +103,56 @@ protected:
     TempFolder root;
     std::string lastStandardError;
 };
+
+TEST_F(EndToEndTest, TemporaryFilesOfAKilledRunAreRemovedAtTheNextStartAndNothingElse) {
+    const fs::path outside = root.Path() / "outside";
+    fs::create_directories(outside);
+    writer::WriteFileBytes(outside / "target.sav", std::vector<uint8_t>{7, 7});
+    writer::WriteFileBytes(outside / ".SaveData09.sav.0123456789abcdef.tmp",
+                           std::vector<uint8_t>{8});
+    const fs::path save = Game() / "Save";
+    fs::create_directories(save / "Deep" / "Deeper");
+    const std::vector<std::string> leftovers = {"Save/.SaveData01.sav.00ff00ff00ff00ff.tmp",
+                                                "Save/Deep/Deeper/.x.0123456789abcdef.tmp",
+                                                ".Game.ini.fedcba9876543210.tmp"};
+    // Names of the pattern's look-alikes are not ours; a link of the pattern is no file of ours.
+    const std::vector<std::string> kept = {
+        "Save/SaveData01.sav.00ff00ff00ff00ff.tmp", "Save/.SaveData01.sav.00FF00FF00FF00FF.tmp",
+        "Save/.SaveData01.sav.00ff00ff00ff00f.tmp", "Save/.SaveData01.sav.00ff00ff00ff00ff.tmpx",
+        "Save/SaveData01.sav"};
+    for (const std::string& name : leftovers) {
+        writer::WriteFileBytes(Game() / name, std::vector<uint8_t>{1, 2, 3});
+    }
+    for (const std::string& name : kept) {
+        writer::WriteFileBytes(Game() / name, std::vector<uint8_t>{4});
+    }
+    fs::create_symlink(outside / "target.sav", save / ".SaveData02.sav.0000000000000000.tmp");
+    fs::create_directory_symlink(outside, save / "Linked");
+    // Written before this start, as a killed run left them.
+    const auto before = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+    for (const std::string& name : leftovers) {
+        fs::last_write_time(Game() / name, before);
+    }
+    fs::last_write_time(outside / ".SaveData09.sav.0123456789abcdef.tmp", before);
+    // One written after the start, as a second copy of the game would be writing it now.
+    const fs::path fresh = save / ".SaveData03.sav.0123456789abcdef.tmp";
+    writer::WriteFileBytes(fresh, std::vector<uint8_t>{5});
+    fs::last_write_time(fresh, fs::file_time_type::clock::now() + std::chrono::minutes(5));
+
+    // A folder without game data: the start ends at once, after the game folder was taken.
+    Run({});
+    for (const std::string& name : leftovers) {
+        EXPECT_FALSE(fs::exists(Game() / name)) << name;
+    }
+    for (const std::string& name : kept) {
+        EXPECT_TRUE(fs::exists(Game() / name)) << name;
+    }
+    EXPECT_TRUE(fs::exists(fresh));
+    EXPECT_TRUE(fs::is_symlink(save / ".SaveData02.sav.0000000000000000.tmp"));
+    EXPECT_EQ(ReadTextFile(outside / "target.sav"), "\x07\x07");
+    EXPECT_TRUE(fs::exists(outside / ".SaveData09.sav.0123456789abcdef.tmp"))
+        << "nothing is removed through a linked folder";
+}
 
 TEST_F(EndToEndTest, AFolderWithoutGameDataShowsItsMessageInTheSystemLanguage) {
     fs::create_directories(Game());

@@ -5,6 +5,7 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <netinet/in.h>
@@ -24,6 +25,9 @@ struct TestHttpAnswer {
     std::string extraHeaders;
     // When set, only this many body bytes go out until Release() (the rest after it).
     size_t holdAfter = std::string::npos;
+    // When set, the body is sent again and again, without a length, until the client stops
+    // reading or the server stops.
+    bool endless = false;
 };
 
 struct TestHttpRequest {
@@ -68,6 +72,8 @@ public:
         return requests_;
     }
     void Release() { released_.store(true); }
+    // Body bytes the clients took so far.
+    uint64_t SentBodyBytes() const { return sentBody_.load(); }
 
 private:
     void CloseListener() {
@@ -137,13 +143,38 @@ private:
         return true;
     }
 
-    void Send(int client, std::string_view bytes) {
+    // False when the client went away.
+    bool Send(int client, std::string_view bytes) {
         while (!bytes.empty()) {
             const ssize_t sent = ::send(client, bytes.data(), bytes.size(), MSG_NOSIGNAL);
             if (sent <= 0) {
-                return;
+                return false;
             }
             bytes.remove_prefix(static_cast<size_t>(sent));
+        }
+        return true;
+    }
+
+    // Sends the body again and again until the client goes away or the server stops; waiting
+    // for a client that does not read never keeps the server from stopping.
+    void SendEndlessly(int client, std::string_view body) {
+        std::string_view left = body;
+        while (!stop_.load()) {
+            const ssize_t sent =
+                ::send(client, left.data(), left.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                pollfd entry{client, POLLOUT, 0};
+                ::poll(&entry, 1, 20);
+                continue;
+            }
+            if (sent <= 0) {
+                return;
+            }
+            sentBody_ += static_cast<uint64_t>(sent);
+            left.remove_prefix(static_cast<size_t>(sent));
+            if (left.empty()) {
+                left = body;
+            }
         }
     }
 
@@ -157,6 +188,11 @@ private:
             requests_.push_back(request);
         }
         std::string head = "HTTP/1.1 " + std::to_string(answer_.status) + " Test\r\n";
+        if (answer_.endless) {
+            Send(client, head + answer_.extraHeaders + "Connection: close\r\n\r\n");
+            SendEndlessly(client, answer_.body);
+            return;
+        }
         if (answer_.withLength) {
             head += "Content-Length: " + std::to_string(answer_.body.size()) + "\r\n";
         }
@@ -178,6 +214,7 @@ private:
     int port_ = 0;
     std::atomic<bool> stop_{false};
     std::atomic<bool> released_{false};
+    std::atomic<uint64_t> sentBody_{0};
     std::mutex mutex_;
     std::vector<TestHttpRequest> requests_;
     std::thread thread_;

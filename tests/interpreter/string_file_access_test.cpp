@@ -2,8 +2,11 @@
 #include "data/archive/file_layer.h"
 #include "data/game_data.h"
 #include "interpreter/string_operation_fixture.h"
+#include "planted_fifo.h"
 #include "shell/shell_state.h"
 #include "writer/dxa_writer.h"
+
+#include <chrono>
 
 namespace {
 
@@ -82,6 +85,24 @@ TEST_F(StringFileAccessTest, WritingIntoBasicDataRefusesDataFilesOnly) {
     EXPECT_EQ(Bytes("BasicData/notes.txt"), "text");
 }
 
+TEST_F(StringFileAccessTest, AWriteThatFailsLeavesNoFoldersMadeForIt) {
+    std::filesystem::create_directories(InFolder("Kept"));
+    std::string tooDeep;
+    while (tooDeep.size() < 4200) {
+        tooDeep += "level0123/";
+    }
+    SetText(StrTarget, "text");
+    // A name longer than the system takes, and a data file refused in a Basicdata folder.
+    for (const std::string& name :
+         {tooDeep + "file.txt", std::string("Kept/New/BasicData/new.dat")}) {
+        RunOnText(StrOperation(WriteOp), name);
+    }
+    EXPECT_EQ(Reports(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(InFolder("level0123")));
+    EXPECT_FALSE(std::filesystem::exists(InFolder("Kept/New")));
+    EXPECT_TRUE(std::filesystem::is_directory(InFolder("Kept"))) << "it was there before";
+}
+
 TEST_F(StringFileAccessTest, NamesOutsideTheGameFolderAreRefused) {
     const std::filesystem::path outside = folder_.Path().parent_path();
     const std::string escape = "../" + folder_.Path().filename().string() + "-escape.txt";
@@ -154,6 +175,16 @@ TEST_F(StringFileAccessTest, Base64ReadsAnyFileButTheGameData) {
     }
     EXPECT_EQ(Reports(), 2u);
     EXPECT_TRUE(LogHolds("Base64 reading cannot read the following file"));
+}
+
+TEST_F(StringFileAccessTest, ANamedPipeReadsAsNoFileAtOnce) {
+    const PlantedFifo fifo(InFolder("pipe.txt"));
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(Read("pipe.txt"), "<NoFile>");
+    RunOnText(StrOperation(Base64Op), "pipe.txt");
+    EXPECT_EQ(Text(StrTarget), "<NoFile>");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(400));
+    EXPECT_FALSE(fifo.ReaderWasStuck());
 }
 
 TEST_F(StringFileAccessTest, SymlinksDoNotLeadOutOfTheConfinedFolder) {

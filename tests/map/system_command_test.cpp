@@ -8,8 +8,10 @@
 #include "interpreter/command_dispatcher.h"
 #include "map/map_draw_fixture.h"
 #include "normal_variables.h"
+#include "planted_fifo.h"
 #include "platform/image_format_decoders.h"
 
+#include <chrono>
 #include <filesystem>
 
 namespace {
@@ -112,6 +114,16 @@ TEST_F(SystemCommandTest, CopiesAFileByteForByteOverAnOldTarget) {
 TEST_F(SystemCommandTest, AMissingSourceLeavesTheTargetDeletedAndNothingReported) {
     WriteGameFile("Save/to.bin", {1, 2, 3});
     EXPECT_TRUE(Run(18, "Save/none.bin>>Save/to.bin"));
+    EXPECT_FALSE(std::filesystem::exists(Game("Save/to.bin")));
+    EXPECT_EQ(Reports(), 0u);
+
+    // A named pipe is no file to copy: the same at once, never a wait for a writer.
+    WriteGameFile("Save/to.bin", {1, 2, 3});
+    const PlantedFifo fifo(Game("Save/pipe.bin"));
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_TRUE(Run(18, "Save/pipe.bin>>Save/to.bin"));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(400));
+    EXPECT_FALSE(fifo.ReaderWasStuck());
     EXPECT_FALSE(std::filesystem::exists(Game("Save/to.bin")));
     EXPECT_EQ(Reports(), 0u);
 }

@@ -1,7 +1,10 @@
 #include "catalog/format_text.h"
 #include "picture/graphic_cache.h"
 #include "picture/picture_fixture.h"
+#include "planted_fifo.h"
 #include "shell/error_reporter.h"
+
+#include <chrono>
 
 namespace {
 
@@ -121,15 +124,26 @@ TEST_F(GraphicCacheTest, FailuresReportWithTheirMessagesAndAddNothing) {
         TakeReport(),
         Report(GetCatalogText(u"■LoadGraphic error:動画ファイルは読み込めません"), "clip.Ogv", ""));
 
+    // A named pipe in place of an image reads as no file, at once.
+    {
+        const PlantedFifo fifo(folder.Path() / "Data" / "pipe.png");
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_FALSE(LoadGraphic(Cache(), *renderer, 1, 1, 0, "pipe.png"));
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(400));
+        EXPECT_FALSE(fifo.ReaderWasStuck());
+        EXPECT_EQ(TakeReport(), MissingReport("pipe.png"));
+    }
+
     std::vector<uint8_t> damaged = writer::WritePng(writer::SolidImage(8, 8, 1, 2, 3), false);
     damaged.resize(damaged.size() / 2);
     WriteBytes("bad.png", damaged);
     EXPECT_FALSE(LoadGraphic(Cache(), *renderer, 1, 1, 0, "bad.png"));
-    EXPECT_EQ(TakeReport(),
-              Report(GetCatalogText(u"【アクセスエラー】ファイルにアクセスできませんでした。 "),
-                     GetCatalogText(u"WindowsVistaの場合「管理者として実行」でゲームを起動すること"
-                                    u"で問題が解消されます。"),
-                     "bad.png"));
+    // Said as a file that could not be read right, not as an access error with Windows advice.
+    EXPECT_EQ(
+        TakeReport(),
+        Report(FormatText(GetCatalogText(u"【ERROR】 ファイル[ %s ]が正常に読み込めませんでした。"),
+                          "bad.png"),
+               "", FormatEventLocation()));
     EXPECT_TRUE(Cache().nameIndex.empty());
     EXPECT_TRUE(Cache().handleLists.empty());
 }

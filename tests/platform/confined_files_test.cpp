@@ -1,15 +1,20 @@
 // A game folder is outside input: names that leave it, and symlinks planted in it, must neither
 // read nor change anything outside it.
 
+#include "planted_fifo.h"
 #include "platform/append_file.h"
 #include "platform/files.h"
 #include "platform/folder_index.h"
 #include "platform/log.h"
 
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <sys/socket.h>
+#include <sys/un.h>
 
 namespace fs = std::filesystem;
 
@@ -206,3 +211,33 @@ TEST_F(ConfinedFilesTest, LogDoesNotWriteThroughALinkPlantedAtItsName) {
 }
 
 } // namespace
+
+TEST_F(ConfinedFilesTest, NamedPipesSocketsAndDevicesAreRefusedWithoutWaiting) {
+    Confine();
+    const PlantedFifo fifo(Game() / "Data" / "Pipe.png");
+    const fs::path socketPath = Game() / "Data" / "Socket.png";
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    Write(Game() / "Data" / "Plain.png", "plain");
+
+    const auto started = std::chrono::steady_clock::now();
+    for (const char* name : {"Data/pipe.png", "Data/socket.png"}) {
+        const std::string path = GameText() + name;
+        EXPECT_FALSE(platform::ReadWholeFile(path)) << name;
+        EXPECT_EQ(platform::DiskFile::Open(path), nullptr) << name;
+    }
+    // A chosen file may lie anywhere, a device among them.
+    EXPECT_FALSE(platform::ReadChosenFile("/dev/null"));
+    EXPECT_FALSE(platform::ReadChosenFile(Game().string() + "/Data/Pipe.png"));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(400));
+    EXPECT_FALSE(fifo.ReaderWasStuck());
+
+    // Only the plain file counts as one for the libraries that open files by name.
+    for (const platform::FolderEntry& entry : platform::ListFolder(GameText() + "Data")) {
+        EXPECT_EQ(entry.isFile, entry.name == "Plain.png") << entry.name;
+    }
+    ::close(listener);
+}
