@@ -255,7 +255,8 @@ std::optional<DecodedImage> DecodeTiff(std::span<const uint8_t> bytes) {
     decoded.pixels.height = static_cast<int>(height);
     decoded.pixels.pixels.resize(raster.size() * 4);
     for (size_t i = 0; i < raster.size(); ++i) {
-        const uint32_t alpha = TIFFGetA(raster[i]);
+        // Without an alpha channel every pixel is opaque, also those a damaged file left unread.
+        const uint32_t alpha = decoded.hasAlpha ? TIFFGetA(raster[i]) : 255;
         // The reader gives colour premultiplied by alpha; images keep it straight.
         const auto straight = [alpha](uint32_t component) {
             if (alpha == 0 || alpha == 255) {
