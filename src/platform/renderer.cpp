@@ -1,6 +1,7 @@
 #include "platform/renderer.h"
 
 #include "platform/blend_rows.h"
+#include "platform/draw_counts.h"
 #include "platform/heap_trim.h"
 #include "platform/image_decoder.h"
 #include "platform/log.h"
@@ -55,6 +56,9 @@ void ClearStore(GlStateCache& state, TextureStore& store, Color colour) {
     glClearColor(static_cast<float>(colour.r) / 255.0f, static_cast<float>(colour.g) / 255.0f,
                  static_cast<float>(colour.b) / 255.0f, store.hasAlpha ? 0.0f : 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
+    const uint64_t pixels =
+        static_cast<uint64_t>(store.width) * static_cast<uint64_t>(store.height);
+    CountFill(pixels, pixels);
 }
 
 // The alpha file's red channel as the image's alpha.

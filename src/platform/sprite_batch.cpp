@@ -1,5 +1,8 @@
 #include "platform/sprite_batch.h"
 
+#include "platform/draw_counts.h"
+
+#include <algorithm>
 #include <cstddef>
 #include <epoxy/gl.h>
 
@@ -11,6 +14,22 @@ void Attribute(GLuint index, GLint size, size_t offset) {
     glEnableVertexAttribArray(index);
     glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
                           reinterpret_cast<const void*>(offset));
+}
+
+// The pixels of the target inside the draws' boxes, which DrawArea makes one pixel wider on each
+// side.
+uint64_t RunPixels(const BatchRun& run) {
+    const float width = static_cast<float>(run.key.targetWidth);
+    const float height = static_cast<float>(run.key.targetHeight);
+    double pixels = 0;
+    for (const RectF& area : run.areas) {
+        const float across = std::min(area.right - 1, width) - std::max(area.left + 1, 0.0f);
+        const float down = std::min(area.bottom - 1, height) - std::max(area.top + 1, 0.0f);
+        if (across > 0 && down > 0) {
+            pixels += static_cast<double>(across) * down;
+        }
+    }
+    return static_cast<uint64_t>(std::min(pixels, 1e18));
 }
 
 } // namespace
@@ -38,9 +57,12 @@ void SpriteBatch::Flush() {
     glBindBuffer(GL_ARRAY_BUFFER, buffer_.Id());
     program_.Use(state_);
     for (const BatchRun& run : runs_.Runs()) {
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(run.vertices.size() * sizeof(SpriteVertex)),
-                 run.vertices.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(run.vertices.size() * sizeof(SpriteVertex)),
+                     run.vertices.data(), GL_STREAM_DRAW);
         Draw(run.key, 0, static_cast<GLsizei>(run.vertices.size()));
+        CountDrawCall(RunPixels(run), static_cast<uint64_t>(run.key.targetWidth) *
+                                          static_cast<uint64_t>(run.key.targetHeight));
     }
     runs_.Clear();
 }

@@ -21,6 +21,13 @@ int64_t GetMicrosecondCount() {
         .count();
 }
 
+int64_t SystemMonotonicMicroseconds() {
+    // steady_clock is CLOCK_MONOTONIC on Linux.
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 int64_t GetMillisecondCount() {
     return GetMicrosecondCount() / 1000;
 }

@@ -7,6 +7,9 @@ namespace platform {
 
 int64_t GetMillisecondCount();
 int64_t GetMicrosecondCount();
+// The system's monotonic clock, which every process on the machine shares: for measuring across
+// processes.
+int64_t SystemMonotonicMicroseconds();
 // Returns after at least the given time; 0 or less returns at once. Processes no window messages.
 void WaitMilliseconds(int milliseconds);
 
