@@ -15,9 +15,12 @@ namespace platform {
 
 TextureStore::TextureStore(GlStateCache& cache, int w, int h, bool alpha, bool target)
     : state(cache), texture(GlTexture::Create()), width(w), height(h), hasAlpha(alpha),
-      isRenderTarget(target) {}
+      isRenderTarget(target) {
+    NoteTextureChange();
+}
 
 TextureStore::~TextureStore() {
+    NoteTextureChange();
     state.TextureDeleted(texture.Id());
     if (framebuffer) {
         state.FramebufferDeleted(framebuffer.Id());
@@ -25,6 +28,11 @@ TextureStore::~TextureStore() {
 }
 
 namespace {
+
+uint64_t& TextureChanges() {
+    static uint64_t changes = 0;
+    return changes;
+}
 
 int MaxTextureSize() {
     GLint size = 0;
@@ -37,6 +45,7 @@ void UploadRows(GlStateCache& state, const TextureStore& store, int x, int y, in
     state.BindTexture2D(store.texture.Id());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    NoteTextureChange();
 }
 
 void EnsureFramebuffer(GlStateCache& state, TextureStore& store) {
@@ -141,6 +150,14 @@ bool BuildGpu(RendererGpu& gpu, int width, int height, std::string& error) {
 
 } // namespace
 
+void NoteTextureChange() {
+    ++TextureChanges();
+}
+
+uint64_t TextureChangeCount() {
+    return TextureChanges();
+}
+
 std::shared_ptr<TextureStore> MakeTextureStore(GlStateCache& state, int width, int height,
                                                const uint8_t* pixels, bool hasAlpha,
                                                bool isRenderTarget) {
@@ -178,6 +195,39 @@ uint32_t RendererGpu::FramebufferOf(TextureStore& store) {
 
 void RendererGpu::BindForDrawing(TextureStore& store) {
     state.BindFramebuffer(FramebufferOf(store));
+}
+
+void RendererGpu::SendPendingDraws() {
+    const uint32_t backFramebuffer = FramebufferOf(*backScreen);
+    for (const BatchRun& run : batch->Pending()) {
+        if (frame.Recording() && run.key.framebuffer == backFramebuffer) {
+            frame.AddRun(run);
+            continue;
+        }
+        SendRecordedDraws();
+        batch->Send(run.key, run.vertices);
+        if (run.key.framebuffer != backFramebuffer) {
+            NoteTextureChange();
+        }
+    }
+    batch->ForgetPending();
+}
+
+void RendererGpu::SendFrameOps() {
+    for (const FrameOp& op : frame.Ops()) {
+        if (op.clear) {
+            ClearStore(state, *backScreen, *op.clear);
+        } else {
+            batch->Send(op.key, op.vertices);
+        }
+    }
+}
+
+void RendererGpu::SendRecordedDraws() {
+    if (frame.Recording()) {
+        SendFrameOps();
+        frame.Abandon();
+    }
 }
 
 std::unique_ptr<Renderer> Renderer::Create(int width, int height, std::string& error) {
@@ -415,8 +465,16 @@ void Renderer::SetDrawFilter(DrawFilter filter) {
 }
 
 void Renderer::ClearDrawTarget(Color colour) {
+    TextureStore& target = gpu_->Target(drawTarget_);
+    if (&target == gpu_->backScreen.get()) {
+        // Held back with the frame's draws that follow, until the present.
+        gpu_->SendPendingDraws();
+        gpu_->frame.StartWithClear(colour);
+        return;
+    }
     Flush();
-    ClearStore(gpu_->state, gpu_->Target(drawTarget_), colour);
+    ClearStore(gpu_->state, target, colour);
+    NoteTextureChange();
 }
 
 RgbaImage Renderer::ReadDrawTarget() {
@@ -434,7 +492,25 @@ RgbaImage Renderer::ReadDrawTarget() {
 }
 
 void Renderer::Flush() {
+    // Whoever asks for the draws to go out now may read the pixels or change textures next.
+    gpu_->SendRecordedDraws();
     gpu_->batch->Flush();
+    NoteTextureChange();
+}
+
+bool Renderer::SendFrame() {
+    RendererGpu& gpu = *gpu_;
+    gpu.SendPendingDraws();
+    if (!gpu.frame.Recording()) {
+        return true;
+    }
+    const uint64_t changes = TextureChangeCount();
+    const bool repeat = gpu.frame.RepeatsPrevious(changes);
+    if (!repeat) {
+        gpu.SendFrameOps();
+    }
+    gpu.frame.EndFrame(changes);
+    return !repeat;
 }
 
 void Renderer::Finish() {

@@ -77,19 +77,22 @@ void GameScreen::SetScalingFilter(ScalingFilter filter) {
 }
 
 void GameScreen::ScaleIntoWindow() {
-    renderer_->Flush();
+    renderer_->SendFrame();
     GlStateCache& state = renderer_->StateCache();
     const PixelSize window = window_.DrawableSize();
     state.BindFramebuffer(0);
     // Setting the whole window as viewport first also makes the driver take up a new window size.
     state.SetViewport({0, 0, window.width, window.height});
     state.SetAlphaWrite(true);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
     const uint64_t windowPixels =
         static_cast<uint64_t>(window.width) * static_cast<uint64_t>(window.height);
-    CountFill(windowPixels, windowPixels);
     const PixelRect area = LetterboxRect(width_, height_, window.width, window.height);
+    // The black bars; a screen that fills the window covers every pixel of it anyway.
+    if (area.width != window.width || area.height != window.height) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        CountFill(windowPixels, windowPixels);
+    }
     if (area.width == 0 || area.height == 0) {
         return;
     }

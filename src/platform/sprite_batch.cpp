@@ -16,17 +16,20 @@ void Attribute(GLuint index, GLint size, size_t offset) {
                           reinterpret_cast<const void*>(offset));
 }
 
-// The pixels of the target inside the draws' boxes, which DrawArea makes one pixel wider on each
-// side.
-uint64_t RunPixels(const BatchRun& run) {
-    const float width = static_cast<float>(run.key.targetWidth);
-    const float height = static_cast<float>(run.key.targetHeight);
+// The pixels of the target that the triangles cover, each taken as half its box cut to the
+// target: exact for the quads that nearly every draw is.
+uint64_t CoveredPixels(const BatchKey& key, std::span<const SpriteVertex> vertices) {
+    const float width = static_cast<float>(key.targetWidth);
+    const float height = static_cast<float>(key.targetHeight);
     double pixels = 0;
-    for (const RectF& area : run.areas) {
-        const float across = std::min(area.right - 1, width) - std::max(area.left + 1, 0.0f);
-        const float down = std::min(area.bottom - 1, height) - std::max(area.top + 1, 0.0f);
-        if (across > 0 && down > 0) {
-            pixels += static_cast<double>(across) * down;
+    for (size_t i = 0; i + 2 < vertices.size(); i += 3) {
+        const SpriteVertex* t = &vertices[i];
+        const float left = std::max(std::min({t[0].x, t[1].x, t[2].x}), 0.0f);
+        const float right = std::min(std::max({t[0].x, t[1].x, t[2].x}), width);
+        const float top = std::max(std::min({t[0].y, t[1].y, t[2].y}), 0.0f);
+        const float bottom = std::min(std::max({t[0].y, t[1].y, t[2].y}), height);
+        if (right > left && bottom > top) {
+            pixels += 0.5 * static_cast<double>(right - left) * (bottom - top);
         }
     }
     return static_cast<uint64_t>(std::min(pixels, 1e18));
@@ -50,21 +53,21 @@ void SpriteBatch::Add(const BatchKey& key, std::span<const SpriteVertex> vertice
 }
 
 void SpriteBatch::Flush() {
-    if (runs_.Empty()) {
-        return;
+    for (const BatchRun& run : runs_.Runs()) {
+        Send(run.key, run.vertices);
     }
+    runs_.Clear();
+}
+
+void SpriteBatch::Send(const BatchKey& key, std::span<const SpriteVertex> vertices) {
     state_.BindVertexArray(vertexArray_.Id());
     glBindBuffer(GL_ARRAY_BUFFER, buffer_.Id());
     program_.Use(state_);
-    for (const BatchRun& run : runs_.Runs()) {
-        glBufferData(GL_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(run.vertices.size() * sizeof(SpriteVertex)),
-                     run.vertices.data(), GL_STREAM_DRAW);
-        Draw(run.key, 0, static_cast<GLsizei>(run.vertices.size()));
-        CountDrawCall(RunPixels(run), static_cast<uint64_t>(run.key.targetWidth) *
-                                          static_cast<uint64_t>(run.key.targetHeight));
-    }
-    runs_.Clear();
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(SpriteVertex)),
+                 vertices.data(), GL_STREAM_DRAW);
+    Draw(key, 0, static_cast<GLsizei>(vertices.size()));
+    CountDrawCall(CoveredPixels(key, vertices),
+                  static_cast<uint64_t>(key.targetWidth) * static_cast<uint64_t>(key.targetHeight));
 }
 
 void SpriteBatch::Draw(const BatchKey& key, int first, int count) {

@@ -23,6 +23,11 @@ public:
     // Triangles, three vertices each; drawn at the next Flush.
     void Add(const BatchKey& key, std::span<const SpriteVertex> vertices);
     void Flush();
+    // The runs collected since the last Flush or ForgetPending, in the order they go out.
+    std::span<const BatchRun> Pending() const { return runs_.Runs(); }
+    void ForgetPending() { runs_.Clear(); }
+    // One run of triangles to GL now: a collected one, or one held back from before.
+    void Send(const BatchKey& key, std::span<const SpriteVertex> vertices);
     // Draw calls sent since the batch was made.
     uint64_t DrawCalls() const { return drawCalls_; }
 

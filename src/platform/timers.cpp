@@ -46,6 +46,12 @@ void SystemClock::SleepMilliseconds(int milliseconds) {
     WaitMilliseconds(milliseconds);
 }
 
+void SystemClock::SleepMicroseconds(int64_t microseconds) {
+    if (microseconds > 0) {
+        std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
+    }
+}
+
 void ManualClock::SleepMilliseconds(int milliseconds) {
     if (milliseconds > 0) {
         now_ += int64_t{milliseconds} * 1000;
