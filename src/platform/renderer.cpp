@@ -58,16 +58,28 @@ void EnsureFramebuffer(GlStateCache& state, TextureStore& store) {
                            0);
 }
 
-void ClearStore(GlStateCache& state, TextureStore& store, Color colour) {
+// The whole store, or the area of it.
+void ClearStore(GlStateCache& state, TextureStore& store, Color colour,
+                const FrameArea* area = nullptr) {
     EnsureFramebuffer(state, store);
     state.BindFramebuffer(store.framebuffer.Id());
     state.SetAlphaWrite(true);
     glClearColor(static_cast<float>(colour.r) / 255.0f, static_cast<float>(colour.g) / 255.0f,
                  static_cast<float>(colour.b) / 255.0f, store.hasAlpha ? 0.0f : 1.0f);
+    const uint64_t whole = static_cast<uint64_t>(store.width) * static_cast<uint64_t>(store.height);
+    if (area == nullptr) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        CountFill(whole, whole);
+        return;
+    }
+    // Targets keep their top row in row 0, so the area's rows are GL's rows as they stand.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(area->left, area->top, area->right - area->left, area->bottom - area->top);
     glClear(GL_COLOR_BUFFER_BIT);
-    const uint64_t pixels =
-        static_cast<uint64_t>(store.width) * static_cast<uint64_t>(store.height);
-    CountFill(pixels, pixels);
+    glDisable(GL_SCISSOR_TEST);
+    CountFill(static_cast<uint64_t>(area->right - area->left) *
+                  static_cast<uint64_t>(area->bottom - area->top),
+              whole);
 }
 
 // The alpha file's red channel as the image's alpha.
@@ -213,12 +225,12 @@ void RendererGpu::SendPendingDraws() {
     batch->ForgetPending();
 }
 
-void RendererGpu::SendFrameOps() {
+void RendererGpu::SendFrameOps(const FrameArea* area) {
     for (const FrameOp& op : frame.Ops()) {
         if (op.clear) {
-            ClearStore(state, *backScreen, *op.clear);
+            ClearStore(state, *backScreen, *op.clear, area);
         } else {
-            batch->Send(op.key, op.vertices);
+            batch->Send(op.key, op.vertices, area);
         }
     }
 }
@@ -505,12 +517,18 @@ bool Renderer::SendFrame() {
         return true;
     }
     const uint64_t changes = TextureChangeCount();
-    const bool repeat = gpu.frame.RepeatsPrevious(changes);
-    if (!repeat) {
+    const auto areas =
+        gpu.frame.ChangedAreas(changes, gpu.backScreen->width, gpu.backScreen->height);
+    if (!areas) {
         gpu.SendFrameOps();
+    } else {
+        // Outside the areas the frame draws what the back screen holds already.
+        for (const FrameArea& area : *areas) {
+            gpu.SendFrameOps(&area);
+        }
     }
     gpu.frame.EndFrame(changes);
-    return !repeat;
+    return !areas || !areas->empty();
 }
 
 void Renderer::Finish() {

@@ -129,8 +129,8 @@ struct RendererGpu {
     void SendPendingDraws();
     // The recorded drawing of the frame goes out now, and the frame is no longer recorded.
     void SendRecordedDraws();
-    // The recorded drawing goes out; the record stays.
-    void SendFrameOps();
+    // The recorded drawing goes out, inside the area when one is given; the record stays.
+    void SendFrameOps(const FrameArea* area = nullptr);
     // Copies the mask's cells into the back screen's stencil when they changed since.
     void UpdateMaskStencil();
     // Adds the triangles of a textured draw with the current blend mode and brightness, and with

@@ -18,16 +18,21 @@ void Attribute(GLuint index, GLint size, size_t offset) {
 
 // The pixels of the target that the triangles cover, each taken as half its box cut to the
 // target: exact for the quads that nearly every draw is.
-uint64_t CoveredPixels(const BatchKey& key, std::span<const SpriteVertex> vertices) {
-    const float width = static_cast<float>(key.targetWidth);
-    const float height = static_cast<float>(key.targetHeight);
+uint64_t CoveredPixels(const BatchKey& key, std::span<const SpriteVertex> vertices,
+                       const FrameArea* area) {
+    const FrameArea whole{0, 0, key.targetWidth, key.targetHeight};
+    const FrameArea& inside = area != nullptr ? *area : whole;
     double pixels = 0;
     for (size_t i = 0; i + 2 < vertices.size(); i += 3) {
         const SpriteVertex* t = &vertices[i];
-        const float left = std::max(std::min({t[0].x, t[1].x, t[2].x}), 0.0f);
-        const float right = std::min(std::max({t[0].x, t[1].x, t[2].x}), width);
-        const float top = std::max(std::min({t[0].y, t[1].y, t[2].y}), 0.0f);
-        const float bottom = std::min(std::max({t[0].y, t[1].y, t[2].y}), height);
+        const float left =
+            std::max(std::min({t[0].x, t[1].x, t[2].x}), static_cast<float>(inside.left));
+        const float right =
+            std::min(std::max({t[0].x, t[1].x, t[2].x}), static_cast<float>(inside.right));
+        const float top =
+            std::max(std::min({t[0].y, t[1].y, t[2].y}), static_cast<float>(inside.top));
+        const float bottom =
+            std::min(std::max({t[0].y, t[1].y, t[2].y}), static_cast<float>(inside.bottom));
         if (right > left && bottom > top) {
             pixels += 0.5 * static_cast<double>(right - left) * (bottom - top);
         }
@@ -59,18 +64,19 @@ void SpriteBatch::Flush() {
     runs_.Clear();
 }
 
-void SpriteBatch::Send(const BatchKey& key, std::span<const SpriteVertex> vertices) {
+void SpriteBatch::Send(const BatchKey& key, std::span<const SpriteVertex> vertices,
+                       const FrameArea* area) {
     state_.BindVertexArray(vertexArray_.Id());
     glBindBuffer(GL_ARRAY_BUFFER, buffer_.Id());
     program_.Use(state_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(SpriteVertex)),
                  vertices.data(), GL_STREAM_DRAW);
-    Draw(key, 0, static_cast<GLsizei>(vertices.size()));
-    CountDrawCall(CoveredPixels(key, vertices),
+    Draw(key, 0, static_cast<GLsizei>(vertices.size()), area);
+    CountDrawCall(CoveredPixels(key, vertices, area),
                   static_cast<uint64_t>(key.targetWidth) * static_cast<uint64_t>(key.targetHeight));
 }
 
-void SpriteBatch::Draw(const BatchKey& key, int first, int count) {
+void SpriteBatch::Draw(const BatchKey& key, int first, int count, const FrameArea* area) {
     const BlendRow row = BlendRowFor(key.blendRow);
     state_.BindFramebuffer(key.framebuffer);
     state_.SetViewport({0, 0, key.targetWidth, key.targetHeight});
@@ -92,7 +98,15 @@ void SpriteBatch::Draw(const BatchKey& key, int first, int count) {
         glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
         glStencilMask(0);
     }
+    // Targets keep their top row in row 0, so the area's rows are GL's rows as they stand.
+    if (area != nullptr) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(area->left, area->top, area->right - area->left, area->bottom - area->top);
+    }
     glDrawArrays(GL_TRIANGLES, first, count);
+    if (area != nullptr) {
+        glDisable(GL_SCISSOR_TEST);
+    }
     if (key.maskByStencil) {
         glDisable(GL_STENCIL_TEST);
     }
