@@ -3,7 +3,8 @@
 // does, and draws the picture (a PAM image as the game's screen dump writes it) in one pass per
 // frame, FRAMES times, paced to 16.65 ms a frame. With the picture "-" it is the empty SDL and GL
 // program: it clears the window, shows it once and ends. Either way it prints
-// "first present at monotonic T us" after its first present (the system's monotonic clock).
+// "first present at monotonic T us" after its first present (the system's monotonic clock), and at
+// its end "cpu C us in W us": the processor and wall time from the first present to the last.
 
 #include "one_pass_picture.h"
 
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <epoxy/gl.h>
 #include <fstream>
 #include <iterator>
@@ -41,6 +43,12 @@ bool ReadPam(const char* path, platform::RgbaImage& image) {
     image.pixels.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return image.width > 0 && image.height > 0 &&
            image.pixels.size() == static_cast<size_t>(image.width) * image.height * 4;
+}
+
+int64_t CpuMicroseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
 }
 
 int64_t MonotonicMicroseconds() {
@@ -84,6 +92,10 @@ int main(int argc, char** argv) {
     }
     const int frames = empty ? 1 : std::max(1, std::atoi(argv[2]));
     auto deadline = std::chrono::steady_clock::now();
+    int64_t firstCpu = 0;
+    int64_t firstWall = 0;
+    int64_t lastCpu = 0;
+    int64_t lastWall = 0;
     for (int frame = 0; frame < frames; ++frame) {
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0) {
@@ -94,7 +106,11 @@ int main(int argc, char** argv) {
             drawn->Draw(kWidth, kHeight);
         }
         SDL_GL_SwapWindow(window);
+        lastCpu = CpuMicroseconds();
+        lastWall = MonotonicMicroseconds();
         if (frame == 0) {
+            firstCpu = lastCpu;
+            firstWall = lastWall;
             std::printf("first present at monotonic %lld us\n",
                         static_cast<long long>(MonotonicMicroseconds()));
             std::fflush(stdout);
@@ -102,6 +118,8 @@ int main(int argc, char** argv) {
         deadline += kFrame;
         std::this_thread::sleep_until(deadline);
     }
+    std::printf("cpu %lld us in %lld us\n", static_cast<long long>(lastCpu - firstCpu),
+                static_cast<long long>(lastWall - firstWall));
     // Its GL objects go while the context is current.
     drawn.reset();
     SDL_GL_DeleteContext(context);

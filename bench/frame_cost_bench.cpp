@@ -2,8 +2,9 @@
 // the same final picture in one pass per frame. zeft-game runs as its own process on the demo
 // (scripted input, SDL's off-screen driver, the software GL driver with its drawing on the
 // calling thread), once for the frames that set the scene up and once for 600 frames more; the
-// difference of the two runs is what those 600 frames cost, start-up left out. The floor program
-// runs the same way on the picture the game presented last. Counters, per frame: CPU (user and
+// difference of the two runs, each counted from its first present, is what those 600 frames
+// cost. The floor program shows the picture the game presented last for 601 frames, and its cost
+// from its first present to its last is the floor's. Counters, per frame: CPU (user and
 // system) of the game and of the floor, their ratio, draw calls, passes covering a whole target,
 // millions of pixels covered, and the game's core-seconds per second of wall time.
 //

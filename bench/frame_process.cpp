@@ -134,6 +134,7 @@ struct DumpFacts {
     double drawCalls = 0;
     double passes = 0;
     double pixels = 0;
+    double cpuUs = 0;
     int64_t firstPresentMonotonicUs = 0;
 };
 
@@ -153,6 +154,8 @@ std::optional<DumpFacts> ReadDumpFacts(const fs::path& dump) {
         } else if (what == "drawing") {
             fields >> facts.drawCalls >> word >> facts.passes >> word >> facts.pixels;
             drawing = true;
+        } else if (what == "cpu") {
+            fields >> facts.cpuUs;
         } else if (what == "first") {
             fields >> word >> word >> word >> facts.firstPresentMonotonicUs;
         }
@@ -243,21 +246,20 @@ std::optional<FrameCosts> MeasureFrames(const fs::path& demo, const std::string&
     const fs::path longDump = ScratchFolder() / "long.pam";
     const auto shortRun = RunGame(demo, script, setUpFrames, shortDump);
     const auto longRun = RunGame(demo, script, setUpFrames + measuredFrames, longDump);
-    const auto floorShort = RunFloorProgram(longDump, setUpFrames);
-    const auto floorLong = RunFloorProgram(longDump, setUpFrames + measuredFrames);
-    if (!shortRun || !longRun || !floorShort || !floorLong) {
+    const auto floorRun = RunFloorProgram(longDump, measuredFrames + 1);
+    if (!shortRun || !longRun || !floorRun) {
         return std::nullopt;
     }
     const double frames = measuredFrames;
     FrameCosts costs;
-    const double gameCpu = longRun->process.cpuSeconds - shortRun->process.cpuSeconds;
+    // Both game runs count from their first present, so start-up is left out of the difference.
+    const double gameCpu = (longRun->facts.cpuUs - shortRun->facts.cpuUs) / 1e6;
     const double gameWallMs = longRun->facts.presentingMs - shortRun->facts.presentingMs;
     costs.game.cpuMsPerFrame = gameCpu * 1000 / frames;
     costs.game.coreSecondsPerSecond = gameWallMs > 0 ? gameCpu * 1000 / gameWallMs : 0;
-    const double floorCpu = floorLong->cpuSeconds - floorShort->cpuSeconds;
-    const double floorWall = floorLong->wallSeconds - floorShort->wallSeconds;
-    costs.floor.cpuMsPerFrame = floorCpu * 1000 / frames;
-    costs.floor.coreSecondsPerSecond = floorWall > 0 ? floorCpu / floorWall : 0;
+    costs.floor.cpuMsPerFrame = floorRun->cpuSeconds * 1000 / frames;
+    costs.floor.coreSecondsPerSecond =
+        floorRun->wallSeconds > 0 ? floorRun->cpuSeconds / floorRun->wallSeconds : 0;
     costs.drawCallsPerFrame = (longRun->facts.drawCalls - shortRun->facts.drawCalls) / frames;
     costs.passesPerFrame = (longRun->facts.passes - shortRun->facts.passes) / frames;
     costs.pixelsPerFrame = (longRun->facts.pixels - shortRun->facts.pixels) / frames;

@@ -37,7 +37,8 @@ std::optional<FrameCosts> MeasureFrames(const std::filesystem::path& demo,
 std::optional<double> MillisecondsToFirstPresent(const std::filesystem::path& demo);
 std::optional<double> MillisecondsToFirstPresentOfEmptyProgram();
 
-// Runs the floor program on a PAM picture for the frames; its CPU and wall time.
+// Runs the floor program on a PAM picture for the frames; its CPU and wall time from its first
+// present to its last.
 struct FloorRun {
     double cpuSeconds = 0;
     double wallSeconds = 0;

@@ -32,6 +32,8 @@ struct TestAidState {
     int64_t firstPresentMs = 0;
     int64_t lastPresentMs = 0;
     int64_t firstPresentMonotonicUs = 0;
+    int64_t firstPresentCpuUs = 0;
+    int64_t lastPresentCpuUs = 0;
     // The renderer's counts at the first and the last present.
     platform::DrawCounts firstPresentCounts;
     platform::DrawCounts lastPresentCounts;
@@ -137,10 +139,12 @@ void NotePresentedScreen(platform::GameScreen& screen) {
     }
     state.lastPresentMs = platform::GetMillisecondCount();
     state.lastPresentCounts = platform::CurrentDrawCounts();
+    state.lastPresentCpuUs = platform::ProcessCpuMicroseconds();
     if (state.presentedFrames++ == 0) {
         state.firstPresentMs = state.lastPresentMs;
         state.firstPresentMonotonicUs = platform::SystemMonotonicMicroseconds();
         state.firstPresentCounts = state.lastPresentCounts;
+        state.firstPresentCpuUs = state.lastPresentCpuUs;
     }
     const std::string quitAfter = platform::EnvironmentValue("ZEFT_QUIT_AFTER_FRAMES");
     const bool lastFrame =
@@ -163,7 +167,8 @@ std::string DrawingSinceFirstPresent(const TestAidState& state) {
     const platform::DrawCounts& last = state.lastPresentCounts;
     return "# drawing " + std::to_string(last.drawCalls - first.drawCalls) + " calls " +
            std::to_string(last.fullTargetPasses - first.fullTargetPasses) + " passes " +
-           std::to_string(last.pixelsFilled - first.pixelsFilled) + " pixels\n";
+           std::to_string(last.pixelsFilled - first.pixelsFilled) + " pixels\n# cpu " +
+           std::to_string(state.lastPresentCpuUs - state.firstPresentCpuUs) + " us\n";
 }
 
 void WriteScreenDumpIfAsked(const platform::Window& window) {

@@ -10,7 +10,8 @@
 //                            (the presents and the time from the first to the last),
 //                            "# drawing C calls P passes X pixels" (what the renderer drew after
 //                            the first present up to the last: draw calls, passes that cover
-//                            their whole target, pixels covered), "# first present at monotonic
+//                            their whole target, pixels covered), "# cpu T us" (the processor
+//                            time the process used in between), "# first present at monotonic
 //                            T us" (the system's monotonic clock then), and "# renderer NAME"
 //                            (the OpenGL driver's name for its renderer). With
 //                            ZEFT_QUIT_AFTER_FRAMES only the last frame is read back.

@@ -11,6 +11,8 @@ int64_t GetMicrosecondCount();
 // The system's monotonic clock, which every process on the machine shares: for measuring across
 // processes.
 int64_t SystemMonotonicMicroseconds();
+// The processor time that this process has used so far, on all its threads.
+int64_t ProcessCpuMicroseconds();
 // Returns after at least the given time; 0 or less returns at once. Processes no window messages.
 void WaitMilliseconds(int milliseconds);
 
