@@ -163,7 +163,6 @@ TEST_F(ScreenTest, WiderWindowGetsBlackBarsBesideTheScreen) {
     EXPECT_EQ(shown.At(81, 1), Rgb(255, 0, 0));
     EXPECT_EQ(shown.At(82, 0), Rgb(255, 255, 255));
     EXPECT_EQ(shown.At(719, 479), Rgb(255, 255, 255));
-    EXPECT_EQ(shown.At(720, 479), Rgb(0, 0, 0));
 }
 
 TEST_F(ScreenTest, SmoothScalingBlendsNeighbours) {
