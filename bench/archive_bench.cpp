@@ -12,7 +12,6 @@
 #include "data/archive/stream_table.h"
 #include "game_like_data.h"
 #include "reference_timing.h"
-#include "app/locate_game_data.h"
 #include "writer/dxa_writer.h"
 #include "writer/scrambled_file_writer.h"
 

@@ -6,6 +6,9 @@
 namespace {
 
 constexpr double kFrameMs = 16.6;
+// The end of the precise wait is slept to within this much; the rest is spun, so that a late
+// wake-up does not lengthen the frame.
+constexpr int64_t kSpinMicroseconds = 300;
 
 void PushRecentFrame(FramePacing& pacing, int32_t elapsedMs) {
     pacing.RecentFrameMs[2] = pacing.RecentFrameMs[1];
@@ -29,9 +32,14 @@ void PacePrecisely(FramePacing& pacing, int32_t& pacingCarry, platform::Clock& c
     if (sleep > 0) {
         clock.SleepMilliseconds(sleep);
     }
-    while (clock.NowMicroseconds() - pacing.FrameStartUs <= PreciseFrameMicroseconds) {
-        if (processMessages()) {
+    while (true) {
+        const int64_t left =
+            PreciseFrameMicroseconds - (clock.NowMicroseconds() - pacing.FrameStartUs);
+        if (left < 0 || processMessages()) {
             break;
+        }
+        if (left > kSpinMicroseconds) {
+            clock.SleepMicroseconds(left - kSpinMicroseconds);
         }
     }
     pacingCarry = 0;

@@ -5,6 +5,7 @@
 #include "commands/commands.h"
 #include "platform/audio_device.h"
 #include "platform/audio_output.h"
+#include "platform/draw_counts.h"
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/input_injection.h"
@@ -33,6 +34,12 @@ struct TestAidState {
     int64_t presentedFrames = 0;
     int64_t firstPresentMs = 0;
     int64_t lastPresentMs = 0;
+    int64_t firstPresentMonotonicUs = 0;
+    int64_t firstPresentCpuUs = 0;
+    int64_t lastPresentCpuUs = 0;
+    // The renderer's counts at the first and the last present.
+    platform::DrawCounts firstPresentCounts;
+    platform::DrawCounts lastPresentCounts;
     std::optional<platform::RgbaImage> lastPresented;
     // Frame-loop input samples so far.
     int64_t inputFrames = 0;
@@ -141,18 +148,37 @@ void NotePresentedScreen(platform::GameScreen& screen) {
         ++state.frameTimes[std::min(interval, kFrameTimeSlots - 1)];
     }
     state.lastPresentMs = now;
+    state.lastPresentCounts = platform::CurrentDrawCounts();
+    state.lastPresentCpuUs = platform::ProcessCpuMicroseconds();
     if (state.presentedFrames++ == 0) {
         state.firstPresentMs = state.lastPresentMs;
+        state.firstPresentMonotonicUs = platform::SystemMonotonicMicroseconds();
+        state.firstPresentCounts = state.lastPresentCounts;
+        state.firstPresentCpuUs = state.lastPresentCpuUs;
     }
-    if (!platform::EnvironmentValue("ZEFT_SCREEN_DUMP").empty()) {
+    const std::string quitAfter = platform::EnvironmentValue("ZEFT_QUIT_AFTER_FRAMES");
+    const bool lastFrame =
+        !quitAfter.empty() && state.presentedFrames == std::atoll(quitAfter.c_str());
+    // With a known last frame only that one is read back, so that a long run measures the game
+    // rather than the read-back.
+    if (!platform::EnvironmentValue("ZEFT_SCREEN_DUMP").empty() &&
+        (lastFrame || quitAfter.empty())) {
         state.lastPresented = screen.ReadPixels();
     }
-    if (const std::string frames = platform::EnvironmentValue("ZEFT_QUIT_AFTER_FRAMES");
-        !frames.empty()) {
-        if (state.presentedFrames == std::atoll(frames.c_str()) && MainWindow() != nullptr) {
-            MainWindow()->PostCloseRequest();
-        }
+    if (lastFrame && MainWindow() != nullptr) {
+        MainWindow()->PostCloseRequest();
     }
+}
+
+// "# drawing C calls P passes X pixels": what the frames after the first presented one drew, up
+// to the last present.
+std::string DrawingSinceFirstPresent(const TestAidState& state) {
+    const platform::DrawCounts& first = state.firstPresentCounts;
+    const platform::DrawCounts& last = state.lastPresentCounts;
+    return "# drawing " + std::to_string(last.drawCalls - first.drawCalls) + " calls " +
+           std::to_string(last.fullTargetPasses - first.fullTargetPasses) + " passes " +
+           std::to_string(last.pixelsFilled - first.pixelsFilled) + " pixels\n# cpu " +
+           std::to_string(state.lastPresentCpuUs - state.firstPresentCpuUs) + " us\n";
 }
 
 void WriteScreenDumpIfAsked(const platform::Window& window) {
@@ -166,7 +192,9 @@ void WriteScreenDumpIfAsked(const platform::Window& window) {
     std::string pam =
         "P7\n# window " + std::to_string(drawable.width) + "x" + std::to_string(drawable.height) +
         "\n# frames " + std::to_string(state.presentedFrames) + " in " +
-        std::to_string(state.lastPresentMs - state.firstPresentMs) + " ms\n# renderer " +
+        std::to_string(state.lastPresentMs - state.firstPresentMs) + " ms\n" +
+        DrawingSinceFirstPresent(state) + "# first present at monotonic " +
+        std::to_string(state.firstPresentMonotonicUs) + " us\n# renderer " +
         window.GlRendererName() + "\nWIDTH " + std::to_string(image->width) + "\nHEIGHT " +
         std::to_string(image->height) + "\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
     pam.append(reinterpret_cast<const char*>(image->pixels.data()), image->pixels.size());

@@ -7,8 +7,14 @@
 // ZEFT_SCREEN_DUMP=path      at shutdown, the game screen as last presented is written to path as
 //                            a PAM image (RGB_ALPHA, rows from the top), with the comment lines
 //                            "# window WxH" (the window's drawable size) and "# frames N in T ms"
-//                            (the presents and the time from the first to the last), and
-//                            "# renderer NAME" (the OpenGL driver's name for its renderer).
+//                            (the presents and the time from the first to the last),
+//                            "# drawing C calls P passes X pixels" (what the renderer drew after
+//                            the first present up to the last: draw calls, passes that cover
+//                            their whole target, pixels covered), "# cpu T us" (the processor
+//                            time the process used in between), "# first present at monotonic
+//                            T us" (the system's monotonic clock then), and "# renderer NAME"
+//                            (the OpenGL driver's name for its renderer). With
+//                            ZEFT_QUIT_AFTER_FRAMES only the last frame is read back.
 // ZEFT_INPUT_SCRIPT=path     keys pressed and released as the keyboard would: each line
 //                            "frame key down|up" (input_script.h) is pushed into SDL's event queue
 //                            just before the frame loop's input sample of that frame, the first

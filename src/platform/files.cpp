@@ -574,6 +574,41 @@ int RemoveLeftoverTemporaryFiles(const std::string& folder) {
     return RemoveLeftoversBelow(fd, folder.ends_with('/') ? folder : folder + "/", started, 0);
 }
 
+bool RewriteOneByteInPlace(const std::string& path, std::string_view bytes) {
+    auto found = Find(path);
+    if (!found || found->name.empty()) {
+        return false;
+    }
+    const Descriptor folder(OpenHoldingFolder(*found));
+    if (!folder.valid()) {
+        return false;
+    }
+    const Descriptor file(
+        ::openat(folder.get(), found->name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat info {};
+    if (!file.valid() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<uint64_t>(info.st_size) != bytes.size()) {
+        return false;
+    }
+    const auto old = ReadAll(file.get());
+    if (!old || old->size() != bytes.size()) {
+        return false;
+    }
+    size_t differing = 0;
+    size_t at = 0;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if ((*old)[i] != static_cast<uint8_t>(bytes[i])) {
+            ++differing;
+            at = i;
+        }
+    }
+    if (differing == 0) {
+        return true;
+    }
+    return differing == 1 &&
+           ::pwrite(file.get(), bytes.data() + at, 1, static_cast<off_t>(at)) == 1;
+}
+
 bool CreateFolder(const std::string& path) {
     auto found = Find(path);
     if (!found || found->name.empty()) {

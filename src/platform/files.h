@@ -57,6 +57,12 @@ inline bool WriteFileAtomically(const std::string& path, std::span<const uint8_t
         path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
+// When the file at the path is a regular file as long as the bytes and differs from them in one
+// byte at most, writes that byte in place and answers true: a write of one byte is never seen or
+// left half done, even after a crash, so it needs neither a temporary file nor a wait for the disk.
+// False, with the file unchanged, in every other case; the caller then writes it another way.
+bool RewriteOneByteInPlace(const std::string& path, std::string_view bytes);
+
 // Writes a file at a path that the person running the game chose (a test aid's dump), which may
 // lie outside the game folder; game data never names it. Replaces the file, never writes through a
 // link at the path. False when any step fails.

@@ -1,6 +1,7 @@
 #include "platform/renderer.h"
 
 #include "platform/blend_rows.h"
+#include "platform/draw_counts.h"
 #include "platform/heap_trim.h"
 #include "platform/image_decoder.h"
 #include "platform/log.h"
@@ -14,9 +15,12 @@ namespace platform {
 
 TextureStore::TextureStore(GlStateCache& cache, int w, int h, bool alpha, bool target)
     : state(cache), texture(GlTexture::Create()), width(w), height(h), hasAlpha(alpha),
-      isRenderTarget(target) {}
+      isRenderTarget(target) {
+    NoteTextureChange();
+}
 
 TextureStore::~TextureStore() {
+    NoteTextureChange();
     state.TextureDeleted(texture.Id());
     if (framebuffer) {
         state.FramebufferDeleted(framebuffer.Id());
@@ -24,6 +28,11 @@ TextureStore::~TextureStore() {
 }
 
 namespace {
+
+uint64_t& TextureChanges() {
+    static uint64_t changes = 0;
+    return changes;
+}
 
 int MaxTextureSize() {
     GLint size = 0;
@@ -36,6 +45,7 @@ void UploadRows(GlStateCache& state, const TextureStore& store, int x, int y, in
     state.BindTexture2D(store.texture.Id());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    NoteTextureChange();
 }
 
 void EnsureFramebuffer(GlStateCache& state, TextureStore& store) {
@@ -48,13 +58,28 @@ void EnsureFramebuffer(GlStateCache& state, TextureStore& store) {
                            0);
 }
 
-void ClearStore(GlStateCache& state, TextureStore& store, Color colour) {
+// The whole store, or the area of it.
+void ClearStore(GlStateCache& state, TextureStore& store, Color colour,
+                const FrameArea* area = nullptr) {
     EnsureFramebuffer(state, store);
     state.BindFramebuffer(store.framebuffer.Id());
     state.SetAlphaWrite(true);
     glClearColor(static_cast<float>(colour.r) / 255.0f, static_cast<float>(colour.g) / 255.0f,
                  static_cast<float>(colour.b) / 255.0f, store.hasAlpha ? 0.0f : 1.0f);
+    const uint64_t whole = static_cast<uint64_t>(store.width) * static_cast<uint64_t>(store.height);
+    if (area == nullptr) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        CountFill(whole, whole);
+        return;
+    }
+    // Targets keep their top row in row 0, so the area's rows are GL's rows as they stand.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(area->left, area->top, area->right - area->left, area->bottom - area->top);
     glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    CountFill(static_cast<uint64_t>(area->right - area->left) *
+                  static_cast<uint64_t>(area->bottom - area->top),
+              whole);
 }
 
 // The alpha file's red channel as the image's alpha.
@@ -137,6 +162,14 @@ bool BuildGpu(RendererGpu& gpu, int width, int height, std::string& error) {
 
 } // namespace
 
+void NoteTextureChange() {
+    ++TextureChanges();
+}
+
+uint64_t TextureChangeCount() {
+    return TextureChanges();
+}
+
 std::shared_ptr<TextureStore> MakeTextureStore(GlStateCache& state, int width, int height,
                                                const uint8_t* pixels, bool hasAlpha,
                                                bool isRenderTarget) {
@@ -174,6 +207,39 @@ uint32_t RendererGpu::FramebufferOf(TextureStore& store) {
 
 void RendererGpu::BindForDrawing(TextureStore& store) {
     state.BindFramebuffer(FramebufferOf(store));
+}
+
+void RendererGpu::SendPendingDraws() {
+    const uint32_t backFramebuffer = FramebufferOf(*backScreen);
+    for (const BatchRun& run : batch->Pending()) {
+        if (frame.Recording() && run.key.framebuffer == backFramebuffer) {
+            frame.AddRun(run);
+            continue;
+        }
+        SendRecordedDraws();
+        batch->Send(run.key, run.vertices);
+        if (run.key.framebuffer != backFramebuffer) {
+            NoteTextureChange();
+        }
+    }
+    batch->ForgetPending();
+}
+
+void RendererGpu::SendFrameOps(const FrameArea* area) {
+    for (const FrameOp& op : frame.Ops()) {
+        if (op.clear) {
+            ClearStore(state, *backScreen, *op.clear, area);
+        } else {
+            batch->Send(op.key, op.vertices, area);
+        }
+    }
+}
+
+void RendererGpu::SendRecordedDraws() {
+    if (frame.Recording()) {
+        SendFrameOps();
+        frame.Abandon();
+    }
 }
 
 std::unique_ptr<Renderer> Renderer::Create(int width, int height, std::string& error) {
@@ -411,8 +477,16 @@ void Renderer::SetDrawFilter(DrawFilter filter) {
 }
 
 void Renderer::ClearDrawTarget(Color colour) {
+    TextureStore& target = gpu_->Target(drawTarget_);
+    if (&target == gpu_->backScreen.get()) {
+        // Held back with the frame's draws that follow, until the present.
+        gpu_->SendPendingDraws();
+        gpu_->frame.StartWithClear(colour);
+        return;
+    }
     Flush();
-    ClearStore(gpu_->state, gpu_->Target(drawTarget_), colour);
+    ClearStore(gpu_->state, target, colour);
+    NoteTextureChange();
 }
 
 RgbaImage Renderer::ReadDrawTarget() {
@@ -430,7 +504,31 @@ RgbaImage Renderer::ReadDrawTarget() {
 }
 
 void Renderer::Flush() {
+    // Whoever asks for the draws to go out now may read the pixels or change textures next.
+    gpu_->SendRecordedDraws();
     gpu_->batch->Flush();
+    NoteTextureChange();
+}
+
+bool Renderer::SendFrame() {
+    RendererGpu& gpu = *gpu_;
+    gpu.SendPendingDraws();
+    if (!gpu.frame.Recording()) {
+        return true;
+    }
+    const uint64_t changes = TextureChangeCount();
+    const auto areas =
+        gpu.frame.ChangedAreas(changes, gpu.backScreen->width, gpu.backScreen->height);
+    if (!areas) {
+        gpu.SendFrameOps();
+    } else {
+        // Outside the areas the frame draws what the back screen holds already.
+        for (const FrameArea& area : *areas) {
+            gpu.SendFrameOps(&area);
+        }
+    }
+    gpu.frame.EndFrame(changes);
+    return !areas || !areas->empty();
 }
 
 void Renderer::Finish() {

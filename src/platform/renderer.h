@@ -227,6 +227,12 @@ public:
 
     // Sends the pending draws to GL.
     void Flush();
+    // Before the back screen is shown: the frame's draws go to GL. The back screen's drawing from
+    // the clear that starts a frame is held back until here, so that a frame that repeats the one
+    // before exactly (the same clear and draws, no texture changed since) is not drawn again: the
+    // back screen holds its picture already. One that repeats it but for the places of some
+    // triangles is drawn only where those were and are. False when nothing had to be drawn.
+    bool SendFrame();
     // Flush, then waits until GL has drawn everything: for timing.
     void Finish();
     // The least work that draws triangles: the given vertices (positions in target pixels,

@@ -1,6 +1,7 @@
 // Filters run on the GPU in two passes: from the image into a floating-point scratch texture and
 // back into the image, so that the blur's first axis loses no precision.
 
+#include "platform/draw_counts.h"
 #include "platform/renderer.h"
 #include "platform/renderer_gpu.h"
 
@@ -45,6 +46,8 @@ void PassIntoScratch(RendererGpu& gpu, const PixelArea& area) {
     gpu.state.SetViewport({0, 0, area.width, area.height});
     gpu.quad->Draw(gpu.state, WholeViewport);
     ++gpu.filterDrawCalls;
+    const uint64_t pixels = static_cast<uint64_t>(area.width) * static_cast<uint64_t>(area.height);
+    CountDrawCall(pixels, pixels);
 }
 
 void PassIntoImage(RendererGpu& gpu, TextureStore& store, const PixelArea& area) {
@@ -52,6 +55,8 @@ void PassIntoImage(RendererGpu& gpu, TextureStore& store, const PixelArea& area)
     gpu.state.SetViewport({area.x, area.y, area.width, area.height});
     gpu.quad->Draw(gpu.state, WholeViewport);
     ++gpu.filterDrawCalls;
+    CountDrawCall(static_cast<uint64_t>(area.width) * static_cast<uint64_t>(area.height),
+                  static_cast<uint64_t>(store.width) * static_cast<uint64_t>(store.height));
 }
 
 FilterSource FromImage(const PixelArea& area) {

@@ -4,6 +4,7 @@
 #include "platform/blend_mode.h"
 #include "platform/draw_geometry.h"
 #include "platform/filter_programs.h"
+#include "platform/frame_record.h"
 #include "platform/gl_objects.h"
 #include "platform/gl_state.h"
 #include "platform/image_cells.h"
@@ -114,6 +115,8 @@ struct RendererGpu {
     // The brightness of an Add pass drawn on top of each draw, while one is set.
     std::optional<std::array<int, 3>> addedBrightness;
     DrawFilter filter = DrawFilter::Nearest;
+    // The back screen's drawing since the clear that started the frame, until the present.
+    FrameRecord frame;
 
     const ImageEntry* FindImage(int handle) const;
     // The store of the current draw target.
@@ -121,6 +124,13 @@ struct RendererGpu {
     // Makes the store's framebuffer when it has none yet.
     uint32_t FramebufferOf(TextureStore& store);
     void BindForDrawing(TextureStore& store);
+    // The collected draws go out, except those into the back screen while its frame is recorded,
+    // which join the record; a draw into another target sends the record first.
+    void SendPendingDraws();
+    // The recorded drawing of the frame goes out now, and the frame is no longer recorded.
+    void SendRecordedDraws();
+    // The recorded drawing goes out, inside the area when one is given; the record stays.
+    void SendFrameOps(const FrameArea* area = nullptr);
     // Copies the mask's cells into the back screen's stencil when they changed since.
     void UpdateMaskStencil();
     // Adds the triangles of a textured draw with the current blend mode and brightness, and with
@@ -132,6 +142,11 @@ struct RendererGpu {
                            int rowNumber, std::span<const int, 3> rowBrightness,
                            std::span<SpriteVertex> vertices);
 };
+
+// Every change of any texture's pixels, or of which textures exist, counted over the process: a
+// recorded frame repeats the one before only when the count has not moved since.
+void NoteTextureChange();
+uint64_t TextureChangeCount();
 
 // A texture of the size, filled with the pixels when given (rows from the top) and cleared
 // otherwise; null when GL cannot make it that large.

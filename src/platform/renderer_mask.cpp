@@ -56,6 +56,7 @@ void RendererGpu::UpdateMaskStencil() {
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, mask->width, mask->height, GL_DEPTH_STENCIL,
                     GL_UNSIGNED_INT_24_8, values.data());
     mask->stencilCurrent = true;
+    NoteTextureChange();
 }
 
 void Renderer::CreateMaskBuffer() {

@@ -1,6 +1,7 @@
 // The draws that screen transitions use: a dissolve through a blend image, and a GPU copy of the
 // draw target into an image.
 
+#include "platform/draw_counts.h"
 #include "platform/renderer.h"
 #include "platform/renderer_gpu.h"
 
@@ -65,6 +66,8 @@ bool Renderer::CopyDrawTargetToImage(int x, int y, int width, int height, int im
     gpu_->state.BindTexture2D(destination.texture.Id());
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, entry->area.x + left - x, entry->area.y + top - y, left,
                         top, right - left, bottom - top);
+    CountFill(static_cast<uint64_t>(right - left) * static_cast<uint64_t>(bottom - top),
+              static_cast<uint64_t>(destination.width) * static_cast<uint64_t>(destination.height));
     return true;
 }
 

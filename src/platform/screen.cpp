@@ -1,5 +1,6 @@
 #include "platform/screen.h"
 
+#include "platform/draw_counts.h"
 #include "platform/gl_state.h"
 #include "platform/letterbox.h"
 #include "platform/log.h"
@@ -26,7 +27,7 @@ void SetTextureFilter(ScalingFilter filter) {
 }
 
 // The whole viewport in GL's units; the texture's first row holds the screen's top row.
-constexpr QuadVertices WholeViewport = {
+constexpr QuadVertices WholeScreenTexture = {
     {{-1, 1, 0, 0}, {-1, -1, 0, 1}, {1, 1, 1, 0}, {1, -1, 1, 1}}};
 
 } // namespace
@@ -76,16 +77,22 @@ void GameScreen::SetScalingFilter(ScalingFilter filter) {
 }
 
 void GameScreen::ScaleIntoWindow() {
-    renderer_->Flush();
+    renderer_->SendFrame();
     GlStateCache& state = renderer_->StateCache();
     const PixelSize window = window_.DrawableSize();
     state.BindFramebuffer(0);
     // Setting the whole window as viewport first also makes the driver take up a new window size.
     state.SetViewport({0, 0, window.width, window.height});
     state.SetAlphaWrite(true);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    const uint64_t windowPixels =
+        static_cast<uint64_t>(window.width) * static_cast<uint64_t>(window.height);
     const PixelRect area = LetterboxRect(width_, height_, window.width, window.height);
+    // The black bars; a screen that fills the window covers every pixel of it anyway.
+    if (area.width != window.width || area.height != window.height) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        CountFill(windowPixels, windowPixels);
+    }
     if (area.width == 0 || area.height == 0) {
         return;
     }
@@ -96,7 +103,9 @@ void GameScreen::ScaleIntoWindow() {
     state.BindTexture2D(renderer_->BackScreenTexture());
     // The texture's own filter, which SetScalingFilter chose, and not a draw filter.
     state.BindSampler(0);
-    gpu_->quad->Draw(state, WholeViewport);
+    gpu_->quad->Draw(state, WholeScreenTexture);
+    CountDrawCall(static_cast<uint64_t>(area.width) * static_cast<uint64_t>(area.height),
+                  windowPixels);
 }
 
 void GameScreen::PresentScreen() {

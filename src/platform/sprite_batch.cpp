@@ -1,5 +1,8 @@
 #include "platform/sprite_batch.h"
 
+#include "platform/draw_counts.h"
+
+#include <algorithm>
 #include <cstddef>
 #include <epoxy/gl.h>
 
@@ -11,6 +14,30 @@ void Attribute(GLuint index, GLint size, size_t offset) {
     glEnableVertexAttribArray(index);
     glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
                           reinterpret_cast<const void*>(offset));
+}
+
+// The pixels of the target that the triangles cover, each taken as half its box cut to the
+// target: exact for the quads that nearly every draw is.
+uint64_t CoveredPixels(const BatchKey& key, std::span<const SpriteVertex> vertices,
+                       const FrameArea* area) {
+    const FrameArea whole{0, 0, key.targetWidth, key.targetHeight};
+    const FrameArea& inside = area != nullptr ? *area : whole;
+    double pixels = 0;
+    for (size_t i = 0; i + 2 < vertices.size(); i += 3) {
+        const SpriteVertex* t = &vertices[i];
+        const float left =
+            std::max(std::min({t[0].x, t[1].x, t[2].x}), static_cast<float>(inside.left));
+        const float right =
+            std::min(std::max({t[0].x, t[1].x, t[2].x}), static_cast<float>(inside.right));
+        const float top =
+            std::max(std::min({t[0].y, t[1].y, t[2].y}), static_cast<float>(inside.top));
+        const float bottom =
+            std::min(std::max({t[0].y, t[1].y, t[2].y}), static_cast<float>(inside.bottom));
+        if (right > left && bottom > top) {
+            pixels += 0.5 * static_cast<double>(right - left) * (bottom - top);
+        }
+    }
+    return static_cast<uint64_t>(std::min(pixels, 1e18));
 }
 
 } // namespace
@@ -31,21 +58,25 @@ void SpriteBatch::Add(const BatchKey& key, std::span<const SpriteVertex> vertice
 }
 
 void SpriteBatch::Flush() {
-    if (runs_.Empty()) {
-        return;
-    }
-    state_.BindVertexArray(vertexArray_.Id());
-    glBindBuffer(GL_ARRAY_BUFFER, buffer_.Id());
-    program_.Use(state_);
     for (const BatchRun& run : runs_.Runs()) {
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(run.vertices.size() * sizeof(SpriteVertex)),
-                 run.vertices.data(), GL_STREAM_DRAW);
-        Draw(run.key, 0, static_cast<GLsizei>(run.vertices.size()));
+        Send(run.key, run.vertices);
     }
     runs_.Clear();
 }
 
-void SpriteBatch::Draw(const BatchKey& key, int first, int count) {
+void SpriteBatch::Send(const BatchKey& key, std::span<const SpriteVertex> vertices,
+                       const FrameArea* area) {
+    state_.BindVertexArray(vertexArray_.Id());
+    glBindBuffer(GL_ARRAY_BUFFER, buffer_.Id());
+    program_.Use(state_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(SpriteVertex)),
+                 vertices.data(), GL_STREAM_DRAW);
+    Draw(key, 0, static_cast<GLsizei>(vertices.size()), area);
+    CountDrawCall(CoveredPixels(key, vertices, area),
+                  static_cast<uint64_t>(key.targetWidth) * static_cast<uint64_t>(key.targetHeight));
+}
+
+void SpriteBatch::Draw(const BatchKey& key, int first, int count, const FrameArea* area) {
     const BlendRow row = BlendRowFor(key.blendRow);
     state_.BindFramebuffer(key.framebuffer);
     state_.SetViewport({0, 0, key.targetWidth, key.targetHeight});
@@ -67,7 +98,15 @@ void SpriteBatch::Draw(const BatchKey& key, int first, int count) {
         glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
         glStencilMask(0);
     }
+    // Targets keep their top row in row 0, so the area's rows are GL's rows as they stand.
+    if (area != nullptr) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(area->left, area->top, area->right - area->left, area->bottom - area->top);
+    }
     glDrawArrays(GL_TRIANGLES, first, count);
+    if (area != nullptr) {
+        glDisable(GL_SCISSOR_TEST);
+    }
     if (key.maskByStencil) {
         glDisable(GL_STENCIL_TEST);
     }

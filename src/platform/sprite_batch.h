@@ -4,6 +4,7 @@
 // BatchRuns for which draws join a run).
 
 #include "platform/batch_runs.h"
+#include "platform/frame_record.h"
 #include "platform/gl_objects.h"
 #include "platform/gl_state.h"
 #include "platform/sprite_program.h"
@@ -23,11 +24,18 @@ public:
     // Triangles, three vertices each; drawn at the next Flush.
     void Add(const BatchKey& key, std::span<const SpriteVertex> vertices);
     void Flush();
+    // The runs collected since the last Flush or ForgetPending, in the order they go out.
+    std::span<const BatchRun> Pending() const { return runs_.Runs(); }
+    void ForgetPending() { runs_.Clear(); }
+    // One run of triangles to GL now: a collected one, or one held back from before; with an
+    // area, only the target's pixels inside it are drawn.
+    void Send(const BatchKey& key, std::span<const SpriteVertex> vertices,
+              const FrameArea* area = nullptr);
     // Draw calls sent since the batch was made.
     uint64_t DrawCalls() const { return drawCalls_; }
 
 private:
-    void Draw(const BatchKey& key, int first, int count);
+    void Draw(const BatchKey& key, int first, int count, const FrameArea* area);
     void SetUniforms(const BatchKey& key, const BlendRow& row);
 
     GlStateCache& state_;

@@ -1,6 +1,7 @@
 #include "platform/timers.h"
 
 #include <chrono>
+#include <ctime>
 #include <thread>
 
 namespace platform {
@@ -21,6 +22,19 @@ int64_t GetMicrosecondCount() {
         .count();
 }
 
+int64_t SystemMonotonicMicroseconds() {
+    // steady_clock is CLOCK_MONOTONIC on Linux.
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+int64_t ProcessCpuMicroseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
+
 int64_t GetMillisecondCount() {
     return GetMicrosecondCount() / 1000;
 }
@@ -37,6 +51,12 @@ int64_t SystemClock::NowMicroseconds() {
 
 void SystemClock::SleepMilliseconds(int milliseconds) {
     WaitMilliseconds(milliseconds);
+}
+
+void SystemClock::SleepMicroseconds(int64_t microseconds) {
+    if (microseconds > 0) {
+        std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
+    }
 }
 
 void ManualClock::SleepMilliseconds(int milliseconds) {

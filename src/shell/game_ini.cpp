@@ -168,7 +168,11 @@ GameIniReadResult ReadGameIni() {
 
 bool WriteGameIni(int start, int frameSkip) {
     const std::string path = GetExecutableFolderUtf8() + kGameIniName;
-    if (platform::WriteFileAtomically(path, FormatGameIni(start, frameSkip))) {
+    const std::string text = FormatGameIni(start, frameSkip);
+    // Start-up marks itself as in progress and then as finished: those writes change the one digit
+    // of Start, which is written in place without waiting for the disk. Any other change replaces
+    // the file whole.
+    if (platform::RewriteOneByteInPlace(path, text) || platform::WriteFileAtomically(path, text)) {
         return true;
     }
     platform::ShowMessageBox(GetCatalogText(u"書き込みエラー"),

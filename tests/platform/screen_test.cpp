@@ -1,3 +1,4 @@
+#include "platform/draw_counts.h"
 #include "platform/screen.h"
 #include "video_environment.h"
 
@@ -162,7 +163,6 @@ TEST_F(ScreenTest, WiderWindowGetsBlackBarsBesideTheScreen) {
     EXPECT_EQ(shown.At(81, 1), Rgb(255, 0, 0));
     EXPECT_EQ(shown.At(82, 0), Rgb(255, 255, 255));
     EXPECT_EQ(shown.At(719, 479), Rgb(255, 255, 255));
-    EXPECT_EQ(shown.At(720, 479), Rgb(0, 0, 0));
 }
 
 TEST_F(ScreenTest, SmoothScalingBlendsNeighbours) {
@@ -182,6 +182,90 @@ TEST_F(ScreenTest, SmoothScalingBlendsNeighbours) {
     EXPECT_EQ(smooth.At(150, 100), Rgb(0, 0, 0));
     EXPECT_EQ(nearest.At(199, 100), Rgb(0, 0, 0));
     EXPECT_EQ(nearest.At(200, 100), Rgb(255, 255, 255));
+}
+
+// A frame as the game draws one: cleared, an image drawn at (x, y), presented into the window.
+// Returns the draw calls that the present sent.
+uint64_t DrawFrameWithImage(platform::GameScreen& screen, int image, int x, int y) {
+    screen.ClearDrawTarget({0, 0, 255});
+    screen.Drawing().DrawImage(x, y, image, false);
+    const uint64_t before = platform::CurrentDrawCounts().drawCalls;
+    screen.ScaleIntoWindow();
+    return platform::CurrentDrawCounts().drawCalls - before;
+}
+
+platform::RgbaImage Solid(int width, int height, uint8_t r, uint8_t g, uint8_t b) {
+    platform::RgbaImage image;
+    image.width = width;
+    image.height = height;
+    for (int i = 0; i < width * height; ++i) {
+        image.pixels.insert(image.pixels.end(), {r, g, b, 255});
+    }
+    return image;
+}
+
+// The window shows the 320 x 240 screen doubled: screen pixel (x, y) at window pixel (2x, 2y).
+TEST_F(ScreenTest, AFrameThatRepeatsTheOneBeforeIsShownWithoutBeingDrawnAgain) {
+    platform::Renderer& renderer = screen->Drawing();
+    const int image = renderer.CreateImageFromPixels(Solid(4, 4, 255, 0, 0));
+    ASSERT_NE(image, platform::NoHandle);
+
+    EXPECT_EQ(DrawFrameWithImage(*screen, image, 10, 20), 2u) << "the image and the present";
+    EXPECT_EQ(DrawFrameWithImage(*screen, image, 10, 20), 1u) << "the present alone";
+    auto shown = window->ReadBackBuffer();
+    EXPECT_EQ(shown.At(20, 40), Rgb(255, 0, 0));
+    EXPECT_EQ(shown.At(27, 47), Rgb(255, 0, 0));
+    EXPECT_EQ(shown.At(28, 47), Rgb(0, 0, 255));
+    EXPECT_EQ(screen->ReadPixels().At(13, 23), Rgb(255, 0, 0));
+
+    // New pixels in the image: the same draws give another picture.
+    ASSERT_TRUE(renderer.WriteImagePixels(image, 0, 0, Solid(4, 4, 0, 255, 0)));
+    EXPECT_EQ(DrawFrameWithImage(*screen, image, 10, 20), 2u);
+    EXPECT_EQ(window->ReadBackBuffer().At(20, 40), Rgb(0, 255, 0));
+
+    // Moved: drawn again where it stood and where it stands, and nothing is left where it stood.
+    EXPECT_EQ(DrawFrameWithImage(*screen, image, 100, 20), 3u);
+    shown = window->ReadBackBuffer();
+    EXPECT_EQ(shown.At(200, 40), Rgb(0, 255, 0));
+    EXPECT_EQ(shown.At(20, 40), Rgb(0, 0, 255));
+}
+
+TEST_F(ScreenTest, AScreenReadInTheMiddleOfAFrameHoldsWhatWasDrawnSoFar) {
+    platform::Renderer& renderer = screen->Drawing();
+    const int image = renderer.CreateImageFromPixels(Solid(4, 4, 255, 0, 0));
+    DrawFrameWithImage(*screen, image, 10, 20);
+
+    screen->ClearDrawTarget({0, 0, 255});
+    renderer.DrawImage(10, 20, image, false);
+    const auto capture = screen->ReadPixels();
+    EXPECT_EQ(capture.At(10, 20), Rgb(255, 0, 0));
+    EXPECT_EQ(capture.At(0, 0), Rgb(0, 0, 255));
+    screen->DrawShapeBox(0, 0, 2, 2, {255, 255, 255}, true);
+    screen->ScaleIntoWindow();
+    const auto shown = window->ReadBackBuffer();
+    EXPECT_EQ(shown.At(0, 0), Rgb(255, 255, 255));
+    EXPECT_EQ(shown.At(20, 40), Rgb(255, 0, 0));
+    EXPECT_EQ(shown.At(10, 10), Rgb(0, 0, 255));
+}
+
+// The window changes size between the draws and the present: the present fits the new size.
+TEST_F(ScreenTest, AWindowResizedInTheMiddleOfAFrameGetsTheFrameAtItsNewSize) {
+    platform::Renderer& renderer = screen->Drawing();
+    const int image = renderer.CreateImageFromPixels(Solid(4, 4, 255, 0, 0));
+    DrawFrameWithImage(*screen, image, 0, 0);
+
+    screen->ClearDrawTarget({0, 0, 255});
+    renderer.DrawImage(0, 0, image, false);
+    window->SetWindowSize(800, 480);
+    screen->PresentScreen();
+    // The driver may take up the new size with the next buffer: the frame after is whole.
+    screen->ScaleIntoWindow();
+    const auto shown = window->ReadBackBuffer();
+    ASSERT_EQ(shown.width, 800);
+    EXPECT_EQ(shown.At(79, 0), Rgb(0, 0, 0)) << "the bar";
+    EXPECT_EQ(shown.At(80, 0), Rgb(255, 0, 0));
+    EXPECT_EQ(shown.At(88, 0), Rgb(0, 0, 255));
+    EXPECT_EQ(shown.At(720, 479), Rgb(0, 0, 0));
 }
 
 TEST_F(ScreenTest, ImpossibleSizeIsRefused) {

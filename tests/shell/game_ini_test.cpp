@@ -9,9 +9,15 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+ino_t InodeOf(const std::filesystem::path& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
 
 class GameIniTest : public ::testing::Test {
 protected:
@@ -281,6 +287,29 @@ TEST_F(GameIniTest, FailedWriteKeepsTheOldFileAndSaysSo) {
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[1], "書き込みエラー|Game.iniに書き込めませんでした。\r\n"
                         "アクセス権限などをご確認下さい。");
+}
+
+// The start-up marks change one digit: written into the file as it stands. Anything more replaces
+// the file.
+TEST_F(GameIniTest, AChangeOfOneDigitIsWrittenInPlaceAndLargerChangesReplaceTheFile) {
+    const auto fileId = [this] { return InodeOf(folder.Path() / "Game.ini"); };
+    ASSERT_TRUE(WriteGameIni(0, 0));
+    const auto first = fileId();
+    ASSERT_TRUE(WriteGameIni(1, 0));
+    EXPECT_EQ(ReadIni().substr(0, 20), "[DEFAULT]\r\nStart=1\r\n");
+    EXPECT_EQ(ReadGameIni().start, 1);
+    EXPECT_EQ(fileId(), first);
+    ASSERT_TRUE(WriteGameIni(0, 0));
+    EXPECT_EQ(ReadGameIni().start, 0);
+    EXPECT_EQ(fileId(), first);
+
+    ctx().gameIni.Proxy = "proxy";
+    ASSERT_TRUE(WriteGameIni(1, 2));
+    EXPECT_NE(fileId(), first);
+    const GameIniReadResult read = ReadGameIni();
+    EXPECT_EQ(read.start, 1);
+    EXPECT_EQ(read.frameSkip, 2);
+    EXPECT_EQ(ctx().gameIni.Proxy, "proxy");
 }
 
 TEST_F(GameIniTest, WriteReplacesTheOldFileAndLeavesNoTemporaryFile) {
