@@ -1,0 +1,457 @@
+// The demo played as a whole game, from its title to its end, by the input replay recorded in
+// demo_play/ (scripts/record-demo-replay.sh): new game, the fortune teller's choice, the menu's
+// save, a walk through the door with its cut-in to the cave, back to the title, "Continue", and
+// "Quit". The frame clock is fixed, so every frame below is the same on every run. What the screen
+// and the mixer must hold at those frames follows from the demo's own data.
+
+#include "app/game_process.h"
+#include "app/screen_dump.h"
+#include "app/state_dump.h"
+#include "data/temp_folder.h"
+#include "demo/demo_cut_in.h"
+#include "demo/demo_images.h"
+#include "demo/demo_menu.h"
+#include "demo/demo_message.h"
+#include "demo/demo_sound.h"
+#include "demo/demo_title.h"
+#include "writer/scrambled_file_writer.h"
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <map>
+#include <numbers>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+namespace fs = std::filesystem;
+using L = DemoTitleLayout;
+using W = DemoWindowLayout;
+using C = DemoCutInLayout;
+
+const fs::path kPlay = fs::path(__FILE__).parent_path() / "demo_play";
+
+// The frames of the play-through (presented frames, which the fixed clock makes equal to the input
+// samples), as the keys of demo_play/keys.txt lead the game through them.
+struct Frames {
+    static constexpr int Title = 40;
+    static constexpr int NewGame = 60;
+    static constexpr int Field = 200;
+    static constexpr int Fortune = 300;
+    static constexpr int Menu = 370;
+    static constexpr int Saved = 420;
+    static constexpr int AfterSave = 450;
+    static constexpr int CutIn = 560;
+    static constexpr int Cave = 700;
+    static constexpr int TitleAgain = 860;
+    static constexpr int AfterContinue = 960;
+};
+
+constexpr int32_t kDumpRate = 44100;
+constexpr size_t kSamplesPerFrame = kDumpRate / 60;
+
+struct Rgb {
+    uint8_t r, g, b;
+    friend bool operator==(const Rgb&, const Rgb&) = default;
+    friend std::ostream& operator<<(std::ostream& out, const Rgb& c) {
+        return out << int(c.r) << "," << int(c.g) << "," << int(c.b);
+    }
+};
+
+Rgb Of(const uint8_t (&c)[3]) {
+    return {c[0], c[1], c[2]};
+}
+
+Rgb PixelAt(const ScreenDump& dump, int x, int y) {
+    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(dump.width) + x) * 4;
+    return {dump.pixels[i], dump.pixels[i + 1], dump.pixels[i + 2]};
+}
+
+// The pixels of the box (x, y, w, h) for which the test holds.
+template <typename Test>
+int CountIn(const ScreenDump& dump, int x, int y, int w, int h, Test test) {
+    int count = 0;
+    for (int row = std::max(y, 0); row < std::min(y + h, dump.height); ++row) {
+        for (int column = std::max(x, 0); column < std::min(x + w, dump.width); ++column) {
+            count += test(PixelAt(dump, column, row)) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+int CountColour(const ScreenDump& dump, int x, int y, int w, int h, Rgb colour) {
+    return CountIn(dump, x, y, w, h, [colour](Rgb p) { return p == colour; });
+}
+
+bool Near(Rgb p, const std::array<uint8_t, 3>& c, int tolerance) {
+    return std::abs(p.r - c[0]) <= tolerance && std::abs(p.g - c[1]) <= tolerance &&
+           std::abs(p.b - c[2]) <= tolerance;
+}
+
+// The left channel of the audio dump (32-bit little-endian floats, left and right).
+std::vector<float> ReadLeftChannel(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
+    std::vector<float> left;
+    for (size_t at = 0; at + 8 <= bytes.size(); at += 8) {
+        float sample = 0;
+        std::memcpy(&sample, bytes.data() + at, sizeof sample);
+        left.push_back(sample);
+    }
+    return left;
+}
+
+// The amplitude of the tone in the frames [from, from + frames) of the play-through, by projection
+// on its sine and cosine.
+double ToneAt(const std::vector<float>& samples, int from, int frames, double hertz) {
+    const size_t start = static_cast<size_t>(from) * kSamplesPerFrame;
+    const size_t length = static_cast<size_t>(frames) * kSamplesPerFrame;
+    if (start + length > samples.size()) {
+        return -1;
+    }
+    double sine = 0;
+    double cosine = 0;
+    for (size_t i = 0; i < length; ++i) {
+        const double phase = 2 * std::numbers::pi * hertz * static_cast<double>(i) / kDumpRate;
+        sine += samples[start + i] * std::sin(phase);
+        cosine += samples[start + i] * std::cos(phase);
+    }
+    return 2 * std::hypot(sine, cosine) / static_cast<double>(length);
+}
+
+double RmsAt(const std::vector<float>& samples, int from, int frames) {
+    const size_t start = static_cast<size_t>(from) * kSamplesPerFrame;
+    const size_t length = static_cast<size_t>(frames) * kSamplesPerFrame;
+    if (start + length > samples.size()) {
+        return -1;
+    }
+    double sum = 0;
+    for (size_t i = start; i < start + length; ++i) {
+        sum += static_cast<double>(samples[i]) * samples[i];
+    }
+    return std::sqrt(sum / static_cast<double>(length));
+}
+
+std::string FramesList() {
+    std::string list;
+    for (const int frame : {Frames::Title, Frames::Field, Frames::Fortune, Frames::Menu,
+                            Frames::Saved, Frames::CutIn, Frames::Cave, Frames::TitleAgain,
+                            Frames::AfterContinue}) {
+        list += (list.empty() ? "" : ",") + std::to_string(frame);
+    }
+    return list;
+}
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The demo, written once per test program; each run plays a copy.
+fs::path WrittenDemo() {
+    static TempFolder written;
+    const fs::path demo = written.Path() / "demo";
+    if (!fs::exists(demo)) {
+        const std::string command =
+            std::string("'") + ZEFT_DEMO_BINARY + "' '" + demo.string() + "' 2>/dev/null";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+    }
+    return demo;
+}
+
+std::string VariableList() {
+    std::string list;
+    for (int id = 2000000; id <= 2000017; ++id) {
+        list += (list.empty() ? "" : ",") + std::to_string(id);
+    }
+    return list;
+}
+
+// One run of the play-through, shared by the tests below: the game is played once.
+struct PlayThrough {
+    TempFolder root;
+    GameExit exit;
+    std::map<int, ScreenDump> screens;
+    std::map<std::string, std::string> saved;
+    std::map<std::string, std::string> continued;
+    std::vector<float> audio;
+
+    fs::path Game() const { return root.Path() / "game"; }
+
+    PlayThrough() {
+        fs::copy(WrittenDemo(), Game(), fs::copy_options::recursive);
+        const fs::path screen = root.Path() / "screen.pam";
+        const fs::path state = root.Path() / "state.txt";
+        const fs::path audioFile = root.Path() / "audio.f32";
+        GameProcess game(Game(), root.Path() / "stderr.txt",
+                         {{"LANG", "C"},
+                          {"ZEFT_FIXED_FRAME_CLOCK", "1"},
+                          {"ZEFT_REPLAY", (kPlay / "demo.replay").string()},
+                          {"ZEFT_SCREEN_DUMP", screen.string()},
+                          {"ZEFT_SCREEN_DUMP_FRAMES", FramesList()},
+                          {"ZEFT_STATE_DUMP", state.string()},
+                          {"ZEFT_STATE_DUMP_FRAMES", std::to_string(Frames::AfterSave) + "," +
+                                                         std::to_string(Frames::AfterContinue)},
+                          {"ZEFT_STATE_VARIABLES", VariableList()},
+                          {"ZEFT_AUDIO_DUMP", audioFile.string()},
+                          // Only a replay that no longer reaches "Quit" runs this long.
+                          {"ZEFT_QUIT_AFTER_FRAMES", "3000"}});
+        exit = game.Wait(std::chrono::seconds(600));
+        for (const int frame : {Frames::Title, Frames::Field, Frames::Fortune, Frames::Menu,
+                                Frames::Saved, Frames::CutIn, Frames::Cave, Frames::TitleAgain,
+                                Frames::AfterContinue}) {
+            if (auto dump = ReadScreenDump(screen.string() + "." + std::to_string(frame))) {
+                screens[frame] = std::move(*dump);
+            }
+        }
+        saved = ReadStateDump(state.string() + "." + std::to_string(Frames::AfterSave));
+        continued = ReadStateDump(state.string() + "." + std::to_string(Frames::AfterContinue));
+        audio = ReadLeftChannel(audioFile);
+    }
+};
+
+class DemoGameTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { play = new PlayThrough(); }
+    static void TearDownTestSuite() {
+        delete play;
+        play = nullptr;
+    }
+
+    // The screen presented at the frame; a missing dump fails the test that needs it.
+    static const ScreenDump& Screen(int frame) {
+        static const ScreenDump none;
+        const auto found = play->screens.find(frame);
+        EXPECT_NE(found, play->screens.end()) << "no screen at frame " << frame << "\n"
+                                              << play->exit.standardError;
+        return found == play->screens.end() ? none : found->second;
+    }
+
+    static PlayThrough* play;
+};
+
+PlayThrough* DemoGameTest::play = nullptr;
+
+TEST_F(DemoGameTest, TheReplayIsPlayedToTheTitlesQuitWhichEndsTheGame) {
+    EXPECT_TRUE(play->exit.exited) << play->exit.standardError;
+    EXPECT_EQ(play->exit.status, 0) << play->exit.standardError;
+    EXPECT_THAT(play->exit.standardError, Not(HasSubstr("ZEFT_REPLAY")));
+    EXPECT_THAT(play->exit.standardError, Not(HasSubstr("Error")));
+    // The frame limit was not what ended it: the audio of every presented frame is there, and
+    // fewer than the limit.
+    EXPECT_GT(play->audio.size(), Frames::AfterContinue * kSamplesPerFrame);
+    EXPECT_LT(play->audio.size(), 3000 * kSamplesPerFrame);
+}
+
+// The title's words are text pictures: white glyphs inside each entry's box, "Continue" in the
+// greyed row while there is no save; the highlight frames the first entry.
+void ExpectTitle(const ScreenDump& dump, bool saveExists) {
+    ASSERT_EQ(dump.pixels.size(), 640u * 480u * 4u);
+    EXPECT_EQ(PixelAt(dump, 5, 5), Of(L::Background));
+    EXPECT_EQ(PixelAt(dump, 630, 470), Of(L::Background));
+    const Rgb white = Of(L::EntryColour);
+    const Rgb grey = Of(L::GreyedColour);
+    EXPECT_GT(CountColour(dump, L::NameX, L::NameY, 400, 80, white), 200) << "the game's name";
+    for (int e = 0; e < 3; ++e) {
+        SCOPED_TRACE(L::EntryText[e]);
+        const bool greyed = e == 1 && !saveExists;
+        const int whites = CountColour(dump, L::EntryX, L::EntryY[e], L::EntryWidth,
+                                       L::EntryHeight, white);
+        const int greys =
+            CountColour(dump, L::EntryX, L::EntryY[e], L::EntryWidth, L::EntryHeight, grey);
+        EXPECT_GT(greyed ? greys : whites, 40);
+        EXPECT_EQ(greyed ? whites : greys, 0);
+        const int frameX = L::EntryX - L::HighlightMargin + 1;
+        const int frameY = L::EntryY[e] - L::HighlightMargin + 1;
+        EXPECT_EQ(PixelAt(dump, frameX, frameY), e == 0 ? Of(L::Highlight) : Of(L::Background));
+    }
+}
+
+TEST_F(DemoGameTest, TheTitleShowsItsWordsWithContinueGreyedBeforeASave) {
+    ExpectTitle(Screen(Frames::Title), false);
+}
+
+TEST_F(DemoGameTest, BackOnTheTitleContinueIsNoLongerGreyed) {
+    ExpectTitle(Screen(Frames::TitleAgain), true);
+}
+
+// The hero stands on tile (10, 8): its 32 x 48 cell rests on the tile's bottom edge.
+TEST_F(DemoGameTest, NewGameStartsOnTheFieldWithTheHeroOnItsStartTile) {
+    const ScreenDump& dump = Screen(Frames::Field);
+    const Rgb body = Of(DemoHeroBody);
+    const Rgb hair = Of(DemoHeroHair);
+    EXPECT_GT(CountColour(dump, 10 * 32, 9 * 32 - 48, 32, 48, body), 50);
+    EXPECT_GT(CountColour(dump, 10 * 32, 9 * 32 - 48, 32, 48, hair), 10);
+    EXPECT_EQ(CountColour(dump, 0, 0, 640, 9 * 32 - 48, body), 0) << "no hero above its cell";
+    EXPECT_EQ(CountColour(dump, 0, 9 * 32, 640, 480 - 9 * 32, body), 0) << "nor below it";
+}
+
+// The message's frame is the window graphic cut in nine: corners of one cell at the picture's
+// corners, edges between them, the middle filled.
+void ExpectMessageFrame(const ScreenDump& dump) {
+    const int left = W::MessageX, top = W::MessageY;
+    const int right = W::MessageX + W::MessageWidth, bottom = W::MessageY + W::MessageHeight;
+    const int c = W::Cell;
+    for (const auto& [x, y] : {std::pair{left, top}, std::pair{right - c, top},
+                               std::pair{left, bottom - c}, std::pair{right - c, bottom - c}}) {
+        SCOPED_TRACE(::testing::Message() << "corner at " << x << "," << y);
+        EXPECT_EQ(CountColour(dump, x, y, c, c, Of(W::Corner)), c * c);
+    }
+    EXPECT_EQ(PixelAt(dump, left + c + 1, top + 1), Of(W::Edge));
+    EXPECT_EQ(PixelAt(dump, right - c - 2, bottom - 2), Of(W::Edge));
+    EXPECT_EQ(PixelAt(dump, left + 1, top + c + 1), Of(W::Edge));
+    EXPECT_EQ(PixelAt(dump, right - 2, bottom - c - 1), Of(W::Edge));
+    EXPECT_EQ(PixelAt(dump, right - 40, bottom - 40), Of(W::Fill));
+    EXPECT_NE(PixelAt(dump, left - 1, top + 20), Of(W::Edge)) << "nothing outside the frame";
+}
+
+// The text's glyphs: near-white pixels in the message's first line, over the window's fill.
+int GlyphPixelsInFirstLine(const ScreenDump& dump) {
+    return CountIn(dump, W::TextX, W::TextY, 400, 24,
+                   [](Rgb p) { return p.r > 200 && p.g > 200 && p.b > 200; });
+}
+
+// The choice window's frame, wherever its text's size puts it: the four corner cells of the window
+// graphic, whole, above the message.
+int ChoiceCornerPixels(const ScreenDump& dump) {
+    return CountColour(dump, 0, 0, 640, W::MessageY, Of(W::Corner));
+}
+
+TEST_F(DemoGameTest, TheFortuneTellerSpeaksInAFramedWindowAndAsksInAFramedChoice) {
+    const ScreenDump& dump = Screen(Frames::Fortune);
+    ExpectMessageFrame(dump);
+    EXPECT_GT(GlyphPixelsInFirstLine(dump), 60);
+    EXPECT_EQ(ChoiceCornerPixels(dump), 4 * W::Cell * W::Cell);
+    // The message waits for the choice: no key-wait arrow.
+    EXPECT_EQ(CountColour(dump, 0, 0, 640, 480, Of(W::Arrow)), 0);
+}
+
+TEST_F(DemoGameTest, TheCancelKeyOpensTheMenuInAFramedChoiceWindow) {
+    const ScreenDump& dump = Screen(Frames::Menu);
+    EXPECT_EQ(ChoiceCornerPixels(dump), 4 * W::Cell * W::Cell);
+    EXPECT_EQ(CountColour(dump, W::MessageX, W::MessageY, W::Cell, W::Cell, Of(W::Corner)), 0)
+        << "no message frame with the menu";
+}
+
+// "The game was saved." waits for a key with the arrow below it, at the middle of the screen's
+// width, 14.2 / 15 of its height down.
+TEST_F(DemoGameTest, TheSavedMessageWaitsWithTheKeyWaitArrow) {
+    const ScreenDump& dump = Screen(Frames::Saved);
+    ExpectMessageFrame(dump);
+    EXPECT_GT(GlyphPixelsInFirstLine(dump), 40);
+    const int arrowY = static_cast<int>(480 * 14.2 / 15);
+    EXPECT_GT(CountColour(dump, 320 - W::ArrowSize / 2, arrowY, W::ArrowSize, W::ArrowSize,
+                          Of(W::Arrow)),
+              20);
+    EXPECT_EQ(CountColour(dump, 0, 0, 640, arrowY, Of(W::Arrow)), 0);
+}
+
+// The first time through the field's door the movie plays in its box: inside, one of the movie's
+// colours (through the codec's lossy coding); outside, the field.
+TEST_F(DemoGameTest, TheFirstDoorPlaysTheMovieCutIn) {
+    const ScreenDump& dump = Screen(Frames::CutIn);
+    const auto movieColour = [](Rgb p) {
+        return std::any_of(C::Colours.begin(), C::Colours.end(),
+                           [p](const auto& c) { return Near(p, c, 12); });
+    };
+    EXPECT_GT(CountIn(dump, C::X + 4, C::Y + 4, C::Width - 8, C::Height - 8, movieColour),
+              (C::Width - 8) * (C::Height - 8) * 9 / 10);
+    EXPECT_LT(CountIn(dump, C::X, C::Y - 12, C::Width, 8, movieColour), C::Width * 8 / 10);
+    EXPECT_LT(CountIn(dump, C::X, C::Y + C::Height + 4, C::Width, 8, movieColour),
+              C::Width * 8 / 10);
+}
+
+// The state that "Continue" brings back is the one the menu saved.
+TEST_F(DemoGameTest, ContinueBringsBackTheSavedGame) {
+    const auto& saved = play->saved;
+    const auto& continued = play->continued;
+    ASSERT_FALSE(saved.empty()) << play->exit.standardError;
+    ASSERT_FALSE(continued.empty()) << play->exit.standardError;
+    for (const char* key : {"map", "position", "direction", "party", "music", "background"}) {
+        SCOPED_TRACE(key);
+        ASSERT_EQ(saved.count(key), 1u);
+        EXPECT_EQ(continued.at(key), saved.at(key));
+    }
+    EXPECT_EQ(saved.count("pictures"), continued.count("pictures"));
+    for (const auto& [key, value] : saved) {
+        if (key.rfind("variable ", 0) == 0) {
+            EXPECT_EQ(continued.at(key), value) << key;
+        }
+    }
+    EXPECT_EQ(saved.at("map"), "0");
+    EXPECT_EQ(saved.at("position"), "20 16") << "tile (10, 8) of the field";
+    EXPECT_EQ(saved.at("variable " + std::to_string(DemoAnswerVariable)), "1") << "Yes, please";
+    EXPECT_EQ(saved.at("variable " + std::to_string(DemoTitleChoiceVariable)), "1");
+    EXPECT_EQ(saved.at("music"), std::to_string(DemoFieldMusic) + " BGM/Theme.ogg");
+    EXPECT_EQ(saved.at("background"), std::to_string(DemoWaterSound) + " BGS/Water.wav");
+}
+
+// The title's theme on the title, silence once "New game" has faded it out, the field's theme and
+// the water by the pond on the field.
+TEST_F(DemoGameTest, TheTitleAndTheFieldPlayTheirMusicWithSilenceBetween) {
+    const std::vector<float>& audio = play->audio;
+    // A third of a second holds whole periods of the 330, 440, 660 and 150 Hz tones.
+    EXPECT_GT(ToneAt(audio, Frames::Title, 20, DemoTitleMusicLoopHertz), 0.2);
+    EXPECT_LT(ToneAt(audio, Frames::Title, 20, DemoMusicLoopHertz), 0.02);
+    const int stopped = Frames::NewGame + DemoNewGameFadeFrames + 12;
+    EXPECT_LT(RmsAt(audio, stopped, 20), 0.005) << "silence after the music stopped";
+    EXPECT_GT(ToneAt(audio, Frames::Field, 20, DemoMusicLoopHertz), 0.2);
+    EXPECT_GT(ToneAt(audio, Frames::Field, 20, DemoWaterSoundHertz), 0.03);
+    EXPECT_LT(ToneAt(audio, Frames::Field, 20, DemoTitleMusicLoopHertz), 0.02);
+}
+
+// The cave's MIDI song: the energy of its notes' fundamentals, and none of the field's theme.
+TEST_F(DemoGameTest, TheCavePlaysItsMidiSong) {
+    const std::vector<float>& audio = play->audio;
+    // Four notes of 0.3 s: 72 frames hold the whole phrase.
+    double notes = 0;
+    for (const uint8_t key : DemoCaveSongKeys) {
+        const double hertz = 440.0 * std::pow(2.0, (key - 69) / 12.0);
+        notes += ToneAt(audio, Frames::Cave, 72, hertz);
+    }
+    EXPECT_GT(notes, 0.02);
+    EXPECT_LT(ToneAt(audio, Frames::Cave, 72, DemoMusicLoopHertz), notes / 4);
+    EXPECT_GT(ToneAt(audio, Frames::Cave, 72, DemoCaveSoundHertz), 0.03) << "the cave's wind";
+}
+
+// A replay that does not belong to the demo as it is now is refused, and the keyboard plays on:
+// here the recorded replay cut short, with "New game" picked from the keyboard.
+TEST(DemoGameReplayTest, AReplayCutShortIsRefusedAndTheKeyboardPlaysOn) {
+    TempFolder root;
+    const fs::path game = root.Path() / "game";
+    fs::copy(WrittenDemo(), game, fs::copy_options::recursive);
+    const std::string replay = ReadText(kPlay / "demo.replay");
+    ASSERT_GT(replay.size(), 60u);
+    const fs::path cut = root.Path() / "cut.replay";
+    writer::WriteFileBytes(cut, std::vector<uint8_t>(replay.begin(), replay.end() - 7));
+    const fs::path keys = root.Path() / "keys.txt";
+    const std::string script = "30 enter down\n34 enter up\n";
+    writer::WriteFileBytes(keys, std::vector<uint8_t>(script.begin(), script.end()));
+    const fs::path state = root.Path() / "state.txt";
+    GameProcess process(game, root.Path() / "stderr.txt",
+                        {{"LANG", "C"},
+                         {"ZEFT_FIXED_FRAME_CLOCK", "1"},
+                         {"ZEFT_REPLAY", cut.string()},
+                         {"ZEFT_INPUT_SCRIPT", keys.string()},
+                         {"ZEFT_STATE_DUMP", state.string()},
+                         {"ZEFT_STATE_VARIABLES", std::to_string(DemoTitleChoiceVariable)},
+                         {"ZEFT_QUIT_AFTER_FRAMES", "60"}});
+    const GameExit exit = process.Wait();
+    EXPECT_TRUE(exit.exited) << exit.standardError;
+    EXPECT_THAT(exit.standardError,
+                HasSubstr("The input replay " + cut.string() +
+                          " is cut short or damaged. It is not played; the game goes on with "
+                          "the keyboard."));
+    auto dumped = ReadStateDump(state);
+    EXPECT_EQ(dumped["variable " + std::to_string(DemoTitleChoiceVariable)], "1");
+}
+
+} // namespace
