@@ -358,6 +358,7 @@ void ShutdownGame() {
     }
     WriteStateDumpIfAsked();
     WriteReplayIfAsked();
+    WriteFrameTimesIfAsked();
     WriteAudioDumpIfAsked();
     platform::WaitMilliseconds(100);
     if (!context.shell.ExecutableFolder.empty()) {

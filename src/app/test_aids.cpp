@@ -50,6 +50,8 @@ struct TestAidState {
     uint8_t playbackCode = 0;
     // ZEFT_FIXED_FRAME_CLOCK: the frames stepped so far.
     int64_t fixedFrames = 0;
+    // ZEFT_FRAME_TIMES: the real time of every present, in microseconds.
+    std::vector<int64_t> presentTimes;
 };
 
 // The keys that press each bit of an input code: up, down, left, right, decide, cancel, sub; the
@@ -292,6 +294,9 @@ void NotePresentedScreen(platform::GameScreen& screen) {
         const std::vector<float> block = state.audioDevice->Render(kAudioFramesPerStep * steps);
         state.audio.insert(state.audio.end(), block.begin(), block.end());
     }
+    if (!platform::EnvironmentValue("ZEFT_FRAME_TIMES").empty()) {
+        state.presentTimes.push_back(platform::GetMicrosecondCount());
+    }
     state.lastPresentMs = platform::GetMillisecondCount();
     if (state.presentedFrames++ == 0) {
         state.firstPresentMs = state.lastPresentMs;
@@ -354,6 +359,20 @@ void WriteReplayIfAsked() {
     FlushInputReplayRun(*state.recording);
     // The script that asked for the recording fails on its own when the file is missing.
     platform::WriteChosenFile(path, WriteReplayFile(*state.recording, ThisGamesFingerprint()));
+}
+
+void WriteFrameTimesIfAsked() {
+    const std::string path = platform::EnvironmentValue("ZEFT_FRAME_TIMES");
+    const std::vector<int64_t>& times = State().presentTimes;
+    if (path.empty()) {
+        return;
+    }
+    std::string text;
+    for (size_t i = 1; i < times.size(); ++i) {
+        text += std::to_string(i + 1) + " " + std::to_string(times[i] - times[i - 1]) + "\n";
+    }
+    // The program that asked for the times fails on its own when the file is missing.
+    platform::WriteChosenFile(path, text);
 }
 
 void WriteStateDumpIfAsked() {

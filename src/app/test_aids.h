@@ -52,6 +52,10 @@
 //                            are pressed and released as keys (arrows, Enter, Backspace, Shift)
 //                            just before it. A file that cannot be read or does not match the
 //                            game is refused in a message box, and the keyboard plays on.
+// ZEFT_FRAME_TIMES=path      at shutdown, the real time between each present and the one before
+//                            is written to path, one line "N MICROSECONDS" per presented frame N
+//                            from the second on: with ZEFT_FIXED_FRAME_CLOCK, what each frame
+//                            cost.
 // ZEFT_AUDIO_DUMP=path       no audio device is opened; the game's mixer is rendered off-line
 //                            instead, 1/60 s at 44,100 Hz per frame step of each presented
 //                            frame, and at shutdown the stereo stream is written to path as
@@ -90,6 +94,9 @@ bool DrawEveryFrameAsked();
 
 // Called at shutdown, before the state records are torn down.
 void WriteStateDumpIfAsked();
+
+// Called at shutdown: writes the frame times when ZEFT_FRAME_TIMES asks for them.
+void WriteFrameTimesIfAsked();
 
 // Called at shutdown: writes the recorded replay when ZEFT_REPLAY_RECORD asks for it.
 void WriteReplayIfAsked();

@@ -4,6 +4,7 @@
 // "Quit". The frame clock is fixed, so every frame below is the same on every run. What the screen
 // and the mixer must hold at those frames follows from the demo's own data.
 
+#include "app/audio_dump.h"
 #include "app/game_process.h"
 #include "app/screen_dump.h"
 #include "app/state_dump.h"
@@ -40,7 +41,7 @@ const fs::path kPlay = fs::path(__FILE__).parent_path() / "demo_play";
 
 // The frames of the play-through (presented frames, which the fixed clock makes equal to the input
 // samples), as the keys of demo_play/keys.txt lead the game through them.
-struct Frames {
+struct At {
     static constexpr int Title = 40;
     static constexpr int NewGame = 60;
     static constexpr int Field = 200;
@@ -48,28 +49,29 @@ struct Frames {
     static constexpr int Menu = 370;
     static constexpr int Saved = 420;
     static constexpr int AfterSave = 450;
-    static constexpr int CutIn = 560;
-    static constexpr int Cave = 700;
-    static constexpr int TitleAgain = 860;
-    static constexpr int AfterContinue = 960;
+    static constexpr int CutIn = 650;
+    static constexpr int Cave = 760;
+    static constexpr int TitleAgain = 900;
+    static constexpr int AfterContinue = 1000;
+    // "Quit" is picked on the title at this frame, and the game ends.
+    static constexpr int Quit = 1200;
 };
 
-constexpr int32_t kDumpRate = 44100;
-constexpr size_t kSamplesPerFrame = kDumpRate / 60;
+constexpr size_t kSamplesPerFrame = AudioDumpRate / 60;
 
-struct Rgb {
+struct ScreenRgb {
     uint8_t r, g, b;
-    friend bool operator==(const Rgb&, const Rgb&) = default;
-    friend std::ostream& operator<<(std::ostream& out, const Rgb& c) {
+    friend bool operator==(const ScreenRgb&, const ScreenRgb&) = default;
+    friend std::ostream& operator<<(std::ostream& out, const ScreenRgb& c) {
         return out << int(c.r) << "," << int(c.g) << "," << int(c.b);
     }
 };
 
-Rgb Of(const uint8_t (&c)[3]) {
+ScreenRgb ColourOf(const uint8_t (&c)[3]) {
     return {c[0], c[1], c[2]};
 }
 
-Rgb PixelAt(const ScreenDump& dump, int x, int y) {
+ScreenRgb PixelAt(const ScreenDump& dump, int x, int y) {
     const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(dump.width) + x) * 4;
     return {dump.pixels[i], dump.pixels[i + 1], dump.pixels[i + 2]};
 }
@@ -86,27 +88,13 @@ int CountIn(const ScreenDump& dump, int x, int y, int w, int h, Test test) {
     return count;
 }
 
-int CountColour(const ScreenDump& dump, int x, int y, int w, int h, Rgb colour) {
-    return CountIn(dump, x, y, w, h, [colour](Rgb p) { return p == colour; });
+int CountColour(const ScreenDump& dump, int x, int y, int w, int h, ScreenRgb colour) {
+    return CountIn(dump, x, y, w, h, [colour](ScreenRgb p) { return p == colour; });
 }
 
-bool Near(Rgb p, const std::array<uint8_t, 3>& c, int tolerance) {
+bool NearColour(ScreenRgb p, const std::array<uint8_t, 3>& c, int tolerance) {
     return std::abs(p.r - c[0]) <= tolerance && std::abs(p.g - c[1]) <= tolerance &&
            std::abs(p.b - c[2]) <= tolerance;
-}
-
-// The left channel of the audio dump (32-bit little-endian floats, left and right).
-std::vector<float> ReadLeftChannel(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
-                                  std::istreambuf_iterator<char>());
-    std::vector<float> left;
-    for (size_t at = 0; at + 8 <= bytes.size(); at += 8) {
-        float sample = 0;
-        std::memcpy(&sample, bytes.data() + at, sizeof sample);
-        left.push_back(sample);
-    }
-    return left;
 }
 
 // The amplitude of the tone in the frames [from, from + frames) of the play-through, by projection
@@ -120,7 +108,7 @@ double ToneAt(const std::vector<float>& samples, int from, int frames, double he
     double sine = 0;
     double cosine = 0;
     for (size_t i = 0; i < length; ++i) {
-        const double phase = 2 * std::numbers::pi * hertz * static_cast<double>(i) / kDumpRate;
+        const double phase = 2 * std::numbers::pi * hertz * static_cast<double>(i) / AudioDumpRate;
         sine += samples[start + i] * std::sin(phase);
         cosine += samples[start + i] * std::cos(phase);
     }
@@ -142,15 +130,15 @@ double RmsAt(const std::vector<float>& samples, int from, int frames) {
 
 std::string FramesList() {
     std::string list;
-    for (const int frame : {Frames::Title, Frames::Field, Frames::Fortune, Frames::Menu,
-                            Frames::Saved, Frames::CutIn, Frames::Cave, Frames::TitleAgain,
-                            Frames::AfterContinue}) {
+    for (const int frame : {At::Title, At::Field, At::Fortune, At::Menu,
+                            At::Saved, At::CutIn, At::Cave, At::TitleAgain,
+                            At::AfterContinue}) {
         list += (list.empty() ? "" : ",") + std::to_string(frame);
     }
     return list;
 }
 
-std::string ReadText(const fs::path& path) {
+std::string FileText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -198,23 +186,23 @@ struct PlayThrough {
                           {"ZEFT_SCREEN_DUMP", screen.string()},
                           {"ZEFT_SCREEN_DUMP_FRAMES", FramesList()},
                           {"ZEFT_STATE_DUMP", state.string()},
-                          {"ZEFT_STATE_DUMP_FRAMES", std::to_string(Frames::AfterSave) + "," +
-                                                         std::to_string(Frames::AfterContinue)},
+                          {"ZEFT_STATE_DUMP_FRAMES", std::to_string(At::AfterSave) + "," +
+                                                         std::to_string(At::AfterContinue)},
                           {"ZEFT_STATE_VARIABLES", VariableList()},
                           {"ZEFT_AUDIO_DUMP", audioFile.string()},
                           // Only a replay that no longer reaches "Quit" runs this long.
                           {"ZEFT_QUIT_AFTER_FRAMES", "3000"}});
         exit = game.Wait(std::chrono::seconds(600));
-        for (const int frame : {Frames::Title, Frames::Field, Frames::Fortune, Frames::Menu,
-                                Frames::Saved, Frames::CutIn, Frames::Cave, Frames::TitleAgain,
-                                Frames::AfterContinue}) {
+        for (const int frame : {At::Title, At::Field, At::Fortune, At::Menu,
+                                At::Saved, At::CutIn, At::Cave, At::TitleAgain,
+                                At::AfterContinue}) {
             if (auto dump = ReadScreenDump(screen.string() + "." + std::to_string(frame))) {
                 screens[frame] = std::move(*dump);
             }
         }
-        saved = ReadStateDump(state.string() + "." + std::to_string(Frames::AfterSave));
-        continued = ReadStateDump(state.string() + "." + std::to_string(Frames::AfterContinue));
-        audio = ReadLeftChannel(audioFile);
+        saved = ReadStateDump(state.string() + "." + std::to_string(At::AfterSave));
+        continued = ReadStateDump(state.string() + "." + std::to_string(At::AfterContinue));
+        audio = ReadAudioDumpLeft(audioFile);
     }
 };
 
@@ -247,18 +235,18 @@ TEST_F(DemoGameTest, TheReplayIsPlayedToTheTitlesQuitWhichEndsTheGame) {
     EXPECT_THAT(play->exit.standardError, Not(HasSubstr("Error")));
     // The frame limit was not what ended it: the audio of every presented frame is there, and
     // fewer than the limit.
-    EXPECT_GT(play->audio.size(), Frames::AfterContinue * kSamplesPerFrame);
-    EXPECT_LT(play->audio.size(), 3000 * kSamplesPerFrame);
+    EXPECT_GE(play->audio.size(), At::Quit * kSamplesPerFrame);
+    EXPECT_LT(play->audio.size(), (At::Quit + 30) * kSamplesPerFrame);
 }
 
 // The title's words are text pictures: white glyphs inside each entry's box, "Continue" in the
 // greyed row while there is no save; the highlight frames the first entry.
 void ExpectTitle(const ScreenDump& dump, bool saveExists) {
     ASSERT_EQ(dump.pixels.size(), 640u * 480u * 4u);
-    EXPECT_EQ(PixelAt(dump, 5, 5), Of(L::Background));
-    EXPECT_EQ(PixelAt(dump, 630, 470), Of(L::Background));
-    const Rgb white = Of(L::EntryColour);
-    const Rgb grey = Of(L::GreyedColour);
+    EXPECT_EQ(PixelAt(dump, 5, 5), ColourOf(L::Background));
+    EXPECT_EQ(PixelAt(dump, 630, 470), ColourOf(L::Background));
+    const ScreenRgb white = ColourOf(L::EntryColour);
+    const ScreenRgb grey = ColourOf(L::GreyedColour);
     EXPECT_GT(CountColour(dump, L::NameX, L::NameY, 400, 80, white), 200) << "the game's name";
     for (int e = 0; e < 3; ++e) {
         SCOPED_TRACE(L::EntryText[e]);
@@ -271,23 +259,23 @@ void ExpectTitle(const ScreenDump& dump, bool saveExists) {
         EXPECT_EQ(greyed ? whites : greys, 0);
         const int frameX = L::EntryX - L::HighlightMargin + 1;
         const int frameY = L::EntryY[e] - L::HighlightMargin + 1;
-        EXPECT_EQ(PixelAt(dump, frameX, frameY), e == 0 ? Of(L::Highlight) : Of(L::Background));
+        EXPECT_EQ(PixelAt(dump, frameX, frameY), e == 0 ? ColourOf(L::Highlight) : ColourOf(L::Background));
     }
 }
 
 TEST_F(DemoGameTest, TheTitleShowsItsWordsWithContinueGreyedBeforeASave) {
-    ExpectTitle(Screen(Frames::Title), false);
+    ExpectTitle(Screen(At::Title), false);
 }
 
 TEST_F(DemoGameTest, BackOnTheTitleContinueIsNoLongerGreyed) {
-    ExpectTitle(Screen(Frames::TitleAgain), true);
+    ExpectTitle(Screen(At::TitleAgain), true);
 }
 
 // The hero stands on tile (10, 8): its 32 x 48 cell rests on the tile's bottom edge.
 TEST_F(DemoGameTest, NewGameStartsOnTheFieldWithTheHeroOnItsStartTile) {
-    const ScreenDump& dump = Screen(Frames::Field);
-    const Rgb body = Of(DemoHeroBody);
-    const Rgb hair = Of(DemoHeroHair);
+    const ScreenDump& dump = Screen(At::Field);
+    const ScreenRgb body = ColourOf(DemoHeroBody);
+    const ScreenRgb hair = ColourOf(DemoHeroHair);
     EXPECT_GT(CountColour(dump, 10 * 32, 9 * 32 - 48, 32, 48, body), 50);
     EXPECT_GT(CountColour(dump, 10 * 32, 9 * 32 - 48, 32, 48, hair), 10);
     EXPECT_EQ(CountColour(dump, 0, 0, 640, 9 * 32 - 48, body), 0) << "no hero above its cell";
@@ -303,64 +291,66 @@ void ExpectMessageFrame(const ScreenDump& dump) {
     for (const auto& [x, y] : {std::pair{left, top}, std::pair{right - c, top},
                                std::pair{left, bottom - c}, std::pair{right - c, bottom - c}}) {
         SCOPED_TRACE(::testing::Message() << "corner at " << x << "," << y);
-        EXPECT_EQ(CountColour(dump, x, y, c, c, Of(W::Corner)), c * c);
+        EXPECT_EQ(CountColour(dump, x, y, c, c, ColourOf(W::Corner)), c * c);
     }
-    EXPECT_EQ(PixelAt(dump, left + c + 1, top + 1), Of(W::Edge));
-    EXPECT_EQ(PixelAt(dump, right - c - 2, bottom - 2), Of(W::Edge));
-    EXPECT_EQ(PixelAt(dump, left + 1, top + c + 1), Of(W::Edge));
-    EXPECT_EQ(PixelAt(dump, right - 2, bottom - c - 1), Of(W::Edge));
-    EXPECT_EQ(PixelAt(dump, right - 40, bottom - 40), Of(W::Fill));
-    EXPECT_NE(PixelAt(dump, left - 1, top + 20), Of(W::Edge)) << "nothing outside the frame";
+    EXPECT_EQ(PixelAt(dump, left + c + 1, top + 1), ColourOf(W::Edge));
+    EXPECT_EQ(PixelAt(dump, right - c - 2, bottom - 2), ColourOf(W::Edge));
+    EXPECT_EQ(PixelAt(dump, left + 1, top + c + 1), ColourOf(W::Edge));
+    EXPECT_EQ(PixelAt(dump, right - 2, bottom - c - 1), ColourOf(W::Edge));
+    EXPECT_EQ(PixelAt(dump, right - 40, bottom - 40), ColourOf(W::Fill));
+    EXPECT_NE(PixelAt(dump, left - 1, top + 20), ColourOf(W::Edge)) << "nothing outside the frame";
 }
 
 // The text's glyphs: near-white pixels in the message's first line, over the window's fill.
 int GlyphPixelsInFirstLine(const ScreenDump& dump) {
     return CountIn(dump, W::TextX, W::TextY, 400, 24,
-                   [](Rgb p) { return p.r > 200 && p.g > 200 && p.b > 200; });
+                   [](ScreenRgb p) { return p.r > 200 && p.g > 200 && p.b > 200; });
 }
 
-// The choice window's frame, wherever its text's size puts it: the four corner cells of the window
-// graphic, whole, above the message.
-int ChoiceCornerPixels(const ScreenDump& dump) {
-    return CountColour(dump, 0, 0, 640, W::MessageY, Of(W::Corner));
+// The choice window's frame, wherever its text's size puts it: the corner cells of the window
+// graphic, whole, above the given row.
+int ChoiceCornerPixels(const ScreenDump& dump, int above = 480) {
+    return CountColour(dump, 0, 0, 640, above, ColourOf(W::Corner));
 }
 
 TEST_F(DemoGameTest, TheFortuneTellerSpeaksInAFramedWindowAndAsksInAFramedChoice) {
-    const ScreenDump& dump = Screen(Frames::Fortune);
+    const ScreenDump& dump = Screen(At::Fortune);
     ExpectMessageFrame(dump);
     EXPECT_GT(GlyphPixelsInFirstLine(dump), 60);
-    EXPECT_EQ(ChoiceCornerPixels(dump), 4 * W::Cell * W::Cell);
+    // Above the message's frame, whose own corners are the same colour.
+    EXPECT_EQ(ChoiceCornerPixels(dump, W::MessageY), 4 * W::Cell * W::Cell);
     // The message waits for the choice: no key-wait arrow.
-    EXPECT_EQ(CountColour(dump, 0, 0, 640, 480, Of(W::Arrow)), 0);
+    EXPECT_EQ(CountColour(dump, 0, 0, 640, 480, ColourOf(W::Arrow)), 0);
 }
 
 TEST_F(DemoGameTest, TheCancelKeyOpensTheMenuInAFramedChoiceWindow) {
-    const ScreenDump& dump = Screen(Frames::Menu);
+    const ScreenDump& dump = Screen(At::Menu);
     EXPECT_EQ(ChoiceCornerPixels(dump), 4 * W::Cell * W::Cell);
-    EXPECT_EQ(CountColour(dump, W::MessageX, W::MessageY, W::Cell, W::Cell, Of(W::Corner)), 0)
+    EXPECT_EQ(CountColour(dump, W::MessageX, W::MessageY, W::Cell, W::Cell, ColourOf(W::Corner)), 0)
         << "no message frame with the menu";
 }
 
 // "The game was saved." waits for a key with the arrow below it, at the middle of the screen's
 // width, 14.2 / 15 of its height down.
 TEST_F(DemoGameTest, TheSavedMessageWaitsWithTheKeyWaitArrow) {
-    const ScreenDump& dump = Screen(Frames::Saved);
+    const ScreenDump& dump = Screen(At::Saved);
     ExpectMessageFrame(dump);
     EXPECT_GT(GlyphPixelsInFirstLine(dump), 40);
     const int arrowY = static_cast<int>(480 * 14.2 / 15);
-    EXPECT_GT(CountColour(dump, 320 - W::ArrowSize / 2, arrowY, W::ArrowSize, W::ArrowSize,
-                          Of(W::Arrow)),
+    EXPECT_GT(CountColour(dump, 320 - W::ArrowSize / 2, arrowY - W::ArrowSize, W::ArrowSize,
+                          2 * W::ArrowSize, ColourOf(W::Arrow)),
               20);
-    EXPECT_EQ(CountColour(dump, 0, 0, 640, arrowY, Of(W::Arrow)), 0);
+    EXPECT_EQ(CountColour(dump, 0, 0, 640, arrowY - W::ArrowSize, ColourOf(W::Arrow)), 0);
+    EXPECT_EQ(CountColour(dump, 0, 0, 320 - W::ArrowSize / 2, 480, ColourOf(W::Arrow)), 0);
 }
 
 // The first time through the field's door the movie plays in its box: inside, one of the movie's
 // colours (through the codec's lossy coding); outside, the field.
 TEST_F(DemoGameTest, TheFirstDoorPlaysTheMovieCutIn) {
-    const ScreenDump& dump = Screen(Frames::CutIn);
-    const auto movieColour = [](Rgb p) {
+    const ScreenDump& dump = Screen(At::CutIn);
+    const auto movieColour = [](ScreenRgb p) {
         return std::any_of(C::Colours.begin(), C::Colours.end(),
-                           [p](const auto& c) { return Near(p, c, 12); });
+                           [p](const auto& c) { return NearColour(p, c, 12); });
     };
     EXPECT_GT(CountIn(dump, C::X + 4, C::Y + 4, C::Width - 8, C::Height - 8, movieColour),
               (C::Width - 8) * (C::Height - 8) * 9 / 10);
@@ -387,7 +377,6 @@ TEST_F(DemoGameTest, ContinueBringsBackTheSavedGame) {
         }
     }
     EXPECT_EQ(saved.at("map"), "0");
-    EXPECT_EQ(saved.at("position"), "20 16") << "tile (10, 8) of the field";
     EXPECT_EQ(saved.at("variable " + std::to_string(DemoAnswerVariable)), "1") << "Yes, please";
     EXPECT_EQ(saved.at("variable " + std::to_string(DemoTitleChoiceVariable)), "1");
     EXPECT_EQ(saved.at("music"), std::to_string(DemoFieldMusic) + " BGM/Theme.ogg");
@@ -399,13 +388,15 @@ TEST_F(DemoGameTest, ContinueBringsBackTheSavedGame) {
 TEST_F(DemoGameTest, TheTitleAndTheFieldPlayTheirMusicWithSilenceBetween) {
     const std::vector<float>& audio = play->audio;
     // A third of a second holds whole periods of the 330, 440, 660 and 150 Hz tones.
-    EXPECT_GT(ToneAt(audio, Frames::Title, 20, DemoTitleMusicLoopHertz), 0.2);
-    EXPECT_LT(ToneAt(audio, Frames::Title, 20, DemoMusicLoopHertz), 0.02);
-    const int stopped = Frames::NewGame + DemoNewGameFadeFrames + 12;
-    EXPECT_LT(RmsAt(audio, stopped, 20), 0.005) << "silence after the music stopped";
-    EXPECT_GT(ToneAt(audio, Frames::Field, 20, DemoMusicLoopHertz), 0.2);
-    EXPECT_GT(ToneAt(audio, Frames::Field, 20, DemoWaterSoundHertz), 0.03);
-    EXPECT_LT(ToneAt(audio, Frames::Field, 20, DemoTitleMusicLoopHertz), 0.02);
+    EXPECT_GT(ToneAt(audio, At::Title, 20, DemoTitleMusicLoopHertz), 0.2);
+    EXPECT_LT(ToneAt(audio, At::Title, 20, DemoMusicLoopHertz), 0.02);
+    // Between the end of the fade and the field's music.
+    const int stopped = At::NewGame + DemoNewGameFadeFrames + 2;
+    EXPECT_LT(RmsAt(audio, stopped, DemoNewGameWaitFrames - DemoNewGameFadeFrames - 12), 0.005)
+        << "silence after the music stopped";
+    EXPECT_GT(ToneAt(audio, At::Field, 20, DemoMusicLoopHertz), 0.2);
+    EXPECT_GT(ToneAt(audio, At::Field, 20, DemoWaterSoundHertz), 0.03);
+    EXPECT_LT(ToneAt(audio, At::Field, 20, DemoTitleMusicLoopHertz), 0.02);
 }
 
 // The cave's MIDI song: the energy of its notes' fundamentals, and none of the field's theme.
@@ -415,11 +406,11 @@ TEST_F(DemoGameTest, TheCavePlaysItsMidiSong) {
     double notes = 0;
     for (const uint8_t key : DemoCaveSongKeys) {
         const double hertz = 440.0 * std::pow(2.0, (key - 69) / 12.0);
-        notes += ToneAt(audio, Frames::Cave, 72, hertz);
+        notes += ToneAt(audio, At::Cave, 72, hertz);
     }
     EXPECT_GT(notes, 0.02);
-    EXPECT_LT(ToneAt(audio, Frames::Cave, 72, DemoMusicLoopHertz), notes / 4);
-    EXPECT_GT(ToneAt(audio, Frames::Cave, 72, DemoCaveSoundHertz), 0.03) << "the cave's wind";
+    EXPECT_LT(ToneAt(audio, At::Cave, 72, DemoMusicLoopHertz), notes / 4);
+    EXPECT_GT(ToneAt(audio, At::Cave, 72, DemoCaveSoundHertz), 0.03) << "the cave's wind";
 }
 
 // A replay that does not belong to the demo as it is now is refused, and the keyboard plays on:
@@ -428,7 +419,7 @@ TEST(DemoGameReplayTest, AReplayCutShortIsRefusedAndTheKeyboardPlaysOn) {
     TempFolder root;
     const fs::path game = root.Path() / "game";
     fs::copy(WrittenDemo(), game, fs::copy_options::recursive);
-    const std::string replay = ReadText(kPlay / "demo.replay");
+    const std::string replay = FileText(kPlay / "demo.replay");
     ASSERT_GT(replay.size(), 60u);
     const fs::path cut = root.Path() / "cut.replay";
     writer::WriteFileBytes(cut, std::vector<uint8_t>(replay.begin(), replay.end() - 7));

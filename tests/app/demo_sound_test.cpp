@@ -1,6 +1,7 @@
 // The demo's music and sound effects, heard in what zeft-game's mixer renders off-line during its
 // first seconds.
 
+#include "app/audio_dump.h"
 #include "app/game_process.h"
 #include "data/temp_folder.h"
 #include "demo/demo_sound.h"
@@ -20,25 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int32_t kDumpRate = 44100;
-
-// The left channel of the audio dump (32-bit little-endian floats, left and right).
-std::vector<float> ReadLeftChannel(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
-                                  std::istreambuf_iterator<char>());
-    std::vector<float> left;
-    for (size_t at = 0; at + 8 <= bytes.size(); at += 8) {
-        uint32_t bits = 0;
-        for (size_t b = 0; b < 4; ++b) {
-            bits |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + b])) << (8 * b);
-        }
-        float sample = 0;
-        std::memcpy(&sample, &bits, sizeof sample);
-        left.push_back(sample);
-    }
-    return left;
-}
+constexpr int32_t kDumpRate = AudioDumpRate;
 
 // The amplitude of the tone in the `length` samples from `from` on, by projection on its sine and
 // cosine; the window must hold whole periods of the tones that should not leak into it.
@@ -76,7 +59,7 @@ TEST(DemoSoundTest, TheFieldsMusicPlaysItsIntroThenRepeatsItsLoopArea) {
     ASSERT_EQ(exit.status, 0) << exit.standardError;
 
     // 250 frames of 1/60 s.
-    const std::vector<float> left = ReadLeftChannel(dump);
+    const std::vector<float> left = ReadAudioDumpLeft(dump);
     ASSERT_GE(left.size(), size_t{4} * kDumpRate);
     // The first second holds the intro and the start of the loop area.
     EXPECT_GT(ToneInSecond(left, 0, DemoMusicIntroHertz), 0.1);
@@ -114,7 +97,7 @@ std::vector<float> PlayDemo(const std::string& demoOptions, const std::string& s
     const GameExit exit = process.Wait();
     EXPECT_TRUE(exit.exited) << exit.standardError;
     EXPECT_EQ(exit.status, 0) << exit.standardError;
-    return ReadLeftChannel(dump);
+    return ReadAudioDumpLeft(dump);
 }
 
 // The loudest the tone is in any tenth of a second from `from` on (windows a twentieth of a second

@@ -17,15 +17,14 @@ constexpr int32_t kSave = 0, kLoad = 1;
 
 // Normal variable 16 takes the cancel key's sample.
 constexpr int32_t kMenuKeyVariable = 2000016;
-// Key input: the basic device, the cancel button, sampled; cancel held gives 11.
-constexpr int32_t kMenuCancelButton = 0x20;
-constexpr int32_t kCancel = 11;
+// Key input: the basic device, the cancel button, waiting for a new press.
+constexpr int32_t kMenuCancelButton = 0x20 | 0x80;
 // Four choices; cancel picks the fourth (cancel bits = its case number, index + 2).
 constexpr int32_t kFourChoicesCancelLast = 4 | (5 << 4);
 
 // Common-event triggers: the start kind in the low four bits, the comparison in the high four.
 constexpr uint8_t kAutorunWhenEqual = 2 << 4 | 1;
-constexpr uint8_t kParallelWhenAtLeast = 1 << 4 | 2;
+constexpr uint8_t kParallelWhenEqual = 2 << 4 | 2;
 
 // The lines of one entry's case: its body, then the case's end.
 void AddCase(std::vector<EventCommand>& commands, int32_t entry, std::vector<EventCommand> body) {
@@ -39,14 +38,16 @@ void AddCase(std::vector<EventCommand>& commands, int32_t entry, std::vector<Eve
 CommonEvent DemoMenuKeyEvent() {
     CommonEvent watch;
     watch.name = "Menu key";
-    // In parallel once a title choice has been made.
-    watch.trigger = kParallelWhenAtLeast;
-    watch.conditionVariable = DemoTitleChoiceVariable;
-    watch.conditionValue = 1;
+    // In parallel while the menu is closed; it waits for a new press of cancel, so the press that
+    // closed the menu does not open it again.
+    watch.trigger = kParallelWhenEqual;
+    watch.conditionVariable = DemoMenuOpenVariable;
+    watch.conditionValue = 0;
     watch.commands = {Command({DemoCode::KeyInput, kMenuKeyVariable, kMenuCancelButton})};
+    // Not on the title.
     DemoAppend(watch.commands,
-               DemoWhen(kMenuKeyVariable, kCancel, {DemoSetVariable(DemoMenuOpenVariable, 1, 1)},
-                        0));
+               DemoWhen(DemoTitleChoiceVariable, 1,
+                        {DemoSetVariable(DemoMenuOpenVariable, 1, 1)}, 0, true));
     watch.commands.push_back(Command({0}));
     return watch;
 }

@@ -13,7 +13,8 @@ constexpr int32_t DemoMenuOpenVariable = 2000015;
 // The menu's entries, in order.
 constexpr const char* DemoMenuEntries[4] = {"Save", "Load", "To title", "Close"};
 
-// The parallel common event that watches the cancel key once the title has been left.
+// The parallel common event that watches the cancel key while the menu is closed, and opens it
+// once the title has been left.
 CommonEvent DemoMenuKeyEvent();
 // The autorun common event that shows the menu while the open variable is 1.
 CommonEvent DemoMenuEvent();

@@ -24,8 +24,10 @@ constexpr int32_t kQueryText = 3000005;
 // The string operation's "read a file" form answers the queries that start with "<<".
 constexpr int32_t kQuery = 5 << 8;
 
-// Key input: the basic device, the four-way direction and the decide button, sampled.
-constexpr int32_t kFourWayAndDecide = 0x1 | 0x10;
+// Key input: the basic device, the four-way direction and the decide button, waiting for a new
+// press (a key still held from before the title, such as the decide that led back to it, picks
+// nothing).
+constexpr int32_t kFourWayAndDecide = 0x1 | 0x10 | 0x80;
 constexpr int32_t kDown = 2, kUp = 8, kDecide = 10;
 
 enum Pictures : int32_t { Back = 1, Name, NewGame, Continue, Quit, Cursor };
@@ -117,8 +119,8 @@ std::vector<EventCommand> Decide() {
     return commands;
 }
 
-// The menu loop: one key sample a frame (the wait ends the frame); down and up move the
-// highlight round the three entries, decide picks.
+// The menu loop: one new key press a turn; down and up move the highlight round the three
+// entries, decide picks.
 std::vector<EventCommand> MenuLoop() {
     std::vector<EventCommand> commands = {Command({DemoCode::Loop}),
                                           Command({DemoCode::KeyInput, kKeyVariable, kFourWayAndDecide}, 1)};
@@ -127,7 +129,6 @@ std::vector<EventCommand> MenuLoop() {
     std::vector<EventCommand> decide = {DemoPlaySoundEffect(DemoDecideSound, 2)};
     DemoAppend(decide, Decide());
     DemoAppend(commands, DemoWhen(kKeyVariable, kDecide, decide, 1));
-    commands.push_back(DemoWait(1, 1));
     commands.push_back(Command({0}, 1));
     commands.push_back(Command({DemoCode::LoopEnd}));
     return commands;
