@@ -112,19 +112,17 @@ std::vector<platform::SpriteVertex> BusyFrameQuads() {
         }
     }
     for (int i = 0; i < 21 * 3; ++i) {
-        AddQuad(vertices, static_cast<float>(i % 20 * 32), static_cast<float>(i / 20 * 32), 16,
-                16);
+        AddQuad(vertices, static_cast<float>(i % 20 * 32), static_cast<float>(i / 20 * 32), 16, 16);
     }
     for (int i = 0; i < 9; ++i) {
         AddQuad(vertices, static_cast<float>(i * 64), 200, 32, 48);
     }
     for (int i = 0; i < 18; ++i) {
-        AddQuad(vertices, static_cast<float>(i % 3 * 200), static_cast<float>(i / 3 * 70), 200,
-                60);
+        AddQuad(vertices, static_cast<float>(i % 3 * 200), static_cast<float>(i / 3 * 70), 200, 60);
     }
     for (int i = 0; i < 60; ++i) {
-        AddQuad(vertices, static_cast<float>(16 + i % 30 * 16), static_cast<float>(304 + i / 30 * 28),
-                16, 24);
+        AddQuad(vertices, static_cast<float>(16 + i % 30 * 16),
+                static_cast<float>(304 + i / 30 * 28), 16, 24);
     }
     return vertices;
 }

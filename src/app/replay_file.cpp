@@ -110,8 +110,8 @@ ReplayFileContents ReadReplayFile(std::span<const uint8_t> bytes, uint64_t gameF
         return result;
     }
     if (*version != kFormatVersion) {
-        result.error = "is an input replay of another format version (" +
-                       std::to_string(*version) + ")";
+        result.error =
+            "is an input replay of another format version (" + std::to_string(*version) + ")";
         return result;
     }
     const std::optional<uint64_t> game = LabelledNumber(HeaderLine(bytes, position), "game ", 16);

@@ -214,9 +214,9 @@ std::string PamText(const platform::RgbaImage& image, const platform::PixelSize&
     std::string pam =
         "P7\n# window " + std::to_string(drawable.width) + "x" + std::to_string(drawable.height) +
         "\n# frames " + std::to_string(state.presentedFrames) + " in " +
-        std::to_string(state.lastPresentMs - state.firstPresentMs) + " ms\n# renderer " +
-        renderer + "\nWIDTH " + std::to_string(image.width) + "\nHEIGHT " +
-        std::to_string(image.height) + "\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
+        std::to_string(state.lastPresentMs - state.firstPresentMs) + " ms\n# renderer " + renderer +
+        "\nWIDTH " + std::to_string(image.width) + "\nHEIGHT " + std::to_string(image.height) +
+        "\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
     pam.append(reinterpret_cast<const char*>(image.pixels.data()), image.pixels.size());
     return pam;
 }
@@ -320,7 +320,8 @@ void WriteScreenDumpIfAsked(const platform::Window& window) {
         return;
     }
     // The test that asked for the dump fails on its own when the file is missing.
-    platform::WriteChosenFile(path, PamText(*image, window.DrawableSize(), window.GlRendererName()));
+    platform::WriteChosenFile(path,
+                              PamText(*image, window.DrawableSize(), window.GlRendererName()));
 }
 
 void FeedScriptedInput() {

@@ -57,6 +57,10 @@ struct At {
     static constexpr int Quit = 1200;
 };
 
+// The frames whose screens are dumped.
+constexpr int kScreenFrames[] = {At::Title, At::Field, At::Fortune,    At::Menu,         At::Saved,
+                                 At::CutIn, At::Cave,  At::TitleAgain, At::AfterContinue};
+
 constexpr size_t kSamplesPerFrame = AudioDumpRate / 60;
 
 struct ScreenRgb {
@@ -130,9 +134,7 @@ double RmsAt(const std::vector<float>& samples, int from, int frames) {
 
 std::string FramesList() {
     std::string list;
-    for (const int frame : {At::Title, At::Field, At::Fortune, At::Menu,
-                            At::Saved, At::CutIn, At::Cave, At::TitleAgain,
-                            At::AfterContinue}) {
+    for (const int frame : kScreenFrames) {
         list += (list.empty() ? "" : ",") + std::to_string(frame);
     }
     return list;
@@ -186,16 +188,14 @@ struct PlayThrough {
                           {"ZEFT_SCREEN_DUMP", screen.string()},
                           {"ZEFT_SCREEN_DUMP_FRAMES", FramesList()},
                           {"ZEFT_STATE_DUMP", state.string()},
-                          {"ZEFT_STATE_DUMP_FRAMES", std::to_string(At::AfterSave) + "," +
-                                                         std::to_string(At::AfterContinue)},
+                          {"ZEFT_STATE_DUMP_FRAMES",
+                           std::to_string(At::AfterSave) + "," + std::to_string(At::AfterContinue)},
                           {"ZEFT_STATE_VARIABLES", VariableList()},
                           {"ZEFT_AUDIO_DUMP", audioFile.string()},
                           // Only a replay that no longer reaches "Quit" runs this long.
                           {"ZEFT_QUIT_AFTER_FRAMES", "3000"}});
         exit = game.Wait(std::chrono::seconds(600));
-        for (const int frame : {At::Title, At::Field, At::Fortune, At::Menu,
-                                At::Saved, At::CutIn, At::Cave, At::TitleAgain,
-                                At::AfterContinue}) {
+        for (const int frame : kScreenFrames) {
             if (auto dump = ReadScreenDump(screen.string() + "." + std::to_string(frame))) {
                 screens[frame] = std::move(*dump);
             }
@@ -206,37 +206,24 @@ struct PlayThrough {
     }
 };
 
-class DemoGameTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { play = new PlayThrough(); }
-    static void TearDownTestSuite() {
-        delete play;
-        play = nullptr;
-    }
+// The screen presented at the frame; a missing dump fails the check that needs it.
+const ScreenDump& Screen(const PlayThrough& play, int frame) {
+    static const ScreenDump none;
+    const auto found = play.screens.find(frame);
+    EXPECT_NE(found, play.screens.end()) << "no screen at frame " << frame << "\n"
+                                         << play.exit.standardError;
+    return found == play.screens.end() ? none : found->second;
+}
 
-    // The screen presented at the frame; a missing dump fails the test that needs it.
-    static const ScreenDump& Screen(int frame) {
-        static const ScreenDump none;
-        const auto found = play->screens.find(frame);
-        EXPECT_NE(found, play->screens.end()) << "no screen at frame " << frame << "\n"
-                                              << play->exit.standardError;
-        return found == play->screens.end() ? none : found->second;
-    }
-
-    static PlayThrough* play;
-};
-
-PlayThrough* DemoGameTest::play = nullptr;
-
-TEST_F(DemoGameTest, TheReplayIsPlayedToTheTitlesQuitWhichEndsTheGame) {
-    EXPECT_TRUE(play->exit.exited) << play->exit.standardError;
-    EXPECT_EQ(play->exit.status, 0) << play->exit.standardError;
-    EXPECT_THAT(play->exit.standardError, Not(HasSubstr("ZEFT_REPLAY")));
-    EXPECT_THAT(play->exit.standardError, Not(HasSubstr("Error")));
+void TheReplayIsPlayedToTheTitlesQuitWhichEndsTheGame(const PlayThrough& play) {
+    EXPECT_TRUE(play.exit.exited) << play.exit.standardError;
+    EXPECT_EQ(play.exit.status, 0) << play.exit.standardError;
+    EXPECT_THAT(play.exit.standardError, Not(HasSubstr("ZEFT_REPLAY")));
+    EXPECT_THAT(play.exit.standardError, Not(HasSubstr("Error")));
     // The frame limit was not what ended it: the audio of every presented frame is there, and
     // fewer than the limit.
-    EXPECT_GE(play->audio.size(), At::Quit * kSamplesPerFrame);
-    EXPECT_LT(play->audio.size(), (At::Quit + 30) * kSamplesPerFrame);
+    EXPECT_GE(play.audio.size(), At::Quit * kSamplesPerFrame);
+    EXPECT_LT(play.audio.size(), (At::Quit + 30) * kSamplesPerFrame);
 }
 
 // The title's words are text pictures: white glyphs inside each entry's box, "Continue" in the
@@ -251,29 +238,30 @@ void ExpectTitle(const ScreenDump& dump, bool saveExists) {
     for (int e = 0; e < 3; ++e) {
         SCOPED_TRACE(L::EntryText[e]);
         const bool greyed = e == 1 && !saveExists;
-        const int whites = CountColour(dump, L::EntryX, L::EntryY[e], L::EntryWidth,
-                                       L::EntryHeight, white);
+        const int whites =
+            CountColour(dump, L::EntryX, L::EntryY[e], L::EntryWidth, L::EntryHeight, white);
         const int greys =
             CountColour(dump, L::EntryX, L::EntryY[e], L::EntryWidth, L::EntryHeight, grey);
         EXPECT_GT(greyed ? greys : whites, 40);
         EXPECT_EQ(greyed ? whites : greys, 0);
         const int frameX = L::EntryX - L::HighlightMargin + 1;
         const int frameY = L::EntryY[e] - L::HighlightMargin + 1;
-        EXPECT_EQ(PixelAt(dump, frameX, frameY), e == 0 ? ColourOf(L::Highlight) : ColourOf(L::Background));
+        EXPECT_EQ(PixelAt(dump, frameX, frameY),
+                  e == 0 ? ColourOf(L::Highlight) : ColourOf(L::Background));
     }
 }
 
-TEST_F(DemoGameTest, TheTitleShowsItsWordsWithContinueGreyedBeforeASave) {
-    ExpectTitle(Screen(At::Title), false);
+void TheTitleShowsItsWordsWithContinueGreyedBeforeASave(const PlayThrough& play) {
+    ExpectTitle(Screen(play, At::Title), false);
 }
 
-TEST_F(DemoGameTest, BackOnTheTitleContinueIsNoLongerGreyed) {
-    ExpectTitle(Screen(At::TitleAgain), true);
+void BackOnTheTitleContinueIsNoLongerGreyed(const PlayThrough& play) {
+    ExpectTitle(Screen(play, At::TitleAgain), true);
 }
 
 // The hero stands on tile (10, 8): its 32 x 48 cell rests on the tile's bottom edge.
-TEST_F(DemoGameTest, NewGameStartsOnTheFieldWithTheHeroOnItsStartTile) {
-    const ScreenDump& dump = Screen(At::Field);
+void NewGameStartsOnTheFieldWithTheHeroOnItsStartTile(const PlayThrough& play) {
+    const ScreenDump& dump = Screen(play, At::Field);
     const ScreenRgb body = ColourOf(DemoHeroBody);
     const ScreenRgb hair = ColourOf(DemoHeroHair);
     EXPECT_GT(CountColour(dump, 10 * 32, 9 * 32 - 48, 32, 48, body), 50);
@@ -313,8 +301,8 @@ int ChoiceCornerPixels(const ScreenDump& dump, int above = 480) {
     return CountColour(dump, 0, 0, 640, above, ColourOf(W::Corner));
 }
 
-TEST_F(DemoGameTest, TheFortuneTellerSpeaksInAFramedWindowAndAsksInAFramedChoice) {
-    const ScreenDump& dump = Screen(At::Fortune);
+void TheFortuneTellerSpeaksInAFramedWindowAndAsksInAFramedChoice(const PlayThrough& play) {
+    const ScreenDump& dump = Screen(play, At::Fortune);
     ExpectMessageFrame(dump);
     EXPECT_GT(GlyphPixelsInFirstLine(dump), 60);
     // Above the message's frame, whose own corners are the same colour.
@@ -323,8 +311,8 @@ TEST_F(DemoGameTest, TheFortuneTellerSpeaksInAFramedWindowAndAsksInAFramedChoice
     EXPECT_EQ(CountColour(dump, 0, 0, 640, 480, ColourOf(W::Arrow)), 0);
 }
 
-TEST_F(DemoGameTest, TheCancelKeyOpensTheMenuInAFramedChoiceWindow) {
-    const ScreenDump& dump = Screen(At::Menu);
+void TheCancelKeyOpensTheMenuInAFramedChoiceWindow(const PlayThrough& play) {
+    const ScreenDump& dump = Screen(play, At::Menu);
     EXPECT_EQ(ChoiceCornerPixels(dump), 4 * W::Cell * W::Cell);
     EXPECT_EQ(CountColour(dump, W::MessageX, W::MessageY, W::Cell, W::Cell, ColourOf(W::Corner)), 0)
         << "no message frame with the menu";
@@ -332,8 +320,8 @@ TEST_F(DemoGameTest, TheCancelKeyOpensTheMenuInAFramedChoiceWindow) {
 
 // "The game was saved." waits for a key with the arrow below it, at the middle of the screen's
 // width, 14.2 / 15 of its height down.
-TEST_F(DemoGameTest, TheSavedMessageWaitsWithTheKeyWaitArrow) {
-    const ScreenDump& dump = Screen(At::Saved);
+void TheSavedMessageWaitsWithTheKeyWaitArrow(const PlayThrough& play) {
+    const ScreenDump& dump = Screen(play, At::Saved);
     ExpectMessageFrame(dump);
     EXPECT_GT(GlyphPixelsInFirstLine(dump), 40);
     const int arrowY = static_cast<int>(480 * 14.2 / 15);
@@ -346,8 +334,8 @@ TEST_F(DemoGameTest, TheSavedMessageWaitsWithTheKeyWaitArrow) {
 
 // The first time through the field's door the movie plays in its box: inside, one of the movie's
 // colours (through the codec's lossy coding); outside, the field.
-TEST_F(DemoGameTest, TheFirstDoorPlaysTheMovieCutIn) {
-    const ScreenDump& dump = Screen(At::CutIn);
+void TheFirstDoorPlaysTheMovieCutIn(const PlayThrough& play) {
+    const ScreenDump& dump = Screen(play, At::CutIn);
     const auto movieColour = [](ScreenRgb p) {
         return std::any_of(C::Colours.begin(), C::Colours.end(),
                            [p](const auto& c) { return NearColour(p, c, 12); });
@@ -360,11 +348,11 @@ TEST_F(DemoGameTest, TheFirstDoorPlaysTheMovieCutIn) {
 }
 
 // The state that "Continue" brings back is the one the menu saved.
-TEST_F(DemoGameTest, ContinueBringsBackTheSavedGame) {
-    const auto& saved = play->saved;
-    const auto& continued = play->continued;
-    ASSERT_FALSE(saved.empty()) << play->exit.standardError;
-    ASSERT_FALSE(continued.empty()) << play->exit.standardError;
+void ContinueBringsBackTheSavedGame(const PlayThrough& play) {
+    const auto& saved = play.saved;
+    const auto& continued = play.continued;
+    ASSERT_FALSE(saved.empty()) << play.exit.standardError;
+    ASSERT_FALSE(continued.empty()) << play.exit.standardError;
     for (const char* key : {"map", "position", "direction", "party", "music", "background"}) {
         SCOPED_TRACE(key);
         ASSERT_EQ(saved.count(key), 1u);
@@ -385,8 +373,8 @@ TEST_F(DemoGameTest, ContinueBringsBackTheSavedGame) {
 
 // The title's theme on the title, silence once "New game" has faded it out, the field's theme and
 // the water by the pond on the field.
-TEST_F(DemoGameTest, TheTitleAndTheFieldPlayTheirMusicWithSilenceBetween) {
-    const std::vector<float>& audio = play->audio;
+void TheTitleAndTheFieldPlayTheirMusicWithSilenceBetween(const PlayThrough& play) {
+    const std::vector<float>& audio = play.audio;
     // A third of a second holds whole periods of the 330, 440, 660 and 150 Hz tones.
     EXPECT_GT(ToneAt(audio, At::Title, 20, DemoTitleMusicLoopHertz), 0.2);
     EXPECT_LT(ToneAt(audio, At::Title, 20, DemoMusicLoopHertz), 0.02);
@@ -400,8 +388,8 @@ TEST_F(DemoGameTest, TheTitleAndTheFieldPlayTheirMusicWithSilenceBetween) {
 }
 
 // The cave's MIDI song: the energy of its notes' fundamentals, and none of the field's theme.
-TEST_F(DemoGameTest, TheCavePlaysItsMidiSong) {
-    const std::vector<float>& audio = play->audio;
+void TheCavePlaysItsMidiSong(const PlayThrough& play) {
+    const std::vector<float>& audio = play.audio;
     // Four notes of 0.3 s: 72 frames hold the whole phrase.
     double notes = 0;
     for (const uint8_t key : DemoCaveSongKeys) {
@@ -415,6 +403,39 @@ TEST_F(DemoGameTest, TheCavePlaysItsMidiSong) {
 
 // A replay that does not belong to the demo as it is now is refused, and the keyboard plays on:
 // here the recorded replay cut short, with "New game" picked from the keyboard.
+// The play-through runs once (a minute and more under the sanitizers); each check below looks at
+// one part of it.
+TEST(DemoGameTest, PlaysFromTheTitleThroughASaveAndAContinueToItsEnd) {
+    const PlayThrough play;
+    const struct {
+        const char* what;
+        void (*check)(const PlayThrough&);
+    } checks[] = {
+        {"the replay is played to the titles quit which ends the game",
+         TheReplayIsPlayedToTheTitlesQuitWhichEndsTheGame},
+        {"the title shows its words with continue greyed before a save",
+         TheTitleShowsItsWordsWithContinueGreyedBeforeASave},
+        {"back on the title continue is no longer greyed", BackOnTheTitleContinueIsNoLongerGreyed},
+        {"new game starts on the field with the hero on its start tile",
+         NewGameStartsOnTheFieldWithTheHeroOnItsStartTile},
+        {"the fortune teller speaks in a framed window and asks in a framed choice",
+         TheFortuneTellerSpeaksInAFramedWindowAndAsksInAFramedChoice},
+        {"the cancel key opens the menu in a framed choice window",
+         TheCancelKeyOpensTheMenuInAFramedChoiceWindow},
+        {"the saved message waits with the key wait arrow",
+         TheSavedMessageWaitsWithTheKeyWaitArrow},
+        {"the first door plays the movie cut in", TheFirstDoorPlaysTheMovieCutIn},
+        {"continue brings back the saved game", ContinueBringsBackTheSavedGame},
+        {"the title and the field play their music with silence between",
+         TheTitleAndTheFieldPlayTheirMusicWithSilenceBetween},
+        {"the cave plays its midi song", TheCavePlaysItsMidiSong},
+    };
+    for (const auto& c : checks) {
+        SCOPED_TRACE(c.what);
+        c.check(play);
+    }
+}
+
 TEST(DemoGameReplayTest, AReplayCutShortIsRefusedAndTheKeyboardPlaysOn) {
     TempFolder root;
     const fs::path game = root.Path() / "game";
@@ -443,6 +464,25 @@ TEST(DemoGameReplayTest, AReplayCutShortIsRefusedAndTheKeyboardPlaysOn) {
                           "the keyboard."));
     auto dumped = ReadStateDump(state);
     EXPECT_EQ(dumped["variable " + std::to_string(DemoTitleChoiceVariable)], "1");
+}
+
+// Without an audio device the demo plays on silent, and says so once.
+TEST(DemoGameSoundTest, WithoutAnAudioDeviceTheDemoPlaysSilentAndSaysSoOnce) {
+    TempFolder root;
+    const fs::path game = root.Path() / "game";
+    fs::copy(WrittenDemo(), game, fs::copy_options::recursive);
+    GameProcess process(game, root.Path() / "stderr.txt",
+                        {{"LANG", "C"},
+                         {"SDL_AUDIODRIVER", "no-such-driver"},
+                         {"ZEFT_FIXED_FRAME_CLOCK", "1"},
+                         {"ZEFT_QUIT_AFTER_FRAMES", "30"}});
+    const GameExit exit = process.Wait();
+    EXPECT_TRUE(exit.exited) << exit.standardError;
+    EXPECT_EQ(exit.status, 0) << exit.standardError;
+    const std::string line = "No audio device: the game runs without sound.\n";
+    const size_t first = exit.standardError.find(line);
+    ASSERT_NE(first, std::string::npos) << exit.standardError;
+    EXPECT_EQ(exit.standardError.find(line, first + 1), std::string::npos);
 }
 
 } // namespace

@@ -46,8 +46,8 @@ TEST(DemoSoundTest, TheFieldsMusicPlaysItsIntroThenRepeatsItsLoopArea) {
     TempFolder root;
     const fs::path game = root.Path() / "game";
     const fs::path dump = root.Path() / "audio.f32";
-    const std::string command = std::string("'") + ZEFT_DEMO_BINARY + "' '" + game.string() +
-                                "' --no-title 2>/dev/null";
+    const std::string command =
+        std::string("'") + ZEFT_DEMO_BINARY + "' '" + game.string() + "' --no-title 2>/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
 
     GameProcess process(

@@ -423,8 +423,8 @@ TEST_F(EndToEndTest, AnInputScriptLineThatIsNotUnderstoodIsShownAndFeedsNothing)
 // Up from "New game" wraps round to "Quit", and decide on it ends the game by itself.
 TEST_F(EndToEndTest, UpWrapsTheTitleHighlightToQuitWhichEndsTheGame) {
     WriteDemo(true);
-    auto state = RunScript("20 up down\n24 up up\n40 enter down\n44 enter up\n", 400,
-                           "2000010,2000011");
+    auto state =
+        RunScript("20 up down\n24 up up\n40 enter down\n44 enter up\n", 400, "2000010,2000011");
     EXPECT_EQ(state["variable 2000010"], "3") << lastStandardError;
     EXPECT_EQ(state["variable 2000011"], "2");
     EXPECT_LT(std::stoi(state["frames"]), 100) << "the game ended before the frame limit";

@@ -27,8 +27,8 @@ TEST(ReplayFile, IsThreeHeaderLinesAndTheReplayInItsSaveLayout) {
     const std::string file = WriteReplayFile(SampleReplay(), kGame);
     std::string expected = "ZEFT-REPLAY 1\ngame 0123456789abcdef\nframes 253\n";
     // Presence byte, count 5, then code and value: one byte for runs, four for 250 and up.
-    const uint8_t block[] = {1,    5,    0, 0, 0, 250, 0xFE, 0xFF, 0xFF, 0xFF, 3,  0x01, 240,
-                             0x10, 10, 0x10, 251, 77, 0, 0, 0};
+    const uint8_t block[] = {1,    5,   0,    0,  0,    250, 0xFE, 0xFF, 0xFF, 0xFF, 3,
+                             0x01, 240, 0x10, 10, 0x10, 251, 77,   0,    0,    0};
     expected.append(reinterpret_cast<const char*>(block), sizeof block);
     EXPECT_EQ(file, expected);
 }
@@ -68,8 +68,7 @@ TEST(ReplayFile, RefusesFilesThatDoNotMatchTheGame) {
     const Case cases[] = {
         {"another game", good, kGame + 1,
          "was recorded with another game, or another version of this game"},
-        {"another format", otherVersion, kGame,
-         "is an input replay of another format version (2)"},
+        {"another format", otherVersion, kGame, "is an input replay of another format version (2)"},
         {"cut in its entries", good.substr(0, good.size() - 3), kGame, "is cut short or damaged"},
         {"cut in its header", good.substr(0, 20), kGame, "has a damaged header"},
         {"fewer frames than named", longer, kGame,

@@ -102,7 +102,7 @@ Database DemoSystemDatabase(bool withTitle) {
     AddRecord(database, "White", {255, 255, 255}, {});
     AddRecord(database, "Yellow", {255, 224, 96}, {});
     AddRecord(database, "Sky", {128, 192, 255}, {});
-    const uint8_t (&grey)[3] = DemoTitleLayout::GreyedColour;
+    const uint8_t(&grey)[3] = DemoTitleLayout::GreyedColour;
     AddRecord(database, "Greyed", {grey[0], grey[1], grey[2]}, {});
     AddType(database, "Unused 13", {{"Name", kText}});
     // The normal variables (one per record) and the first spare group, empty: a database of 16

@@ -31,28 +31,30 @@ EventCommand DemoAddToVariable(int32_t id, int32_t value, int8_t indent) {
 
 EventCommand DemoShowPicture(int32_t number, const std::string& file, int32_t x, int32_t y,
                              int32_t opacity, int8_t indent) {
-    return Command({DemoCode::Picture, kShow, number, 0, 1, 1, 1, opacity, x, y, 100, 0, 0, kKeepColour},
-                   indent, {file});
+    return Command(
+        {DemoCode::Picture, kShow, number, 0, 1, 1, 1, opacity, x, y, 100, 0, 0, kKeepColour},
+        indent, {file});
 }
 
 EventCommand DemoShowTextPicture(int32_t number, const std::string& text, int32_t x, int32_t y,
                                  int32_t zoom, int8_t indent) {
-    return Command(
-        {DemoCode::Picture, kShow | kTextSource, number, 0, 1, 1, 1, 255, x, y, zoom, 0, 0, kKeepColour},
-        indent, {text});
+    return Command({DemoCode::Picture, kShow | kTextSource, number, 0, 1, 1, 1, 255, x, y, zoom, 0,
+                    0, kKeepColour},
+                   indent, {text});
 }
 
 EventCommand DemoShowWindowPicture(int32_t number, const std::string& file, int32_t x, int32_t y,
                                    int32_t width, int32_t height, int8_t indent) {
-    return Command({DemoCode::Picture, kShow | kWindowSource, number, 0, width, height, 1, 255, x, y, 100,
-                    0, 0, kKeepColour},
+    return Command({DemoCode::Picture, kShow | kWindowSource, number, 0, width, height, 1, 255, x,
+                    y, 100, 0, 0, kKeepColour},
                    indent, {file});
 }
 
-EventCommand DemoMovePicture(int32_t number, int32_t x, int32_t y, int32_t frames,
-                             int32_t opacity, int8_t indent) {
+EventCommand DemoMovePicture(int32_t number, int32_t x, int32_t y, int32_t frames, int32_t opacity,
+                             int8_t indent) {
     return Command(
-        {DemoCode::Picture, kMove, number, frames, 1, 1, 1, opacity, x, y, 100, 0, 0, kKeepColour}, indent);
+        {DemoCode::Picture, kMove, number, frames, 1, 1, 1, opacity, x, y, 100, 0, 0, kKeepColour},
+        indent);
 }
 
 EventCommand DemoErasePictures(int32_t first, int32_t last, int32_t frames, int8_t indent) {

@@ -12,8 +12,8 @@ namespace DemoCode {
 constexpr int32_t Message = 101, Choices = 102, NumberBranch = 111, StringBranch = 112,
                   VariableOperation = 121, StringOperation = 122, KeyInput = 123, Transfer = 130,
                   Sound = 140, Picture = 150, Loop = 170, LoopBreak = 171, ReturnToTitle = 174,
-                  EndGame = 175, Wait = 180, SaveLoad = 220, ConditionCase = 401,
-                  ChoiceCase = 402, ElseCase = 420, LoopEnd = 498, BranchEnd = 499;
+                  EndGame = 175, Wait = 180, SaveLoad = 220, ConditionCase = 401, ChoiceCase = 402,
+                  ElseCase = 420, LoopEnd = 498, BranchEnd = 499;
 } // namespace DemoCode
 
 // The transfer's option word that captures the screen and fades across.
@@ -32,8 +32,8 @@ EventCommand DemoShowTextPicture(int32_t number, const std::string& text, int32_
 // Shows a window picture: the image cut into 3 x 3 frame parts, stretched to width x height.
 EventCommand DemoShowWindowPicture(int32_t number, const std::string& file, int32_t x, int32_t y,
                                    int32_t width, int32_t height, int8_t indent);
-EventCommand DemoMovePicture(int32_t number, int32_t x, int32_t y, int32_t frames,
-                             int32_t opacity, int8_t indent);
+EventCommand DemoMovePicture(int32_t number, int32_t x, int32_t y, int32_t frames, int32_t opacity,
+                             int8_t indent);
 // Erases the pictures first..last over the frames.
 EventCommand DemoErasePictures(int32_t first, int32_t last, int32_t frames, int8_t indent);
 

@@ -35,7 +35,6 @@ std::vector<EventCommand> DemoDoorCutIn() {
     return DemoWhen(DemoCutInSeenVariable, 0,
                     {DemoSetVariable(DemoCutInSeenVariable, 1, 1),
                      DemoShowPicture(C::Picture, kMovieFile, C::X, C::Y, 255, 1),
-                     DemoWait(C::ShownFrames, 1),
-                     DemoErasePictures(C::Picture, C::Picture, 0, 1)},
+                     DemoWait(C::ShownFrames, 1), DemoErasePictures(C::Picture, C::Picture, 0, 1)},
                     0);
 }

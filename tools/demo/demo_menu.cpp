@@ -45,9 +45,8 @@ CommonEvent DemoMenuKeyEvent() {
     watch.conditionValue = 0;
     watch.commands = {Command({DemoCode::KeyInput, kMenuKeyVariable, kMenuCancelButton})};
     // Not on the title.
-    DemoAppend(watch.commands,
-               DemoWhen(DemoTitleChoiceVariable, 1,
-                        {DemoSetVariable(DemoMenuOpenVariable, 1, 1)}, 0, true));
+    DemoAppend(watch.commands, DemoWhen(DemoTitleChoiceVariable, 1,
+                                        {DemoSetVariable(DemoMenuOpenVariable, 1, 1)}, 0, true));
     watch.commands.push_back(Command({0}));
     return watch;
 }
@@ -61,9 +60,9 @@ CommonEvent DemoMenuEvent() {
     std::vector<EventCommand>& c = menu.commands;
     c = DemoChoiceSoundSettings(0);
     c.push_back(DemoPlaySoundEffect(DemoDecideSound, 0));
-    c.push_back(Command({DemoCode::Choices, kFourChoicesCancelLast}, 0,
-                        {DemoMenuEntries[0], DemoMenuEntries[1], DemoMenuEntries[2],
-                         DemoMenuEntries[3]}));
+    c.push_back(
+        Command({DemoCode::Choices, kFourChoicesCancelLast}, 0,
+                {DemoMenuEntries[0], DemoMenuEntries[1], DemoMenuEntries[2], DemoMenuEntries[3]}));
     // Closed before anything is saved, so that a loaded save does not open the menu again.
     c.push_back(DemoSetVariable(DemoMenuOpenVariable, 0, 0));
     std::vector<EventCommand> save = {Command({DemoCode::SaveLoad, kSave, DemoSaveSlot}, 1)};

@@ -32,7 +32,9 @@ platform::RgbaImage WindowImage() {
             const bool corner = row != 1 && column != 1;
             const bool middle = row == 1 && column == 1;
             FillBox(image, column * W::Cell, row * W::Cell, W::Cell, W::Cell,
-                    corner ? W::Corner : middle ? W::Fill : W::Edge);
+                    corner   ? W::Corner
+                    : middle ? W::Fill
+                             : W::Edge);
         }
     }
     return image;
@@ -76,7 +78,8 @@ void AddAnswer(std::vector<EventCommand>& commands, int32_t choice) {
 void WriteDemoWindowImages(const std::filesystem::path& dataFolder) {
     const std::filesystem::path folder = dataFolder / "SystemFile";
     writer::WriteFileBytes(folder / "Window.png", writer::WritePng(WindowImage(), true));
-    writer::WriteFileBytes(folder / "ChoiceCursor.png", writer::WritePng(ChoiceCursorImage(), true));
+    writer::WriteFileBytes(folder / "ChoiceCursor.png",
+                           writer::WritePng(ChoiceCursorImage(), true));
     writer::WriteFileBytes(folder / "Arrow.png", writer::WritePng(ArrowImage(), true));
 }
 
@@ -105,8 +108,8 @@ MapEventData DemoFortuneTeller(int32_t id, int32_t x, int32_t y) {
     page.commands = DemoChoiceSoundSettings(0);
     // Normal variable 0 counts the doors passed.
     page.commands.push_back(DemoOpenMessageFrame(0));
-    page.commands.push_back(Command({DemoCode::Message}, 0,
-                                    {"You went through \\v[0] doors.\nShall I read your fortune?"}));
+    page.commands.push_back(Command(
+        {DemoCode::Message}, 0, {"You went through \\v[0] doors.\nShall I read your fortune?"}));
     page.commands.push_back(
         Command({DemoCode::Choices, kTwoChoicesCancelSecond}, 0, {"Yes, please", "No, thanks"}));
     AddAnswer(page.commands, 1);

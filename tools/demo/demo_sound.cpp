@@ -42,9 +42,9 @@ std::vector<uint8_t> ThemeOgg(double introHertz, double loopHertz) {
         Joined({writer::SineTone(introHertz, DemoSoundRate, kIntroFrames),
                 writer::SineTone(loopHertz, DemoSoundRate, kLoopFrames),
                 writer::SineTone(DemoMusicTailHertz, DemoSoundRate, kTailFrames)});
-    return writer::WriteOggVorbis({samples}, DemoSoundRate,
-                                  {"LOOPSTART=" + std::to_string(kIntroFrames),
-                                   "LOOPLENGTH=" + std::to_string(kLoopFrames)});
+    return writer::WriteOggVorbis(
+        {samples}, DemoSoundRate,
+        {"LOOPSTART=" + std::to_string(kIntroFrames), "LOOPLENGTH=" + std::to_string(kLoopFrames)});
 }
 
 std::vector<uint8_t> ToneWav(double hertz, size_t frames, double amplitude) {

@@ -59,30 +59,29 @@ platform::RgbaImage CursorImage() {
 // "Continue" is written greyed unless the save's file exists.
 std::vector<EventCommand> ShowContinueEntry() {
     const std::string greyed = "\\c[" + std::to_string(L::GreyedColourRow) + "]";
-    return {Command({DemoCode::StringOperation, kQueryText, kQuery, 0, 0}, 0,
-                    {std::string("<<GET_FILE_EXIST>>") + DemoSaveFile}),
-            Command({DemoCode::StringBranch, 1, kQueryText}, 0, {"1"}),
-            Command({DemoCode::ConditionCase, 1}, 0),
-            DemoSetVariable(DemoTitleSaveVariable, 1, 1),
-            DemoShowTextPicture(Continue, L::EntryText[1], L::EntryX, L::EntryY[1], 100, 1),
-            Command({0}, 1),
-            Command({DemoCode::ElseCase}, 0),
-            DemoSetVariable(DemoTitleSaveVariable, 0, 1),
-            DemoShowTextPicture(Continue, greyed + L::EntryText[1], L::EntryX, L::EntryY[1], 100,
-                                1),
-            Command({0}, 1),
-            Command({DemoCode::BranchEnd}, 0)};
+    return {
+        Command({DemoCode::StringOperation, kQueryText, kQuery, 0, 0}, 0,
+                {std::string("<<GET_FILE_EXIST>>") + DemoSaveFile}),
+        Command({DemoCode::StringBranch, 1, kQueryText}, 0, {"1"}),
+        Command({DemoCode::ConditionCase, 1}, 0),
+        DemoSetVariable(DemoTitleSaveVariable, 1, 1),
+        DemoShowTextPicture(Continue, L::EntryText[1], L::EntryX, L::EntryY[1], 100, 1),
+        Command({0}, 1),
+        Command({DemoCode::ElseCase}, 0),
+        DemoSetVariable(DemoTitleSaveVariable, 0, 1),
+        DemoShowTextPicture(Continue, greyed + L::EntryText[1], L::EntryX, L::EntryY[1], 100, 1),
+        Command({0}, 1),
+        Command({DemoCode::BranchEnd}, 0)};
 }
 
 // The highlight goes to the entry the cursor variable names.
 std::vector<EventCommand> MoveHighlight(int8_t indent) {
     std::vector<EventCommand> commands;
     for (int entry = 0; entry < 3; ++entry) {
-        DemoAppend(commands,
-                   DemoWhen(kCursorVariable, entry,
-                            {DemoMovePicture(Cursor, kCursorX, CursorY(entry), 6, 255,
-                                             static_cast<int8_t>(indent + 1))},
-                            indent));
+        DemoAppend(commands, DemoWhen(kCursorVariable, entry,
+                                      {DemoMovePicture(Cursor, kCursorX, CursorY(entry), 6, 255,
+                                                       static_cast<int8_t>(indent + 1))},
+                                      indent));
     }
     commands.push_back(DemoPlaySoundEffect(DemoCursorSound, indent));
     return commands;
@@ -104,26 +103,27 @@ std::vector<EventCommand> StepCursor(int step) {
 // Decide on an entry: the pick is stored and the loop left; "Continue" without a save only
 // buzzes.
 std::vector<EventCommand> Decide() {
-    std::vector<EventCommand> commands =
-        DemoWhen(kCursorVariable, 0,
-                 {DemoSetVariable(DemoTitleChoiceVariable, 1, 4), Command({DemoCode::LoopBreak}, 4)}, 3);
+    std::vector<EventCommand> commands = DemoWhen(
+        kCursorVariable, 0,
+        {DemoSetVariable(DemoTitleChoiceVariable, 1, 4), Command({DemoCode::LoopBreak}, 4)}, 3);
     std::vector<EventCommand> load = DemoWhen(
         DemoTitleSaveVariable, 1,
         {DemoSetVariable(DemoTitleChoiceVariable, 2, 5), Command({DemoCode::LoopBreak}, 5)}, 4);
     load.push_back(DemoPlaySoundEffect(DemoBuzzerSound, 4));
     DemoAppend(commands, DemoWhen(kCursorVariable, 1, load, 3));
-    DemoAppend(commands,
-               DemoWhen(kCursorVariable, 2,
-                        {DemoSetVariable(DemoTitleChoiceVariable, 3, 4), Command({DemoCode::LoopBreak}, 4)},
-                        3));
+    DemoAppend(commands, DemoWhen(kCursorVariable, 2,
+                                  {DemoSetVariable(DemoTitleChoiceVariable, 3, 4),
+                                   Command({DemoCode::LoopBreak}, 4)},
+                                  3));
     return commands;
 }
 
 // The menu loop: one new key press a turn; down and up move the highlight round the three
 // entries, decide picks.
 std::vector<EventCommand> MenuLoop() {
-    std::vector<EventCommand> commands = {Command({DemoCode::Loop}),
-                                          Command({DemoCode::KeyInput, kKeyVariable, kFourWayAndDecide}, 1)};
+    std::vector<EventCommand> commands = {
+        Command({DemoCode::Loop}),
+        Command({DemoCode::KeyInput, kKeyVariable, kFourWayAndDecide}, 1)};
     DemoAppend(commands, DemoWhen(kKeyVariable, kDown, StepCursor(1), 1));
     DemoAppend(commands, DemoWhen(kKeyVariable, kUp, StepCursor(2), 1));
     std::vector<EventCommand> decide = {DemoPlaySoundEffect(DemoDecideSound, 2)};
@@ -166,11 +166,13 @@ CommonEvent DemoTitleEvent() {
     c.push_back(DemoErasePictures(Back, Cursor, 0, 0));
     // New game: the title's music fades out, a moment of silence, and the player is sent to the
     // field with a fade.
-    DemoAppend(c, DemoWhen(DemoTitleChoiceVariable, 1,
-                           {DemoPlayMusic(-1, DemoNewGameFadeFrames, 1),
-                            DemoWait(DemoNewGameWaitFrames, 1),
-                            Command({DemoCode::Transfer, -1, kStartX, kStartY, kFieldMap, DemoTransferFade}, 1)},
-                           0));
+    DemoAppend(
+        c,
+        DemoWhen(
+            DemoTitleChoiceVariable, 1,
+            {DemoPlayMusic(-1, DemoNewGameFadeFrames, 1), DemoWait(DemoNewGameWaitFrames, 1),
+             Command({DemoCode::Transfer, -1, kStartX, kStartY, kFieldMap, DemoTransferFade}, 1)},
+            0));
     // Continue: the save puts the player where it was made.
     DemoAppend(c, DemoWhen(DemoTitleChoiceVariable, 2,
                            {Command({DemoCode::SaveLoad, kLoad, DemoSaveSlot}, 1)}, 0));

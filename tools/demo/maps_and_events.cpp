@@ -1,8 +1,8 @@
 #include "maps_and_events.h"
 
 #include "demo_commands.h"
-#include "demo_images.h"
 #include "demo_cut_in.h"
+#include "demo_images.h"
 #include "demo_menu.h"
 #include "demo_message.h"
 #include "demo_scribe.h"
@@ -176,7 +176,8 @@ MapEventData DoorTo(int32_t id, int32_t x, int32_t y, int32_t mapId, int32_t tar
     }
     c.push_back(DemoPlaySoundEffect(DemoDoorSound, 0));
     c.push_back(DemoAddToVariable(kDoorsPassedVariable, 1, 0));
-    c.push_back(Command({kTransferCommand, kTransferToPlayer, targetX, targetY, mapId, DemoTransferFade}));
+    c.push_back(
+        Command({kTransferCommand, kTransferToPlayer, targetX, targetY, mapId, DemoTransferFade}));
     c.push_back(Command({0}));
     return door;
 }

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <numbers>
 #include <ogg/ogg.h>
 #include <stdexcept>
 #include <vorbis/vorbisenc.h>
-#include <numbers>
 
 namespace writer {
 
