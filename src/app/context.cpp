@@ -1,5 +1,6 @@
 #include "app/context.h"
 
+#include "app/character_property_access.h"
 #include "app/hotkey_links.h"
 #include "app/loaded_game_scene.h"
 #include "app/map_draw_install.h"
@@ -170,6 +171,7 @@ void InstallUpwardLinks() {
     SetIconImageLinks({&LoadIconImage, &DeleteIconImage, &IconImageSize});
     RegisterSubsystemCommands();
     InstallSystemValueAccess();
+    InstallCharacterPropertyAccess();
     SetRestartLink(&RestartGame);
     InstallHotkeyLinks();
 }

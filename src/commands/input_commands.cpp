@@ -1,23 +1,26 @@
 // The key-input command: stores the input the player gives, sampled at once or after a wait for a
-// new press. The basic buttons and directions, the keyboard, the joypad buttons and the mouse are
-// read; the analog sticks, the hat switch and touch points store nothing yet.
+// new press: the basic buttons and directions, the keyboard, the joypad buttons, the mouse, the
+// analog sticks and triggers, the hat switch and touch points.
 
 #include "commands/commands.h"
 #include "interpreter/command_table.h"
 #include "interpreter/interpreter_state.h"
 #include "interpreter/operands.h"
+#include "platform/input.h"
 #include "shell/key_config.h"
 #include "shell/shell_state.h"
 #include "variables/variable_store.h"
 #include "variables/variables_state.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
 
 constexpr int32_t WaitBit = 0x80;
 constexpr int32_t SingleCodeBit = 0x1000;
-constexpr int32_t BasicDevice = 0, KeyboardDevice = 1, PadDevice = 2, MouseDevice = 3;
+constexpr int32_t BasicDevice = 0, KeyboardDevice = 1, PadDevice = 2, MouseDevice = 3,
+                  AnalogDevice = 4, HatDevice = 5, TouchDevice = 6;
 
 int32_t InputArg(const EventCommand& command, size_t index) {
     return index < command.arguments.size() ? command.arguments[index] : 0;
@@ -131,6 +134,131 @@ int32_t MouseResult(const InputState& input, int32_t option, bool waiting) {
     }
 }
 
+// Sticks as up/down and left/right axes, their angle and distance, the triggers, Z and the raw
+// axes.
+int32_t AnalogResult(const InputState& input, int32_t option) {
+    switch (option & 0xF) {
+    case 1:
+        return input.leftStickY;
+    case 2:
+        return input.leftStickX;
+    case 3:
+        return StickAngle(input.leftStickX, input.leftStickY);
+    case 4:
+        return StickDistance(input.leftStickX, input.leftStickY);
+    case 5:
+        return input.rightStickY;
+    case 6:
+        return input.rightStickX;
+    case 7:
+        return StickAngle(input.rightStickX, input.rightStickY);
+    case 8:
+        return StickDistance(input.rightStickX, input.rightStickY);
+    case 9:
+        return input.leftTrigger;
+    case 10:
+        return input.rightTrigger;
+    case 11:
+        return input.padZ;
+    case 12:
+        return input.rawRx;
+    case 13:
+        return input.rawRy;
+    case 14:
+        return input.rawRz;
+    default:
+        return 0;
+    }
+}
+
+// The hat's angle in hundredths of a degree as keypad numbers; 0 while it is centred.
+int32_t HatResult(const InputState& input, int32_t option) {
+    const int32_t raw = input.hatRawAngle;
+    if (raw == -1) {
+        return 0;
+    }
+    const bool up = (raw >= 0 && raw <= 4500) || raw >= 31500;
+    const bool down = raw >= 13500 && raw <= 22500;
+    const bool left = raw >= 22500 && raw <= 31500;
+    const bool right = raw >= 4500 && raw <= 13500;
+    switch (option & 0xF) {
+    case 1:
+        switch (input.hatResolvedAngle) {
+        case 0:
+            return 8;
+        case 9000:
+            return 6;
+        case 18000:
+            return 2;
+        case 27000:
+            return 4;
+        default:
+            return 0;
+        }
+    case 2:
+        switch (raw) {
+        case 0:
+            return 8;
+        case 4500:
+            return 9;
+        case 9000:
+            return 6;
+        case 13500:
+            return 3;
+        case 18000:
+            return 2;
+        case 22500:
+            return 1;
+        case 27000:
+            return 4;
+        case 31500:
+            return 7;
+        default:
+            return 0;
+        }
+    case 3:
+        return up ? 8 : 0;
+    case 4:
+        return down ? 2 : 0;
+    case 5:
+        return left ? 4 : 0;
+    case 6:
+        return right ? 6 : 0;
+    case 7:
+        return down ? 2 : up ? 8 : 0;
+    case 8:
+        return left ? 4 : right ? 6 : 0;
+    default:
+        return 0;
+    }
+}
+
+// A touch point in game pixels, or its identifier; -1 for a point that is not there.
+int32_t TouchResult(EventInterpreter& context, const EventCommand& command, int32_t option) {
+    const int32_t number = ResolveOperand(context, InputArg(command, 3));
+    platform::InputDevice& device = CurrentInputDevice();
+    const ShellGlobals& shell = shellState().shell;
+    platform::TouchPoint point;
+    if (number < 0 || number >= device.CountTouchPoints() ||
+        !device.GetTouchPoint(number, shell.ScreenWidth, shell.ScreenHeight, point)) {
+        return -1;
+    }
+    const int32_t scale = std::max(1, shell.WindowScale);
+    switch (option & 0xF) {
+    case 1:
+        return std::clamp(point.x / scale, 0, shell.ScreenWidth / scale);
+    case 2:
+        return std::clamp(point.y / scale, 0, shell.ScreenHeight / scale);
+    case 3: {
+        // The identifier as the game's integers hold it; its magnitude wraps like theirs.
+        const auto id = static_cast<uint32_t>(point.id);
+        return static_cast<int32_t>(static_cast<int32_t>(id) < 0 ? 0u - id : id);
+    }
+    default:
+        return -1;
+    }
+}
+
 int32_t CodeToTest(EventInterpreter& context, const EventCommand& command) {
     return Bit(InputArg(command, 2), SingleCodeBit) && command.arguments.size() >= 4
                ? ResolveOperand(context, command.arguments[3])
@@ -159,6 +287,12 @@ std::optional<int32_t> KeyInputResult(EventInterpreter& context, const EventComm
         return GetPressedPadCode(false, waiting, context.LastPadCode, CodeToTest(context, command));
     case MouseDevice:
         return MouseResult(input, option, waiting);
+    case AnalogDevice:
+        return AnalogResult(input, option);
+    case HatDevice:
+        return HatResult(input, option);
+    case TouchDevice:
+        return TouchResult(context, command, option);
     default:
         return std::nullopt;
     }

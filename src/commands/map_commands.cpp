@@ -21,6 +21,8 @@ constexpr int32_t kPlaceListType = 7;
 constexpr int32_t kRegisteredPlace = -10001;
 constexpr int32_t kChipOperandFormatVersion = 230;
 
+constexpr int32_t kRestoreAttributes = -1000000;
+
 // Positions from variables can be anything: they wrap as the game's integers do.
 int32_t Scaled(int32_t value, int32_t factor) {
     return static_cast<int32_t>(static_cast<uint32_t>(value) * static_cast<uint32_t>(factor));
@@ -123,6 +125,21 @@ CommandResult Transfer(EventInterpreter& context, EventCommand& command) {
     return CommandResult::Finished;
 }
 
+// The runtime's chip number of a chip operand: the editor's number when given literally; from a
+// variable, old data and texts not in UTF-8 counted 16 autotile slots fewer.
+int32_t ChipOfOperand(EventInterpreter& context, int32_t operand) {
+    const int32_t chip = ResolveOperand(context, operand);
+    if (operand < 1000000) {
+        return ConvertChipNumber(chip);
+    }
+    const GameBasicSettings& settings = gameData().basicSettings;
+    if (chip >= 16 &&
+        (settings.DataFormatVersion() < kChipOperandFormatVersion || settings.TextIsUtf8 == 0)) {
+        return chip + 16;
+    }
+    return chip;
+}
+
 CommandResult SetMapChips(EventInterpreter& context, EventCommand& command) {
     const std::vector<int32_t>& args = command.arguments;
     const int32_t layer = ResolveOperand(context, args[1]);
@@ -130,15 +147,35 @@ CommandResult SetMapChips(EventInterpreter& context, EventCommand& command) {
     const int32_t y = ResolveOperand(context, args[3]);
     const int32_t w = ResolveOperand(context, args[4]);
     const int32_t h = ResolveOperand(context, args[5]);
-    int32_t chip = ResolveOperand(context, args[6]);
-    const GameBasicSettings& settings = gameData().basicSettings;
-    if (args[6] < 1000000) {
-        chip = ConvertChipNumber(chip);
-    } else if (chip >= 16 && (settings.DataFormatVersion() < kChipOperandFormatVersion ||
-                              settings.TextIsUtf8 == 0)) {
-        chip += 16;
+    PaintMapChips(layer - 1, x, y, w, h, ChipOfOperand(context, args[6]));
+    return CommandResult::Finished;
+}
+
+CommandResult SetTileAttribute(EventInterpreter& context, EventCommand& command) {
+    const std::vector<int32_t>& args = command.arguments;
+    GameMap& map = mapState().gameMap;
+    if (args[1] == kRestoreAttributes) {
+        map.attributeTable = map.loadedAttributeTable;
+    } else {
+        int32_t chip = ChipOfOperand(context, args[1]);
+        if (pictureState().activeGameState.MapZoomModeB == 1) {
+            ++chip;
+        }
+        if (chip >= 0 && chip < static_cast<int32_t>(map.attributeTable.size())) {
+            map.attributeTable[static_cast<size_t>(chip)] = args[2];
+        }
     }
-    PaintMapChips(layer - 1, x, y, w, h, chip);
+    // The tile drawer takes its draw flags from the attribute table when it reloads.
+    shellState().appState.TilesetGraphicsReload = 1;
+    return CommandResult::Finished;
+}
+
+CommandResult ChangeTileset(EventInterpreter& context, EventCommand& command) {
+    if (mapState().gameMap.ChangeTileset(ResolveOperand(context, command.arguments[1]))) {
+        AppState& app = shellState().appState;
+        app.TilesetGraphicsReload = 1;
+        app.CharacterGraphicsChanged = 1;
+    }
     return CommandResult::Finished;
 }
 
@@ -209,11 +246,8 @@ void RegisterMapCommands() {
                     [](EventInterpreter&, EventCommand&) { return SetMovementAllowed(1); });
     RegisterCommand(CommandCode::ForbidMovementCommand,
                     [](EventInterpreter&, EventCommand&) { return SetMovementAllowed(0); });
-    // Changing tile attributes and switching the tileset are not built yet.
-    RegisterCommand(CommandCode::TileAttributeCommand,
-                    [](EventInterpreter&, EventCommand&) { return CommandResult::Finished; });
-    RegisterCommand(CommandCode::ChangeTilesetCommand,
-                    [](EventInterpreter&, EventCommand&) { return CommandResult::Finished; });
+    RegisterCommand(CommandCode::TileAttributeCommand, &SetTileAttribute, 3);
+    RegisterCommand(CommandCode::ChangeTilesetCommand, &ChangeTileset, 2);
     RegisterCommand(CommandCode::TransferCommand, &Transfer, 5);
     RegisterCommand(CommandCode::ScrollScreenCommand, &ScrollScreen, 4);
     RegisterCommand(CommandCode::SetMapChipsCommand, &SetMapChips, 7);

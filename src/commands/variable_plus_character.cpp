@@ -2,7 +2,8 @@
 //
 // Properties 16 to 22 read the character's animation and sprite state: 16 the animation pattern,
 // 17 whether it moves (1) or stands (0), 18 its chip-sheet layout, 19 the chip height in pixels
-// that its sprite loaded, 20 its standing pattern; 21 and 22 name no state of ours and read 0.
+// that its sprite loaded, 20 its standing pattern, 21 the chip width and 22 the cells in one row
+// of the sheet that its sprite loaded (0 before a sprite has).
 
 #include "commands/variable_plus_values.h"
 #include "data/game_data.h"
@@ -99,6 +100,10 @@ int32_t PlainProperty(const Game_Character& c, int32_t property) {
         return c.chipHeight;
     case 20:
         return c.neutralPattern;
+    case 21:
+        return c.chipWidth;
+    case 22:
+        return c.chipColumns;
     default:
         return 0;
     }

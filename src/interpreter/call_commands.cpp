@@ -236,7 +236,10 @@ void CallMapEvent(EventInterpreter& caller, const EventCommand& command, int32_t
     }
     EventInterpreter& child = MakeOnlyChild(caller);
     if (page < 0) {
-        // The running page. Pages are not chosen again here: Game_Event has no RefreshPage yet.
+        // The running page; newer data lets the event choose its page first.
+        if (gameData().basicSettings.DataFormatVersion() >= PageIndexFormatVersion) {
+            mapLink().RefreshEventPage(caller, eventId);
+        }
         child.OwnCommandList = *mapLink().ActiveCommandsOf(eventId);
         if (child.OwnCommandList.empty()) {
             EventCommand end;

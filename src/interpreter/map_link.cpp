@@ -39,6 +39,8 @@ bool MapLink::TurnEventBack(int32_t) {
     return false;
 }
 
+void MapLink::RefreshEventPage(const EventInterpreter&, int32_t) {}
+
 const std::vector<EventCommand>* MapLink::ActiveCommandsOf(int32_t) {
     return nullptr;
 }

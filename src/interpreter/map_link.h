@@ -38,6 +38,11 @@ public:
     // when the map has no such event.
     virtual bool TurnEventBack(int32_t eventId);
 
+    // The map event chooses its page again (Game_Event::RefreshPage, check-only argument 0) for
+    // a call from `caller`; nothing when the map has no such event. A page switch would take away
+    // the event's parallel context and the list it runs, so a caller running inside that context
+    // only asks the map to choose the pages before its next update.
+    virtual void RefreshEventPage(const EventInterpreter& caller, int32_t eventId);
     // The commands of the map event's active page; null when the map has no such event.
     virtual const std::vector<EventCommand>* ActiveCommandsOf(int32_t eventId);
     // The pages of the map event as its map file holds them; null when the map has no such event.

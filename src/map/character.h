@@ -181,8 +181,11 @@ public:
     // Draw layers of the frame's draw order: below the player (layer 0) or above the upper tiles.
     bool belowPlayer = false;
     bool abovePlayer = false;
-    // Height of the character's chip in pixels, as the sprite loaded it.
+    // Size of the character's chip in pixels and the cells in one row of its sheet, as the
+    // sprite loaded them; 0 until a sprite has.
     int32_t chipHeight = 0;
+    int32_t chipWidth = 0;
+    int32_t chipColumns = 0;
 };
 
 // The animation thresholds by animation speed; rescaled once for 5-pattern chips.

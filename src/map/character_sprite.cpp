@@ -372,12 +372,16 @@ void CharacterSprite::LoadCharacterSprite(platform::Renderer* renderer) {
         return;
     }
     Game_Character& c = *character;
-    const bool keep = loadedTile == c.tileGraphic && loadedFile == c.graphicFile &&
+    // After a tileset change the sheets load again: a tile graphic names a chip of the new one.
+    const bool keep = shellState().appState.CharacterGraphicsChanged == 0 &&
+                      loadedTile == c.tileGraphic && loadedFile == c.graphicFile &&
                       (c.tileGraphic >= 0 || c.graphicFile.empty() || layout == c.chipLayout);
     if (!keep && !LoadSheet(*renderer)) {
         return;
     }
     c.chipHeight = cellHeight;
+    c.chipWidth = cellWidth;
+    c.chipColumns = columns;
     LoadAddon(*renderer, !keep);
     LoadOverlays(*renderer);
 }

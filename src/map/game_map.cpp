@@ -104,6 +104,14 @@ void GameMap::ApplyTileset(int32_t tilesetNumber) {
     tagTable = currentTileset.tags;
 }
 
+bool GameMap::ChangeTileset(int32_t tilesetNumber) {
+    if (tilesetNumber < 0 || tilesetNumber >= static_cast<int32_t>(gameData().tilesetList.size())) {
+        return false;
+    }
+    ApplyTileset(tilesetNumber);
+    return true;
+}
+
 void GameMap::ApplyMapSettings() {
     const int32_t loop =
         GetDatabaseNumber(gameData().SystemDatabase, kMapListType, CurrentMapId, 3);

@@ -28,6 +28,10 @@ public:
     // Re-chooses the pages of the map events and starts or stops the parallel common events;
     // clears the refresh request.
     void RefreshMapEvents();
+    // Makes tileset n of the tileset list the map's: its record and image names, its attribute
+    // table (with the copy that restores it) and its tags. False, changing nothing, when the
+    // list has no tileset n.
+    bool ChangeTileset(int32_t tilesetNumber);
     // The map event with that number, null when the map has none.
     Game_Event* FindEvent(int32_t eventId);
     // Starts the BGM and BGS of the map's settings (by list entry or by file name) through the

@@ -95,6 +95,25 @@ public:
         return true;
     }
 
+    void RefreshEventPage(const EventInterpreter& caller, int32_t eventId) override {
+        GameMap& map = mapState().gameMap;
+        Game_Event* event = map.FindEvent(eventId);
+        if (event == nullptr) {
+            return;
+        }
+        const EventInterpreter* root = &caller;
+        while (root->Parent != nullptr) {
+            root = root->Parent;
+        }
+        for (const EventInterpreter& parallel : event->parallelInterpreters) {
+            if (&parallel == root) {
+                map.EventRefreshRequest = true;
+                return;
+            }
+        }
+        event->RefreshPage(0);
+    }
+
     const std::vector<EventCommand>* ActiveCommandsOf(int32_t eventId) override {
         const Game_Event* event = mapState().gameMap.FindEvent(eventId);
         return event != nullptr ? &event->runningList : nullptr;
@@ -115,10 +134,15 @@ GameMapLink gameMapLink;
 } // namespace
 
 Game_Character* CharacterByReference(const EventInterpreter& context, int32_t reference) {
-    MapState& state = mapState();
     if (reference == -1) {
-        return context.MapEventId == -1 ? nullptr : state.gameMap.FindEvent(context.MapEventId);
+        return context.MapEventId == -1 ? nullptr
+                                        : mapState().gameMap.FindEvent(context.MapEventId);
     }
+    return CharacterByNumber(reference);
+}
+
+Game_Character* CharacterByNumber(int32_t reference) {
+    MapState& state = mapState();
     if (reference == -2) {
         return &state.player;
     }

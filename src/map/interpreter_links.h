@@ -10,6 +10,9 @@ struct EventInterpreter;
 // party members 1 to 5, 0 and up a map event of the current map; null for anything else and for
 // characters that do not exist.
 Game_Character* CharacterByReference(const EventInterpreter& context, int32_t reference);
+// The same for the references that need no context: -2 the player, -3 to -7 party members 1 to 5,
+// 0 and up a map event of the current map.
+Game_Character* CharacterByNumber(int32_t reference);
 
 // Installs the live map's answers for the interpreter core and the variable store.
 void InstallMapLinks();

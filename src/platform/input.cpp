@@ -307,23 +307,14 @@ public:
     MouseReading ReadMouse(int screenWidth, int screenHeight) override {
         MouseReading reading;
         reading.buttons = mouseButtons_;
-        int windowWidth = 0;
-        int windowHeight = 0;
-        int drawableWidth = 0;
-        int drawableHeight = 0;
-        if (SDL_Window* window = MouseWindow()) {
-            SDL_GetWindowSize(window, &windowWidth, &windowHeight);
-            SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
-        }
-        if (drawableWidth <= 0 || drawableHeight <= 0) {
+        const WindowSizes sizes = MouseWindowSizes();
+        if (!sizes.Usable()) {
             // No window to map through: window points are screen pixels.
             reading.x = mouseX_;
             reading.y = mouseY_;
             return reading;
         }
-        const ScreenPoint point =
-            WindowPointToScreen(mouseX_, mouseY_, windowWidth, windowHeight, drawableWidth,
-                                drawableHeight, screenWidth, screenHeight);
+        const ScreenPoint point = sizes.ToScreen(mouseX_, mouseY_, screenWidth, screenHeight);
         reading.x = point.x;
         reading.y = point.y;
         return reading;
@@ -359,6 +350,33 @@ public:
         }
         pad.type = PadTypeOf(SDL_GameControllerTypeForIndex(0));
         return pad;
+    }
+
+    // The fingers of every touch device, device by device.
+    int CountTouchPoints() override {
+        int count = 0;
+        for (int d = 0; d < SDL_GetNumTouchDevices(); ++d) {
+            count += std::max(0, SDL_GetNumTouchFingers(SDL_GetTouchDevice(d)));
+        }
+        return count;
+    }
+
+    bool GetTouchPoint(int index, int screenWidth, int screenHeight, TouchPoint& point) override {
+        for (int d = 0; d < SDL_GetNumTouchDevices() && index >= 0; ++d) {
+            const SDL_TouchID device = SDL_GetTouchDevice(d);
+            const int fingers = std::max(0, SDL_GetNumTouchFingers(device));
+            if (index >= fingers) {
+                index -= fingers;
+                continue;
+            }
+            const SDL_Finger* finger = SDL_GetTouchFinger(device, index);
+            if (finger == nullptr) {
+                return false;
+            }
+            point = FingerOnScreen(*finger, screenWidth, screenHeight);
+            return true;
+        }
+        return false;
     }
 
 private:
@@ -435,6 +453,47 @@ private:
             bit = MouseButtonMiddle;
         }
         mouseButtons_ = down ? (mouseButtons_ | bit) : (mouseButtons_ & ~bit);
+    }
+
+    // The sizes of the window that points are mapped through; all 0 without a window.
+    struct WindowSizes {
+        int width = 0;
+        int height = 0;
+        int drawableWidth = 0;
+        int drawableHeight = 0;
+
+        bool Usable() const { return drawableWidth > 0 && drawableHeight > 0; }
+        ScreenPoint ToScreen(int x, int y, int screenWidth, int screenHeight) const {
+            return WindowPointToScreen(x, y, width, height, drawableWidth, drawableHeight,
+                                       screenWidth, screenHeight);
+        }
+    };
+
+    WindowSizes MouseWindowSizes() const {
+        WindowSizes sizes;
+        if (SDL_Window* window = MouseWindow()) {
+            SDL_GetWindowSize(window, &sizes.width, &sizes.height);
+            SDL_GL_GetDrawableSize(window, &sizes.drawableWidth, &sizes.drawableHeight);
+        }
+        return sizes;
+    }
+
+    // SDL gives a finger's place as a share of the window's size.
+    TouchPoint FingerOnScreen(const SDL_Finger& finger, int screenWidth, int screenHeight) const {
+        TouchPoint point;
+        point.id = finger.id;
+        const WindowSizes sizes = MouseWindowSizes();
+        if (!sizes.Usable()) {
+            point.x = static_cast<int>(std::floor(finger.x * screenWidth));
+            point.y = static_cast<int>(std::floor(finger.y * screenHeight));
+            return point;
+        }
+        const ScreenPoint onScreen = sizes.ToScreen(
+            static_cast<int>(std::floor(finger.x * sizes.width)),
+            static_cast<int>(std::floor(finger.y * sizes.height)), screenWidth, screenHeight);
+        point.x = onScreen.x;
+        point.y = onScreen.y;
+        return point;
     }
 
     // The window the cursor was last reported in, else the one drawing with OpenGL.

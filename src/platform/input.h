@@ -45,6 +45,14 @@ struct PadIdentity {
     int32_t type = PadTypeOther;
 };
 
+struct TouchPoint {
+    // Game-screen pixels, mapped like the mouse cursor.
+    int x = 0;
+    int y = 0;
+    // The system's number for the finger, steady while it stays on the screen.
+    int64_t id = 0;
+};
+
 // The devices behind one input sample. The system device reads SDL; tests install a scripted one.
 class InputDevice {
 public:
@@ -65,6 +73,14 @@ public:
     // Moves the cursor to a point of a game screen of this size, given in its pixels.
     virtual void SetMousePosition(int x, int y, int screenWidth, int screenHeight) = 0;
     virtual PadIdentity DescribePad() = 0;
+    // The fingers on a touch screen now; a device without one has none.
+    virtual int CountTouchPoints() { return 0; }
+    // Finger `index` (0 .. count - 1) mapped onto a game screen of this size; false when there is
+    // no such finger.
+    virtual bool GetTouchPoint(int /*index*/, int /*screenWidth*/, int /*screenHeight*/,
+                               TouchPoint& /*point*/) {
+        return false;
+    }
 };
 
 // The SDL keyboard, mouse and joypads, made on first use and kept for the process. It takes the

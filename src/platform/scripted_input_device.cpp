@@ -60,4 +60,16 @@ PadIdentity ScriptedInputDevice::DescribePad() {
     return padIdentity;
 }
 
+int ScriptedInputDevice::CountTouchPoints() {
+    return static_cast<int>(touchPoints.size());
+}
+
+bool ScriptedInputDevice::GetTouchPoint(int index, int, int, TouchPoint& point) {
+    if (index < 0 || index >= CountTouchPoints()) {
+        return false;
+    }
+    point = touchPoints[static_cast<std::size_t>(index)];
+    return true;
+}
+
 } // namespace platform

@@ -4,6 +4,8 @@
 
 #include "platform/input.h"
 
+#include <vector>
+
 namespace platform {
 
 class ScriptedInputDevice final : public InputDevice {
@@ -26,6 +28,8 @@ public:
     ScreenPoint mouseMovedTo{-1, -1};
     // No pad connected until a test sets one.
     PadIdentity padIdentity;
+    // The fingers on the screen, already in game-screen pixels.
+    std::vector<TouchPoint> touchPoints;
 
     void SetKey(int keyCode, bool down);
 
@@ -39,6 +43,8 @@ public:
     void ShowCursor(bool shown) override;
     void SetMousePosition(int x, int y, int screenWidth, int screenHeight) override;
     PadIdentity DescribePad() override;
+    int CountTouchPoints() override;
+    bool GetTouchPoint(int index, int screenWidth, int screenHeight, TouchPoint& point) override;
 };
 
 // A pad reading with nothing pressed and every hat centred.

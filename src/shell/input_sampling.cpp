@@ -64,11 +64,6 @@ struct Sample {
     platform::KeyTable deviceKeys{};
 };
 
-platform::InputDevice& Device() {
-    platform::InputDevice* device = shellState().inputDevice;
-    return device != nullptr ? *device : platform::SystemInputDevice();
-}
-
 bool KeyDown(const platform::KeyTable& table, int keyCode) {
     return keyCode >= 0 && keyCode < platform::KeyCodeCount &&
            table[static_cast<size_t>(keyCode)] != 0;
@@ -100,7 +95,7 @@ void ReadPad(InputState& input, Sample& sample) {
         input.padBits = 0;
         return;
     }
-    const platform::PadReading reading = Device().ReadPad();
+    const platform::PadReading reading = CurrentInputDevice().ReadPad();
     input.padBits = reading.bits;
     input.padDirect = reading.direct;
     input.padX = reading.xStateRead ? reading.x : platform::XPadState{};
@@ -122,9 +117,9 @@ void ReadPad(InputState& input, Sample& sample) {
 void ReadKeyboard(InputState& input, Sample& sample) {
     input.previousKeyTable = input.keyTable;
     input.keyTable.fill(0);
-    Device().ReadKeyboard(input.rawKeyTable);
+    CurrentInputDevice().ReadKeyboard(input.rawKeyTable);
     if (sample.active) {
-        Device().ReadKeyboard(input.keyTable);
+        CurrentInputDevice().ReadKeyboard(input.keyTable);
     }
     sample.deviceKeys = input.keyTable;
 }
@@ -228,16 +223,9 @@ void MergeKeyTable(InputState& input) {
     input.autoEnter = input.autoKeyTable[kEnter];
 }
 
-// Tenths of a degree, 0 right, 900 down, 1800 left, 2700 up (the pad's Y grows downward).
 void MeasureStick(const InputState& input, Sample& sample) {
-    const int x = input.padDirect.X;
-    const int y = input.padDirect.Y;
-    const double turned =
-        std::atan2(static_cast<double>(x), -static_cast<double>(y)) / -3.1415926535 * 1800.0;
-    const int angle = 2700 - static_cast<int>(std::trunc(turned));
-    sample.stickAngle = (angle % 3600 + 3600) % 3600;
-    const int64_t squares = int64_t{x} * x + int64_t{y} * y;
-    sample.stickDistance = static_cast<int>(std::trunc(std::sqrt(static_cast<double>(squares))));
+    sample.stickAngle = StickAngle(input.padDirect.X, input.padDirect.Y);
+    sample.stickDistance = StickDistance(input.padDirect.X, input.padDirect.Y);
 }
 
 struct DirectionRule {
@@ -286,7 +274,7 @@ void UpdateCursor(const InputState& input, const Sample& sample) {
     if (MouseCursorSetting() != 0) {
         return;
     }
-    platform::InputDevice& device = Device();
+    platform::InputDevice& device = CurrentInputDevice();
     if (!sample.active) {
         device.ShowCursor(true);
     } else if (input.rawMouseY < -1 && !device.IsCursorShown()) {
@@ -306,7 +294,7 @@ void SampleMouse(InputState& input, const Sample& sample) {
     uint32_t buttons = 0;
     if (read) {
         const platform::MouseReading reading =
-            Device().ReadMouse(shell.ScreenWidth, shell.ScreenHeight);
+            CurrentInputDevice().ReadMouse(shell.ScreenWidth, shell.ScreenHeight);
         x = reading.x;
         y = reading.y;
         buttons = reading.buttons;
@@ -345,7 +333,7 @@ void SampleMouse(InputState& input, const Sample& sample) {
     if (input.autoWheelGiven != 0) {
         input.mouseWheel = input.autoWheel;
     } else if (read) {
-        const int rotation = Device().TakeWheelRotation();
+        const int rotation = CurrentInputDevice().TakeWheelRotation();
         // What turned while the window was away is not the player's answer to this game.
         input.mouseWheel = memory.activeBefore && memory.activeTwoBefore ? rotation : 0;
     }
@@ -670,9 +658,9 @@ void UpdateInput() {
     input.escapeHeld = 0;
 
     Sample sample;
-    sample.active = Device().IsWindowActive();
+    sample.active = CurrentInputDevice().IsWindowActive();
     if (!input.memory.deadZoneSet) {
-        Device().SetPadDeadZone(kPadDeadZone);
+        CurrentInputDevice().SetPadDeadZone(kPadDeadZone);
         input.memory.deadZoneSet = true;
     }
     ReadPad(input, sample);
@@ -735,4 +723,24 @@ void ResetInputPermissions() {
     input.leftTrigger = input.rightTrigger = 0;
     input.padZ = 0;
     input.rawX = input.rawY = input.rawRx = input.rawRy = input.rawRz = 0;
+}
+
+platform::InputDevice& CurrentInputDevice() {
+    platform::InputDevice* device = shellState().inputDevice;
+    return device != nullptr ? *device : platform::SystemInputDevice();
+}
+
+int32_t StickAngle(int32_t x, int32_t y) {
+    if (x == 0 && y == 0) {
+        return 0;
+    }
+    const double turned =
+        std::atan2(static_cast<double>(x), -static_cast<double>(y)) / -3.1415926535 * 1800.0;
+    const int32_t angle = 2700 - static_cast<int32_t>(std::trunc(turned));
+    return (angle % 3600 + 3600) % 3600;
+}
+
+int32_t StickDistance(int32_t x, int32_t y) {
+    const int64_t squares = int64_t{x} * x + int64_t{y} * y;
+    return static_cast<int32_t>(std::trunc(std::sqrt(static_cast<double>(squares))));
 }

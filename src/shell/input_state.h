@@ -8,6 +8,10 @@
 #include <array>
 #include <cstdint>
 
+namespace platform {
+class InputDevice;
+}
+
 // Index of each logical button in the automatic-input and permission arrays. The button, walking
 // and device permissions together are the 16 group flags of a save, in this order.
 enum InputButtonIndex : int {
@@ -233,6 +237,14 @@ struct InputState {
 // devices when null). Called once per frame by the frame loop and by the waits that poll input
 // themselves. During a replay the buttons and directions come from ctx().inputReplay instead.
 void UpdateInput();
+
+// A stick's position (axes -1000..1000, y growing downward) as an angle in tenths of a degree
+// (0 right, 900 down, 1800 left, 2700 up; 0 at the centre) and as a distance from the centre.
+int32_t StickAngle(int32_t x, int32_t y);
+int32_t StickDistance(int32_t x, int32_t y);
+
+// The device that input samples read: ctx().inputDevice, or the SDL devices when it is null.
+platform::InputDevice& CurrentInputDevice();
 
 // The starting state of ctx().input: every permission on, no automatic input, nothing held.
 // Called by every reset pass.

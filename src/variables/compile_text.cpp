@@ -168,6 +168,12 @@ std::string VariableValue(int32_t code, int32_t n, const CompileTextOptions& opt
     }
 }
 
+int32_t FontSlotByte(int32_t n) {
+    const int64_t byte = int64_t{n} + TextDigitOffset;
+    return byte >= 2 && byte <= 255 ? static_cast<int32_t>(byte)
+                                    : std::clamp(n, 0, 3) + TextDigitOffset;
+}
+
 // The block of a formatting code with a number, its value clamped or reported as the code asks.
 std::string NumberBlock(int32_t code, int32_t n) {
     const int64_t v = n;
@@ -182,9 +188,10 @@ std::string NumberBlock(int32_t code, int32_t n) {
         if (n < 0 || n > 3) {
             Report(u"エラー：\\fontの[ ]内の値が0～3の範囲を超えています", "", "");
         }
-        // Slots beyond 0..3 would put 0x00 or 0x01 among the parameters; the renderer clamps
-        // the slot to 0..3 anyway, so clamping here shows the same.
-        return MakeTextBlock(TextBlockCode::FontSlot, Within(v, 0, 3) + TextDigitOffset);
+        // Slots outside 0..3 are written as given, for the renderer to clamp. Only a slot whose
+        // byte would be 0x00, 0x01 or not fit a byte is clamped here, to what the renderer
+        // would make of it.
+        return MakeTextBlock(TextBlockCode::FontSlot, FontSlotByte(n));
     case ScanFontSize:
         return MakeTextBlock(TextBlockCode::FontSize, Within(v, 2, 999));
     case ScanLineHeight:

@@ -12,6 +12,7 @@
 namespace {
 
 SystemValueAccess systemValueAccess;
+CharacterPropertyAccess characterPropertyAccess;
 
 constexpr int32_t CommonSelfSlots = 100;
 constexpr int32_t CommonSelfTextSlots = 5;
@@ -281,6 +282,64 @@ int32_t RandomNumber(VariableId id) {
     return static_cast<int32_t>(StepRandom(0, 0) % (range + 1));
 }
 
+// --- properties of map events and of the party ---
+
+constexpr int32_t GraphicProperty = 9;
+
+// Identifiers 9,100,000 - 9,189,999: a map event and one of its properties, or (from 9,180,000)
+// member m of the party (0 the player) and a property.
+struct CharacterInfoId {
+    int32_t character = 0;
+    int32_t property = 0;
+    bool party = false;
+};
+
+bool IsCharacterInfoId(VariableId id) {
+    return InRange(id, 9100000, 9189999);
+}
+
+CharacterInfoId DecodeCharacterInfo(VariableId id) {
+    if (id >= 9180000) {
+        return {-2 - (id - 9180000) / 10, id % 10, true};
+    }
+    return {(id - 9100000) / 10, id % 10, false};
+}
+
+// A missing map event reads 0, a missing party member -1; the graphic reads 0 as a number.
+int32_t GetCharacterInfo(VariableId id) {
+    const CharacterInfoId info = DecodeCharacterInfo(id);
+    int32_t value = 0;
+    if (characterPropertyAccess.getNumber == nullptr ||
+        !characterPropertyAccess.getNumber(info.character, info.property, value)) {
+        return info.party ? -1 : 0;
+    }
+    return info.property == GraphicProperty ? 0 : value;
+}
+
+void SetCharacterInfo(VariableId id, int32_t value) {
+    const CharacterInfoId info = DecodeCharacterInfo(id);
+    if (info.property != GraphicProperty && characterPropertyAccess.setNumber != nullptr) {
+        characterPropertyAccess.setNumber(info.character, info.property, value);
+    }
+}
+
+std::string ReadCharacterGraphic(VariableId id) {
+    const CharacterInfoId info = DecodeCharacterInfo(id);
+    std::string file;
+    if (info.property != GraphicProperty || characterPropertyAccess.getGraphic == nullptr ||
+        !characterPropertyAccess.getGraphic(info.character, file)) {
+        return VariableErrorText;
+    }
+    return file;
+}
+
+void WriteCharacterGraphic(VariableId id, const std::string& file) {
+    const CharacterInfoId info = DecodeCharacterInfo(id);
+    if (characterPropertyAccess.setGraphic != nullptr) {
+        characterPropertyAccess.setGraphic(info.character, file);
+    }
+}
+
 int32_t GetSystemValue(const VariableStore& store, int32_t n) {
     return systemValueAccess.getValue ? systemValueAccess.getValue(store, n) : 0;
 }
@@ -298,6 +357,9 @@ int32_t GetUpperVariable(VariableStore& store, VariableId id) {
     }
     if (InRange(id, 9000000, 9099999)) {
         return GetSystemValue(store, id - 9000000);
+    }
+    if (IsCharacterInfoId(id)) {
+        return GetCharacterInfo(id);
     }
     return 0;
 }
@@ -319,6 +381,10 @@ int32_t CurrentMapId() {
 
 void SetSystemValueAccess(SystemValueAccess access) {
     systemValueAccess = access;
+}
+
+void SetCharacterPropertyAccess(CharacterPropertyAccess access) {
+    characterPropertyAccess = access;
 }
 
 void ConstructVariableStore(VariableStore& store, ActiveGameState* state) {
@@ -400,6 +466,8 @@ void variable_store_detail::SetOtherVariable(VariableStore& store, VariableId id
         }
     } else if (InRange(id, 9000000, 9099999)) {
         SetSystemValue(store, id - 9000000, value);
+    } else if (IsCharacterInfoId(id)) {
+        SetCharacterInfo(id, value);
     }
 }
 
@@ -433,6 +501,9 @@ std::string GetStringVariable(VariableStore& store, VariableId id, int32_t,
     if (id >= 1000000000) {
         return GetDatabaseStringVariable(id, variableDatabase);
     }
+    if (IsCharacterInfoId(id)) {
+        return ReadCharacterGraphic(id);
+    }
     return VariableErrorText;
 }
 
@@ -460,8 +531,8 @@ void SetStringVariable(VariableStore& store, VariableId id, const std::string& v
         }
     } else if (id >= 1000000000) {
         SetDatabaseStringVariable(id, value, variableDatabase);
-    } else if (InRange(id, 9100000, 9189999) && id % 10 == 9) {
-        // Character graphics are not reachable from the store yet; the write is dropped.
+    } else if (IsCharacterInfoId(id) && id % 10 == GraphicProperty) {
+        WriteCharacterGraphic(id, value);
     } else {
         ReportFinalTextWrite(id, value);
     }

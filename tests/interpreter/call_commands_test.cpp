@@ -66,6 +66,9 @@ protected:
         ctx().gameMap.data.events.push_back(data);
         Game_Event& event = ctx().gameMap.events.emplace_back();
         event.characterId = 4;
+        // Page 1 holds and is in force: choosing the page again keeps the running list.
+        event.definition = data;
+        event.currentPage = event.appliedPage = 1;
         event.runningList = CommandList({Command(101, {}, 0, {"running"})});
     }
 

@@ -2,6 +2,7 @@
 #include "interpreter/interpreter_state.h"
 #include "interpreter/interpreter_test.h"
 #include "normal_variables.h"
+#include "platform/scripted_input_device.h"
 #include "shell/shell_state.h"
 
 #include <functional>
@@ -187,6 +188,111 @@ TEST_F(KeyInputCommandTest, AKeyboardWaitPassesOverTheKeyHeldWhenItStarted) {
     Input().keyTable[S] = 1;
     RunEventInterpreter(context);
     EXPECT_EQ(Var(V0), 100 + S);
+}
+
+// The sticks, the hat and the touch points, read from a scripted device through one sample.
+class KeyInputDeviceTest : public KeyInputCommandTest {
+protected:
+    void SetUp() override {
+        KeyInputCommandTest::SetUp();
+        ctx().inputDevice = &device_;
+        ResetInputPermissions();
+        ctx().shell.ScreenWidth = 640;
+        ctx().shell.ScreenHeight = 480;
+    }
+    void TearDown() override {
+        ctx().inputDevice = nullptr;
+        KeyInputCommandTest::TearDown();
+    }
+
+    // The value the command stores, 99 when it stores nothing.
+    int32_t Stored(int32_t option, int32_t argument3 = 0) {
+        SetVar(V0, 99);
+        std::vector<EventCommand> list = CommandList({Command(KeyInput, {V0, option, argument3})});
+        EventInterpreter context = ContextRunning(list);
+        RunEventInterpreter(context);
+        return Var(V0);
+    }
+
+    platform::ScriptedInputDevice device_;
+};
+
+constexpr int32_t Analog = 4 << 8, Hat = 5 << 8, Touch = 6 << 8;
+
+TEST_F(KeyInputDeviceTest, AnalogSubKindsReadTheSampledSticksAndTriggers) {
+    platform::PadReading& pad = device_.pad;
+    pad.xStateRead = true;
+    pad.direct.X = 300;
+    pad.direct.Y = -400;
+    pad.direct.Rx = -1000;
+    pad.direct.Ry = 0;
+    pad.direct.Z = 7;
+    pad.direct.Rz = 9;
+    pad.x.LeftTrigger = 255;
+    pad.x.RightTrigger = 51;
+    UpdateInput();
+    // Angles in tenths of a degree: 0 right, 900 down, 1800 left, 2700 up.
+    const int32_t expected[] = {0,    -400, 300, 3068, 500,   0, -1000, 1800,
+                                1000, 1000, 200, 7,    -1000, 0, 9,     0};
+    for (int32_t sub = 0; sub < 16; ++sub) {
+        EXPECT_EQ(Stored(Analog | sub), expected[sub]) << "sub-kind " << sub;
+    }
+
+    pad.direct.X = 0;
+    pad.direct.Y = 1000;
+    UpdateInput();
+    EXPECT_EQ(Stored(Analog | 3), 900) << "fully down";
+    pad.direct.Y = -1000;
+    UpdateInput();
+    EXPECT_EQ(Stored(Analog | 3), 2700) << "fully up";
+    pad.direct.Y = 0;
+    UpdateInput();
+    EXPECT_EQ(Stored(Analog | 3), 0) << "centred";
+    EXPECT_EQ(Stored(Analog | 4), 0);
+}
+
+TEST_F(KeyInputDeviceTest, HatSubKindsReadTheSampledAngles) {
+    struct Step {
+        int raw;
+        int32_t expected[9]; // sub-kinds 0 to 8
+    };
+    const Step steps[] = {
+        {0, {0, 8, 8, 8, 0, 0, 0, 8, 0}},
+        // Up-right after up resolves to right.
+        {4500, {0, 6, 9, 8, 0, 0, 6, 8, 6}},
+        {-1, {0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        // Diagonals after up resolve to the side that was not held: down, down, left.
+        {13500, {0, 2, 3, 0, 2, 0, 6, 2, 6}},
+        {22500, {0, 2, 1, 0, 2, 4, 0, 2, 4}},
+        {31500, {0, 4, 7, 8, 0, 4, 0, 8, 4}},
+        {27000, {0, 4, 4, 0, 0, 4, 0, 0, 4}},
+    };
+    for (const Step& step : steps) {
+        device_.pad.direct.POV[0] = step.raw;
+        UpdateInput();
+        for (int32_t sub = 0; sub < 9; ++sub) {
+            EXPECT_EQ(Stored(Hat | sub), step.expected[sub])
+                << "raw " << step.raw << " sub-kind " << sub;
+        }
+    }
+}
+
+TEST_F(KeyInputDeviceTest, TouchPointsGiveGamePixelsOrTheirIdentifier) {
+    ctx().shell.WindowScale = 2;
+    device_.touchPoints = {{100, 50, -77}, {-30, 5000, 12}};
+    SetVar(V1, 1);
+    EXPECT_EQ(Stored(Touch | 1, 0), 50);
+    EXPECT_EQ(Stored(Touch | 2, 0), 25);
+    EXPECT_EQ(Stored(Touch | 3, 0), 77);
+    EXPECT_EQ(Stored(Touch | 0, 0), -1) << "no such sub-kind";
+    // Point 1, named by a variable, lies off the screen: it is limited to it.
+    EXPECT_EQ(Stored(Touch | 1, V1), 0);
+    EXPECT_EQ(Stored(Touch | 2, V1), 240);
+    // A point that is not there.
+    EXPECT_EQ(Stored(Touch | 1, 2), -1);
+    EXPECT_EQ(Stored(Touch | 1, -1), -1);
+    device_.touchPoints = {{100, 50, -77}};
+    EXPECT_EQ(Stored(Touch | 3, V1), -1) << "the second finger lifted";
 }
 
 } // namespace

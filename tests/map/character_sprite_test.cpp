@@ -1,5 +1,6 @@
 #include "catalog/catalog.h"
 #include "catalog/format_text.h"
+#include "commands/variable_plus_values.h"
 #include "map/character_sprite.h"
 #include "map/map_draw_fixture.h"
 #include "platform/renderer.h"
@@ -109,6 +110,36 @@ TEST_F(CharacterSpriteTest, TileGraphicAndFixedFrame) {
         Hero().fixedFrame = c.fixedFrame;
         EXPECT_EQ(DrawHero().At(40, 40), HeroCell(c.cellIndex)) << "fixed frame " << c.fixedFrame;
     }
+}
+
+// The variable operation plus reads the chip size and the cells of a row as the sprite loaded
+// them: 0 before.
+TEST_F(CharacterSpriteTest, TheLoadedChipSizeIsReadByTheVariableOperationPlus) {
+    const EventInterpreter context;
+    EXPECT_EQ(CharacterPropertyValue(context, -2, 21), 0);
+    EXPECT_EQ(CharacterPropertyValue(context, -2, 22), 0);
+    ConstructCharacterSprite(&Hero(), renderer);
+    EXPECT_EQ(CharacterPropertyValue(context, -2, 19), kCellHeight);
+    EXPECT_EQ(CharacterPropertyValue(context, -2, 21), kCellWidth);
+    EXPECT_EQ(CharacterPropertyValue(context, -2, 22), 3);
+}
+
+// A tile graphic keeps the sheet it loaded until the scene says the tileset changed.
+TEST_F(CharacterSpriteTest, TileGraphicLoadsTheNewSheetAfterATilesetChange) {
+    constexpr int kSecondSeed = 5;
+    WriteImage("Tiles2.png", writer::BaseTilesetSheet(kTile, kBaseRows, kSecondSeed));
+    Hero().tileGraphic = 10;
+    CharacterSprite sprite = ConstructCharacterSprite(&Hero(), renderer);
+    const auto draw = [&] {
+        screen->ClearDrawTarget();
+        sprite.DrawCharacterSprite(renderer);
+        return screen->ReadPixels().At(32, 32);
+    };
+    EXPECT_EQ(draw(), BaseTileColour(10));
+    Map().baseSheetName = "Tiles2.png";
+    EXPECT_EQ(draw(), BaseTileColour(10));
+    ctx().appState.CharacterGraphicsChanged = 1;
+    EXPECT_EQ(draw(), AsPixel(writer::SheetCellColour(kSecondSeed, 10)));
 }
 
 TEST_F(CharacterSpriteTest, BushTileDrawsTheLowerHalfTileTranslucent) {

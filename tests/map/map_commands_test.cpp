@@ -2,6 +2,8 @@
 #include "map/autotile_shape.h"
 #include "map/map_test.h"
 #include "normal_variables.h"
+#include "save/game_map_save.h"
+#include "save/save_bytes.h"
 
 #include <climits>
 
@@ -262,6 +264,153 @@ TEST_F(ScrollCommandTest, LockAndUnlockTheCamera) {
     EXPECT_TRUE(context.ScrollWait) << "locking leaves the wait alone";
     Run(Command(281, {3}), context);
     EXPECT_EQ(ctx().activeGameState.CameraLocked, 0);
+}
+
+} // namespace
+
+namespace {
+
+constexpr int32_t TileAttribute = 240;
+constexpr int32_t ChangeTilesetCode = 241;
+constexpr int32_t RestoreAttributes = -1000000;
+
+// A second tileset whose every table differs from the first's.
+Tileset SecondTileset() {
+    Tileset tileset;
+    tileset.name = "second";
+    tileset.imageFiles[0] = "second.png";
+    tileset.imageFiles[1] = "second-water.png";
+    tileset.tags.assign(kChipCount, 7);
+    tileset.attributes.assign(kChipCount, 0xF);
+    return tileset;
+}
+
+class TilesetCommandsTest : public MapCommandsTest {
+protected:
+    void SetUp() override {
+        MapCommandsTest::SetUp();
+        ctx().tilesetList.push_back(SecondTileset());
+        ctx().basicSettings.TextIsUtf8 = 1;
+        ctx().appState.TilesetGraphicsReload = 0;
+        ctx().appState.CharacterGraphicsChanged = 0;
+    }
+
+    // The map written into a save and restored over the map reloaded from the game data.
+    static void SaveAndRestoreMap() {
+        const std::vector<uint8_t> bytes =
+            WrittenBytes([](SaveStream& s) { WriteGameMapToSave(s, Map()); });
+        Map() = GameMap();
+        SaveStream stream = ReadingStream(bytes);
+        ASSERT_TRUE(RestoreGameMapFromSave(stream, Map(), true));
+    }
+};
+
+TEST_F(TilesetCommandsTest, TileAttributesChangeByChipAndComeBackWhole) {
+    struct Case {
+        const char* what;
+        int32_t operand;
+        int32_t variable;
+        int32_t textIsUtf8;
+        uint8_t zoomModeB;
+        int32_t chip;
+    };
+    const Case cases[] = {
+        {"editor chip 5", 5, 0, 1, 0, 5},
+        {"editor chip 8 is the first base tile", 8, 0, 1, 0, 32},
+        {"editor autotile -11", -11, 0, 1, 0, 8},
+        {"editor autotile -34", -34, 0, 1, 0, 31},
+        {"a variable holds the runtime's number", V0, 20, 1, 0, 20},
+        {"texts not in UTF-8 count 16 slots fewer", V0, 20, 0, 0, 36},
+        {"below 16 it is not raised", V0, 15, 0, 0, 15},
+        {"map zoom mode B counts one more", 8, 0, 1, 1, 33},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Map().attributeTable = Map().loadedAttributeTable;
+        ctx().basicSettings.TextIsUtf8 = c.textIsUtf8;
+        ctx().activeGameState.MapZoomModeB = c.zoomModeB;
+        ctx().appState.TilesetGraphicsReload = 0;
+        SetVar(V0, c.variable);
+        EventInterpreter context;
+        // The new word is taken as it stands, not read as a variable.
+        EXPECT_TRUE(Run(Command(TileAttribute, {c.operand, V1}), context));
+        std::vector<int32_t> expected = Map().loadedAttributeTable;
+        expected.at(static_cast<size_t>(c.chip)) = V1;
+        EXPECT_EQ(Map().attributeTable, expected);
+        EXPECT_EQ(ctx().appState.TilesetGraphicsReload, 1);
+    }
+
+    EventInterpreter context;
+    Run(Command(TileAttribute, {RestoreAttributes, 0}), context);
+    EXPECT_EQ(Map().attributeTable, Map().loadedAttributeTable);
+    EXPECT_EQ(Map().attributeTable, ctx().tilesetList[0].attributes);
+}
+
+TEST_F(TilesetCommandsTest, AChipOutsideTheTableChangesNothing) {
+    EventInterpreter context;
+    for (int32_t chip : {kChipCount, -1, 1000}) {
+        SetVar(V0, chip);
+        Run(Command(TileAttribute, {V0, 0x1F}), context);
+    }
+    EXPECT_EQ(Map().attributeTable, ctx().tilesetList[0].attributes);
+}
+
+TEST_F(TilesetCommandsTest, ASaveKeepsTheChangedAttributesAndTheRestoreGoesToTheTilesets) {
+    EventInterpreter context;
+    Run(Command(TileAttribute, {8, 0x1F}), context);
+    SaveAndRestoreMap();
+    EXPECT_EQ(Map().attributeTable.at(32), 0x1F);
+    EXPECT_EQ(Map().loadedAttributeTable, ctx().tilesetList[0].attributes);
+    Run(Command(TileAttribute, {RestoreAttributes, 0}), context);
+    EXPECT_EQ(Map().attributeTable, ctx().tilesetList[0].attributes);
+}
+
+TEST_F(TilesetCommandsTest, ChangingTheTilesetTakesAllItsTables) {
+    EventInterpreter context;
+    Run(Command(TileAttribute, {8, 0x1F}), context);
+    SetVar(V0, 1);
+    ctx().appState.TilesetGraphicsReload = 0;
+    EXPECT_TRUE(Run(Command(ChangeTilesetCode, {V0}), context));
+    const Tileset second = SecondTileset();
+    EXPECT_EQ(Map().currentTileset, second);
+    EXPECT_EQ(Map().baseSheetName, "second.png");
+    EXPECT_EQ(Map().autotileNames[0], "second-water.png");
+    EXPECT_EQ(Map().attributeTable, second.attributes);
+    EXPECT_EQ(Map().loadedAttributeTable, second.attributes);
+    EXPECT_EQ(Map().tagTable, second.tags);
+    EXPECT_EQ(ctx().appState.TilesetGraphicsReload, 1);
+    EXPECT_EQ(ctx().appState.CharacterGraphicsChanged, 1) << "sprites of tiles load again";
+
+    // The restore now goes to the new tileset's words.
+    Run(Command(TileAttribute, {8, 0}), context);
+    Run(Command(TileAttribute, {RestoreAttributes, 0}), context);
+    EXPECT_EQ(Map().attributeTable, second.attributes);
+}
+
+TEST_F(TilesetCommandsTest, ATilesetNumberOutsideTheListChangesNothing) {
+    EventInterpreter context;
+    for (int32_t number : {2, -1, 1000000 - 1}) {
+        SetVar(V0, number);
+        Run(Command(ChangeTilesetCode, {V0}), context);
+    }
+    EXPECT_EQ(Map().currentTileset, ctx().tilesetList[0]);
+    EXPECT_EQ(Map().attributeTable, ctx().tilesetList[0].attributes);
+    EXPECT_EQ(ctx().appState.TilesetGraphicsReload, 0);
+    EXPECT_EQ(ctx().appState.CharacterGraphicsChanged, 0);
+}
+
+// The save holds the attribute table and the sheet names but not the tileset: a loaded game has
+// the map's own tileset and tags again, with the words and sheets of the changed one.
+TEST_F(TilesetCommandsTest, ASaveKeepsTheAttributesOfTheChangedTilesetOnly) {
+    EventInterpreter context;
+    Run(Command(ChangeTilesetCode, {1}), context);
+    SaveAndRestoreMap();
+    EXPECT_EQ(Map().currentTileset, ctx().tilesetList[0]);
+    EXPECT_EQ(Map().baseSheetName, "second.png");
+    EXPECT_EQ(Map().autotileNames[0], "second-water.png");
+    EXPECT_EQ(Map().tagTable, ctx().tilesetList[0].tags);
+    EXPECT_EQ(Map().attributeTable, SecondTileset().attributes);
+    EXPECT_EQ(Map().loadedAttributeTable, ctx().tilesetList[0].attributes);
 }
 
 } // namespace

@@ -262,3 +262,75 @@ TEST_F(MapEventTest, RandomMoversWaitByFrequencyAndApproachersComeNear) {
 }
 
 } // namespace
+
+namespace {
+
+// Event 1: page 0 adds 1 to V1, page 1 (V0 = 1) adds 10; V0 is 1 but the pages were not chosen
+// again since.
+class RunningPageCallTest : public MapEventTest {
+protected:
+    void SetUp() override {
+        MapEventTest::SetUp();
+        MapData map = EmptyMap(20, 15);
+        MapEventData data = EventAt(1, 5, 5, CommandList({AddTo(V1, 1)}));
+        data.pages.push_back(data.pages.front());
+        data.pages[1].commands = CommandList({AddTo(V1, 10)});
+        data.pages[1].conditionFlags[0] = Condition(2);
+        data.pages[1].conditionLeft[0] = V0;
+        data.pages[1].conditionRight[0] = 1;
+        map.events.push_back(data);
+        LoadMap(3, map, 0, 10, 10);
+        SetVar(V0, 1);
+    }
+
+    // A common event that calls the running page of map event 1.
+    void CallRunningPage() {
+        std::vector<EventCommand> list = CommandList({Command(210, {1, -1})});
+        EventInterpreter context = ContextRunning(list);
+        RunEventInterpreter(context);
+        DestroyEventInterpreter(context);
+    }
+};
+
+TEST_F(RunningPageCallTest, NewDataChoosesThePageBeforeItRuns) {
+    CallRunningPage();
+    EXPECT_EQ(Var(V1), 10);
+    EXPECT_EQ(Map().FindEvent(1)->currentPage, 1);
+}
+
+TEST_F(RunningPageCallTest, OldDataRunsThePageItHas) {
+    ctx().basicSettings.shorts[15] = 322;
+    CallRunningPage();
+    EXPECT_EQ(Var(V1), 1);
+    EXPECT_EQ(Map().FindEvent(1)->currentPage, 0);
+}
+
+// A parallel page that calls its own event's running page after changing what chooses the page:
+// the switch would take away the context that runs the call, so it waits for the map's next
+// update.
+TEST_F(MapEventTest, AParallelPageCallingItsOwnRunningPageSwitchesAtTheNextUpdate) {
+    MapData map = EmptyMap(20, 15);
+    MapEventData data = EventAt(
+        1, 5, 5,
+        CommandList({Command(180, {1}), AddTo(V0, 1), Command(210, {-1, -1}), AddTo(V1, 1)}),
+        ParallelTrigger);
+    data.pages.push_back(data.pages.front());
+    data.pages[1].trigger = 0;
+    data.pages[1].commands = CommandList({});
+    data.pages[1].conditionFlags[0] = Condition(2);
+    data.pages[1].conditionLeft[0] = V0;
+    data.pages[1].conditionRight[0] = 1;
+    map.events.push_back(data);
+    LoadMap(3, map, 0, 10, 10);
+    SetUpMain();
+    Game_Event& event = *Map().FindEvent(1);
+    for (int32_t frame = 0; frame < 6 && Var(V0) == 0; ++frame) {
+        RunFrames(1);
+    }
+    ASSERT_EQ(Var(V0), 1) << "the parallel page made its call";
+    RunFrames(1);
+    EXPECT_EQ(event.currentPage, 1);
+    EXPECT_TRUE(event.parallelInterpreters.empty());
+}
+
+} // namespace

@@ -148,14 +148,35 @@ TEST_F(CompileTextTest, FormattingCodesBecomeTheirBlocks) {
     EXPECT_EQ(Reports(), 0u);
 }
 
-TEST_F(CompileTextTest, OutOfRangeColourAndFontSlotAreReportedAndClamped) {
+TEST_F(CompileTextTest, OutOfRangeColourIsReportedAndClamped) {
     EXPECT_EQ(Compile(R"(\c[12000])"), Bytes({0x01, 0x06, 0x02, 0x10, 0x2A, 0x1D, 0x01}));
     EXPECT_TRUE(LogHolds("Given color > 12000"));
     EXPECT_EQ(Reports(), 1u);
-    EXPECT_EQ(Compile(R"(\font[7])"), Bytes({0x01, 0x04, 0x11, 0x11, 0x01}));
-    EXPECT_EQ(Compile(R"(\font[-2])"), Bytes({0x01, 0x04, 0x11, 0x0E, 0x01}));
+}
+
+// A slot outside 0..3 is reported and its byte n + 14 written all the same; only slots whose byte
+// would fall outside 2..255 are clamped to 0..3.
+TEST_F(CompileTextTest, OutOfRangeFontSlotIsReportedAndWrittenAsGiven) {
+    struct SlotCase {
+        const char* source;
+        uint8_t slotByte;
+    };
+    const SlotCase cases[] = {
+        {R"(\font[7])", 0x15},
+        {R"(\font[-2])", 0x0C},
+        {R"(\font[-12])", 0x02},
+        {R"(\font[241])", 0xFF},
+        {R"(\font[-13])", 0x0E},
+        {R"(\font[242])", 0x11},
+        {R"(\font[-99999999999])", 0x0E},
+    };
+    size_t reports = 0;
+    for (const SlotCase& c : cases) {
+        SCOPED_TRACE(c.source);
+        EXPECT_EQ(Compile(c.source), Bytes({0x01, 0x04, 0x11, c.slotByte, 0x01}));
+        EXPECT_EQ(Reports(), ++reports);
+    }
     EXPECT_TRUE(LogHolds("outside the range 0-3"));
-    EXPECT_EQ(Reports(), 3u);
 }
 
 TEST_F(CompileTextTest, NarrowingOutOfRangeIsReportedInTestPlayOnly) {
