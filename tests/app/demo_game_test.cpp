@@ -165,7 +165,7 @@ std::string VariableList() {
     return list;
 }
 
-// One run of the play-through, shared by the tests below: the game is played once.
+// One run of the play-through, which the checks below look at: the game is played once.
 struct PlayThrough {
     TempFolder root;
     GameExit exit;
@@ -220,6 +220,8 @@ void TheReplayIsPlayedToTheTitlesQuitWhichEndsTheGame(const PlayThrough& play) {
     EXPECT_EQ(play.exit.status, 0) << play.exit.standardError;
     EXPECT_THAT(play.exit.standardError, Not(HasSubstr("ZEFT_REPLAY")));
     EXPECT_THAT(play.exit.standardError, Not(HasSubstr("Error")));
+    // The SoundFont was found: the cave's song plays.
+    EXPECT_THAT(play.exit.standardError, Not(HasSubstr("without MIDI")));
     // The frame limit was not what ended it: the audio of every presented frame is there, and
     // fewer than the limit.
     EXPECT_GE(play.audio.size(), At::Quit * kSamplesPerFrame);
