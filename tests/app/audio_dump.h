@@ -1,11 +1,13 @@
 #pragma once
 // Reads the audio dump that zeft-game writes at shutdown (ZEFT_AUDIO_DUMP, app/test_aids.h).
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <numbers>
 #include <vector>
 
 // The dump's rate: 1/60 s of it per frame step of each presented frame.
@@ -27,4 +29,17 @@ inline std::vector<float> ReadAudioDumpLeft(const std::filesystem::path& path) {
         left.push_back(sample);
     }
     return left;
+}
+
+// The amplitude of the tone in the `length` samples from `from` on, by projection on its sine and
+// cosine; the window must hold whole periods of the tones that should not leak into it.
+inline double ToneIn(const std::vector<float>& samples, size_t from, size_t length, double hertz) {
+    double sine = 0;
+    double cosine = 0;
+    for (size_t i = 0; i < length; ++i) {
+        const double phase = 2 * std::numbers::pi * hertz * static_cast<double>(i) / AudioDumpRate;
+        sine += samples[from + i] * std::sin(phase);
+        cosine += samples[from + i] * std::cos(phase);
+    }
+    return 2 * std::hypot(sine, cosine) / static_cast<double>(length);
 }

@@ -24,7 +24,6 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <map>
-#include <numbers>
 #include <sstream>
 #include <string>
 
@@ -109,14 +108,7 @@ double ToneAt(const std::vector<float>& samples, int from, int frames, double he
     if (start + length > samples.size()) {
         return -1;
     }
-    double sine = 0;
-    double cosine = 0;
-    for (size_t i = 0; i < length; ++i) {
-        const double phase = 2 * std::numbers::pi * hertz * static_cast<double>(i) / AudioDumpRate;
-        sine += samples[start + i] * std::sin(phase);
-        cosine += samples[start + i] * std::cos(phase);
-    }
-    return 2 * std::hypot(sine, cosine) / static_cast<double>(length);
+    return ToneIn(samples, start, length, hertz);
 }
 
 double RmsAt(const std::vector<float>& samples, int from, int frames) {

@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <map>
-#include <numbers>
 #include <string>
 
 namespace {
@@ -22,19 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int32_t kDumpRate = AudioDumpRate;
-
-// The amplitude of the tone in the `length` samples from `from` on, by projection on its sine and
-// cosine; the window must hold whole periods of the tones that should not leak into it.
-double ToneIn(const std::vector<float>& samples, size_t from, size_t length, double hertz) {
-    double sine = 0;
-    double cosine = 0;
-    for (size_t i = 0; i < length; ++i) {
-        const double phase = 2 * std::numbers::pi * hertz * static_cast<double>(i) / kDumpRate;
-        sine += samples[from + i] * std::sin(phase);
-        cosine += samples[from + i] * std::cos(phase);
-    }
-    return 2 * std::hypot(sine, cosine) / static_cast<double>(length);
-}
 
 // The amplitude of the tone in the second [from, from + 1 s) of the samples (whole periods of
 // every tone the demo uses).
