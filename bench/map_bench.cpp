@@ -16,19 +16,23 @@ constexpr int32_t EventCount = 500;
 constexpr int32_t Wanderers = 300;
 constexpr int32_t ParallelPages = 50;
 constexpr int32_t LoopPasses = 10;
-constexpr int32_t V = 2000000;
+constexpr int32_t kMapBenchVariable = 2000000;
 constexpr uint8_t ParallelPageTrigger = 2;
 constexpr uint8_t RandomMovement = 2;
 
 // A counted loop of three variable operations.
 std::vector<EventCommand> LoopOfOperations(int32_t variable) {
-    return {writer::Command({179, LoopPasses}),
-            writer::Command({121, V + variable, V + variable, 1, 0}, 1),
-            writer::Command({121, V + variable + 1, V + variable, 3, 2 << 12}, 1),
-            writer::Command({121, V + variable + 2, V + variable + 1, V + variable, 1 << 12}, 1),
-            writer::Command({0}, 1),
-            writer::Command({498}),
-            writer::Command({EndOfCommands})};
+    return {
+        writer::Command({179, LoopPasses}),
+        writer::Command({121, kMapBenchVariable + variable, kMapBenchVariable + variable, 1, 0}, 1),
+        writer::Command(
+            {121, kMapBenchVariable + variable + 1, kMapBenchVariable + variable, 3, 2 << 12}, 1),
+        writer::Command({121, kMapBenchVariable + variable + 2, kMapBenchVariable + variable + 1,
+                         kMapBenchVariable + variable, 1 << 12},
+                        1),
+        writer::Command({0}, 1),
+        writer::Command({498}),
+        writer::Command({EndOfCommands})};
 }
 
 MapEventData BusyEvent(int32_t id) {
@@ -92,8 +96,9 @@ void MapFrame(benchmark::State& state) {
         moved += event.cellX != 2 * event.definition.x || event.cellY != 2 * event.definition.y;
     }
     state.counters["wanderers_moved"] = moved;
-    state.counters["passes_per_frame"] = static_cast<double>(GetVariable(c.variableStore, V)) /
-                                         static_cast<double>(state.iterations());
+    state.counters["passes_per_frame"] =
+        static_cast<double>(GetVariable(c.variableStore, kMapBenchVariable)) /
+        static_cast<double>(state.iterations());
     ResetContext();
 }
 BENCHMARK(MapFrame)->Unit(benchmark::kMicrosecond);
