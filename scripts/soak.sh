@@ -128,9 +128,11 @@ if ! awk 'BEGIN { base = 0 }
     failed=1
 fi
 
-# Frame times: the intervals between presented frames.
+# Frame times: the intervals between presented frames, "FRAME MICROSECONDS" a line, counted by
+# whole milliseconds (1000 stands for a second or more).
 if [ -s "$out/frame-times.txt" ]; then
-    sort -n "$out/frame-times.txt" | awk '{ ms[NR] = $1; count[NR] = $2; total += $2; sum += $1 * $2
+    awk '{ ms = int($2 / 1000); if (ms > 1000) ms = 1000; count[ms]++ }
+         END { for (ms in count) print ms, count[ms] }' "$out/frame-times.txt" | sort -n | awk '{ ms[NR] = $1; count[NR] = $2; total += $2; sum += $1 * $2
                                            squares += $1 * $1 * $2 }
         END {
             mean = sum / total; deviation = sqrt(squares / total - mean * mean)

@@ -107,8 +107,13 @@ void RunMapSceneLoop(MapScene& scene) {
             return;
         }
         const ActiveGameState& state = ctx().activeGameState;
-        PaceFrame(pacing, locals, state.FramesPerSecond, state.GameSpeedFactor,
-                  ctx().appState.PacingCarry, scene.clock, processMessages);
+        if (FixedFrameClockAsked()) {
+            StepFixedFrameClock();
+            pacing.DrawThisFrame = true;
+        } else {
+            PaceFrame(pacing, locals, state.FramesPerSecond, state.GameSpeedFactor,
+                      ctx().appState.PacingCarry, scene.clock, processMessages);
+        }
         if (DrawEveryFrameAsked()) {
             pacing.DrawThisFrame = true;
         }

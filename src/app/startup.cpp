@@ -313,7 +313,8 @@ void FinishStartUp() {
 // The map scene lives while the game-state loop runs.
 void PlayGame() {
     SubsystemServices services;
-    platform::SystemClock clock;
+    platform::SystemClock systemClock;
+    platform::Clock& clock = FixedFrameClockAsked() ? FixedFrameClock() : systemClock;
     MapScene scene(services, clock);
     LogInTestPlay(u"タイトル処理開始\n");
     bool databasesLoaded = true;
@@ -372,6 +373,7 @@ void ShutdownGame() {
         WriteGameIni(0, context.activeGameState.FrameSkipMode);
     }
     WriteStateDumpIfAsked();
+    WriteReplayIfAsked();
     WriteFrameTimesIfAsked();
     WriteAudioDumpIfAsked();
     platform::WaitMilliseconds(100);

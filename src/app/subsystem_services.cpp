@@ -52,6 +52,7 @@ void SubsystemServices::PresentScreen() {
 void SubsystemServices::UpdateInput() {
     FeedScriptedInput();
     ::UpdateInput();
+    NoteSampledInput();
 }
 void SubsystemServices::HandleHotkeys() {
     ::HandleHotkeys();

@@ -2,6 +2,7 @@
 
 #include "app/context.h"
 #include "app/input_script.h"
+#include "app/replay_file.h"
 #include "commands/commands.h"
 #include "platform/audio_device.h"
 #include "platform/audio_output.h"
@@ -14,7 +15,10 @@
 #include "platform/timers.h"
 #include "platform/window.h"
 #include "save/save_names.h"
+#include "shell/input_replay.h"
 #include "shell/main_window.h"
+#include "shell/random_generator.h"
+#include "shell/shell_state.h"
 
 #include <algorithm>
 #include <array>
@@ -49,9 +53,20 @@ struct TestAidState {
     // Set while ZEFT_AUDIO_DUMP renders the mixer; the stereo samples so far.
     std::unique_ptr<platform::OfflineAudioDevice> audioDevice;
     std::vector<float> audio;
-    // Present-to-present intervals in whole milliseconds; the last slot counts the longer ones.
-    std::array<int64_t, kFrameTimeSlots> frameTimes{};
+    // ZEFT_REPLAY_RECORD: every sample's input code since the first sample.
+    std::optional<InputReplay> recording;
+    // ZEFT_REPLAY: the replay being played back and the input code its keys now hold.
+    std::optional<InputReplay> playback;
+    uint8_t playbackCode = 0;
+    // ZEFT_FIXED_FRAME_CLOCK: the frames stepped so far.
+    int64_t fixedFrames = 0;
+    // ZEFT_FRAME_TIMES: the real time of every present, in microseconds.
+    std::vector<int64_t> presentTimes;
 };
+
+// The keys that press each bit of an input code: up, down, left, right, decide, cancel, sub; the
+// fourth button has no key.
+constexpr int kReplayKeys[8] = {200, 208, 203, 205, 28, 14, 42, 0};
 
 constexpr int32_t kAudioDumpRate = 44100;
 constexpr size_t kAudioFramesPerStep = kAudioDumpRate / 60;
@@ -82,6 +97,27 @@ void StartInputScript(TestAidState& state, const std::string& path) {
     platform::PushWindowFocusEvent(true);
 }
 
+// The party's graphics, the pictures shown (number and file, or text) and the music and
+// background sound the game plays.
+std::string SceneStateText() {
+    Context& context = ctx();
+    std::string party = context.player.graphicFile;
+    for (const Game_Character& member : context.player.partyMembers) {
+        party += " " + (member.graphicFile.empty() ? std::string("-") : member.graphicFile);
+    }
+    std::string pictures;
+    for (const Picture& picture : context.pictureList.pictures) {
+        if (!picture.erased) {
+            pictures += " " + std::to_string(picture.number) + ":" +
+                        (picture.isText ? std::string("text") : picture.fileName);
+        }
+    }
+    const SavedSoundState& sound = context.activeGameState.Sound;
+    return "party " + party + "\npictures" + pictures + "\nmusic " +
+           std::to_string(sound.currentBgmId) + " " + sound.bgmFileName + "\nbackground " +
+           std::to_string(sound.currentBgsId) + " " + sound.bgsFileName + "\n";
+}
+
 std::string StateDumpText(int64_t inputFrames) {
     Context& context = ctx();
     const Game_Player& player = context.player;
@@ -90,7 +126,7 @@ std::string StateDumpText(int64_t inputFrames) {
                        "\ndirection " + std::to_string(player.direction) + "\ncamera " +
                        std::to_string(context.gameMap.CameraX) + " " +
                        std::to_string(context.gameMap.CameraY) + "\nframes " +
-                       std::to_string(inputFrames) + "\n";
+                       std::to_string(inputFrames) + "\n" + SceneStateText();
     std::istringstream ids(platform::EnvironmentValue("ZEFT_STATE_VARIABLES"));
     std::string id;
     while (std::getline(ids, id, ',')) {
@@ -119,7 +155,146 @@ void SaveOrLoadIfAsked(int64_t inputFrame) {
     }
 }
 
+// The files that make the game what it is: its settings, its common events and its System
+// database, loose or packed.
+uint64_t ThisGamesFingerprint() {
+    std::vector<std::vector<uint8_t>> files;
+    for (const char* name : {"Data/BasicData/Game.dat", "Data/BasicData/CommonEvent.dat",
+                             "Data/BasicData/SysDataBase.dat", "Data.zeft"}) {
+        files.push_back(platform::ReadChosenFile(ctx().shell.ExecutableFolder + name)
+                            .value_or(std::vector<uint8_t>()));
+    }
+    return GameFingerprint(files);
+}
+
+void StartReplayPlayback(TestAidState& state, const std::string& path) {
+    const std::optional<std::vector<uint8_t>> bytes = platform::ReadChosenFile(path);
+    ReplayFileContents contents;
+    if (!bytes) {
+        contents.error = "cannot be read";
+    } else {
+        contents = ReadReplayFile(*bytes, ThisGamesFingerprint());
+    }
+    if (!contents.replay) {
+        platform::ShowMessageBox("ZEFT_REPLAY", "The input replay " + path + " " + contents.error +
+                                                    ". It is not played; the game goes on with "
+                                                    "the keyboard.");
+        return;
+    }
+    StepRandom(2, static_cast<uint32_t>(contents.replay->values.front()));
+    state.playback = std::move(contents.replay);
+    platform::PushWindowFocusEvent(true);
+}
+
+// Presses and releases the keys of the bits that change from the code held so far.
+void PressReplayCode(TestAidState& state, uint8_t code) {
+    for (int bit = 0; bit < 8; ++bit) {
+        const bool now = ((code >> bit) & 1) != 0;
+        if (now != (((state.playbackCode >> bit) & 1) != 0) && kReplayKeys[bit] != 0) {
+            platform::PushKeyEvent(kReplayKeys[bit], now);
+        }
+    }
+    state.playbackCode = code;
+}
+
+void PlayReplayFrame(TestAidState& state) {
+    if (!state.playback) {
+        return;
+    }
+    const std::optional<uint8_t> code = NextReplayCode(*state.playback);
+    PressReplayCode(state, code.value_or(0));
+    if (!code) {
+        // The replay has run out: its keys are let go and the keyboard plays on.
+        state.playback.reset();
+    }
+}
+
+void StartReplaysIfAsked(TestAidState& state) {
+    if (!platform::EnvironmentValue("ZEFT_REPLAY_RECORD").empty()) {
+        state.recording = ConstructInputReplay();
+    }
+    if (const std::string path = platform::EnvironmentValue("ZEFT_REPLAY"); !path.empty()) {
+        StartReplayPlayback(state, path);
+    }
+}
+
+// "# drawing C calls P passes X pixels": what the frames after the first presented one drew, up
+// to the last present.
+std::string DrawingSinceFirstPresent(const TestAidState& state) {
+    const platform::DrawCounts& first = state.firstPresentCounts;
+    const platform::DrawCounts& last = state.lastPresentCounts;
+    return "# drawing " + std::to_string(last.drawCalls - first.drawCalls) + " calls " +
+           std::to_string(last.fullTargetPasses - first.fullTargetPasses) + " passes " +
+           std::to_string(last.pixelsFilled - first.pixelsFilled) + " pixels\n# cpu " +
+           std::to_string(state.lastPresentCpuUs - state.firstPresentCpuUs) + " us\n";
+}
+
+std::string PamText(const platform::RgbaImage& image, const platform::PixelSize& drawable,
+                    const std::string& renderer) {
+    const TestAidState& state = State();
+    std::string pam =
+        "P7\n# window " + std::to_string(drawable.width) + "x" + std::to_string(drawable.height) +
+        "\n# frames " + std::to_string(state.presentedFrames) + " in " +
+        std::to_string(state.lastPresentMs - state.firstPresentMs) + " ms\n" +
+        DrawingSinceFirstPresent(state) + "# first present at monotonic " +
+        std::to_string(state.firstPresentMonotonicUs) + " us\n# renderer " + renderer +
+        "\nWIDTH " + std::to_string(image.width) + "\nHEIGHT " + std::to_string(image.height) +
+        "\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
+    pam.append(reinterpret_cast<const char*>(image.pixels.data()), image.pixels.size());
+    return pam;
+}
+
+// Whether the comma-separated list holds the number.
+bool ListHolds(const std::string& list, int64_t number) {
+    std::istringstream items(list);
+    std::string item;
+    while (std::getline(items, item, ',')) {
+        if (!item.empty() && std::atoll(item.c_str()) == number) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void WriteFrameStateDumpIfAsked(int64_t inputFrame) {
+    const std::string path = platform::EnvironmentValue("ZEFT_STATE_DUMP");
+    if (!path.empty() &&
+        ListHolds(platform::EnvironmentValue("ZEFT_STATE_DUMP_FRAMES"), inputFrame)) {
+        // The test that asked for the dump fails on its own when the file is missing.
+        platform::WriteChosenFile(path + "." + std::to_string(inputFrame),
+                                  StateDumpText(inputFrame - 1));
+    }
+}
+
+void WriteFrameDumpIfAsked(const TestAidState& state) {
+    const std::string path = platform::EnvironmentValue("ZEFT_SCREEN_DUMP");
+    if (path.empty() || !state.lastPresented || MainWindow() == nullptr ||
+        !ListHolds(platform::EnvironmentValue("ZEFT_SCREEN_DUMP_FRAMES"), state.presentedFrames)) {
+        return;
+    }
+    // The test that asked for the dump fails on its own when the file is missing.
+    platform::WriteChosenFile(path + "." + std::to_string(state.presentedFrames),
+                              PamText(*state.lastPresented, MainWindow()->DrawableSize(),
+                                      MainWindow()->GlRendererName()));
+}
+
 } // namespace
+
+bool FixedFrameClockAsked() {
+    static const bool asked = platform::EnvironmentValue("ZEFT_FIXED_FRAME_CLOCK") == "1";
+    return asked;
+}
+
+platform::Clock& FixedFrameClock() {
+    static platform::ManualClock clock;
+    return clock;
+}
+
+void StepFixedFrameClock() {
+    auto& clock = static_cast<platform::ManualClock&>(FixedFrameClock());
+    const int64_t frame = ++State().fixedFrames;
+    clock.Advance(frame * 1000000 / 60 - clock.NowMicroseconds());
+}
 
 bool DrawEveryFrameAsked() {
     static const bool asked = platform::EnvironmentValue("ZEFT_DRAW_EVERY_FRAME") == "1";
@@ -142,12 +317,10 @@ void NotePresentedScreen(platform::GameScreen& screen) {
         const std::vector<float> block = state.audioDevice->Render(kAudioFramesPerStep * steps);
         state.audio.insert(state.audio.end(), block.begin(), block.end());
     }
-    const int64_t now = platform::GetMillisecondCount();
-    if (state.presentedFrames > 0) {
-        const auto interval = static_cast<size_t>(std::max<int64_t>(now - state.lastPresentMs, 0));
-        ++state.frameTimes[std::min(interval, kFrameTimeSlots - 1)];
+    if (!platform::EnvironmentValue("ZEFT_FRAME_TIMES").empty()) {
+        state.presentTimes.push_back(platform::GetMicrosecondCount());
     }
-    state.lastPresentMs = now;
+    state.lastPresentMs = platform::GetMillisecondCount();
     state.lastPresentCounts = platform::CurrentDrawCounts();
     state.lastPresentCpuUs = platform::ProcessCpuMicroseconds();
     if (state.presentedFrames++ == 0) {
@@ -162,23 +335,14 @@ void NotePresentedScreen(platform::GameScreen& screen) {
     // With a known last frame only that one is read back, so that a long run measures the game
     // rather than the read-back.
     if (!platform::EnvironmentValue("ZEFT_SCREEN_DUMP").empty() &&
-        (lastFrame || quitAfter.empty())) {
+        (lastFrame || quitAfter.empty() ||
+         ListHolds(platform::EnvironmentValue("ZEFT_SCREEN_DUMP_FRAMES"), state.presentedFrames))) {
         state.lastPresented = screen.ReadPixels();
+        WriteFrameDumpIfAsked(state);
     }
     if (lastFrame && MainWindow() != nullptr) {
         MainWindow()->PostCloseRequest();
     }
-}
-
-// "# drawing C calls P passes X pixels": what the frames after the first presented one drew, up
-// to the last present.
-std::string DrawingSinceFirstPresent(const TestAidState& state) {
-    const platform::DrawCounts& first = state.firstPresentCounts;
-    const platform::DrawCounts& last = state.lastPresentCounts;
-    return "# drawing " + std::to_string(last.drawCalls - first.drawCalls) + " calls " +
-           std::to_string(last.fullTargetPasses - first.fullTargetPasses) + " passes " +
-           std::to_string(last.pixelsFilled - first.pixelsFilled) + " pixels\n# cpu " +
-           std::to_string(state.lastPresentCpuUs - state.firstPresentCpuUs) + " us\n";
 }
 
 void WriteScreenDumpIfAsked(const platform::Window& window) {
@@ -187,19 +351,9 @@ void WriteScreenDumpIfAsked(const platform::Window& window) {
     if (path.empty() || !image) {
         return;
     }
-    const platform::PixelSize drawable = window.DrawableSize();
-    const TestAidState& state = State();
-    std::string pam =
-        "P7\n# window " + std::to_string(drawable.width) + "x" + std::to_string(drawable.height) +
-        "\n# frames " + std::to_string(state.presentedFrames) + " in " +
-        std::to_string(state.lastPresentMs - state.firstPresentMs) + " ms\n" +
-        DrawingSinceFirstPresent(state) + "# first present at monotonic " +
-        std::to_string(state.firstPresentMonotonicUs) + " us\n# renderer " +
-        window.GlRendererName() + "\nWIDTH " + std::to_string(image->width) + "\nHEIGHT " +
-        std::to_string(image->height) + "\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
-    pam.append(reinterpret_cast<const char*>(image->pixels.data()), image->pixels.size());
     // The test that asked for the dump fails on its own when the file is missing.
-    platform::WriteChosenFile(path, pam);
+    platform::WriteChosenFile(path,
+                              PamText(*image, window.DrawableSize(), window.GlRendererName()));
 }
 
 void FeedScriptedInput() {
@@ -209,14 +363,49 @@ void FeedScriptedInput() {
             !path.empty()) {
             StartInputScript(state, path);
         }
+        StartReplaysIfAsked(state);
     }
     SaveOrLoadIfAsked(state.inputFrames);
+    WriteFrameStateDumpIfAsked(state.inputFrames);
+    PlayReplayFrame(state);
     const std::vector<ScriptedKeyChange>& changes = state.inputScript.changes;
     while (state.nextKeyChange < changes.size() &&
            changes[state.nextKeyChange].frame <= state.inputFrames) {
         const ScriptedKeyChange& change = changes[state.nextKeyChange++];
         platform::PushKeyEvent(change.keyCode, change.down);
     }
+}
+
+void NoteSampledInput() {
+    TestAidState& state = State();
+    if (state.recording) {
+        RecordInputReplayFrame(*state.recording, EncodeInput(shellState().input));
+    }
+}
+
+void WriteReplayIfAsked() {
+    TestAidState& state = State();
+    const std::string path = platform::EnvironmentValue("ZEFT_REPLAY_RECORD");
+    if (path.empty() || !state.recording) {
+        return;
+    }
+    FlushInputReplayRun(*state.recording);
+    // The script that asked for the recording fails on its own when the file is missing.
+    platform::WriteChosenFile(path, WriteReplayFile(*state.recording, ThisGamesFingerprint()));
+}
+
+void WriteFrameTimesIfAsked() {
+    const std::string path = platform::EnvironmentValue("ZEFT_FRAME_TIMES");
+    const std::vector<int64_t>& times = State().presentTimes;
+    if (path.empty()) {
+        return;
+    }
+    std::string text;
+    for (size_t i = 1; i < times.size(); ++i) {
+        text += std::to_string(i + 1) + " " + std::to_string(times[i] - times[i - 1]) + "\n";
+    }
+    // The program that asked for the times fails on its own when the file is missing.
+    platform::WriteChosenFile(path, text);
 }
 
 void WriteStateDumpIfAsked() {
@@ -226,22 +415,6 @@ void WriteStateDumpIfAsked() {
     }
     // The test that asked for the dump fails on its own when the file is missing.
     platform::WriteChosenFile(path, StateDumpText(State().inputFrames));
-}
-
-void WriteFrameTimesIfAsked() {
-    const std::string path = platform::EnvironmentValue("ZEFT_FRAME_TIMES");
-    if (path.empty()) {
-        return;
-    }
-    std::string text;
-    const auto& counts = State().frameTimes;
-    for (size_t interval = 0; interval < counts.size(); ++interval) {
-        if (counts[interval] > 0) {
-            text += std::to_string(interval) + " " + std::to_string(counts[interval]) + "\n";
-        }
-    }
-    // The script that asked for the file fails on its own when it is missing.
-    platform::WriteChosenFile(path, text);
 }
 
 void WriteAudioDumpIfAsked() {

@@ -26,9 +26,16 @@
 //                            "map M" (the current map id), "position X Y" (the player's cell in
 //                            half tiles), "direction D" (2 down, 4 left, 6 right, 8 up),
 //                            "camera X Y" (the map's camera in quarter pixels), then
-//                            "frames N" (the input samples of the frame loop) and one line
+//                            "frames N" (the input samples of the frame loop), "party" and the
+//                            player's and party members' graphics ("-" for none), "pictures" and
+//                            " NUMBER:FILE" ("text" for a text picture) for each picture shown,
+//                            "music ID FILE" and "background ID FILE" (the music and background
+//                            sound the game plays or was asked for, -1 none), and one line
 //                            "variable ID VALUE" for each identifier of ZEFT_STATE_VARIABLES
 //                            (identifiers as event commands give them, separated by commas).
+// ZEFT_STATE_DUMP_FRAMES=list  with ZEFT_STATE_DUMP, the state is also written at the input
+//                            samples of the comma-separated list, before their keys, to the
+//                            dump's path followed by "." and the sample's number.
 // ZEFT_SAVE_AT_FRAME=n       at input sample n, before its keys, the game is saved to slot 1 as
 //                            the save command saves it.
 // ZEFT_LOAD_AT_FRAME=n       at input sample n, before its keys, slot 1 is loaded into the game as
@@ -37,15 +44,31 @@
 //                            and drawn, and the run ends before it is presented.
 // ZEFT_DRAW_EVERY_FRAME=1    every frame is drawn, however late, so that the frames presented
 //                            follow the input samples one for one.
+// ZEFT_FIXED_FRAME_CLOCK=1   the frame loop runs on a clock of its own that moves by exactly
+//                            1/60 s a frame: it never waits for real time, and every frame is
+//                            drawn and presented.
+// ZEFT_SCREEN_DUMP_FRAMES=list  with ZEFT_SCREEN_DUMP, the game screen is also written when the
+//                            presented frames reach each number of the comma-separated list, to
+//                            the dump's path followed by "." and the number.
+// ZEFT_REPLAY_RECORD=path    the input of every sample of the run is recorded as an input replay
+//                            (starting with the random generator's state at the first sample)
+//                            and written to path at shutdown (replay_file.h).
+// ZEFT_REPLAY=path           the replay file is played back: the generator takes the replay's
+//                            state at the first sample, and each sample's buttons and directions
+//                            are pressed and released as keys (arrows, Enter, Backspace, Shift)
+//                            just before it. A file that cannot be read or does not match the
+//                            game is refused in a message box, and the keyboard plays on.
+// ZEFT_FRAME_TIMES=path      at shutdown, the real time between each present and the one before
+//                            is written to path, one line "N MICROSECONDS" per presented frame N
+//                            from the second on: with ZEFT_FIXED_FRAME_CLOCK, what each frame
+//                            cost.
 // ZEFT_AUDIO_DUMP=path       no audio device is opened; the game's mixer is rendered off-line
 //                            instead, 1/60 s at 44,100 Hz per frame step of each presented
 //                            frame, and at shutdown the stereo stream is written to path as
 //                            32-bit little-endian floats, left and right interleaved.
-// ZEFT_FRAME_TIMES=path      at shutdown, the intervals between presented frames are written to
-//                            path as lines "MS COUNT" (whole milliseconds, ascending; 1000 stands
-//                            for a second or more), for a soak's frame-time spread.
 
 namespace platform {
+class Clock;
 class GameScreen;
 class Window;
 } // namespace platform
@@ -63,14 +86,26 @@ void WriteScreenDumpIfAsked(const platform::Window& window);
 // Called by the frame loop's input sample, before it reads the devices.
 void FeedScriptedInput();
 
+// Called by the frame loop's input sample, after it has read the devices.
+void NoteSampledInput();
+
+// Whether ZEFT_FIXED_FRAME_CLOCK asks for the frame loop's own clock; that clock, which
+// StepFixedFrameClock moves to the next frame's start.
+bool FixedFrameClockAsked();
+platform::Clock& FixedFrameClock();
+void StepFixedFrameClock();
+
 // Whether ZEFT_DRAW_EVERY_FRAME asks the frame pacing never to skip drawing.
 bool DrawEveryFrameAsked();
 
 // Called at shutdown, before the state records are torn down.
 void WriteStateDumpIfAsked();
 
-// Called at shutdown.
+// Called at shutdown: writes the frame times when ZEFT_FRAME_TIMES asks for them.
 void WriteFrameTimesIfAsked();
+
+// Called at shutdown: writes the recorded replay when ZEFT_REPLAY_RECORD asks for it.
+void WriteReplayIfAsked();
 
 // Called at shutdown, before the sounds are deleted.
 void WriteAudioDumpIfAsked();

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <strings.h>
+#include <sys/stat.h>
 
 namespace platform {
 
@@ -18,6 +19,13 @@ namespace {
 
 constexpr int32_t DrumChannel = 9;
 constexpr int32_t SilentDecibels = -127;
+
+// The system's SoundFonts lie outside the game folder, which the file layer confines its names
+// to; they are the installation's own files, so their links are followed.
+bool IsSystemSoundFont(const char* path) {
+    struct stat status {};
+    return ::stat(path, &status) == 0 && S_ISREG(status.st_mode);
+}
 
 bool EndsWithSf2(const std::string& name) {
     return name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".sf2") == 0;
@@ -217,7 +225,7 @@ std::string FindSoundFont(const std::string& gameFolder) {
     for (const char* path :
          {"/usr/share/sounds/sf2/default-GM.sf2", "/usr/share/sounds/sf2/FluidR3_GM.sf2",
           "/usr/share/sounds/sf2/TimGM6mb.sf2"}) {
-        if (FileExists(path)) {
+        if (IsSystemSoundFont(path)) {
             return path;
         }
     }

@@ -374,6 +374,9 @@ bool Renderer::DeleteHandle(int handle) {
 
 void Renderer::DeleteAllImages() {
     Flush();
+    // The attachment's images (the glyph atlas's pages) go with the rest: it is dropped too, and
+    // made afresh when next used, rather than drawing glyphs from handles that no longer exist.
+    attachment_.reset();
     gpu_->images.clear();
     gpu_->maskImages.clear();
     drawTarget_ = BackScreen;

@@ -40,7 +40,8 @@ class AudioMixer;
 class Clock;
 
 // Something that another part of the platform keeps for one renderer (the glyph atlas of the
-// fonts). It is destroyed with the renderer, before the renderer's images, and must not draw then.
+// fonts). It is destroyed with the renderer, before the renderer's images, and must not draw then;
+// deleting all images destroys it as well.
 class RendererAttachment {
 public:
     virtual ~RendererAttachment() = default;

@@ -29,6 +29,11 @@ struct InputReplay {
     int32_t framesPlayed = 0;
 };
 
+struct InputState;
+
+// The input code of a sample: its four directions and its four physical buttons.
+uint8_t EncodeInput(const InputState& input);
+
 // An empty replay whose one entry is a seed entry with the generator's current state.
 InputReplay ConstructInputReplay();
 // Appends the pending run, if any, and starts none.

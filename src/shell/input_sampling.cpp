@@ -382,22 +382,6 @@ bool PadButtonHeld(const InputState& input, int32_t configuredBits) {
     return (input.padBits & static_cast<uint32_t>(configuredBits)) != 0;
 }
 
-uint8_t EncodeInput(const InputState& input) {
-    const uint8_t flags[8] = {input.up,
-                              input.down,
-                              input.left,
-                              input.right,
-                              input.physicalDecideHeld,
-                              input.physicalCancelHeld,
-                              input.physicalSubHeld,
-                              input.physicalFourthHeld};
-    uint8_t code = 0;
-    for (int bit = 0; bit < 8; ++bit) {
-        code |= static_cast<uint8_t>((flags[bit] != 0 ? 1 : 0) << bit);
-    }
-    return code;
-}
-
 void SamplePhysicalButtons(InputState& input, const Sample& sample) {
     const ActiveGameStateInput& settings = activeGameStateInput();
     const platform::KeyTable& keys = input.keyTable;
@@ -642,6 +626,22 @@ void ConsumeAutomaticInput(InputState& input) {
 }
 
 } // namespace
+
+uint8_t EncodeInput(const InputState& input) {
+    const uint8_t flags[8] = {input.up,
+                              input.down,
+                              input.left,
+                              input.right,
+                              input.physicalDecideHeld,
+                              input.physicalCancelHeld,
+                              input.physicalSubHeld,
+                              input.physicalFourthHeld};
+    uint8_t code = 0;
+    for (int bit = 0; bit < 8; ++bit) {
+        code |= static_cast<uint8_t>((flags[bit] != 0 ? 1 : 0) << bit);
+    }
+    return code;
+}
 
 void UpdateInput() {
     ShellState& context = shellState();

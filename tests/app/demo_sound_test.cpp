@@ -1,6 +1,7 @@
 // The demo's music and sound effects, heard in what zeft-game's mixer renders off-line during its
 // first seconds.
 
+#include "app/audio_dump.h"
 #include "app/game_process.h"
 #include "data/temp_folder.h"
 #include "demo/demo_sound.h"
@@ -13,45 +14,13 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <map>
-#include <numbers>
 #include <string>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int32_t kDumpRate = 44100;
-
-// The left channel of the audio dump (32-bit little-endian floats, left and right).
-std::vector<float> ReadLeftChannel(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
-                                  std::istreambuf_iterator<char>());
-    std::vector<float> left;
-    for (size_t at = 0; at + 8 <= bytes.size(); at += 8) {
-        uint32_t bits = 0;
-        for (size_t b = 0; b < 4; ++b) {
-            bits |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + b])) << (8 * b);
-        }
-        float sample = 0;
-        std::memcpy(&sample, &bits, sizeof sample);
-        left.push_back(sample);
-    }
-    return left;
-}
-
-// The amplitude of the tone in the `length` samples from `from` on, by projection on its sine and
-// cosine; the window must hold whole periods of the tones that should not leak into it.
-double ToneIn(const std::vector<float>& samples, size_t from, size_t length, double hertz) {
-    double sine = 0;
-    double cosine = 0;
-    for (size_t i = 0; i < length; ++i) {
-        const double phase = 2 * std::numbers::pi * hertz * static_cast<double>(i) / kDumpRate;
-        sine += samples[from + i] * std::sin(phase);
-        cosine += samples[from + i] * std::cos(phase);
-    }
-    return 2 * std::hypot(sine, cosine) / static_cast<double>(length);
-}
+constexpr int32_t kDumpRate = AudioDumpRate;
 
 // The amplitude of the tone in the second [from, from + 1 s) of the samples (whole periods of
 // every tone the demo uses).
@@ -64,7 +33,7 @@ TEST(DemoSoundTest, TheFieldsMusicPlaysItsIntroThenRepeatsItsLoopArea) {
     const fs::path game = root.Path() / "game";
     const fs::path dump = root.Path() / "audio.f32";
     const std::string command =
-        std::string("'") + ZEFT_DEMO_BINARY + "' '" + game.string() + "' 2>/dev/null";
+        std::string("'") + ZEFT_DEMO_BINARY + "' '" + game.string() + "' --no-title 2>/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
 
     GameProcess process(
@@ -76,7 +45,7 @@ TEST(DemoSoundTest, TheFieldsMusicPlaysItsIntroThenRepeatsItsLoopArea) {
     ASSERT_EQ(exit.status, 0) << exit.standardError;
 
     // 250 frames of 1/60 s.
-    const std::vector<float> left = ReadLeftChannel(dump);
+    const std::vector<float> left = ReadAudioDumpLeft(dump);
     ASSERT_GE(left.size(), size_t{4} * kDumpRate);
     // The first second holds the intro and the start of the loop area.
     EXPECT_GT(ToneInSecond(left, 0, DemoMusicIntroHertz), 0.1);
@@ -114,7 +83,7 @@ std::vector<float> PlayDemo(const std::string& demoOptions, const std::string& s
     const GameExit exit = process.Wait();
     EXPECT_TRUE(exit.exited) << exit.standardError;
     EXPECT_EQ(exit.status, 0) << exit.standardError;
-    return ReadLeftChannel(dump);
+    return ReadAudioDumpLeft(dump);
 }
 
 // The loudest the tone is in any tenth of a second from `from` on (windows a twentieth of a second

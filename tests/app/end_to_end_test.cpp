@@ -2,7 +2,6 @@
 #include "app/screen_dump.h"
 #include "app/state_dump.h"
 #include "data/temp_folder.h"
-#include "demo/demo_title.h"
 #include "shell/shell_globals.h"
 #include "writer/game_dat_writer.h"
 #include "writer/scrambled_file_writer.h"
@@ -541,82 +540,25 @@ TEST_F(EndToEndTest, AnInputScriptLineThatIsNotUnderstoodIsShownAndFeedsNothing)
 
 // The title's pictures as the layout places them: the background, both entries, and the
 // highlight's frame around the entry it marks (the other entry's frame spot shows background).
-struct Rgb {
-    uint8_t r, g, b;
-    friend bool operator==(const Rgb&, const Rgb&) = default;
-    friend std::ostream& operator<<(std::ostream& out, const Rgb& c) {
-        return out << int(c.r) << "," << int(c.g) << "," << int(c.b);
-    }
-};
-
-Rgb PixelAt(const ScreenDump& dump, int x, int y) {
-    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(dump.width) + x) * 4;
-    return {dump.pixels[i], dump.pixels[i + 1], dump.pixels[i + 2]};
-}
-
-Rgb Of(const uint8_t (&c)[3]) {
-    return {c[0], c[1], c[2]};
-}
-
-void ExpectTitleWithHighlightOn(const ScreenDump& dump, int entry) {
-    using L = DemoTitleLayout;
-    ASSERT_EQ(dump.pixels.size(), 640u * 480u * 4u);
-    EXPECT_EQ(PixelAt(dump, 5, 5), Of(L::Background));
-    EXPECT_EQ(PixelAt(dump, 630, 470), Of(L::Background));
-    for (int e = 0; e < 2; ++e) {
-        SCOPED_TRACE(e);
-        EXPECT_EQ(PixelAt(dump, L::EntryX + 4, L::EntryY[e] + 4), Of(L::Entry[e]));
-        // The frame's corner, and the gap between the frame and the entry.
-        const int frameX = L::EntryX - L::HighlightMargin + 1;
-        const int frameY = L::EntryY[e] - L::HighlightMargin + 1;
-        EXPECT_EQ(PixelAt(dump, frameX, frameY), e == entry ? Of(L::Highlight) : Of(L::Background));
-        EXPECT_EQ(PixelAt(dump, L::EntryX - 2, L::EntryY[e] + 10), Of(L::Background));
-    }
-}
-
-TEST_F(EndToEndTest, TheDemoOpensOnItsPictureTitleWithTheFirstEntryMarked) {
+// Up from "New game" wraps round to "Quit", and decide on it ends the game by itself.
+TEST_F(EndToEndTest, UpWrapsTheTitleHighlightToQuitWhichEndsTheGame) {
     WriteDemo(true);
-    const ScreenDump dump = RunFrames(40);
-    ExpectTitleWithHighlightOn(dump, 0);
+    auto state =
+        RunScript("20 up down\n24 up up\n40 enter down\n44 enter up\n", 400, "2000010,2000011");
+    EXPECT_EQ(state["variable 2000010"], "3") << lastStandardError;
+    EXPECT_EQ(state["variable 2000011"], "2");
+    EXPECT_LT(std::stoi(state["frames"]), 100) << "the game ended before the frame limit";
 }
 
-// Down moves the highlight to "Cave", decide picks it: the pick is stored, the title's pictures
-// fade out, the player is sent to the cave and the cut-in banner slides in over it.
-TEST_F(EndToEndTest, ThePlayerPicksTheCaveFromTheTitleMenuWithTheKeys) {
-    using L = DemoTitleLayout;
+// Without a save, "Continue" only buzzes: the title stays.
+TEST_F(EndToEndTest, ContinueWithoutASaveKeepsTheTitle) {
     WriteDemo(true);
-    const fs::path scriptFile = root.Path() / "input.txt";
-    const std::string script = "20 down down\n24 down up\n"
-                               "50 space down\n54 space up\n";
-    writer::WriteFileBytes(scriptFile, std::vector<uint8_t>(script.begin(), script.end()));
-    const fs::path stateFile = root.Path() / "state.txt";
-    const GameExit exit = Run({{"ZEFT_QUIT_AFTER_FRAMES", "110"},
-                               {"ZEFT_INPUT_SCRIPT", scriptFile.string()},
-                               {"ZEFT_STATE_DUMP", stateFile.string()},
-                               {"ZEFT_SCREEN_DUMP", DumpFile().string()},
-                               {"ZEFT_STATE_VARIABLES", "2000010"}});
-    ASSERT_TRUE(exit.exited) << exit.standardError;
-    auto state = ReadStateDump(stateFile);
-    EXPECT_EQ(state["variable 2000010"], "2") << exit.standardError;
-    EXPECT_EQ(state["map"], "1");
-    EXPECT_EQ(state["position"], "2 14") << "tile (1, 7) of the cave";
-
-    const std::optional<ScreenDump> dump = ReadScreenDump(DumpFile());
-    ASSERT_TRUE(dump.has_value());
-    // The banner rests at its place, fully opaque, until its delayed fade begins.
-    EXPECT_EQ(PixelAt(*dump, L::CutInX + 4, L::CutInY + 40), Of(L::CutIn));
-    EXPECT_EQ(PixelAt(*dump, L::CutInX + L::CutInWidth - 4, L::CutInY + 40), Of(L::CutIn));
-    EXPECT_NE(PixelAt(*dump, L::CutInX - 4, L::CutInY + 40), Of(L::CutIn));
-    EXPECT_NE(PixelAt(*dump, 5, 5), Of(L::Background)) << "the title is gone";
-}
-
-TEST_F(EndToEndTest, UpTakesTheTitleHighlightBackToTheField) {
-    WriteDemo(true);
-    auto state = RunScript("10 down down\n14 down up\n30 up down\n34 up up\n"
-                           "50 space down\n54 space up\n",
-                           80, "2000010");
-    EXPECT_EQ(state["variable 2000010"], "1") << lastStandardError;
-    EXPECT_EQ(state["map"], "0");
+    auto state = RunScript("20 down down\n24 down up\n40 enter down\n44 enter up\n", 80,
+                           "2000010,2000011,2000013");
+    EXPECT_EQ(state["variable 2000011"], "1") << lastStandardError;
+    EXPECT_EQ(state["variable 2000013"], "0");
+    EXPECT_EQ(state["variable 2000010"], "0");
+    EXPECT_EQ(state["map"], "2") << "the title's map";
 }
 
 } // namespace

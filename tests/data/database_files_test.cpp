@@ -783,12 +783,15 @@ TEST_F(DatabaseTest, DemoGameDatabasesLoadWithTheStartPlace) {
     const Database& system = ctx().SystemDatabase;
     EXPECT_EQ(GetDatabaseText(system, 0, 0, 0), "MapData/Map001.mps");
     EXPECT_EQ(GetTypeName(system, 7), "Places");
-    EXPECT_EQ(GetDatabaseNumber(system, 7, 0, 0), 0);
+    // The demo with its title starts on the title's map.
+    EXPECT_EQ(GetDatabaseNumber(system, 7, 0, 0), 2);
     EXPECT_EQ(GetDatabaseNumber(system, 7, 0, 1), 10);
     EXPECT_EQ(GetDatabaseNumber(system, 7, 0, 2), 8);
-    // The music list: the theme, then the 10 spare entries that loading appends.
-    EXPECT_EQ(GetDataCount(system, 1), 11);
-    EXPECT_EQ(GetDatabaseText(system, 1, 0, 0), "BGM/Theme.wav");
+    // The music list: the field's theme, the title's and the cave's song, then the 10 spare
+    // entries that loading appends.
+    EXPECT_EQ(GetDataCount(system, 1), 13);
+    EXPECT_EQ(GetDatabaseText(system, 1, 0, 0), "BGM/Theme.ogg");
+    EXPECT_EQ(GetDatabaseText(system, 1, 2, 0), "BGM/Cave.mid");
     EXPECT_EQ(GetDatabaseText(ctx().UserDatabase, 0, 1, 0), "Ether");
     EXPECT_EQ(ctx().databaseNameIndex[UserNameIndex].dataNumbers[0].at("Ether"), 1);
     EXPECT_EQ(GetDatabaseNumber(ctx().VariableDatabase, 0, 5, 1), 1);

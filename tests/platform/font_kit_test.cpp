@@ -240,6 +240,16 @@ TEST_F(FontKitTest, GlyphsLetGoByASmallCacheAreRenderedAgainWhenDrawn) {
     ExpectGlyphAsFreeTypeDraws(handle, "g", 'g', true);
 }
 
+// A return to the title deletes every image of the renderer, the glyph atlas's pages among them:
+// text drawn afterwards is put into the atlas again.
+TEST_F(FontKitTest, TextDrawsAgainAfterEveryImageWasDeleted) {
+    const int handle = MakeFont("DejaVu Sans", platform::FontTypeAntialiasedFine);
+    ASSERT_EQ(platform::DrawTextWithFont(*renderer, 12, 8, "g", White, handle, White), 0);
+    renderer->DeleteAllImages();
+    screen->ClearDrawTarget({0, 0, 0});
+    ExpectGlyphAsFreeTypeDraws(handle, "g", 'g', true);
+}
+
 TEST_F(FontKitTest, JapaneseTextDrawsWithTheJapaneseFace) {
     const int handle = MakeFont("ＭＳ ゴシック", platform::FontTypeAntialiased);
     ExpectGlyphAsFreeTypeDraws(handle, "あ", U'あ', true);

@@ -1,7 +1,9 @@
 #include "databases.h"
 
 #include "data/database_files.h"
+#include "demo_message.h"
 #include "demo_sound.h"
+#include "demo_title.h"
 #include "writer/database_writer.h"
 
 #include <algorithm>
@@ -50,7 +52,7 @@ void AddRecord(Database& database, const std::string& name, std::vector<int32_t>
     database.definitions.back().dataNames.push_back(name);
 }
 
-Database DemoSystemDatabase() {
+Database DemoSystemDatabase(bool withTitle) {
     Database database;
     AddType(database, "Maps",
             {{"Map file", kText},
@@ -61,11 +63,15 @@ Database DemoSystemDatabase() {
              {"Music file", kText},
              {"Background sound file", kText},
              {"Panorama file", kText}});
-    // The field plays the theme and stops the cave's wind; the cave keeps the music and adds it.
-    AddRecord(database, "Demo Field", {0, -1, 0, -1}, {"MapData/Map001.mps", "", "", ""});
+    // The field plays its theme with the water's sound; the cave its MIDI song with the wind.
+    AddRecord(database, "Demo Field", {DemoFieldMusic, DemoWaterSound, 0, -1},
+              {"MapData/Map001.mps", "", "", ""});
     // The cave shows the night sky around it, drifting slowly and following the camera by half.
-    AddRecord(database, "Demo Cave", {-2, 0, 0, -3},
+    AddRecord(database, "Demo Cave", {DemoCaveMusic, DemoCaveSound, 0, -3},
               {"MapData/Map002.mps", "", "", "Picture/Sky.png\n2\n1\n2"});
+    // The title's map plays the title's theme and no background sound.
+    AddRecord(database, "Demo Title", {DemoTitleMusic, -1, 0, -1},
+              {"MapData/Map003.mps", "", "", ""});
     for (const char* list : {"Music", "Background sounds", "Sound effects"}) {
         AddType(database, list,
                 {{"File", kText},
@@ -78,17 +84,17 @@ Database DemoSystemDatabase() {
         AddType(database, "Unused " + std::to_string(type), {{"Name", kText}});
     }
     AddType(database, "Places", {{"Map", kNumber}, {"X", kNumber}, {"Y", kNumber}});
-    // Below the sign in the middle of the demo field.
-    AddRecord(database, "Start", {0, 10, 8}, {});
+    // Below the sign in the middle of the demo field; with the title, the title's map.
+    AddRecord(database, "Start", {withTitle ? 2 : 0, 10, 8}, {});
     AddType(database, "Unused 8", {{"Name", kText}});
     // Characters draw the add-on graphic their first add-on byte names (0 for all): none.
     AddType(database, "Add-on graphics", {{"File", kText}});
     AddRecord(database, "None", {}, {""});
-    // The window images: the message window's next-page cursor, the choice window's frame and
-    // the choice cursor; the demo has none of them. Then types the demo leaves empty.
+    // The window images: the message window's key-wait arrow, the choice window's frame and the
+    // choice cursor. Then types the demo leaves empty.
     AddType(database, "Window images", {{"File", kText}, {"Frames", kNumber}});
-    for (const char* name : {"Message cursor", "Choice window", "Choice cursor"}) {
-        AddRecord(database, name, {1}, {""});
+    for (const DemoWindowImage& image : DemoWindowImages) {
+        AddRecord(database, image.name, {image.frames}, {image.file});
     }
     AddType(database, "Unused 11", {{"Name", kText}});
     // The colour rows that texts draw with ('\c[n]'): row 0 is the ordinary text colour.
@@ -96,17 +102,21 @@ Database DemoSystemDatabase() {
     AddRecord(database, "White", {255, 255, 255}, {});
     AddRecord(database, "Yellow", {255, 224, 96}, {});
     AddRecord(database, "Sky", {128, 192, 255}, {});
+    const uint8_t(&grey)[3] = DemoTitleLayout::GreyedColour;
+    AddRecord(database, "Greyed", {grey[0], grey[1], grey[2]}, {});
     AddType(database, "Unused 13", {{"Name", kText}});
     // The normal variables (one per record) and the first spare group, empty: a database of 16
     // types or more gives the variable groups their sizes.
     AddType(database, "Variables", {{"Value", kNumber}});
     AddRecord(database, "Doors passed", {0}, {});
     AddRecord(database, "Fortune answer", {0}, {});
-    // Variables 2 to 9 are free; the title uses 10 to 12.
+    // Variables 2 to 9 are free, but for the scribe's; the title uses 10 to 14, the menu 15 and
+    // 16, the cut-in 17.
     for (int i = 2; i <= 9; ++i) {
         AddRecord(database, "Free " + std::to_string(i), {0}, {});
     }
-    for (const char* name : {"Title choice", "Title cursor", "Title key"}) {
+    for (const char* name : {"Title choice", "Title cursor", "Title key", "Title save",
+                             "Title step", "Menu open", "Menu key", "Cut-in seen"}) {
         AddRecord(database, name, {0}, {});
     }
     AddType(database, "Spare variables 1", {{"Value", kNumber}});
@@ -130,8 +140,8 @@ Database DemoVariableDatabase() {
 
 } // namespace
 
-void WriteDemoDatabases(const std::filesystem::path& dataFolder) {
-    writer::WriteDatabaseFiles(dataFolder, SystemDatabaseStem, DemoSystemDatabase());
+void WriteDemoDatabases(const std::filesystem::path& dataFolder, bool withTitle) {
+    writer::WriteDatabaseFiles(dataFolder, SystemDatabaseStem, DemoSystemDatabase(withTitle));
     // The editor scrambles its files; one database shows that path too.
     writer::DatabaseFileOptions scrambled;
     scrambled.header = {{0x3A, 0x11, 0x5C}, false, true, -1};

@@ -249,7 +249,8 @@ void WriteDemoImages(const std::filesystem::path& dataFolder) {
     Write(dataFolder / "MapChip" / "DemoWater.png", water);
 
     Write(dataFolder / "CharaChip" / "Hero.png",
-          CharacterSheet({60, 90, 200, 255}, {90, 50, 20, 255}));
+          CharacterSheet({DemoHeroBody[0], DemoHeroBody[1], DemoHeroBody[2], 255},
+                         {DemoHeroHair[0], DemoHeroHair[1], DemoHeroHair[2], 255}));
     Write(dataFolder / "CharaChip" / "Villager.png",
           CharacterSheet({190, 70, 60, 255}, {230, 200, 90, 255}));
     Write(dataFolder / "CharaChip" / "Guard.png",

@@ -22,8 +22,7 @@ constexpr int32_t kChoiceCancelSound = kSystemValue + 19;
 // in bits 8..23, the entry given by number (0 in bits 24..27).
 constexpr int32_t kSoundEffectChannel = 2;
 
-// The theme: half a second of intro, one second of loop area, half a second of tail. The loop
-// area holds whole periods, so the jump back is seamless.
+// Every loop area holds whole periods, so the jump back is seamless.
 constexpr size_t kIntroFrames = DemoSoundRate / 2;
 constexpr size_t kLoopFrames = DemoSoundRate;
 constexpr size_t kTailFrames = DemoSoundRate / 2;
@@ -36,14 +35,16 @@ std::vector<float> Joined(const std::vector<std::vector<float>>& parts) {
     return all;
 }
 
-std::vector<uint8_t> ThemeWav() {
+// A theme: half a second of intro, one second of loop area, half a second of tail, the loop area
+// named by the Vorbis comments.
+std::vector<uint8_t> ThemeOgg(double introHertz, double loopHertz) {
     const std::vector<float> samples =
-        Joined({writer::SineTone(DemoMusicIntroHertz, DemoSoundRate, kIntroFrames),
-                writer::SineTone(DemoMusicLoopHertz, DemoSoundRate, kLoopFrames),
+        Joined({writer::SineTone(introHertz, DemoSoundRate, kIntroFrames),
+                writer::SineTone(loopHertz, DemoSoundRate, kLoopFrames),
                 writer::SineTone(DemoMusicTailHertz, DemoSoundRate, kTailFrames)});
-    const std::string tags =
-        "LOOPSTART=" + std::to_string(kIntroFrames) + " LOOPLENGTH=" + std::to_string(kLoopFrames);
-    return writer::WriteWav16(writer::ToPcm16(samples), 1, DemoSoundRate, {{"note", tags}});
+    return writer::WriteOggVorbis(
+        {samples}, DemoSoundRate,
+        {"LOOPSTART=" + std::to_string(kIntroFrames), "LOOPLENGTH=" + std::to_string(kLoopFrames)});
 }
 
 std::vector<uint8_t> ToneWav(double hertz, size_t frames, double amplitude) {
@@ -63,23 +64,41 @@ void AddSoundRecord(Database& system, int32_t type, const std::string& name,
 } // namespace
 
 void WriteDemoSounds(const std::filesystem::path& dataFolder) {
-    writer::WriteFileBytes(dataFolder / "BGM" / "Theme.wav", ThemeWav());
+    writer::WriteFileBytes(dataFolder / "BGM" / "Theme.ogg",
+                           ThemeOgg(DemoMusicIntroHertz, DemoMusicLoopHertz));
+    writer::WriteFileBytes(dataFolder / "BGM" / "Title.ogg",
+                           ThemeOgg(DemoTitleMusicIntroHertz, DemoTitleMusicLoopHertz));
+    const std::vector<uint8_t> keys(DemoCaveSongKeys.begin(), DemoCaveSongKeys.end());
+    writer::WriteFileBytes(
+        dataFolder / "BGM" / "Cave.mid",
+        writer::WriteMidiFile(keys, DemoCaveSongMicrosPerQuarter, DemoCaveSongProgram));
     writer::WriteFileBytes(dataFolder / "BGS" / "Wind.wav",
                            ToneWav(DemoCaveSoundHertz, DemoSoundRate, 0.3));
+    writer::WriteFileBytes(dataFolder / "BGS" / "Water.wav",
+                           ToneWav(DemoWaterSoundHertz, DemoSoundRate, 0.2));
     writer::WriteFileBytes(dataFolder / "SE" / "Cursor.wav",
                            ToneWav(DemoCursorSoundHertz, DemoSoundRate / 12, 0.3));
     writer::WriteFileBytes(dataFolder / "SE" / "Decide.wav",
                            ToneWav(880.0, DemoSoundRate / 6, 0.3));
     writer::WriteFileBytes(dataFolder / "SE" / "Cancel.wav",
                            ToneWav(330.0, DemoSoundRate / 8, 0.3));
+    writer::WriteFileBytes(dataFolder / "SE" / "Door.wav",
+                           ToneWav(DemoDoorSoundHertz, DemoSoundRate / 5, 0.3));
+    writer::WriteFileBytes(dataFolder / "SE" / "Buzzer.wav",
+                           ToneWav(110.0, DemoSoundRate / 5, 0.3));
 }
 
 void AddDemoSoundRecords(Database& system) {
-    AddSoundRecord(system, 1, "Theme", "BGM/Theme.wav", 100);
+    AddSoundRecord(system, 1, "Theme", "BGM/Theme.ogg", 100);
+    AddSoundRecord(system, 1, "Title", "BGM/Title.ogg", 100);
+    AddSoundRecord(system, 1, "Cave song", "BGM/Cave.mid", 100);
     AddSoundRecord(system, 2, "Wind", "BGS/Wind.wav", 80);
+    AddSoundRecord(system, 2, "Water", "BGS/Water.wav", 80);
     AddSoundRecord(system, 3, "Cursor", "SE/Cursor.wav", 100);
     AddSoundRecord(system, 3, "Decide", "SE/Decide.wav", 100);
     AddSoundRecord(system, 3, "Cancel", "SE/Cancel.wav", 100);
+    AddSoundRecord(system, 3, "Door", "SE/Door.wav", 100);
+    AddSoundRecord(system, 3, "Buzzer", "SE/Buzzer.wav", 100);
 }
 
 std::vector<EventCommand> DemoChoiceSoundSettings(int8_t indent) {
@@ -95,4 +114,10 @@ std::vector<EventCommand> DemoChoiceSoundSettings(int8_t indent) {
 EventCommand DemoPlaySoundEffect(int32_t entry, int8_t indent) {
     const int32_t options = kSoundEffectChannel << 4 | entry << 8;
     return Command({kSoundCommand, options, 0, 0, 0, 0, 0, 0}, indent);
+}
+
+EventCommand DemoPlayMusic(int32_t entry, int32_t fadeFrames, int8_t indent) {
+    constexpr int32_t kStop = 65535;
+    const int32_t options = (entry < 0 ? kStop : entry) << 8;
+    return Command({kSoundCommand, options, fadeFrames, 0, 0, 0, 0, 0}, indent);
 }

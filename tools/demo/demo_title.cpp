@@ -1,11 +1,11 @@
 #include "demo_title.h"
 
+#include "demo_commands.h"
 #include "demo_sound.h"
 #include "writer/event_command_writer.h"
 #include "writer/image_file_writer.h"
 #include "writer/scrambled_file_writer.h"
 
-#include <array>
 #include <string>
 #include <vector>
 
@@ -14,51 +14,30 @@ namespace {
 using writer::Command;
 using L = DemoTitleLayout;
 
-constexpr int32_t kTitleVariableOperation = 121;
-constexpr int32_t kKeyInput = 123;
-constexpr int32_t kTransfer = 130;
-constexpr int32_t kPicture = 150;
-constexpr int32_t kLoop = 170;
-constexpr int32_t kLoopBreak = 171;
-constexpr int32_t kWait = 180;
-constexpr int32_t kBranch = 111;
-constexpr int32_t kCase = 401;
-constexpr int32_t kTitleBranchEnd = 499;
-constexpr int32_t kLoopEnd = 498;
+constexpr int32_t kLoad = 1;
 
 constexpr int32_t kCursorVariable = 2000011;
 constexpr int32_t kKeyVariable = 2000012;
+constexpr int32_t kStepVariable = 2000014;
+// String variable 5 takes the answer of the file query.
+constexpr int32_t kQueryText = 3000005;
+// The string operation's "read a file" form answers the queries that start with "<<".
+constexpr int32_t kQuery = 5 << 8;
 
-// Key input: the basic device, the four-way direction and the decide button, sampled.
-constexpr int32_t kFourWayAndDecide = 0x1 | 0x10;
+// Key input: the basic device, the four-way direction and the decide button, waiting for a new
+// press (a key still held from before the title, such as the decide that led back to it, picks
+// nothing).
+constexpr int32_t kFourWayAndDecide = 0x1 | 0x10 | 0x80;
 constexpr int32_t kDown = 2, kUp = 8, kDecide = 10;
-// Number branch: "equal", the right side a literal.
-constexpr int32_t kEqualsLiteral = 2 | 0x10;
 
-// Picture operations and the range bit of the option word.
-constexpr int32_t kShow = 0, kMove = 1, kErase = 2;
-constexpr int32_t kRange = 1 << 24;
-constexpr int32_t kKeepColour = 0x646464;
+enum Pictures : int32_t { Back = 1, Name, NewGame, Continue, Quit, Cursor };
 
-enum Pictures : int32_t { Back = 1, Logo, FieldEntry, CaveEntry, Cursor, CutIn = 10 };
+// The new game's first tile and its fade: tile (10, 8) of the field, captured and faded.
+constexpr int32_t kFieldMap = 0, kStartX = 10, kStartY = 8;
 
 constexpr int kCursorX = L::EntryX - L::HighlightMargin;
 constexpr int CursorY(int entry) {
     return L::EntryY[entry] - L::HighlightMargin;
-}
-
-using TitleColour = std::array<uint8_t, 3>;
-
-platform::RgbaImage Solid(int w, int h, const uint8_t (&c)[3]) {
-    return writer::SolidImage(w, h, c[0], c[1], c[2], 255);
-}
-
-void Box(platform::RgbaImage& image, int x, int y, int w, int h, const TitleColour& c, uint8_t a) {
-    for (int row = y; row < y + h; ++row) {
-        for (int column = x; column < x + w; ++column) {
-            writer::SetPixel(image, column, row, c[0], c[1], c[2], a);
-        }
-    }
 }
 
 // A frame of the highlight colour, open inside.
@@ -67,88 +46,91 @@ platform::RgbaImage CursorImage() {
     const int h = L::EntryHeight + 2 * L::HighlightMargin;
     const int b = L::HighlightBorder;
     platform::RgbaImage image = writer::SolidImage(w, h, 0, 0, 0, 0);
-    const TitleColour c{L::Highlight[0], L::Highlight[1], L::Highlight[2]};
-    Box(image, 0, 0, w, b, c, 255);
-    Box(image, 0, h - b, w, b, c, 255);
-    Box(image, 0, 0, b, h, c, 255);
-    Box(image, w - b, 0, b, h, c, 255);
-    return image;
-}
-
-// An entry button: its colour with a lighter bar inside, so that the two read as buttons.
-platform::RgbaImage EntryImage(int entry) {
-    platform::RgbaImage image = Solid(L::EntryWidth, L::EntryHeight, L::Entry[entry]);
-    Box(image, 24, 12, L::EntryWidth - 48, 8, {230, 230, 230}, 255);
-    return image;
-}
-
-platform::RgbaImage LogoImage() {
-    platform::RgbaImage image = writer::SolidImage(320, 64, 0, 0, 0, 0);
-    for (int stripe = 0; stripe < 8; ++stripe) {
-        const auto shade = static_cast<uint8_t>(120 + stripe * 16);
-        Box(image, 0, stripe * 8, 320 - stripe * 12, 6, {shade, shade, 255}, 255);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (x < b || y < b || x >= w - b || y >= h - b) {
+                writer::SetPixel(image, x, y, L::Highlight[0], L::Highlight[1], L::Highlight[2]);
+            }
+        }
     }
     return image;
 }
 
-platform::RgbaImage CutInImage() {
-    platform::RgbaImage image = Solid(L::CutInWidth, L::CutInHeight, L::CutIn);
-    Box(image, 0, 8, L::CutInWidth, 6, {255, 255, 255}, 255);
-    Box(image, 0, L::CutInHeight - 14, L::CutInWidth, 6, {255, 255, 255}, 255);
-    return image;
+// "Continue" is written greyed unless the save's file exists.
+std::vector<EventCommand> ShowContinueEntry() {
+    const std::string greyed = "\\c[" + std::to_string(L::GreyedColourRow) + "]";
+    return {
+        Command({DemoCode::StringOperation, kQueryText, kQuery, 0, 0}, 0,
+                {std::string("<<GET_FILE_EXIST>>") + DemoSaveFile}),
+        Command({DemoCode::StringBranch, 1, kQueryText}, 0, {"1"}),
+        Command({DemoCode::ConditionCase, 1}, 0),
+        DemoSetVariable(DemoTitleSaveVariable, 1, 1),
+        DemoShowTextPicture(Continue, L::EntryText[1], L::EntryX, L::EntryY[1], 100, 1),
+        Command({0}, 1),
+        Command({DemoCode::ElseCase}, 0),
+        DemoSetVariable(DemoTitleSaveVariable, 0, 1),
+        DemoShowTextPicture(Continue, greyed + L::EntryText[1], L::EntryX, L::EntryY[1], 100, 1),
+        Command({0}, 1),
+        Command({DemoCode::BranchEnd}, 0)};
 }
 
-// Show by position, anchored at the top-left corner, one cell, full size.
-EventCommand ShowPicture(int32_t number, const std::string& file, int32_t x, int32_t y,
-                         int32_t opacity = 255, int8_t indent = 0) {
-    return Command({kPicture, kShow, number, 0, 1, 1, 1, opacity, x, y, 100, 0, 0, kKeepColour},
-                   indent, {file});
-}
-
-EventCommand MovePicture(int32_t number, int32_t x, int32_t y, int32_t frames, int32_t opacity,
-                         int8_t indent) {
-    return Command(
-        {kPicture, kMove, number, frames, 1, 1, 1, opacity, x, y, 100, 0, 0, kKeepColour}, indent);
-}
-
-EventCommand SetVariable(int32_t id, int32_t operand, int32_t plus, int8_t indent) {
-    return Command({kTitleVariableOperation, id, operand, plus, 0}, indent);
-}
-
-// "When the key variable holds the value": the body, then the branch's end.
-std::vector<EventCommand> WhenKey(int32_t value, std::vector<EventCommand> body, int8_t indent) {
-    std::vector<EventCommand> commands = {
-        Command({kBranch, 1, kKeyVariable, value, kEqualsLiteral}, indent),
-        Command({kCase, 1}, indent)};
-    commands.insert(commands.end(), body.begin(), body.end());
-    commands.push_back(Command({0}, static_cast<int8_t>(indent + 1)));
-    commands.push_back(Command({kTitleBranchEnd}, indent));
+// The highlight goes to the entry the cursor variable names.
+std::vector<EventCommand> MoveHighlight(int8_t indent) {
+    std::vector<EventCommand> commands;
+    for (int entry = 0; entry < 3; ++entry) {
+        DemoAppend(commands, DemoWhen(kCursorVariable, entry,
+                                      {DemoMovePicture(Cursor, kCursorX, CursorY(entry), 6, 255,
+                                                       static_cast<int8_t>(indent + 1))},
+                                      indent));
+    }
+    commands.push_back(DemoPlaySoundEffect(DemoCursorSound, indent));
     return commands;
 }
 
-void Append(std::vector<EventCommand>& to, const std::vector<EventCommand>& more) {
-    to.insert(to.end(), more.begin(), more.end());
+// The cursor moves by the step round the three entries, through a copy so that each entry's
+// branch sees the old value; then the highlight follows.
+std::vector<EventCommand> StepCursor(int step) {
+    std::vector<EventCommand> commands;
+    for (int entry = 0; entry < 3; ++entry) {
+        DemoAppend(commands, DemoWhen(kCursorVariable, entry,
+                                      {DemoSetVariable(kStepVariable, (entry + step) % 3, 3)}, 2));
+    }
+    commands.push_back(DemoSetVariable(kCursorVariable, kStepVariable, 2));
+    DemoAppend(commands, MoveHighlight(2));
+    return commands;
 }
 
-// The menu loop: one key sample a frame (the wait ends the frame); down and up move the
-// highlight, decide leaves.
+// Decide on an entry: the pick is stored and the loop left; "Continue" without a save only
+// buzzes.
+std::vector<EventCommand> Decide() {
+    std::vector<EventCommand> commands = DemoWhen(
+        kCursorVariable, 0,
+        {DemoSetVariable(DemoTitleChoiceVariable, 1, 4), Command({DemoCode::LoopBreak}, 4)}, 3);
+    std::vector<EventCommand> load = DemoWhen(
+        DemoTitleSaveVariable, 1,
+        {DemoSetVariable(DemoTitleChoiceVariable, 2, 5), Command({DemoCode::LoopBreak}, 5)}, 4);
+    load.push_back(DemoPlaySoundEffect(DemoBuzzerSound, 4));
+    DemoAppend(commands, DemoWhen(kCursorVariable, 1, load, 3));
+    DemoAppend(commands, DemoWhen(kCursorVariable, 2,
+                                  {DemoSetVariable(DemoTitleChoiceVariable, 3, 4),
+                                   Command({DemoCode::LoopBreak}, 4)},
+                                  3));
+    return commands;
+}
+
+// The menu loop: one new key press a turn; down and up move the highlight round the three
+// entries, decide picks.
 std::vector<EventCommand> MenuLoop() {
-    std::vector<EventCommand> commands = {Command({kLoop}),
-                                          Command({kKeyInput, kKeyVariable, kFourWayAndDecide}, 1)};
-    Append(commands, WhenKey(kDown,
-                             {SetVariable(kCursorVariable, 1, 0, 2),
-                              MovePicture(Cursor, kCursorX, CursorY(1), 6, 255, 2),
-                              DemoPlaySoundEffect(DemoCursorSound, 2)},
-                             1));
-    Append(commands, WhenKey(kUp,
-                             {SetVariable(kCursorVariable, 0, 0, 2),
-                              MovePicture(Cursor, kCursorX, CursorY(0), 6, 255, 2),
-                              DemoPlaySoundEffect(DemoCursorSound, 2)},
-                             1));
-    Append(commands, WhenKey(kDecide, {Command({kLoopBreak}, 2)}, 1));
-    commands.push_back(Command({kWait, 1}, 1));
+    std::vector<EventCommand> commands = {
+        Command({DemoCode::Loop}),
+        Command({DemoCode::KeyInput, kKeyVariable, kFourWayAndDecide}, 1)};
+    DemoAppend(commands, DemoWhen(kKeyVariable, kDown, StepCursor(1), 1));
+    DemoAppend(commands, DemoWhen(kKeyVariable, kUp, StepCursor(2), 1));
+    std::vector<EventCommand> decide = {DemoPlaySoundEffect(DemoDecideSound, 2)};
+    DemoAppend(decide, Decide());
+    DemoAppend(commands, DemoWhen(kKeyVariable, kDecide, decide, 1));
     commands.push_back(Command({0}, 1));
-    commands.push_back(Command({kLoopEnd}));
+    commands.push_back(Command({DemoCode::LoopEnd}));
     return commands;
 }
 
@@ -159,12 +141,9 @@ void WriteDemoTitleImages(const std::filesystem::path& dataFolder) {
     const auto write = [&](const char* name, const platform::RgbaImage& image) {
         writer::WriteFileBytes(folder / name, writer::WritePng(image, true));
     };
-    write("TitleBack.png", Solid(640, 480, L::Background));
-    write("TitleLogo.png", LogoImage());
-    write("TitleField.png", EntryImage(0));
-    write("TitleCave.png", EntryImage(1));
+    write("TitleBack.png",
+          writer::SolidImage(640, 480, L::Background[0], L::Background[1], L::Background[2]));
     write("TitleCursor.png", CursorImage());
-    write("CutIn.png", CutInImage());
 }
 
 CommonEvent DemoTitleEvent() {
@@ -176,27 +155,28 @@ CommonEvent DemoTitleEvent() {
     title.conditionValue = 0;
 
     std::vector<EventCommand>& c = title.commands;
-    c = {SetVariable(kCursorVariable, 0, 0, 0),
-         ShowPicture(Back, "Picture/TitleBack.png", 0, 0),
-         ShowPicture(Logo, "Picture/TitleLogo.png", 160, 100),
-         ShowPicture(FieldEntry, "Picture/TitleField.png", L::EntryX, L::EntryY[0]),
-         ShowPicture(CaveEntry, "Picture/TitleCave.png", L::EntryX, L::EntryY[1]),
-         ShowPicture(Cursor, "Picture/TitleCursor.png", kCursorX, CursorY(0))};
-    Append(c, MenuLoop());
-    // The pick: 1 the field, 2 the cave.
-    c.push_back(SetVariable(DemoTitleChoiceVariable, kCursorVariable, 1, 0));
-    c.push_back(Command({kPicture, kErase | kRange, Back, 20, 0, 0, Cursor}));
-    // The cut-in slides in from the left while it fades in, stays, then fades out on a delay:
-    // the title's event ends at once and the player walks meanwhile.
-    c.push_back(ShowPicture(CutIn, "Picture/CutIn.png", -L::CutInWidth, L::CutInY, 0));
-    c.push_back(MovePicture(CutIn, L::CutInX, L::CutInY, 20, 255, 0));
-    c.push_back(Command({kPicture, kErase, CutIn, 30, 240}));
-    // The cave is reached last: the transfer ends what the event does in this frame.
-    c.push_back(Command({kBranch, 1, kCursorVariable, 1, kEqualsLiteral}));
-    c.push_back(Command({kCase, 1}));
-    c.push_back(Command({kTransfer, -1, 1, 7, 1}, 1));
-    c.push_back(Command({0}, 1));
-    c.push_back(Command({kTitleBranchEnd}));
+    c = {DemoSetVariable(kCursorVariable, 0, 0),
+         DemoShowPicture(Back, "Picture/TitleBack.png", 0, 0, 255, 0),
+         DemoShowTextPicture(Name, L::Name, L::NameX, L::NameY, 300, 0),
+         DemoShowTextPicture(NewGame, L::EntryText[0], L::EntryX, L::EntryY[0], 100, 0)};
+    DemoAppend(c, ShowContinueEntry());
+    c.push_back(DemoShowTextPicture(Quit, L::EntryText[2], L::EntryX, L::EntryY[2], 100, 0));
+    c.push_back(DemoShowPicture(Cursor, "Picture/TitleCursor.png", kCursorX, CursorY(0), 255, 0));
+    DemoAppend(c, MenuLoop());
+    c.push_back(DemoErasePictures(Back, Cursor, 0, 0));
+    // New game: the title's music fades out, a moment of silence, and the player is sent to the
+    // field with a fade.
+    DemoAppend(
+        c,
+        DemoWhen(
+            DemoTitleChoiceVariable, 1,
+            {DemoPlayMusic(-1, DemoNewGameFadeFrames, 1), DemoWait(DemoNewGameWaitFrames, 1),
+             Command({DemoCode::Transfer, -1, kStartX, kStartY, kFieldMap, DemoTransferFade}, 1)},
+            0));
+    // Continue: the save puts the player where it was made.
+    DemoAppend(c, DemoWhen(DemoTitleChoiceVariable, 2,
+                           {Command({DemoCode::SaveLoad, kLoad, DemoSaveSlot}, 1)}, 0));
+    DemoAppend(c, DemoWhen(DemoTitleChoiceVariable, 3, {Command({DemoCode::EndGame}, 1)}, 0));
     c.push_back(Command({0}));
     return title;
 }

@@ -1,31 +1,46 @@
 #pragma once
-// The demo's title made of pictures: a background, a logo and two entries with a highlight that
-// the player moves with the up and down keys and picks with the decide key. "Field" starts on the
-// field, "Cave" in the cave; either way a cut-in banner slides in, fading in, and fades out a
-// few seconds later while the player already walks.
+// The demo's title, made of pictures over its own map: a drawn background, the game's name and the
+// entries "New game", "Continue" and "Quit" as text pictures, and a highlight that the player
+// moves with the up and down keys and picks with the decide key. "Continue" loads the save the
+// menu wrote and is greyed while there is none; "New game" sends the player to the field.
 
 #include "data/common_events.h"
 
 #include <filesystem>
 
-// The normal variable that holds the pick: 0 while the title shows, then 1 (field) or 2 (cave).
+// The normal variable that holds the pick: 0 while the title shows, then 1 (new game), 2
+// (continue) or 3 (quit).
 constexpr int32_t DemoTitleChoiceVariable = 2000010;
+// 1 while a save exists for "Continue".
+constexpr int32_t DemoTitleSaveVariable = 2000013;
 
 // Where the title's pictures stand on the 640 x 480 screen, and their colours, for the tests.
 struct DemoTitleLayout {
-    static constexpr int EntryX = 240, EntryY[2] = {260, 320}, EntryWidth = 160, EntryHeight = 32;
+    static constexpr int EntryX = 256, EntryY[3] = {260, 310, 360};
+    static constexpr int EntryWidth = 128, EntryHeight = 32;
+    static constexpr const char* EntryText[3] = {"New game", "Continue", "Quit"};
+    static constexpr int NameX = 180, NameY = 110;
+    static constexpr const char* Name = "Zeft Demo";
     static constexpr uint8_t Background[3] = {24, 32, 72};
-    static constexpr uint8_t Entry[2][3] = {{70, 150, 90}, {150, 80, 70}};
+    // Entries are written in text colour row 0; "Continue" without a save in row 3.
+    static constexpr uint8_t EntryColour[3] = {255, 255, 255};
+    static constexpr uint8_t GreyedColour[3] = {110, 110, 120};
+    static constexpr int32_t GreyedColourRow = 3;
     // The highlight is a frame of this thickness around the picked entry.
     static constexpr int HighlightBorder = 4, HighlightMargin = 8;
     static constexpr uint8_t Highlight[3] = {240, 210, 60};
-    // The cut-in banner comes to rest here.
-    static constexpr int CutInX = 160, CutInY = 192, CutInWidth = 320, CutInHeight = 96;
-    static constexpr uint8_t CutIn[3] = {230, 120, 40};
 };
 
-// Writes Picture/TitleBack.png, Picture/TitleLogo.png, Picture/TitleField.png,
-// Picture/TitleCave.png, Picture/TitleCursor.png and Picture/CutIn.png below the data folder.
+// "New game" fades the title's music out over these frames and waits these frames before it sends
+// the player to the field.
+constexpr int32_t DemoNewGameFadeFrames = 20;
+constexpr int32_t DemoNewGameWaitFrames = 50;
+
+// The slot of the demo's one save, as "Save/SaveData" numbers it.
+constexpr int32_t DemoSaveSlot = 1;
+constexpr const char* DemoSaveFile = "Save/SaveData01.sav";
+
+// Writes Picture/TitleBack.png and Picture/TitleCursor.png below the data folder.
 void WriteDemoTitleImages(const std::filesystem::path& dataFolder);
 
 // The autorun common event that runs the title while the choice variable is 0.

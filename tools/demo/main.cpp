@@ -26,8 +26,8 @@ void WriteDemoGameDat(const std::filesystem::path& dataFolder) {
     contents.header.utf8 = true;
     // The runtime's own messages in English.
     contents.settingBytes[20] = 1;
-    // The demo's music is not MIDI, so the runtime looks for no MIDI player.
-    contents.settingBytes[3] = 0;
+    // The cave's song is MIDI, played through the MIDI player.
+    contents.settingBytes[3] = 1;
     // The demo's character sheets have four directions of three patterns, not eight directions.
     contents.settingBytes[1] = 4;
     // The player's character sheet.
@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
         const std::filesystem::path gameFolder = pack ? staging->Path() : argv[1];
         WriteDemoGameDat(gameFolder / "Data");
         WriteDemoMapsAndEvents(gameFolder / "Data", withTitle);
-        WriteDemoDatabases(gameFolder / "Data");
+        WriteDemoDatabases(gameFolder / "Data", withTitle);
         WriteDemoSounds(gameFolder / "Data");
         if (pack) {
             WritePackedGame(gameFolder, argv[1]);

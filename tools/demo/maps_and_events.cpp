@@ -1,8 +1,12 @@
 #include "maps_and_events.h"
 
+#include "demo_commands.h"
+#include "demo_cut_in.h"
 #include "demo_images.h"
+#include "demo_menu.h"
 #include "demo_message.h"
 #include "demo_scribe.h"
+#include "demo_sound.h"
 #include "demo_title.h"
 #include "writer/common_event_writer.h"
 #include "writer/map_file_writer.h"
@@ -14,7 +18,6 @@
 
 namespace {
 
-constexpr int32_t kMapsMessageCommand = 101;
 constexpr int32_t kCommentCommand = 103;
 // A base sheet of 8 x 8 chips after the 32 autotile entries.
 constexpr size_t kTileCount = 32 + 64;
@@ -47,10 +50,8 @@ void WriteTilesets(const std::filesystem::path& dataFolder) {
 }
 
 constexpr int32_t kTransferCommand = 130;
-constexpr int32_t kMapsVariableOperation = 121;
 // Normal variable 0 counts the doors the player went through.
 constexpr int32_t kDoorsPassedVariable = 2000000;
-constexpr int32_t kAddAssignment = 1 << 8;
 constexpr int32_t kTransferToPlayer = -1;
 constexpr uint8_t kPlayerTouchTrigger = 3;
 constexpr uint8_t kRandomMovement = 2;
@@ -153,23 +154,31 @@ MapEventData Walker(int32_t id, const std::string& name, int32_t x, int32_t y,
     walker.y = y;
     walker.pages[0].graphicFile = graphic;
     walker.pages[0].route.options[0] = kRandomMovement;
-    walker.pages[0].commands = {Command({kMapsMessageCommand}, 0, {line}), Command({0})};
+    walker.pages[0].commands = DemoFramedMessage(line, 0);
+    walker.pages[0].commands.push_back(Command({0}));
     return walker;
 }
 
-// An event without graphic that the player steps on to go to the tile (x, y) of another map; it
-// counts the passage.
+// An event without graphic that the player steps on to go to the tile (x, y) of another map: the
+// door sounds, the passage is counted and the screen fades across. Through the field's door the
+// first time, a short movie plays in a cut-in first.
 MapEventData DoorTo(int32_t id, int32_t x, int32_t y, int32_t mapId, int32_t targetX,
-                    int32_t targetY) {
+                    int32_t targetY, bool withCutIn) {
     MapEventData door;
     door.id = id;
     door.name = "Door";
     door.x = x;
     door.y = y;
     door.pages[0].trigger = kPlayerTouchTrigger;
-    door.pages[0].commands = {
-        Command({kMapsVariableOperation, kDoorsPassedVariable, 1, 0, kAddAssignment}),
-        Command({kTransferCommand, kTransferToPlayer, targetX, targetY, mapId}), Command({0})};
+    std::vector<EventCommand>& c = door.pages[0].commands;
+    if (withCutIn) {
+        c = DemoDoorCutIn();
+    }
+    c.push_back(DemoPlaySoundEffect(DemoDoorSound, 0));
+    c.push_back(DemoAddToVariable(kDoorsPassedVariable, 1, 0));
+    c.push_back(
+        Command({kTransferCommand, kTransferToPlayer, targetX, targetY, mapId, DemoTransferFade}));
+    c.push_back(Command({0}));
     return door;
 }
 
@@ -188,10 +197,10 @@ void WriteField(const std::filesystem::path& dataFolder) {
     sign.name = "Sign";
     sign.x = 10;
     sign.y = 7;
-    sign.pages[0].commands = {Command({kMapsMessageCommand}, 0, {"Welcome to the Zeft demo."}),
-                              Command({0})};
+    sign.pages[0].commands = DemoFramedMessage("Welcome to the Zeft demo.", 0);
+    sign.pages[0].commands.push_back(Command({0}));
     sign.pages[0].graphicFile = "CharaChip/Guard.png";
-    map.events = {sign, DoorTo(1, 19, 7, 1, 1, 7),
+    map.events = {sign, DoorTo(1, 19, 7, 1, 1, 7, true),
                   Walker(2, "Villager", 4, 12, "CharaChip/Villager.png", "Nice weather today."),
                   Walker(3, "Villager", 16, 2, "CharaChip/Villager.png", "The trees here are old."),
                   Walker(4, "Guard", 11, 5, "CharaChip/Guard.png", "All quiet here.")};
@@ -211,23 +220,30 @@ void WriteCave(const std::filesystem::path& dataFolder) {
     wanderer.y = 5;
     wanderer.pages[0].route.options[0] = kRandomMovement;
     wanderer.pages[0].graphicFile = "CharaChip/Villager.png";
-    wanderer.pages[0].commands = {Command({kMapsMessageCommand}, 0, {"The cave is quiet."}),
-                                  Command({0})};
-    map.events = {DoorTo(0, 0, 7, 0, 18, 7), wanderer};
+    wanderer.pages[0].commands = DemoFramedMessage("The cave is quiet.", 0);
+    wanderer.pages[0].commands.push_back(Command({0}));
+    map.events = {DoorTo(0, 0, 7, 0, 18, 7, false), wanderer};
     WriteMapFile(dataFolder / "MapData" / "Map002.mps", std::move(map));
+}
+
+// Map 2, the title's: empty, under the title's pictures; its music is the title's.
+void WriteTitleMap(const std::filesystem::path& dataFolder) {
+    WriteMapFile(dataFolder / "MapData" / "Map003.mps", EmptyMap("Demo Title"));
 }
 
 void WriteCommonEvents(const std::filesystem::path& dataFolder, bool withTitle) {
     writer::CommonEventFileContents contents;
     contents.events.resize(3);
     contents.events[0].name = "Greeting";
-    contents.events[0].commands = {
-        Command({kMapsMessageCommand}, 0, {"Hello from a common event."}), Command({0})};
+    contents.events[0].commands = DemoFramedMessage("Hello from a common event.", 0);
+    contents.events[0].commands.push_back(Command({0}));
     contents.events[1].name = "Notes";
     contents.events[1].commands = {Command({kCommentCommand}, 0, {"A comment."}), Command({0})};
     contents.events[2].name = "Empty";
     if (withTitle) {
         contents.events.push_back(DemoTitleEvent());
+        contents.events.push_back(DemoMenuKeyEvent());
+        contents.events.push_back(DemoMenuEvent());
     }
     for (size_t i = 0; i < contents.events.size(); ++i) {
         contents.events[i].id = static_cast<int32_t>(i);
@@ -241,8 +257,11 @@ void WriteCommonEvents(const std::filesystem::path& dataFolder, bool withTitle) 
 void WriteDemoMapsAndEvents(const std::filesystem::path& dataFolder, bool withTitle) {
     WriteDemoImages(dataFolder);
     WriteDemoTitleImages(dataFolder);
+    WriteDemoWindowImages(dataFolder);
+    WriteDemoCutInMovie(dataFolder);
     WriteTilesets(dataFolder);
     WriteField(dataFolder);
     WriteCave(dataFolder);
+    WriteTitleMap(dataFolder);
     WriteCommonEvents(dataFolder, withTitle);
 }
