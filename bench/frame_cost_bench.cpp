@@ -30,18 +30,18 @@ constexpr int kMeasuredFrames = 600;
 // Eleven waits of 16 ms after the window opens.
 constexpr double kStartUpWaitsMs = 11 * 16;
 
-struct Scene {
+struct DemoScene {
     bool withTitle;
     // "frame key down|up" lines; the scene stands once setUpFrames are presented.
     const char* script;
     int setUpFrames;
 };
 
-constexpr Scene kTitle{true, "", 60};
+constexpr DemoScene kTitle{true, "", 60};
 // The walkers wander about the field.
-constexpr Scene kField{false, "", 60};
+constexpr DemoScene kField{false, "", 60};
 // A step down to the fortune teller and the action key: its message and choice stay open.
-constexpr Scene kFieldMessage{false, "20 down down\n21 down up\n40 enter down\n42 enter up\n", 150};
+constexpr DemoScene kFieldMessage{false, "20 down down\n21 down up\n40 enter down\n42 enter up\n", 150};
 
 void SetCounters(benchmark::State& state, const FrameCosts& costs) {
     state.counters["cpu_ms"] = costs.game.cpuMsPerFrame;
@@ -54,7 +54,7 @@ void SetCounters(benchmark::State& state, const FrameCosts& costs) {
     state.counters["core_s_per_s"] = costs.game.coreSecondsPerSecond;
 }
 
-void BM_DemoFrame(benchmark::State& state, const Scene& scene) {
+void BM_DemoFrame(benchmark::State& state, const DemoScene& scene) {
     const fs::path demo = WrittenDemo(scene.withTitle);
     if (demo.empty()) {
         state.SkipWithError("zeft-demo failed");

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int32_t MapSize = 200;
+constexpr int32_t MapBenchSize = 200;
 constexpr int32_t EventCount = 500;
 constexpr int32_t Wanderers = 300;
 constexpr int32_t ParallelPages = 50;
@@ -38,8 +38,8 @@ std::vector<EventCommand> LoopOfOperations(int32_t variable) {
 MapEventData BusyEvent(int32_t id) {
     MapEventData event;
     event.id = id;
-    event.x = (id * 7) % MapSize;
-    event.y = (id * 13) % MapSize;
+    event.x = (id * 7) % MapBenchSize;
+    event.y = (id * 13) % MapBenchSize;
     EventPage& page = event.pages.front();
     page.graphicFile = "npc.png";
     page.route.options = {0, 3, 3, 0, 0x02, 2};
@@ -57,7 +57,7 @@ void SetUpBusyMap() {
     for (int32_t id = 0; id < EventCount; ++id) {
         events.push_back(BusyEvent(id));
     }
-    SetUpBenchMap(MapSize, events);
+    SetUpBenchMap(MapBenchSize, events);
 }
 
 void MapFrame(benchmark::State& state) {

@@ -154,7 +154,7 @@ TEST(SystemLanguage, AJapaneseLocaleIsJapaneseAndEveryOtherEnglish) {
     EXPECT_EQ(SystemLanguageNameOfLocale(""), "English");
 }
 
-struct Box {
+struct ScreenBox {
     std::string caption;
     std::string text;
 };
@@ -192,7 +192,7 @@ protected:
     }
 
     TempFolder game;
-    std::vector<Box> boxes;
+    std::vector<ScreenBox> boxes;
     int32_t savedUiLanguage = 1;
 };
 
