@@ -34,7 +34,8 @@ protected:
         SetupEventInterpreter(0, true, c.activeGameState.MainInterpreter);
     }
 
-    // The frame's map steps in the order of new data, with a transfer performed on the spot.
+    // The frame's map steps in the order of new data, with a transfer and its fade performed on the
+    // spot.
     static void RunFrames(int32_t frames) {
         Context& c = ctx();
         for (int32_t i = 0; i < frames; ++i) {
@@ -44,6 +45,7 @@ protected:
             c.player.UpdatePlayer(true, false);
             if (c.appState.TransferPending != 0) {
                 c.appState.TransferPending = 0;
+                c.appState.TransitionActive = 0; // the doors' fade ends at once here
                 c.gameMap.LoadMap(c.appState.TransferMapId);
                 c.player.PlaceCharacter(c.appState.TransferX, c.appState.TransferY, 1);
             }
@@ -58,7 +60,8 @@ TEST_F(DemoMapsTest, ThePlayerWalksThroughTheDoorsBetweenTheTwoMaps) {
     ASSERT_EQ(c.gameMap.events.size(), 7u) << "the field's events, the scribe among them";
     c.player.PlaceCharacter(17, 7, 0);
     c.input.eightWay = 6;
-    RunFrames(60);
+    // The first passage through the field's door shows its movie for 50 frames before it.
+    RunFrames(60 + 50);
     EXPECT_EQ(c.gameMap.CurrentMapId, 1) << "the door on the field's right edge";
     EXPECT_EQ(c.appState.TransferX, 2) << "tile 1 beside the cave's door";
     EXPECT_EQ(c.appState.TransferY, 14);

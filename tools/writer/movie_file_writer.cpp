@@ -152,6 +152,7 @@ bool OpenAudio(Encoding& e, const Kind& k, const SolidMovie& movie) {
     av_channel_layout_default(&e.audioCodec->ch_layout, 1);
     e.audioCodec->bit_rate = 128000;
     e.audioCodec->time_base = {1, movie.sampleRate};
+    e.audioCodec->flags |= AV_CODEC_FLAG_BITEXACT;
     if ((e.format->oformat->flags & AVFMT_GLOBALHEADER) != 0) {
         e.audioCodec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     }
@@ -208,6 +209,8 @@ bool Encode(Encoding& e, MovieKind kind, const SolidMovie& movie) {
     if (avformat_alloc_output_context2(&e.format, nullptr, k.muxer, nullptr) < 0) {
         return false;
     }
+    // Fixed stream serials and no encoder tags: the same movie is written as the same bytes.
+    e.format->flags |= AVFMT_FLAG_BITEXACT;
     const AVCodec* encoder = avcodec_find_encoder_by_name(k.encoder);
     e.codec = encoder != nullptr ? avcodec_alloc_context3(encoder) : nullptr;
     e.stream = avformat_new_stream(e.format, nullptr);
@@ -221,7 +224,7 @@ bool Encode(Encoding& e, MovieKind kind, const SolidMovie& movie) {
     e.codec->pix_fmt = AV_PIX_FMT_YUV420P;
     e.codec->gop_size = movie.keyFrameInterval;
     e.codec->max_b_frames = 0;
-    e.codec->flags |= AV_CODEC_FLAG_QSCALE;
+    e.codec->flags |= AV_CODEC_FLAG_QSCALE | AV_CODEC_FLAG_BITEXACT;
     e.codec->global_quality = FF_QP2LAMBDA * k.quality;
     if ((e.format->oformat->flags & AVFMT_GLOBALHEADER) != 0) {
         e.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
