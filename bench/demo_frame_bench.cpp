@@ -89,15 +89,7 @@ void BM_DemoBusiestFrame(benchmark::State& state) {
 
 void AddQuad(std::vector<platform::SpriteVertex>& vertices, float x, float y, float w, float h) {
     const float corners[4][2] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
-    const float uv[4][2] = {{0, 0}, {w / 256, 0}, {w / 256, h / 256}, {0, h / 256}};
-    for (const int index : {0, 1, 3, 1, 2, 3}) {
-        platform::SpriteVertex vertex;
-        vertex.x = corners[index][0];
-        vertex.y = corners[index][1];
-        vertex.u = uv[index][0];
-        vertex.v = uv[index][1];
-        vertices.push_back(vertex);
-    }
+    AddQuadVertices(vertices, corners, 0, 0, w / 256, h / 256);
 }
 
 // The quads of the busy frame: 3 layers of 20 x 15 tiles (the water autotile as four quarters on

@@ -41,7 +41,8 @@ constexpr DemoScene kTitle{true, "", 60};
 // The walkers wander about the field.
 constexpr DemoScene kField{false, "", 60};
 // A step down to the fortune teller and the action key: its message and choice stay open.
-constexpr DemoScene kFieldMessage{false, "20 down down\n21 down up\n40 enter down\n42 enter up\n", 150};
+constexpr DemoScene kFieldMessage{false, "20 down down\n21 down up\n40 enter down\n42 enter up\n",
+                                  150};
 
 void SetCounters(benchmark::State& state, const FrameCosts& costs) {
     state.counters["cpu_ms"] = costs.game.cpuMsPerFrame;

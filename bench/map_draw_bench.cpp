@@ -170,15 +170,7 @@ void BM_MapFrame(benchmark::State& state) {
 void AddQuad(std::vector<platform::SpriteVertex>& vertices, float x, float y, float size, float u,
              float v, float uvSize) {
     const float corners[4][2] = {{x, y}, {x + size, y}, {x + size, y + size}, {x, y + size}};
-    const float uv[4][2] = {{u, v}, {u + uvSize, v}, {u + uvSize, v + uvSize}, {u, v + uvSize}};
-    for (int index : {0, 1, 3, 1, 2, 3}) {
-        platform::SpriteVertex vertex;
-        vertex.x = corners[index][0];
-        vertex.y = corners[index][1];
-        vertex.u = uv[index][0];
-        vertex.v = uv[index][1];
-        vertices.push_back(vertex);
-    }
+    AddQuadVertices(vertices, corners, u, v, u + uvSize, v + uvSize);
 }
 
 // The floor: the quads of the visible tiles (an autotile as four quarters), the characters and

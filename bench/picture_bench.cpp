@@ -139,15 +139,7 @@ std::unique_ptr<PictureFrame> OpenPictureFrame(benchmark::State& state) {
 
 void AddQuad(std::vector<platform::SpriteVertex>& vertices, float x, float y) {
     const float corners[4][2] = {{x, y}, {x + Size, y}, {x + Size, y + Size}, {x, y + Size}};
-    const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    for (int index : {0, 1, 3, 1, 2, 3}) {
-        platform::SpriteVertex vertex;
-        vertex.x = corners[index][0];
-        vertex.y = corners[index][1];
-        vertex.u = uv[index][0];
-        vertex.v = uv[index][1];
-        vertices.push_back(vertex);
-    }
+    AddQuadVertices(vertices, corners, 0, 0, 1, 1);
 }
 
 double MillisecondsSince(std::chrono::steady_clock::time_point start) {

@@ -135,19 +135,6 @@ void BM_BusyScene(benchmark::State& state) {
     state.counters["texture_blend_changes"] = 1 + RenderBenchPictures;
 }
 
-void AddQuad(std::vector<platform::SpriteVertex>& vertices, const float corners[4][2], float u0,
-             float v0, float u1, float v1) {
-    const float uv[4][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
-    for (int index : {0, 1, 3, 1, 2, 3}) {
-        platform::SpriteVertex vertex;
-        vertex.x = corners[index][0];
-        vertex.y = corners[index][1];
-        vertex.u = uv[index][0];
-        vertex.v = uv[index][1];
-        vertices.push_back(vertex);
-    }
-}
-
 // The same quads, of the same sizes and places, all from the sheet, in one draw call.
 void BM_FloorScene(benchmark::State& state) {
     const auto scene = OpenScene(state);
@@ -161,20 +148,21 @@ void BM_FloorScene(benchmark::State& state) {
         const auto x = static_cast<float>(place.x);
         const auto y = static_cast<float>(place.y);
         const float corners[4][2] = {{x, y}, {x + 32, y}, {x + 32, y + 32}, {x, y + 32}};
-        AddQuad(vertices, corners, static_cast<float>(place.cellX) / 256,
-                static_cast<float>(place.cellY) / 256, static_cast<float>(place.cellX + 32) / 256,
-                static_cast<float>(place.cellY + 32) / 256);
+        AddQuadVertices(vertices, corners, static_cast<float>(place.cellX) / 256,
+                        static_cast<float>(place.cellY) / 256,
+                        static_cast<float>(place.cellX + 32) / 256,
+                        static_cast<float>(place.cellY + 32) / 256);
     }
     const float screenCorners[4][2] = {{0, 0},
                                        {kBenchScreenWidth, 0},
                                        {kBenchScreenWidth, kBenchScreenHeight},
                                        {0, kBenchScreenHeight}};
-    AddQuad(vertices, screenCorners, 0, 0, 1.0f / 256, 1.0f / 256);
+    AddQuadVertices(vertices, screenCorners, 0, 0, 1.0f / 256, 1.0f / 256);
     for (int i = 0; i < RenderBenchPictures; ++i) {
         const auto x = static_cast<float>((i * 97) % (kBenchScreenWidth - 256));
         const auto y = static_cast<float>((i * 61) % (kBenchScreenHeight - 256));
         const float corners[4][2] = {{x, y}, {x + 256, y}, {x + 256, y + 256}, {x, y + 256}};
-        AddQuad(vertices, corners, 0, 0, 1, 1);
+        AddQuadVertices(vertices, corners, 0, 0, 1, 1);
     }
     const uint64_t callsBefore = renderer.DrawCallCount();
     renderer.SetBlendMode(platform::BlendMode::Alpha, 255);
