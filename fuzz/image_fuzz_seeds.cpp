@@ -1,7 +1,7 @@
 // zeft-image-fuzz-seeds DIR [--wrapper]: writes the image files of the image fuzz target's seed
 // corpus into DIR, one of each format, with and without alpha. With --wrapper they are written for
 // the wrapper target instead: each file behind the byte that picks its format's decoder, and one
-// input each for the size limit, the cells and the blur weights.
+// input each for the size limit, the cells, the blur weights, the TIFF samples and the CMYK inks.
 
 #include "writer/image_file_writer.h"
 #include "writer/scrambled_file_writer.h"
@@ -25,6 +25,8 @@ enum WrapperKind : uint8_t {
     TiffKind = 4,
     BmpKind = 5,
     BlurKind = 6,
+    TiffSamplesKind = 7,
+    CmykKind = 8,
 };
 
 // With a kind (the wrapper target's seeds) the file goes behind it.
@@ -50,6 +52,10 @@ void WriteWrapperSeeds(const std::filesystem::path& folder) {
     WriteSeed(folder / "size_limit", SizeLimitKind, LittleEndian({16384, 4096}, 8));
     WriteSeed(folder / "cells", CellsKind, LittleEndian({96, 128, 3, 4}, 2));
     WriteSeed(folder / "blur", BlurKind, LittleEndian({8, 150}, 4));
+    // A 2 x 2 grey image with alpha, 8 bits a sample; the inks of two pixels, as Adobe writes them.
+    WriteSeed(folder / "tiff_samples", TiffSamplesKind,
+              {2, 2, 0, 0, 0, 10, 255, 20, 128, 30, 0, 40, 64});
+    WriteSeed(folder / "cmyk", CmykKind, {1, 0, 0, 0, 0, 255, 128, 64, 32});
 }
 
 void WriteImageSeeds(const std::filesystem::path& folder, bool wrapper) {

@@ -2,7 +2,8 @@
 // barely reaches because the format libraries themselves are not instrumented. The first byte
 // picks what the rest feeds: the size limit, the cutting of sheets into cells, one format's
 // decoder called directly (its header checks and colour conversion into RGBA, skipping the magic
-// bytes), or the blur weights of the image filters. Each checks the promise its header makes.
+// bytes), the blur weights of the image filters, the conversion of TIFF samples with alpha, or the
+// conversion of CMYK inks. Each checks the promise its header makes.
 
 #include "platform/image_cells.h"
 #include "platform/image_decoder.h"
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace {
 
@@ -111,11 +113,34 @@ void CheckGaussianWeights(InputCursor& input) {
     Require(std::fabs(sum - 1.0) < 1e-3);
 }
 
+// A small TIFF layout from the first bytes, over the samples that follow.
+void CheckTiffSamples(InputCursor& input) {
+    platform::TiffSampleLayout layout;
+    layout.width = input.Take<uint8_t>() % 17;
+    layout.height = input.Take<uint8_t>() % 17;
+    layout.bits = (input.Take<uint8_t>() & 1) != 0 ? 16 : 8;
+    layout.colour = static_cast<platform::TiffColour>(input.Take<uint8_t>() % 3);
+    layout.samples = layout.colour == platform::TiffColour::Cmyk ? 5 : 2;
+    layout.associatedAlpha = (input.Take<uint8_t>() & 1) != 0;
+    CheckDecoded(platform::ImageFromTiffSamples(input.Rest(), layout));
+}
+
+// Inks turn into opaque light.
+void CheckCmykInks(InputCursor& input) {
+    const bool inverted = (input.Take<uint8_t>() & 1) != 0;
+    const std::span<const uint8_t> rest = input.Rest();
+    std::vector<uint8_t> inks(rest.begin(), rest.end() - static_cast<ptrdiff_t>(rest.size() % 4));
+    platform::CmykToRgba(inks, inverted);
+    for (size_t i = 3; i < inks.size(); i += 4) {
+        Require(inks[i] == 255);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     InputCursor input(std::span<const uint8_t>(data, size));
-    switch (input.Take<uint8_t>() % 7) {
+    switch (input.Take<uint8_t>() % 9) {
     case 0:
         CheckSizeLimit(input);
         break;
@@ -134,8 +159,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 5:
         CheckDecoded(platform::DecodeBmp(input.Rest()));
         break;
-    default:
+    case 6:
         CheckGaussianWeights(input);
+        break;
+    case 7:
+        CheckTiffSamples(input);
+        break;
+    default:
+        CheckCmykInks(input);
         break;
     }
     return 0;
