@@ -5,6 +5,7 @@
 #include "data/game_data.h"
 #include "map/character.h"
 #include "map/character_state_link.h"
+#include "map/event_grid.h"
 #include "map/map_state.h"
 #include "map/tile_passability.h"
 #include "shell/error_reporter.h"
@@ -42,18 +43,6 @@ bool IsDiagonalStep(int32_t d) {
     return d == 1 || d == 3 || d == 7 || d == 9;
 }
 
-int32_t Wrap(int32_t value, int32_t size) {
-    return size > 0 ? (size + value % size) % size : value;
-}
-
-int32_t WrappedColumn(const GameMap& map, int32_t x) {
-    return map.LoopX ? Wrap(x, 2 * map.Width()) : x;
-}
-
-int32_t WrappedRow(const GameMap& map, int32_t y) {
-    return map.LoopY ? Wrap(y, 2 * map.Height()) : y;
-}
-
 // The loop-aware distance on one axis: the shortest of d, d - size, d + size (ties keep d).
 int32_t ShortestDistance(int32_t d, int32_t size) {
     int32_t best = d;
@@ -71,8 +60,8 @@ int32_t MoveDirections() {
 
 bool EventBlocksStep(const Game_Character& mover, const Game_Event& event, int32_t tx, int32_t ty) {
     const GameMap& map = mapState().gameMap;
-    const int32_t row = WrappedRow(map, event.cellY);
-    const int32_t column = WrappedColumn(map, event.cellX);
+    const int32_t row = EventGridRow(map, event.cellY);
+    const int32_t column = EventGridColumn(map, event.cellX);
     const bool rows = event.tall != 0
                           ? row == ty || row == ty + 1 ||
                                 (mover.stepSize == 2 && mover.tall != 0 && row == ty - 1)
@@ -119,8 +108,8 @@ bool CanMoveFromRow(const Game_Character& mover, int32_t x, int32_t y, int32_t d
     if (!map.LoopY && (ty < (mover.tall != 0 ? -1 : 0) || ty >= 2 * map.Height() - 1)) {
         return false;
     }
-    tx = WrappedColumn(map, tx);
-    ty = WrappedRow(map, ty);
+    tx = EventGridColumn(map, tx);
+    ty = EventGridRow(map, ty);
     if (mover.passThrough != 0) {
         return true;
     }
@@ -747,8 +736,8 @@ bool IsCellFreeOfEvents(int32_t x, int32_t y) {
         if (event.characterId == state.player.characterId) {
             return false;
         }
-        const int32_t column = WrappedColumn(map, event.cellX);
-        const int32_t row = WrappedRow(map, event.cellY);
+        const int32_t column = EventGridColumn(map, event.cellX);
+        const int32_t row = EventGridRow(map, event.cellY);
         const bool covers = (int64_t{column} == int64_t{x} - 1 || column == x) &&
                             (row == y || (event.tall != 0 && int64_t{row} == int64_t{y} - 1));
         return covers && event.passThrough == 0 && event.HasGraphic();

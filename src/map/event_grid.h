@@ -70,7 +70,7 @@ private:
     std::vector<int32_t> previous_;
 };
 
-// The column and row under which an event at the cell is filed: wrapped into a looping map, as
-// they stand otherwise.
+// The column and row of a cell wrapped into a looping map, as they stand otherwise: where the
+// grid files an event, and where a step meets the map and the events on it.
 int32_t EventGridColumn(const GameMap& map, int32_t cellX);
 int32_t EventGridRow(const GameMap& map, int32_t cellY);
