@@ -1,9 +1,9 @@
 #pragma once
 // The off-screen window and game screen that the drawing benchmarks draw on.
 
-#include "platform/screen.h"
-#include "platform/sprite_batch_key.h"
-#include "platform/window.h"
+#include "platform/window/screen.h"
+#include "platform/gl/sprite_batch_key.h"
+#include "platform/window/window.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>

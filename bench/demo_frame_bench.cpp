@@ -9,7 +9,7 @@
 
 #include "bench_screen.h"
 #include "data/temp_folder.h"
-#include "platform/sprite_batch.h"
+#include "platform/gl/sprite_batch.h"
 #include "writer/image_file_writer.h"
 
 #include <benchmark/benchmark.h>

@@ -20,7 +20,7 @@
 #include "data/data_file_reader.h"
 #include "data/database_files.h"
 #include "data/map_file.h"
-#include "platform/message_box.h"
+#include "platform/os/message_box.h"
 #include "writer/database_writer.h"
 #include "writer/map_file_writer.h"
 

@@ -11,7 +11,7 @@
 #include "data/database_builders.h"
 #include "data/temp_folder.h"
 #include "picture/graphic_cache.h"
-#include "platform/sprite_batch.h"
+#include "platform/gl/sprite_batch.h"
 #include "shell/main_window.h"
 #include "writer/image_file_writer.h"
 #include "writer/map_sheet_writer.h"

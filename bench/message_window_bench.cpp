@@ -7,7 +7,7 @@
 
 #include "app/context.h"
 #include "bench_game.h"
-#include "platform/screen.h"
+#include "platform/window/screen.h"
 #include "shell/main_window.h"
 #include "text/fonts.h"
 #include "text/message_window.h"

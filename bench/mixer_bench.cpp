@@ -2,9 +2,9 @@
 // their own rate, at different volumes, rendered off-line. The "x_real_time" counter is how many
 // times faster than real time one core mixes them.
 
-#include "platform/audio_device.h"
-#include "platform/audio_mixer.h"
-#include "platform/resampler.h"
+#include "platform/audio/audio_device.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/audio/resampler.h"
 #include "platform/sound_files.h"
 
 #include <benchmark/benchmark.h>

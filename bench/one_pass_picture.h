@@ -3,7 +3,7 @@
 // window in one pass (one textured quad, no blending), as little as any program showing that
 // picture could draw per frame. Needs a current OpenGL 3.3 core context.
 
-#include "platform/rgba_image.h"
+#include "platform/image/rgba_image.h"
 
 #include <cstdint>
 #include <memory>

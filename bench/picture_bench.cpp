@@ -13,7 +13,7 @@
 #include "picture/picture_list.h"
 #include "picture/picture_show.h"
 #include "picture/picture_state.h"
-#include "platform/sprite_batch.h"
+#include "platform/gl/sprite_batch.h"
 #include "shell/main_window.h"
 #include "writer/image_file_writer.h"
 #include "writer/scrambled_file_writer.h"

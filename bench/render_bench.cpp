@@ -3,7 +3,7 @@
 // on SDL's off-screen driver; one iteration is one frame, finished on the GPU.
 
 #include "bench_screen.h"
-#include "platform/sprite_batch.h"
+#include "platform/gl/sprite_batch.h"
 #include "writer/image_file_writer.h"
 
 #include <benchmark/benchmark.h>

@@ -4,8 +4,8 @@
 // finishes on the GPU. Runs on SDL's off-screen driver.
 
 #include "bench_screen.h"
-#include "platform/font_kit.h"
-#include "platform/screen.h"
+#include "platform/font/font_kit.h"
+#include "platform/window/screen.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 
 #include "data/common_events.h"
 #include "data/game_data.h"
-#include "platform/message_box.h"
+#include "platform/os/message_box.h"
 #include "shell/shell_state.h"
 
 #include <cstddef>

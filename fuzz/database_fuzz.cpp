@@ -7,7 +7,7 @@
 #include "data/database_csv.h"
 #include "data/database_files.h"
 #include "data/game_data.h"
-#include "platform/message_box.h"
+#include "platform/os/message_box.h"
 #include "shell/shell_state.h"
 
 #include <cstddef>

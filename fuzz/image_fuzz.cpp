@@ -2,7 +2,7 @@
 // reach them. A decoded image must hold exactly its pixels and stay within the size limits. Our own
 // code around the decoders has a target of its own, image_wrapper_fuzz.
 
-#include "platform/image_decoder.h"
+#include "platform/image/image_decoder.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,10 +5,10 @@
 // bytes), the blur weights of the image filters, the conversion of TIFF samples with alpha, or the
 // conversion of CMYK inks. Each checks the promise its header makes.
 
-#include "platform/image_cells.h"
-#include "platform/image_decoder.h"
-#include "platform/image_filter.h"
-#include "platform/image_format_decoders.h"
+#include "platform/image/image_cells.h"
+#include "platform/image/image_decoder.h"
+#include "platform/image/image_filter.h"
+#include "platform/image/image_format_decoders.h"
 
 #include <cmath>
 #include <cstddef>

@@ -3,7 +3,7 @@
 
 #include "data/game_data.h"
 #include "data/map_file.h"
-#include "platform/message_box.h"
+#include "platform/os/message_box.h"
 #include "shell/shell_state.h"
 
 #include <cstddef>

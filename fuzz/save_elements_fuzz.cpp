@@ -7,7 +7,7 @@
 #include "map/player.h"
 #include "picture/active_game_state.h"
 #include "picture/picture_list.h"
-#include "platform/scripted_input_device.h"
+#include "platform/input/scripted_input_device.h"
 #include "save/active_game_state_save.h"
 #include "save/character_save.h"
 #include "save/database_save.h"

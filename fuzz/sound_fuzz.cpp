@@ -2,8 +2,8 @@
 // whole, as sound effects are), the loop-tag scan and the MIDI file's tempo map. Nothing may crash,
 // hang or allocate beyond its bounds; what decodes holds whole frames.
 
-#include "platform/midi_file.h"
-#include "platform/sound_decoder.h"
+#include "platform/audio/midi_file.h"
+#include "platform/audio/sound_decoder.h"
 #include "sound/loop_tags.h"
 
 #include <cstddef>

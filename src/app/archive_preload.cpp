@@ -2,8 +2,8 @@
 
 #include "app/context.h"
 #include "data/archive/file_layer.h"
-#include "platform/files.h"
-#include "platform/system_memory.h"
+#include "platform/os/files.h"
+#include "platform/os/system_memory.h"
 
 #include <algorithm>
 #include <cctype>

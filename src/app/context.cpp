@@ -18,7 +18,7 @@
 #include "picture/graphic_cache.h"
 #include "picture/picture_list.h"
 #include "picture/picture_map_link.h"
-#include "platform/renderer.h"
+#include "platform/gl/renderer.h"
 #include "save/save_manager.h"
 #include "shell/error_reporter.h"
 #include "shell/main_window.h"

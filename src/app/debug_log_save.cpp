@@ -3,7 +3,7 @@
 #include "catalog/catalog.h"
 #include "catalog/format_text.h"
 #include "data/helpers.h"
-#include "platform/program_launch.h"
+#include "platform/os/program_launch.h"
 #include "shell/debug_window.h"
 #include "shell/error_reporter.h"
 #include "shell/shell_state.h"

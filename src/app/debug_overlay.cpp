@@ -4,8 +4,8 @@
 #include "app/overlay_frame.h"
 #include "catalog/catalog.h"
 #include "catalog/format_text.h"
-#include "platform/default_font.h"
-#include "platform/screen.h"
+#include "platform/window/default_font.h"
+#include "platform/window/screen.h"
 #include "shell/main_window.h"
 #include "sound/sound_lists.h"
 

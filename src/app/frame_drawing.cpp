@@ -4,7 +4,7 @@
 #include "app/map_scene.h"
 #include "app/status_line.h"
 #include "app/text_entry_box.h"
-#include "platform/screen.h"
+#include "platform/window/screen.h"
 #include "shell/main_window.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // a second or more a frame sleeps to 16 ms after its start and then spins to 16.65 ms; below that
 // the frames average over three and drop drawing (never updating) while they are late.
 
-#include "platform/timers.h"
+#include "platform/os/timers.h"
 
 #include <array>
 #include <cstdint>

@@ -7,7 +7,7 @@
 #include "data/common_events.h"
 #include "data/database_files.h"
 #include "data/download.h"
-#include "platform/screen.h"
+#include "platform/window/screen.h"
 #include "shell/main_window.h"
 
 #include <algorithm>

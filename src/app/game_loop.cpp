@@ -6,7 +6,7 @@
 #include "data/common_events.h"
 #include "data/database_access.h"
 #include "data/database_files.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 #include "shell/input_replay.h"
 #include "shell/input_state.h"
 #include "shell/random_generator.h"

@@ -4,7 +4,7 @@
 #include "app/startup.h"
 #include "picture/graphic_cache.h"
 #include "picture/screen_transition.h"
-#include "platform/screen.h"
+#include "platform/window/screen.h"
 #include "save/save_loader.h"
 #include "shell/main_window.h"
 #include "text/fonts.h"

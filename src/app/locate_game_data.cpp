@@ -6,8 +6,8 @@
 #include "data/archive/archive_switches.h"
 #include "data/archive/stream_table.h"
 #include "data/data_location.h"
-#include "platform/files.h"
-#include "platform/message_box.h"
+#include "platform/os/files.h"
+#include "platform/os/message_box.h"
 
 #include <algorithm>
 #include <cctype>

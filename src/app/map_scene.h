@@ -10,7 +10,7 @@
 #include "map/character_sprite.h"
 #include "map/panorama_fog.h"
 #include "map/tilemap_drawer.h"
-#include "platform/timers.h"
+#include "platform/os/timers.h"
 #include "text/choice_window.h"
 #include "text/message_window.h"
 

@@ -2,10 +2,10 @@
 
 #include "app/context.h"
 #include "catalog/catalog.h"
-#include "platform/default_font.h"
-#include "platform/screen.h"
-#include "platform/timers.h"
-#include "platform/window.h"
+#include "platform/window/default_font.h"
+#include "platform/window/screen.h"
+#include "platform/os/timers.h"
+#include "platform/window/window.h"
 #include "shell/main_window.h"
 
 namespace {

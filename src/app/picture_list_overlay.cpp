@@ -4,8 +4,8 @@
 #include "app/overlay_frame.h"
 #include "catalog/format_text.h"
 #include "picture/picture_properties.h"
-#include "platform/default_font.h"
-#include "platform/screen.h"
+#include "platform/window/default_font.h"
+#include "platform/window/screen.h"
 #include "variables/compiled_text.h"
 
 #include <algorithm>

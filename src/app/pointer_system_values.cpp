@@ -2,7 +2,7 @@
 
 #include "app/context.h"
 #include "app/system_value_groups.h"
-#include "platform/input.h"
+#include "platform/input/input.h"
 #include "shell/mouse_cursor.h"
 #include "variables/variable_store.h"
 

@@ -1,7 +1,7 @@
 #include "app/private_fonts.h"
 
-#include "platform/files.h"
-#include "platform/font_kit.h"
+#include "platform/os/files.h"
+#include "platform/font/font_kit.h"
 
 #include <algorithm>
 #include <cctype>

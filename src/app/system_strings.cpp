@@ -3,7 +3,7 @@
 #include "app/context.h"
 #include "app/system_values_sound.h"
 #include "interpreter/event_location.h"
-#include "platform/input.h"
+#include "platform/input/input.h"
 #include "shell/key_config.h"
 #include "variables/compiled_text.h"
 

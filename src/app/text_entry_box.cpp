@@ -2,9 +2,9 @@
 
 #include "app/context.h"
 #include "data/database_access.h"
-#include "platform/default_font.h"
-#include "platform/font_kit.h"
-#include "platform/text_entry.h"
+#include "platform/window/default_font.h"
+#include "platform/font/font_kit.h"
+#include "platform/input/text_entry.h"
 #include "shell/main_window.h"
 #include "shell/text_entry_kit.h"
 

@@ -3,7 +3,7 @@
 #include "app/context.h"
 #include "picture/graphic_cache.h"
 #include "picture/window_shape.h"
-#include "platform/renderer.h"
+#include "platform/gl/renderer.h"
 #include "sound/sound_manager.h"
 #include "text/font_glyphs.h"
 #include "text/text_host_links.h"

@@ -3,8 +3,8 @@
 #include "app/context.h"
 #include "app/map_scene.h"
 #include "app/system_value_groups.h"
-#include "platform/calendar_time.h"
-#include "platform/timers.h"
+#include "platform/os/calendar_time.h"
+#include "platform/os/timers.h"
 #include "shell/random_generator.h"
 #include "variables/variable_store.h"
 

@@ -4,8 +4,8 @@
 #include "app/overlay_frame.h"
 #include "catalog/format_text.h"
 #include "data/database_access.h"
-#include "platform/default_font.h"
-#include "platform/screen.h"
+#include "platform/window/default_font.h"
+#include "platform/window/screen.h"
 #include "shell/text_conversion.h"
 #include "variables/variable_store.h"
 

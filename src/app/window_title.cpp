@@ -3,7 +3,7 @@
 #include "catalog/catalog.h"
 #include "data/game_data.h"
 #include "data/helpers.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
 

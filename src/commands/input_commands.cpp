@@ -6,7 +6,7 @@
 #include "interpreter/command_table.h"
 #include "interpreter/interpreter_state.h"
 #include "interpreter/operands.h"
-#include "platform/input.h"
+#include "platform/input/input.h"
 #include "shell/key_config.h"
 #include "shell/shell_state.h"
 #include "variables/variable_store.h"

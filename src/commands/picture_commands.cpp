@@ -15,7 +15,7 @@
 #include "picture/picture_state.h"
 #include "picture/picture_update.h"
 #include "picture/screen_mask.h"
-#include "platform/renderer.h"
+#include "platform/gl/renderer.h"
 #include "shell/debug_window.h"
 #include "shell/shell_state.h"
 #include "variables/compiled_text.h"

@@ -4,7 +4,7 @@
 #include "map/map_state.h"
 #include "picture/picture_state.h"
 #include "picture/screen_transition.h"
-#include "platform/renderer.h"
+#include "platform/gl/renderer.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
 

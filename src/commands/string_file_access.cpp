@@ -4,7 +4,7 @@
 #include "data/game_data.h"
 #include "data/helpers.h"
 #include "picture/game_file_bytes.h"
-#include "platform/files.h"
+#include "platform/os/files.h"
 #include "shell/error_reporter.h"
 #include "shell/game_folder.h"
 #include "shell/shell_state.h"

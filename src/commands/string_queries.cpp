@@ -9,7 +9,7 @@
 #include "map/map_state.h"
 #include "picture/game_file_bytes.h"
 #include "picture/picture_list.h"
-#include "platform/files.h"
+#include "platform/os/files.h"
 #include "shell/shell_state.h"
 #include "shell/text_conversion.h"
 #include "sound/sound_state.h"

@@ -1,7 +1,7 @@
 #include "data/data_location.h"
 
 #include "data/helpers.h"
-#include "platform/files.h"
+#include "platform/os/files.h"
 #include "shell/shell_state.h"
 
 #include <span>

@@ -6,7 +6,7 @@
 #include "data/database_access.h"
 #include "data/game_data.h"
 #include "data/helpers.h"
-#include "platform/files.h"
+#include "platform/os/files.h"
 #include "shell/error_reporter.h"
 #include "shell/game_folder.h"
 #include "shell/shell_state.h"

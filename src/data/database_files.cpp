@@ -4,8 +4,8 @@
 #include "catalog/format_text.h"
 #include "data/database_access.h"
 #include "data/game_data.h"
-#include "platform/audio_output.h"
-#include "platform/message_box.h"
+#include "platform/audio/audio_output.h"
+#include "platform/os/message_box.h"
 #include "shell/shell_state.h"
 
 #include <cstdlib>

@@ -5,7 +5,7 @@
 #include "data/download_worker.h"
 #include "data/game_data.h"
 #include "data/helpers.h"
-#include "platform/timers.h"
+#include "platform/os/timers.h"
 #include "shell/error_reporter.h"
 #include "shell/shell_state.h"
 #include "shell/text_conversion.h"

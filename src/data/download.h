@@ -6,8 +6,8 @@
 // catalog look-ups and reports all stay on the main thread. The worker's counters are atomics;
 // its texts are read only after it has ended.
 
-#include "platform/files.h"
-#include "platform/worker_thread.h"
+#include "platform/os/files.h"
+#include "platform/os/worker_thread.h"
 
 #include <array>
 #include <atomic>

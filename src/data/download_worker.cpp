@@ -1,6 +1,6 @@
 #include "data/download_worker.h"
 
-#include "platform/timers.h"
+#include "platform/os/timers.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,7 +3,7 @@
 // temporary file and the received text. Runs on the worker thread; touches nothing but the job.
 
 #include "data/download.h"
-#include "platform/http_client.h"
+#include "platform/os/http_client.h"
 
 #include <array>
 #include <cstdint>

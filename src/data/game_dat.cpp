@@ -5,7 +5,7 @@
 #include "data/data_file_reader.h"
 #include "data/game_basic_settings.h"
 #include "data/game_data.h"
-#include "platform/message_box.h"
+#include "platform/os/message_box.h"
 #include "shell/error_reporter.h"
 #include "shell/shell_globals.h"
 #include "shell/shell_state.h"

@@ -2,10 +2,10 @@
 
 #include "catalog/catalog.h"
 #include "catalog/format_text.h"
-#include "platform/clipboard.h"
-#include "platform/code_page.h"
-#include "platform/files.h"
-#include "platform/message_box.h"
+#include "platform/os/clipboard.h"
+#include "platform/os/code_page.h"
+#include "platform/os/files.h"
+#include "platform/os/message_box.h"
 #include "shell/error_reporter.h"
 #include "shell/shell_state.h"
 

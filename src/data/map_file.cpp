@@ -5,7 +5,7 @@
 #include "data/data_file_reader.h"
 #include "data/game_data.h"
 #include "data/helpers.h"
-#include "platform/message_box.h"
+#include "platform/os/message_box.h"
 #include "shell/shell_state.h"
 
 #include <algorithm>

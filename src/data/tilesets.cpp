@@ -2,7 +2,7 @@
 
 #include "catalog/catalog.h"
 #include "data/data_file_reader.h"
-#include "platform/message_box.h"
+#include "platform/os/message_box.h"
 #include "shell/shell_state.h"
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 #include "interpreter/interpreter_state.h"
 #include "interpreter/map_link.h"
 #include "interpreter/operands.h"
-#include "platform/close_request.h"
+#include "platform/os/close_request.h"
 #include "shell/error_reporter.h"
 #include "shell/shell_state.h"
 

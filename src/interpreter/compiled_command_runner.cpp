@@ -9,7 +9,7 @@
 #include "interpreter/compiled_operand_binding.h"
 #include "interpreter/event_compiler.h"
 #include "interpreter/operands.h"
-#include "platform/close_request.h"
+#include "platform/os/close_request.h"
 #include "shell/error_reporter.h"
 
 #include <algorithm>

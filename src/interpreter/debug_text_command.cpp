@@ -4,7 +4,7 @@
 #include "interpreter/debug_log.h"
 #include "interpreter/interpreter_state.h"
 #include "interpreter/operands.h"
-#include "platform/message_box.h"
+#include "platform/os/message_box.h"
 #include "shell/debug_window.h"
 #include "shell/error_reporter.h"
 #include "shell/shell_state.h"

@@ -4,7 +4,7 @@
 #include "interpreter/event_interpreter.h"
 #include "interpreter/interpreter_state.h"
 #include "interpreter/operands.h"
-#include "platform/text_entry.h"
+#include "platform/input/text_entry.h"
 #include "shell/shell_state.h"
 #include "shell/text_entry_kit.h"
 

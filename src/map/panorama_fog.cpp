@@ -5,7 +5,7 @@
 #include "data/database_access.h"
 #include "data/game_data.h"
 #include "map/map_state.h"
-#include "platform/renderer.h"
+#include "platform/gl/renderer.h"
 #include "shell/error_reporter.h"
 #include "shell/shell_state.h"
 #include "variables/compiled_text.h"

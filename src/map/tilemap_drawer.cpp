@@ -6,7 +6,7 @@
 #include "map/map_draw_links.h"
 #include "map/map_settings.h"
 #include "map/map_state.h"
-#include "platform/renderer.h"
+#include "platform/gl/renderer.h"
 #include "shell/error_reporter.h"
 #include "shell/shell_state.h"
 

@@ -2,7 +2,7 @@
 
 #include "data/game_data.h"
 #include "picture/picture_state.h"
-#include "platform/renderer.h"
+#include "platform/gl/renderer.h"
 #include "shell/shell_state.h"
 
 #include <algorithm>

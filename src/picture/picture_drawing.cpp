@@ -6,7 +6,7 @@
 #include "picture/picture_renderer.h"
 #include "picture/picture_state.h"
 #include "picture/window_shape.h"
-#include "platform/renderer.h"
+#include "platform/gl/renderer.h"
 #include "shell/shell_state.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include "picture/picture_renderer.h"
 #include "picture/picture_state.h"
 #include "picture/picture_update.h"
-#include "platform/renderer.h"
+#include "platform/gl/renderer.h"
 #include "shell/error_reporter.h"
 
 #include <algorithm>

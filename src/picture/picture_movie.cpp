@@ -1,7 +1,7 @@
 #include "picture/picture_movie.h"
 
 #include "picture/picture_renderer.h"
-#include "platform/renderer.h"
+#include "platform/gl/renderer.h"
 
 #include <algorithm>
 

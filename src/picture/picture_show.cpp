@@ -17,7 +17,7 @@
 #include "picture/picture_transition.h"
 #include "picture/picture_update.h"
 #include "picture/show_steps.h"
-#include "platform/renderer.h"
+#include "platform/gl/renderer.h"
 #include "shell/error_reporter.h"
 #include "shell/shell_state.h"
 

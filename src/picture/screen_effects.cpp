@@ -1,6 +1,6 @@
 #include "picture/screen_effects.h"
 
-#include "platform/renderer.h"
+#include "platform/gl/renderer.h"
 #include "shell/shell_state.h"
 
 #include <algorithm>

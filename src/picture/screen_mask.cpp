@@ -2,7 +2,7 @@
 
 #include "catalog/catalog.h"
 #include "picture/game_file_bytes.h"
-#include "platform/renderer.h"
+#include "platform/gl/renderer.h"
 #include "shell/error_reporter.h"
 #include "shell/shell_state.h"
 

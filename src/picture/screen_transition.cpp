@@ -3,7 +3,7 @@
 #include "data/database_access.h"
 #include "data/game_data.h"
 #include "picture/game_file_bytes.h"
-#include "platform/renderer.h"
+#include "platform/gl/renderer.h"
 #include "shell/shell_state.h"
 
 #include <algorithm>

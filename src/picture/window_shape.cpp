@@ -1,6 +1,6 @@
 #include "picture/window_shape.h"
 
-#include "platform/renderer.h"
+#include "platform/gl/renderer.h"
 
 #include <algorithm>
 #include <cmath>

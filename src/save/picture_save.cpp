@@ -6,7 +6,7 @@
 #include "picture/picture_renderer.h"
 #include "picture/picture_state.h"
 #include "picture/picture_update.h"
-#include "platform/renderer.h"
+#include "platform/gl/renderer.h"
 #include "save/save_stream.h"
 #include "variables/compiled_text.h"
 

@@ -11,7 +11,7 @@
 #include "interpreter/interpreter_state.h"
 #include "map/map_state.h"
 #include "picture/picture_state.h"
-#include "platform/files.h"
+#include "platform/os/files.h"
 #include "save/input_permission_copy.h"
 #include "save/save_manager.h"
 #include "save/save_names.h"

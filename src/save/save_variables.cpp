@@ -3,7 +3,7 @@
 #include "catalog/catalog.h"
 #include "catalog/format_text.h"
 #include "data/helpers.h"
-#include "platform/files.h"
+#include "platform/os/files.h"
 #include "save/save_loader.h"
 #include "save/save_manager.h"
 #include "save/save_names.h"

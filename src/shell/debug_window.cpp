@@ -1,6 +1,6 @@
 #include "shell/debug_window.h"
 
-#include "platform/log_window.h"
+#include "platform/window/log_window.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
 #include "shell/text_conversion.h"

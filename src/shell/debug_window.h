@@ -3,7 +3,7 @@
 // (shellState().DebugLogText, in the game's code page) and saves the log with its button. The log
 // grows whether or not the window is open. Main thread only.
 
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 #include <cstddef>
 #include <string>

@@ -1,8 +1,8 @@
 #include "shell/error_band.h"
 
 #include "catalog/catalog.h"
-#include "platform/default_font.h"
-#include "platform/screen.h"
+#include "platform/window/default_font.h"
+#include "platform/window/screen.h"
 #include "shell/shell_state.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "shell/game_folder.h"
 
-#include "platform/environment.h"
-#include "platform/files.h"
+#include "platform/os/environment.h"
+#include "platform/os/files.h"
 #include "shell/shell_state.h"
 
 namespace {

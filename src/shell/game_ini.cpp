@@ -2,8 +2,8 @@
 
 #include "catalog/catalog.h"
 #include "catalog/format_text.h"
-#include "platform/files.h"
-#include "platform/message_box.h"
+#include "platform/os/files.h"
+#include "platform/os/message_box.h"
 #include "shell/game_folder.h"
 #include "shell/shell_state.h"
 

@@ -1,8 +1,8 @@
 #include "shell/hotkeys.h"
 
 #include "catalog/catalog.h"
-#include "platform/default_font.h"
-#include "platform/screen.h"
+#include "platform/window/default_font.h"
+#include "platform/window/screen.h"
 #include "shell/debug_window.h"
 #include "shell/main_window.h"
 #include "shell/mouse_clip.h"

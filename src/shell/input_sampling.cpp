@@ -1,7 +1,7 @@
 // One input sample: keyboard, joypad 1 and mouse merged with the permissions and the automatic
 // input, resolved into directions and buttons, recorded into or played back from the replay.
 
-#include "platform/input.h"
+#include "platform/input/input.h"
 #include "shell/active_game_state_input.h"
 #include "shell/input_replay.h"
 #include "shell/input_state.h"

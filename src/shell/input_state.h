@@ -3,7 +3,7 @@
 // runtime reads input from here. Flags are bytes holding 0 or 1. The record is built all zero;
 // ResetInputPermissions gives it its starting state at every reset pass.
 
-#include "platform/pad_state.h"
+#include "platform/input/pad_state.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "shell/main_window.h"
 
-#include "platform/screen.h"
+#include "platform/window/screen.h"
 
 namespace {
 platform::Window* mainWindow = nullptr;

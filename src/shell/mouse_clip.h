@@ -2,7 +2,7 @@
 // The cursor lock: while the game runs in a window, the lock is on and the lock is available, the
 // mouse cursor stays inside the game window's client area.
 
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 #include <optional>
 

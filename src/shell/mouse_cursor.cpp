@@ -1,6 +1,6 @@
 #include "shell/mouse_cursor.h"
 
-#include "platform/input.h"
+#include "platform/input/input.h"
 #include "shell/shell_state.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // The player's screenshots: the game screen saved as a PNG file in the game folder, a notice over
 // the screen, and a wait for the player to go on.
 
-#include "platform/calendar_time.h"
+#include "platform/os/calendar_time.h"
 
 #include <string>
 

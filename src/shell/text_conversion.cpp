@@ -1,6 +1,6 @@
 #include "shell/text_conversion.h"
 
-#include "platform/code_page.h"
+#include "platform/os/code_page.h"
 
 #include <algorithm>
 #include <utility>

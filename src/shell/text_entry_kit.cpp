@@ -1,6 +1,6 @@
 #include "shell/text_entry_kit.h"
 
-#include "platform/text_entry.h"
+#include "platform/input/text_entry.h"
 #include "shell/shell_state.h"
 
 platform::TextEntryKit& TextEntryKitInUse() {

@@ -1,6 +1,6 @@
 #include "shell/window_frame.h"
 
-#include "platform/display.h"
+#include "platform/os/display.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
 

@@ -3,7 +3,7 @@
 // screen, its border, maximising and its place on the desktop. Tests install a frame of their own
 // to see what is asked of the window.
 
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 // The frame styles the keys ask for.
 constexpr int FrameStyleBorderless = 2;

@@ -1,7 +1,7 @@
 #include "sound/midi_player.h"
 
-#include "platform/audio_output.h"
-#include "platform/midi_synth.h"
+#include "platform/audio/audio_output.h"
+#include "platform/audio/midi_synth.h"
 #include "shell/shell_state.h"
 #include "sound/sound_state.h"
 

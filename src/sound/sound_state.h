@@ -4,9 +4,9 @@
 // with the game are not here: the live active game state holds them, reached through
 // savedSoundState().
 
-#include "platform/audio_output.h"
-#include "platform/midi_synth.h"
-#include "platform/sound_kit.h"
+#include "platform/audio/audio_output.h"
+#include "platform/audio/midi_synth.h"
+#include "platform/audio/sound_kit.h"
 #include "shell/live_record.h"
 #include "shell/saved_sound_state.h"
 #include "sound/sound_manager.h"

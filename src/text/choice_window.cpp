@@ -4,7 +4,7 @@
 #include "data/database_access.h"
 #include "data/game_data.h"
 #include "interpreter/interpreter_state.h"
-#include "platform/renderer.h"
+#include "platform/gl/renderer.h"
 #include "shell/error_reporter.h"
 #include "shell/shell_state.h"
 #include "text/choice_layout.h"

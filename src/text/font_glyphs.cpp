@@ -1,6 +1,6 @@
 #include "text/font_glyphs.h"
 
-#include "platform/font_kit.h"
+#include "platform/font/font_kit.h"
 #include "text/fonts.h"
 #include "text/glyph_services.h"
 #include "text/text_state.h"

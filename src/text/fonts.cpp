@@ -1,8 +1,8 @@
 #include "text/fonts.h"
 
 #include "data/game_data.h"
-#include "platform/default_font.h"
-#include "platform/font_kit.h"
+#include "platform/window/default_font.h"
+#include "platform/font/font_kit.h"
 #include "shell/error_reporter.h"
 #include "text/text_state.h"
 

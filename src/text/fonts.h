@@ -1,7 +1,7 @@
 #pragma once
 // The game's fonts: the default face chosen by the game's text code, the faces of the four font
 // slots that '\font[n]' selects, and the font cache that makes one font handle
-// (platform/font_kit.h) per slot, edge width, antialiasing and pixel size on first use. Texts
+// (platform/font/font_kit.h) per slot, edge width, antialiasing and pixel size on first use. Texts
 // measure and draw with the handles through platform::MeasureTextWithFont and the
 // DrawText...WithFont operations.
 //

@@ -4,7 +4,7 @@
 // itself. The font cache installs its own services; a test installs a font of fixed advance. While
 // none are installed every font handle is 0, every text measures 0 and nothing is drawn.
 
-#include "platform/color.h"
+#include "platform/gl/color.h"
 
 #include <cstdint>
 #include <string_view>

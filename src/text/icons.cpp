@@ -1,7 +1,7 @@
 #include "text/icons.h"
 
 #include "data/archive/file_layer.h"
-#include "platform/files.h"
+#include "platform/os/files.h"
 #include "shell/shell_state.h"
 #include "text/fonts.h"
 #include "text/text_state.h"

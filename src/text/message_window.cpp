@@ -3,7 +3,7 @@
 #include "data/database_access.h"
 #include "data/game_data.h"
 #include "interpreter/interpreter_state.h"
-#include "platform/renderer.h"
+#include "platform/gl/renderer.h"
 #include "shell/shell_state.h"
 #include "text/text_host_links.h"
 #include "text/text_state.h"

@@ -2,7 +2,7 @@
 
 #include "data/database_access.h"
 #include "data/game_data.h"
-#include "platform/default_font.h"
+#include "platform/window/default_font.h"
 #include "shell/shell_state.h"
 #include "text/text_host_links.h"
 #include "text/text_walk.h"

@@ -9,7 +9,7 @@
 // Units: pen positions and raw widths are pixels of the font at its cache size; font sizes, line
 // widths, tops and heights are logical pixels (raw × 2 / s2).
 
-#include "platform/color.h"
+#include "platform/gl/color.h"
 
 #include <cstdint>
 #include <string>

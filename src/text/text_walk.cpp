@@ -3,7 +3,7 @@
 #include "catalog/catalog.h"
 #include "catalog/format_text.h"
 #include "data/game_data.h"
-#include "platform/renderer.h"
+#include "platform/gl/renderer.h"
 #include "shell/error_reporter.h"
 #include "shell/shell_state.h"
 #include "text/glyph_services.h"

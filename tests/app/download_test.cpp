@@ -12,7 +12,7 @@
 #include "http_test_server.h"
 #include "interpreter/command_table.h"
 #include "normal_variables.h"
-#include "platform/timers.h"
+#include "platform/os/timers.h"
 #include "variables/variable_store.h"
 
 #include <algorithm>

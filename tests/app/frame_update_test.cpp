@@ -5,9 +5,9 @@
 #include "app/recording_services.h"
 #include "app/sprite_rows.h"
 #include "data/database_access.h"
-#include "platform/screen.h"
+#include "platform/window/screen.h"
 #include "platform/video_environment.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 #include "shell/main_window.h"
 
 #include <gmock/gmock.h>

@@ -4,8 +4,8 @@
 #include "app/recording_services.h"
 #include "catalog/catalog.h"
 #include "data/database_access.h"
-#include "platform/scripted_input_device.h"
-#include "platform/window.h"
+#include "platform/input/scripted_input_device.h"
+#include "platform/window/window.h"
 #include "variables/variable_store.h"
 
 #include <gmock/gmock.h>

@@ -1,7 +1,7 @@
 #include "app/private_fonts.h"
 #include "data/temp_folder.h"
-#include "platform/font_engine.h"
-#include "platform/font_kit.h"
+#include "platform/font/font_engine.h"
+#include "platform/font/font_kit.h"
 #include "platform/sample_font.h"
 #include "writer/scrambled_file_writer.h"
 

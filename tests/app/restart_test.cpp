@@ -4,8 +4,8 @@
 #include "app/context.h"
 #include "app/startup.h"
 #include "data/temp_folder.h"
-#include "platform/files.h"
-#include "platform/program_launch.h"
+#include "platform/os/files.h"
+#include "platform/os/program_launch.h"
 #include "writer/scrambled_file_writer.h"
 
 #include <gtest/gtest.h>

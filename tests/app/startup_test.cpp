@@ -5,7 +5,7 @@
 #include "data/archive/archive_switches.h"
 #include "data/archive/file_layer.h"
 #include "data/temp_folder.h"
-#include "platform/message_box.h"
+#include "platform/os/message_box.h"
 #include "shell/command_line.h"
 #include "shell/game_folder.h"
 #include "shell/screen_size.h"

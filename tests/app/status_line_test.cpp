@@ -6,7 +6,7 @@
 #include "app/status_line.h"
 #include "catalog/catalog.h"
 #include "catalog/format_text.h"
-#include "platform/scripted_input_device.h"
+#include "platform/input/scripted_input_device.h"
 #include "shell/hotkeys.h"
 #include "shell/window_frame.h"
 

@@ -3,8 +3,8 @@
 
 #include "app/context.h"
 #include "app/system_strings.h"
-#include "platform/scripted_input_device.h"
-#include "platform/timers.h"
+#include "platform/input/scripted_input_device.h"
+#include "platform/os/timers.h"
 #include "shell/key_config.h"
 #include "shell/recording_window_frame.h"
 #include "shell/window_frame.h"

@@ -2,7 +2,7 @@
 // state, where the input sampling, the characters and the save read it.
 
 #include "app/context.h"
-#include "platform/scripted_input_device.h"
+#include "platform/input/scripted_input_device.h"
 #include "variables/variable_store.h"
 
 #include <functional>

@@ -6,10 +6,10 @@
 #include "data/database_access.h"
 #include "data/database_builders.h"
 #include "picture/picture_fixture.h"
-#include "platform/default_font.h"
-#include "platform/font_engine.h"
-#include "platform/font_kit.h"
-#include "platform/scripted_text_entry.h"
+#include "platform/window/default_font.h"
+#include "platform/font/font_engine.h"
+#include "platform/font/font_kit.h"
+#include "platform/input/scripted_text_entry.h"
 #include "shell/main_window.h"
 
 #include <array>

@@ -2,7 +2,7 @@
 #include "app/window_title.h"
 #include "catalog/catalog.h"
 #include "platform/video_environment.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 #include "shell/main_window.h"
 
 #include <gtest/gtest.h>

@@ -6,8 +6,8 @@
 #include "data/archive/archive_switches.h"
 #include "data/archive/disk_stream.h"
 #include "data/archive/stream_table.h"
-#include "platform/files.h"
-#include "platform/folder_index.h"
+#include "platform/os/files.h"
+#include "platform/os/folder_index.h"
 #include "writer/dxa_writer.h"
 
 #include <functional>

@@ -3,7 +3,7 @@
 // small helpers to write and read files.
 
 #include "data/archive/file_layer.h"
-#include "platform/log.h"
+#include "platform/os/log.h"
 #include "temp_folder.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include "catalog/format_text.h"
 #include "data/common_events.h"
 #include "data/game_folder_test.h"
-#include "platform/message_box.h"
+#include "platform/os/message_box.h"
 #include "shell/text_conversion.h"
 #include "writer/byte_writer.h"
 #include "writer/common_event_writer.h"

@@ -7,7 +7,7 @@
 #include "data/database.h"
 #include "data/database_builders.h"
 #include "data/temp_folder.h"
-#include "platform/message_box.h"
+#include "platform/os/message_box.h"
 #include "shell/error_reporter.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "catalog/catalog.h"
 #include "data/game_dat.h"
 #include "data/temp_folder.h"
-#include "platform/message_box.h"
+#include "platform/os/message_box.h"
 #include "shell/text_conversion.h"
 #include "writer/byte_writer.h"
 #include "writer/game_dat_writer.h"

@@ -4,7 +4,7 @@
 
 #include "app/context.h"
 #include "data/temp_folder.h"
-#include "platform/message_box.h"
+#include "platform/os/message_box.h"
 
 #include <gtest/gtest.h>
 #include <string>

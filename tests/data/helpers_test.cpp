@@ -1,6 +1,6 @@
 #include "app/context.h"
 #include "data/helpers.h"
-#include "platform/message_box.h"
+#include "platform/os/message_box.h"
 
 #include <climits>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 #include "data/data_file_reader.h"
 #include "data/game_folder_test.h"
 #include "data/map_file.h"
-#include "platform/message_box.h"
+#include "platform/os/message_box.h"
 #include "shell/text_conversion.h"
 #include "writer/byte_writer.h"
 #include "writer/map_file_writer.h"

@@ -10,7 +10,7 @@
 #include "data/archive/archive_switches.h"
 #include "data/archive/stream_table.h"
 #include "data/data_location.h"
-#include "platform/files.h"
+#include "platform/os/files.h"
 
 #include <algorithm>
 #include <cstdlib>

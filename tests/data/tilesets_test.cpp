@@ -2,7 +2,7 @@
 #include "catalog/catalog.h"
 #include "data/game_folder_test.h"
 #include "data/tilesets.h"
-#include "platform/message_box.h"
+#include "platform/os/message_box.h"
 #include "writer/byte_writer.h"
 #include "writer/tileset_writer.h"
 

@@ -2,7 +2,7 @@
 #include "interpreter/interpreter_state.h"
 #include "interpreter/interpreter_test.h"
 #include "normal_variables.h"
-#include "platform/scripted_input_device.h"
+#include "platform/input/scripted_input_device.h"
 #include "shell/shell_state.h"
 
 #include <functional>

@@ -4,8 +4,8 @@
 #include "interpreter/event_interpreter.h"
 #include "interpreter/interpreter_test.h"
 #include "normal_variables.h"
-#include "platform/close_request.h"
-#include "platform/folder_index.h"
+#include "platform/os/close_request.h"
+#include "platform/os/folder_index.h"
 #include "writer/common_event_writer.h"
 
 #include <csignal>

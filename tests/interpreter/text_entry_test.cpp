@@ -2,9 +2,9 @@
 #include "interpreter/string_operation_fixture.h"
 #include "interpreter/text_entry_wait.h"
 #include "normal_variables.h"
-#include "platform/default_font.h"
-#include "platform/font_kit.h"
-#include "platform/scripted_text_entry.h"
+#include "platform/window/default_font.h"
+#include "platform/font/font_kit.h"
+#include "platform/input/scripted_text_entry.h"
 #include "shell/shell_state.h"
 #include "text/fonts.h"
 

@@ -5,7 +5,7 @@
 #include "data/download.h"
 #include "interpreter/interpreter_test.h"
 #include "normal_variables.h"
-#include "platform/timers.h"
+#include "platform/os/timers.h"
 
 namespace {
 

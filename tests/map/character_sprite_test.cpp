@@ -3,7 +3,7 @@
 #include "commands/variable_plus_values.h"
 #include "map/character_sprite.h"
 #include "map/map_draw_fixture.h"
-#include "platform/renderer.h"
+#include "platform/gl/renderer.h"
 
 #include <gmock/gmock.h>
 

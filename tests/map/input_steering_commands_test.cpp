@@ -1,8 +1,8 @@
 #include "commands/commands.h"
 #include "map/map_test.h"
 #include "normal_variables.h"
-#include "platform/scripted_input_device.h"
-#include "platform/scripted_text_entry.h"
+#include "platform/input/scripted_input_device.h"
+#include "platform/input/scripted_text_entry.h"
 
 #include <functional>
 

@@ -9,7 +9,7 @@
 #include "map/map_draw_fixture.h"
 #include "normal_variables.h"
 #include "planted_fifo.h"
-#include "platform/image_format_decoders.h"
+#include "platform/image/image_format_decoders.h"
 
 #include <chrono>
 #include <filesystem>

@@ -3,7 +3,7 @@
 #include "map/map_test.h"
 #include "normal_variables.h"
 #include "picture/picture_list.h"
-#include "platform/scripted_input_device.h"
+#include "platform/input/scripted_input_device.h"
 
 #include <climits>
 

@@ -7,7 +7,7 @@
 #include "picture/picture_map_link.h"
 #include "picture/picture_update.h"
 #include "picture_fixture.h"
-#include "platform/image_filter.h"
+#include "platform/image/image_filter.h"
 #include "shell/main_window.h"
 
 #include <cmath>

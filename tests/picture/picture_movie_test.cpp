@@ -9,7 +9,7 @@
 #include "picture/picture_show.h"
 #include "picture_fixture.h"
 #include "platform/movie_files.h"
-#include "platform/timers.h"
+#include "platform/os/timers.h"
 #include "shell/error_reporter.h"
 #include "shell/main_window.h"
 

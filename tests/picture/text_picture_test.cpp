@@ -11,7 +11,7 @@
 #include "picture/picture_state.h"
 #include "picture/picture_text.h"
 #include "picture_fixture.h"
-#include "platform/clipboard.h"
+#include "platform/os/clipboard.h"
 #include "save/picture_save.h"
 #include "save/save_stream.h"
 #include "shell/hotkeys.h"

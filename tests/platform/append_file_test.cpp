@@ -1,5 +1,5 @@
 #include "data/temp_folder.h"
-#include "platform/append_file.h"
+#include "platform/os/append_file.h"
 
 #include <filesystem>
 #include <fstream>

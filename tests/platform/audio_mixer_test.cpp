@@ -1,7 +1,7 @@
-#include "platform/audio_device.h"
-#include "platform/audio_mixer.h"
+#include "platform/audio/audio_device.h"
+#include "platform/audio/audio_mixer.h"
 #include "platform/sound_files.h"
-#include "platform/volume_curve.h"
+#include "platform/audio/volume_curve.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/batch_runs.h"
+#include "platform/gl/batch_runs.h"
 
 #include <gtest/gtest.h>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "platform/clipboard.h"
+#include "platform/os/clipboard.h"
 #include "video_environment.h"
 
 #include <gtest/gtest.h>

@@ -2,10 +2,10 @@
 // read nor change anything outside it.
 
 #include "planted_fifo.h"
-#include "platform/append_file.h"
-#include "platform/files.h"
-#include "platform/folder_index.h"
-#include "platform/log.h"
+#include "platform/os/append_file.h"
+#include "platform/os/files.h"
+#include "platform/os/folder_index.h"
+#include "platform/os/log.h"
 
 #include <chrono>
 #include <cstring>

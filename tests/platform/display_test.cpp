@@ -1,4 +1,4 @@
-#include "platform/display.h"
+#include "platform/os/display.h"
 #include "video_environment.h"
 
 #include <gtest/gtest.h>

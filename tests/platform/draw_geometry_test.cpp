@@ -1,6 +1,6 @@
-#include "platform/draw_geometry.h"
-#include "platform/image_cells.h"
-#include "platform/image_filter.h"
+#include "platform/gl/draw_geometry.h"
+#include "platform/image/image_cells.h"
+#include "platform/image/image_filter.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

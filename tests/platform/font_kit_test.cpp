@@ -2,8 +2,8 @@
 // advances come from FreeType itself, loading the same face file directly.
 
 #include "data/temp_folder.h"
-#include "platform/font_engine.h"
-#include "platform/font_kit.h"
+#include "platform/font/font_engine.h"
+#include "platform/font/font_kit.h"
 #include "renderer_fixture.h"
 #include "sample_font.h"
 #include "writer/scrambled_file_writer.h"

@@ -1,4 +1,4 @@
-#include "platform/frame_record.h"
+#include "platform/gl/frame_record.h"
 
 #include <gtest/gtest.h>
 

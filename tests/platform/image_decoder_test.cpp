@@ -1,4 +1,4 @@
-#include "platform/image_decoder.h"
+#include "platform/image/image_decoder.h"
 #include "writer/image_file_writer.h"
 
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // colour type, depth and interlacing, with and without gamma chunks; TIFF with alpha of every kind;
 // CMYK JPEG as Photoshop writes it. The expected pixels are the values written.
 
-#include "platform/image_decoder.h"
+#include "platform/image/image_decoder.h"
 
 #include <csetjmp>
 #include <cstdio>

@@ -1,7 +1,7 @@
-#include "platform/input.h"
-#include "platform/input_injection.h"
-#include "platform/timers.h"
-#include "platform/window.h"
+#include "platform/input/input.h"
+#include "platform/input/input_injection.h"
+#include "platform/os/timers.h"
+#include "platform/window/window.h"
 #include "video_environment.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/log.h"
+#include "platform/os/log.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "platform/message_box.h"
+#include "platform/os/message_box.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "platform/audio_device.h"
-#include "platform/audio_mixer.h"
-#include "platform/midi_file.h"
-#include "platform/midi_synth.h"
+#include "platform/audio/audio_device.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/audio/midi_file.h"
+#include "platform/audio/midi_synth.h"
 #include "platform/sound_files.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "movie_files.h"
-#include "platform/movie_decoder.h"
+#include "platform/movie/movie_decoder.h"
 
 #include <gtest/gtest.h>
 

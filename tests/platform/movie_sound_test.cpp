@@ -1,7 +1,7 @@
 #include "movie_files.h"
-#include "platform/audio_device.h"
-#include "platform/audio_mixer.h"
-#include "platform/timers.h"
+#include "platform/audio/audio_device.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/os/timers.h"
 #include "renderer_fixture.h"
 #include "sound_files.h"
 

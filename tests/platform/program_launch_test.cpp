@@ -1,7 +1,7 @@
 // Starting a program: its arguments arrive one by one, untouched by any shell.
 
 #include "data/temp_folder.h"
-#include "platform/program_launch.h"
+#include "platform/os/program_launch.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

@@ -2,7 +2,7 @@
 // A 64 × 64 game screen on the real renderer, in a window of the same size, and helpers to make
 // images of known pixels and compare what is read back.
 
-#include "platform/screen.h"
+#include "platform/window/screen.h"
 #include "video_environment.h"
 
 #include <array>

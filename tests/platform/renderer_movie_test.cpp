@@ -1,5 +1,5 @@
 #include "movie_files.h"
-#include "platform/timers.h"
+#include "platform/os/timers.h"
 #include "renderer_fixture.h"
 
 #include <span>

@@ -1,4 +1,4 @@
-#include "platform/resampler.h"
+#include "platform/audio/resampler.h"
 #include "platform/sound_files.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "platform/draw_counts.h"
-#include "platform/screen.h"
+#include "platform/gl/draw_counts.h"
+#include "platform/window/screen.h"
 #include "video_environment.h"
 
 #include <array>

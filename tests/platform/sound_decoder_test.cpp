@@ -1,5 +1,5 @@
-#include "platform/loop_comments.h"
-#include "platform/sound_decoder.h"
+#include "platform/audio/loop_comments.h"
+#include "platform/audio/sound_decoder.h"
 #include "platform/sound_files.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // encoded as Ogg Vorbis, Ogg Opus and MP3 with the codecs' own encoders; a small Standard MIDI
 // File.
 
-#include "platform/sound_decoder.h"
+#include "platform/audio/sound_decoder.h"
 #include "writer/sound_file_writer.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // stray bytes and at low bit rates, Ogg Vorbis cut out of a longer stream, and sounds of more
 // than two channels. Each is compared with the tone its samples encode.
 
-#include "platform/sound_decoder.h"
+#include "platform/audio/sound_decoder.h"
 #include "platform/sound_files.h"
 
 extern "C" {

@@ -1,5 +1,5 @@
-#include "platform/input_injection.h"
-#include "platform/scripted_text_entry.h"
+#include "platform/input/input_injection.h"
+#include "platform/input/scripted_text_entry.h"
 
 #include <gtest/gtest.h>
 

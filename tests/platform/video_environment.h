@@ -2,7 +2,7 @@
 // Tests that need SDL video run on the X display when there is one (xvfb-run), else on SDL's
 // off-screen driver, which needs no display at all.
 
-#include "platform/sdl_video.h"
+#include "platform/os/sdl_video.h"
 
 #include <cstdlib>
 

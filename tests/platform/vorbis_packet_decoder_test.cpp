@@ -1,7 +1,7 @@
-#include "platform/ogg_packets.h"
-#include "platform/sound_decoder.h"
+#include "platform/audio/ogg_packets.h"
+#include "platform/audio/sound_decoder.h"
 #include "platform/sound_files.h"
-#include "platform/vorbis_packet_decoder.h"
+#include "platform/audio/vorbis_packet_decoder.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

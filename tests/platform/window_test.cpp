@@ -1,6 +1,6 @@
-#include "platform/display.h"
-#include "platform/timers.h"
-#include "platform/window.h"
+#include "platform/os/display.h"
+#include "platform/os/timers.h"
+#include "platform/window/window.h"
 #include "video_environment.h"
 
 #include <chrono>

@@ -1,6 +1,6 @@
 #include "app/context.h"
 #include "map/character_state_link.h"
-#include "platform/scripted_input_device.h"
+#include "platform/input/scripted_input_device.h"
 #include "save/active_game_state_save.h"
 #include "save/save_bytes.h"
 

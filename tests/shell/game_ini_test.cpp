@@ -2,7 +2,7 @@
 #include "catalog/catalog.h"
 #include "data/archive/file_layer.h"
 #include "data/temp_folder.h"
-#include "platform/message_box.h"
+#include "platform/os/message_box.h"
 #include "shell/game_ini.h"
 
 #include <filesystem>

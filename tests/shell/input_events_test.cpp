@@ -1,11 +1,11 @@
 // Input sampling on the SDL devices, driven by events pushed into SDL and by virtual pads.
 
 #include "app/context.h"
-#include "platform/input.h"
-#include "platform/input_injection.h"
-#include "platform/timers.h"
+#include "platform/input/input.h"
+#include "platform/input/input_injection.h"
+#include "platform/os/timers.h"
 #include "platform/video_environment.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 #include "shell/input_state.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "app/context.h"
 #include "catalog/catalog.h"
 #include "data/temp_folder.h"
-#include "platform/scripted_input_device.h"
+#include "platform/input/scripted_input_device.h"
 #include "shell/error_reporter.h"
 #include "shell/input_replay.h"
 #include "shell/input_state.h"

@@ -1,5 +1,5 @@
 #include "app/context.h"
-#include "platform/scripted_input_device.h"
+#include "platform/input/scripted_input_device.h"
 #include "shell/input_state.h"
 #include "variables/variable_store.h"
 

@@ -2,7 +2,7 @@
 // The scripted input device with a step that the test runs at each input sample, so that waits
 // that poll input themselves see the player act.
 
-#include "platform/scripted_input_device.h"
+#include "platform/input/scripted_input_device.h"
 
 #include <functional>
 

@@ -7,9 +7,9 @@
 #include "data/database_access.h"
 #include "data/database_builders.h"
 #include "data/database_test_types.h"
-#include "platform/midi_synth.h"
+#include "platform/audio/midi_synth.h"
 #include "platform/sound_files.h"
-#include "platform/sound_kit.h"
+#include "platform/audio/sound_kit.h"
 #include "sound/sound_manager.h"
 #include "sound/sound_state.h"
 

@@ -1,8 +1,8 @@
 // The sound manager playing through the real mixer, rendered off-line.
 
-#include "platform/audio_device.h"
-#include "platform/audio_mixer.h"
-#include "platform/volume_curve.h"
+#include "platform/audio/audio_device.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/audio/volume_curve.h"
 #include "sound/sound_fixture.h"
 #include "variables/variable_store.h"
 

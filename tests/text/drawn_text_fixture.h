@@ -5,7 +5,7 @@
 // row 0 is white, row 1 red.
 
 #include "picture/picture_fixture.h"
-#include "platform/font_engine.h"
+#include "platform/font/font_engine.h"
 #include "shell/error_reporter.h"
 #include "shell/main_window.h"
 #include "text/text_renderer.h"

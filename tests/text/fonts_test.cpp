@@ -3,8 +3,8 @@
 
 #include "app/context.h"
 #include "data/temp_folder.h"
-#include "platform/font_engine.h"
-#include "platform/font_kit.h"
+#include "platform/font/font_engine.h"
+#include "platform/font/font_kit.h"
 #include "text/fonts.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // stands in for the Windows faces), on the real font engine and renderer.
 
 #include "picture/picture_fixture.h"
-#include "platform/font_kit.h"
+#include "platform/font/font_kit.h"
 #include "shell/main_window.h"
 #include "text/fonts.h"
 #include "text/text_renderer.h"

@@ -1,5 +1,5 @@
 #include "data/database_builders.h"
-#include "platform/font_engine.h"
+#include "platform/font/font_engine.h"
 #include "text/fonts.h"
 #include "text/text_fixture.h"
 #include "text/text_renderer.h"

@@ -1,6 +1,6 @@
 #include "writer/dxa_writer.h"
 
-#include "platform/code_page.h"
+#include "platform/os/code_page.h"
 
 #include <algorithm>
 #include <array>

@@ -2,7 +2,7 @@
 // Image files in memory, as the image decoders read them: PNG and JPEG through their libraries,
 // TIFF (uncompressed, one strip) and BMP (24-bit, rows from the bottom) written by hand.
 
-#include "platform/rgba_image.h"
+#include "platform/image/rgba_image.h"
 
 #include <cstdint>
 #include <vector>

@@ -4,7 +4,7 @@
 // depends only on the sheet's seed and the cell's place, so a test can compute what any drawn cell
 // looks like; the panorama and fog images hold their own pixel position in red and green.
 
-#include "platform/rgba_image.h"
+#include "platform/image/rgba_image.h"
 
 #include <array>
 #include <cstdint>

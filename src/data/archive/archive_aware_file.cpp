@@ -6,9 +6,9 @@
 #include "data/archive/archived_file.h"
 #include "data/archive/disk_stream.h"
 #include "data/archive/file_layer_state.h"
-#include "platform/files.h"
-#include "platform/folder_index.h"
-#include "platform/log.h"
+#include "platform/os/files.h"
+#include "platform/os/folder_index.h"
+#include "platform/os/log.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,8 +2,8 @@
 
 #include "data/archive/archive_switches.h"
 #include "data/archive/file_layer_state.h"
-#include "platform/files.h"
-#include "platform/folder_index.h"
+#include "platform/os/files.h"
+#include "platform/os/folder_index.h"
 
 #include <array>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "data/archive/archive_names.h"
 
-#include "platform/code_page.h"
+#include "platform/os/code_page.h"
 
 #include <algorithm>
 

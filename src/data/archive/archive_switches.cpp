@@ -1,7 +1,7 @@
 #include "data/archive/archive_switches.h"
 
 #include "data/archive/file_layer_state.h"
-#include "platform/code_page.h"
+#include "platform/os/code_page.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "data/archive/disk_stream.h"
 
 #include "data/archive/file_layer_state.h"
-#include "platform/files.h"
+#include "platform/os/files.h"
 
 #include <cstdint>
 #include <map>

@@ -7,7 +7,7 @@
 
 #include "data/archive/archive_names.h"
 #include "data/archive/dxa_format.h"
-#include "platform/files.h"
+#include "platform/os/files.h"
 
 #include <cstdint>
 #include <memory>

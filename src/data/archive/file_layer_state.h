@@ -11,8 +11,8 @@
 #include "data/archive/archived_file.h"
 #include "data/archive/dxa_reader.h"
 #include "data/archive/file_info.h"
-#include "platform/files.h"
-#include "platform/folder_index.h"
+#include "platform/os/files.h"
+#include "platform/os/folder_index.h"
 
 #include <array>
 #include <cstdint>

@@ -1,9 +1,9 @@
-#include "platform/audio_mixer.h"
+#include "platform/audio/audio_mixer.h"
 
-#include "platform/resampler.h"
-#include "platform/resampling_filter.h"
-#include "platform/sound_decoder.h"
-#include "platform/volume_curve.h"
+#include "platform/audio/resampler.h"
+#include "platform/audio/resampling_filter.h"
+#include "platform/audio/sound_decoder.h"
+#include "platform/audio/volume_curve.h"
 
 #include <algorithm>
 #include <functional>

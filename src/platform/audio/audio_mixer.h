@@ -3,7 +3,7 @@
 // rate. A device (audio_device.h) pulls that stream through Mix from its own thread; every kit
 // call and Mix take the mixer's lock. Sounds kept packed are decoded while they play.
 
-#include "platform/sound_kit.h"
+#include "platform/audio/sound_kit.h"
 
 #include <array>
 #include <cstddef>

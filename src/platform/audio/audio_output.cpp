@@ -1,7 +1,7 @@
-#include "platform/audio_output.h"
+#include "platform/audio/audio_output.h"
 
-#include "platform/audio_device.h"
-#include "platform/log.h"
+#include "platform/audio/audio_device.h"
+#include "platform/os/log.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // audio device the game runs silent and says so once. Closing happens at shutdown or in
 // ExitProcess, never from an exit handler.
 
-#include "platform/audio_mixer.h"
+#include "platform/audio/audio_mixer.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/loop_comments.h"
+#include "platform/audio/loop_comments.h"
 
 #include <limits>
 

@@ -2,7 +2,7 @@
 // The loop area that an Ogg Vorbis stream's comments give: LOOPSTART= and LOOPLENGTH=, in sample
 // frames. Later comments overwrite earlier ones.
 
-#include "platform/sound_decoder.h"
+#include "platform/audio/sound_decoder.h"
 
 #include <string_view>
 #include <vector>

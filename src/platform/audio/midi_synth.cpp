@@ -1,8 +1,8 @@
-#include "platform/midi_synth.h"
+#include "platform/audio/midi_synth.h"
 
-#include "platform/audio_mixer.h"
-#include "platform/files.h"
-#include "platform/midi_file.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/os/files.h"
+#include "platform/audio/midi_file.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "platform/movie_audio.h"
+#include "platform/audio/movie_audio.h"
 
-#include "platform/movie_demuxer.h"
+#include "platform/audio/movie_demuxer.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

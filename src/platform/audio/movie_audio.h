@@ -3,7 +3,7 @@
 // memory, decoded with FFmpeg while it plays, at the stream's own rate, as mono or stereo floats
 // (more channels are mixed down to two).
 
-#include "platform/sound_decoder.h"
+#include "platform/audio/sound_decoder.h"
 
 #include <memory>
 

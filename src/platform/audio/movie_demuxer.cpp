@@ -1,4 +1,4 @@
-#include "platform/movie_demuxer.h"
+#include "platform/audio/movie_demuxer.h"
 
 #include <algorithm>
 #include <cstring>

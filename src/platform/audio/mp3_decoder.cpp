@@ -2,7 +2,7 @@
 // is exact and seeks land on the sample; gapless decoding drops the encoder's padding. Bytes
 // before the first frame that are no tag are skipped by finding a run of frames.
 
-#include "platform/sound_format_decoders.h"
+#include "platform/audio/sound_format_decoders.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,5 +1,5 @@
-#include "platform/audio_device.h"
-#include "platform/audio_mixer.h"
+#include "platform/audio/audio_device.h"
+#include "platform/audio/audio_mixer.h"
 
 namespace platform {
 

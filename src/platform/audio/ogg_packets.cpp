@@ -1,4 +1,4 @@
-#include "platform/ogg_packets.h"
+#include "platform/audio/ogg_packets.h"
 
 #include <cstring>
 #include <ogg/ogg.h>

@@ -1,6 +1,6 @@
 // Ogg Opus through opusfile, read from memory. Opus always decodes at 48 kHz.
 
-#include "platform/sound_format_decoders.h"
+#include "platform/audio/sound_format_decoders.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "platform/resampler.h"
+#include "platform/audio/resampler.h"
 
-#include "platform/resampling_kernel.h"
+#include "platform/audio/resampling_kernel.h"
 
 #include <algorithm>
 #include <stdexcept>

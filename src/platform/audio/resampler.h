@@ -3,8 +3,8 @@
 // (resampling_filter.h). One per playing voice, so that its history follows the voice's samples.
 // The output is aligned with the input: output frame 0 is input frame 0.
 
-#include "platform/resampling_filter.h"
-#include "platform/resampling_kernel.h"
+#include "platform/audio/resampling_filter.h"
+#include "platform/audio/resampling_kernel.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "platform/resampling_filter.h"
+#include "platform/audio/resampling_filter.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/resampling_kernel.h"
+#include "platform/audio/resampling_kernel.h"
 
 #include <bit>
 #include <cstring>

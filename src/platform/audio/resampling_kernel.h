@@ -3,7 +3,7 @@
 // filter table (resampling_filter.h) with the input frames around the output's position.
 // Platform-internal; two forms compute the same sums, the wide one with AVX2 and FMA.
 
-#include "platform/resampling_filter.h"
+#include "platform/audio/resampling_filter.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "platform/sound_decoder.h"
+#include "platform/audio/sound_decoder.h"
 
-#include "platform/sound_format_decoders.h"
-#include "platform/stereo_downmix.h"
+#include "platform/audio/sound_format_decoders.h"
+#include "platform/audio/stereo_downmix.h"
 
 #include <algorithm>
 #include <array>

@@ -2,7 +2,7 @@
 // One decoder per sound format, each in its own file; OpenSoundDecoder picks one by the magic
 // bytes. Each returns null for data it cannot open.
 
-#include "platform/sound_decoder.h"
+#include "platform/audio/sound_decoder.h"
 
 #include <optional>
 

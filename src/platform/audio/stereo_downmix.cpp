@@ -1,4 +1,4 @@
-#include "platform/stereo_downmix.h"
+#include "platform/audio/stereo_downmix.h"
 
 #include <algorithm>
 

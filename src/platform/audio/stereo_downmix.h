@@ -3,7 +3,7 @@
 // their side, the centre to both, the surrounds to their side a little softer, the low-frequency
 // channel left out. Platform-internal: OpenSoundDecoder wraps such decoders in it.
 
-#include "platform/sound_decoder.h"
+#include "platform/audio/sound_decoder.h"
 
 #include <array>
 #include <vector>

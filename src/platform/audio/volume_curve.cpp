@@ -1,4 +1,4 @@
-#include "platform/volume_curve.h"
+#include "platform/audio/volume_curve.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 // Ogg Vorbis through libvorbisfile, read from memory; the comments give the loop area.
 
-#include "platform/loop_comments.h"
-#include "platform/sound_format_decoders.h"
-#include "platform/vorbis_packet_decoder.h"
+#include "platform/audio/loop_comments.h"
+#include "platform/audio/sound_format_decoders.h"
+#include "platform/audio/vorbis_packet_decoder.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
-#include "platform/vorbis_packet_decoder.h"
+#include "platform/audio/vorbis_packet_decoder.h"
 
-#include "platform/movie_demuxer.h"
-#include "platform/ogg_packets.h"
+#include "platform/audio/movie_demuxer.h"
+#include "platform/audio/ogg_packets.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -4,7 +4,7 @@
 // sample-exact as libvorbisfile's. Platform-internal: vorbis_decoder.cpp reads the file's facts
 // with libvorbisfile and uses this decoder for the samples where the stream allows.
 
-#include "platform/sound_decoder.h"
+#include "platform/audio/sound_decoder.h"
 
 namespace platform {
 

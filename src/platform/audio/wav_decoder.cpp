@@ -3,8 +3,8 @@
 // compressed codings that older games ship (ADPCM, G.711, GSM, MPEG audio) are decoded whole by
 // FFmpeg when the sound is opened.
 
-#include "platform/movie_audio.h"
-#include "platform/sound_format_decoders.h"
+#include "platform/audio/movie_audio.h"
+#include "platform/audio/sound_format_decoders.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "platform/face_aliases.h"
+#include "platform/font/face_aliases.h"
 
 #include <algorithm>
 #include <cctype>

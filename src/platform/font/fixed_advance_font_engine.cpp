@@ -1,6 +1,6 @@
-#include "platform/font_engine.h"
-#include "platform/renderer.h"
-#include "platform/utf8_walk.h"
+#include "platform/font/font_engine.h"
+#include "platform/gl/renderer.h"
+#include "platform/os/utf8_walk.h"
 
 #include <array>
 #include <cmath>

@@ -3,7 +3,7 @@
 // The runtime uses FreeType and fontconfig; tests of layout install the fixed-advance engine, whose
 // every character is equally wide and whose installed faces and failures the test chooses.
 
-#include "platform/color.h"
+#include "platform/gl/color.h"
 
 #include <memory>
 #include <set>

@@ -1,6 +1,6 @@
-#include "platform/font_kit.h"
+#include "platform/font/font_kit.h"
 
-#include "platform/font_engine.h"
+#include "platform/font/font_engine.h"
 
 #include <algorithm>
 #include <map>

@@ -7,7 +7,7 @@
 // draws nothing and reports failure. Texts are UTF-8; a byte sequence that is not UTF-8 counts as
 // one replacement character per bad byte. Main thread only.
 
-#include "platform/color.h"
+#include "platform/gl/color.h"
 
 #include <string>
 #include <string_view>

@@ -1,10 +1,10 @@
-#include "platform/face_aliases.h"
-#include "platform/font_engine.h"
-#include "platform/font_kit.h"
-#include "platform/glyph_atlas.h"
-#include "platform/glyph_bitmap.h"
-#include "platform/renderer.h"
-#include "platform/utf8_walk.h"
+#include "platform/font/face_aliases.h"
+#include "platform/font/font_engine.h"
+#include "platform/font/font_kit.h"
+#include "platform/font/glyph_atlas.h"
+#include "platform/font/glyph_bitmap.h"
+#include "platform/gl/renderer.h"
+#include "platform/os/utf8_walk.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>

@@ -1,4 +1,4 @@
-#include "platform/glyph_atlas.h"
+#include "platform/font/glyph_atlas.h"
 
 #include <algorithm>
 

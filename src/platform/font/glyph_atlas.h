@@ -3,8 +3,8 @@
 // coverage as alpha), so that a text draws from one texture in one batch. Each glyph is a
 // sub-image of its page. When the pages are full the atlas starts afresh.
 
-#include "platform/glyph_bitmap.h"
-#include "platform/renderer.h"
+#include "platform/font/glyph_bitmap.h"
+#include "platform/gl/renderer.h"
 
 #include <cstdint>
 #include <map>

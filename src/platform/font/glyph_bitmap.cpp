@@ -1,4 +1,4 @@
-#include "platform/glyph_bitmap.h"
+#include "platform/font/glyph_bitmap.h"
 
 #include <algorithm>
 #include <utility>

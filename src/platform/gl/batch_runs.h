@@ -5,8 +5,8 @@
 // screen while it saves a draw call. Otherwise it starts a new run at the end. Pure bookkeeping,
 // without GL, so that tests check the order rules directly.
 
-#include "platform/draw_geometry.h"
-#include "platform/sprite_batch_key.h"
+#include "platform/gl/draw_geometry.h"
+#include "platform/gl/sprite_batch_key.h"
 
 #include <cstddef>
 #include <span>

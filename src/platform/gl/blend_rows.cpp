@@ -1,4 +1,4 @@
-#include "platform/blend_rows.h"
+#include "platform/gl/blend_rows.h"
 
 #include <epoxy/gl.h>
 

@@ -2,8 +2,8 @@
 // How each blend mode draws: the blend row a draw takes, chosen from the mode, the draw target and
 // whether the draw uses the texture's alpha. Pure functions, callable without a GL context.
 
-#include "platform/blend_mode.h"
-#include "platform/gl_state.h"
+#include "platform/gl/blend_mode.h"
+#include "platform/gl/gl_state.h"
 
 namespace platform {
 

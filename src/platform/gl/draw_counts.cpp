@@ -1,4 +1,4 @@
-#include "platform/draw_counts.h"
+#include "platform/gl/draw_counts.h"
 
 namespace platform {
 

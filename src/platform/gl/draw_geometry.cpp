@@ -1,4 +1,4 @@
-#include "platform/draw_geometry.h"
+#include "platform/gl/draw_geometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "platform/filter_programs.h"
+#include "platform/gl/filter_programs.h"
 
-#include "platform/shader_sources.h"
+#include "platform/gl/shader_sources.h"
 
 #include <algorithm>
 #include <epoxy/gl.h>

@@ -3,8 +3,8 @@
 // pixel, the source texel at its window position plus an offset, kept inside the source area (edge
 // texels repeat). The source is read from texture unit 0.
 
-#include "platform/image_filter.h"
-#include "platform/shader_program.h"
+#include "platform/image/image_filter.h"
+#include "platform/gl/shader_program.h"
 
 #include <optional>
 #include <string>

@@ -7,8 +7,8 @@
 // the frame is drawn there alone. Pure bookkeeping, without GL, so that tests check the rules
 // directly; the renderer sends what it is told to send.
 
-#include "platform/batch_runs.h"
-#include "platform/color.h"
+#include "platform/gl/batch_runs.h"
+#include "platform/gl/color.h"
 
 #include <cstdint>
 #include <optional>

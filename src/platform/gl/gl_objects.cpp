@@ -1,4 +1,4 @@
-#include "platform/gl_objects.h"
+#include "platform/gl/gl_objects.h"
 
 #include <epoxy/gl.h>
 

@@ -1,4 +1,4 @@
-#include "platform/gl_read_pixels.h"
+#include "platform/gl/gl_read_pixels.h"
 
 #include <algorithm>
 #include <epoxy/gl.h>

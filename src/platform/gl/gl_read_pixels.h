@@ -1,7 +1,7 @@
 #pragma once
 // Reading pixels back from the GPU.
 
-#include "platform/rgba_image.h"
+#include "platform/image/rgba_image.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/gl_state.h"
+#include "platform/gl/gl_state.h"
 
 #include <epoxy/gl.h>
 

@@ -1,6 +1,6 @@
-#include "platform/present_program.h"
+#include "platform/gl/present_program.h"
 
-#include "platform/shader_sources.h"
+#include "platform/gl/shader_sources.h"
 
 namespace platform {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Copies the game screen's texture into the window's viewport.
 
-#include "platform/shader_program.h"
+#include "platform/gl/shader_program.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "platform/quad_buffer.h"
+#include "platform/gl/quad_buffer.h"
 
 #include <cstddef>
 #include <epoxy/gl.h>

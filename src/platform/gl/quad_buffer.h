@@ -2,8 +2,8 @@
 // The vertex buffer that every quad is drawn from: four vertices of position and texture
 // coordinate (attributes 0 and 1), drawn as a triangle strip.
 
-#include "platform/gl_objects.h"
-#include "platform/gl_state.h"
+#include "platform/gl/gl_objects.h"
+#include "platform/gl/gl_state.h"
 
 #include <array>
 

@@ -1,11 +1,11 @@
-#include "platform/renderer.h"
+#include "platform/gl/renderer.h"
 
-#include "platform/blend_rows.h"
-#include "platform/draw_counts.h"
-#include "platform/heap_trim.h"
-#include "platform/image_decoder.h"
-#include "platform/log.h"
-#include "platform/renderer_gpu.h"
+#include "platform/gl/blend_rows.h"
+#include "platform/gl/draw_counts.h"
+#include "platform/os/heap_trim.h"
+#include "platform/image/image_decoder.h"
+#include "platform/os/log.h"
+#include "platform/gl/renderer_gpu.h"
 
 #include <algorithm>
 #include <climits>

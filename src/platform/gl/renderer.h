@@ -10,10 +10,10 @@
 // Draws are collected and sent to GL in batches; everything that reads or changes pixels outside a
 // draw (clearing, filters, read-back, presenting) sends what is pending first.
 
-#include "platform/blend_mode.h"
-#include "platform/color.h"
-#include "platform/image_filter.h"
-#include "platform/rgba_image.h"
+#include "platform/gl/blend_mode.h"
+#include "platform/gl/color.h"
+#include "platform/image/image_filter.h"
+#include "platform/image/rgba_image.h"
 
 #include <cstdint>
 #include <memory>

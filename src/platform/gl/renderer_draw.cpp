@@ -1,9 +1,9 @@
 // The draw forms of images: every form becomes the four corners of a quad and the part of the
 // image it shows.
 
-#include "platform/blend_rows.h"
-#include "platform/renderer.h"
-#include "platform/renderer_gpu.h"
+#include "platform/gl/blend_rows.h"
+#include "platform/gl/renderer.h"
+#include "platform/gl/renderer_gpu.h"
 
 #include <array>
 #include <vector>

@@ -1,9 +1,9 @@
 // Filters run on the GPU in two passes: from the image into a floating-point scratch texture and
 // back into the image, so that the blur's first axis loses no precision.
 
-#include "platform/draw_counts.h"
-#include "platform/renderer.h"
-#include "platform/renderer_gpu.h"
+#include "platform/gl/draw_counts.h"
+#include "platform/gl/renderer.h"
+#include "platform/gl/renderer_gpu.h"
 
 #include <epoxy/gl.h>
 

@@ -1,21 +1,21 @@
 #pragma once
 // The renderer's GPU objects and draw state, shared by the files that implement Renderer.
 
-#include "platform/blend_mode.h"
-#include "platform/draw_geometry.h"
-#include "platform/filter_programs.h"
-#include "platform/frame_record.h"
-#include "platform/gl_objects.h"
-#include "platform/gl_state.h"
-#include "platform/image_cells.h"
-#include "platform/movie_decoder.h"
-#include "platform/movie_playback.h"
-#include "platform/movie_sound.h"
-#include "platform/quad_buffer.h"
-#include "platform/renderer.h"
-#include "platform/sprite_batch.h"
-#include "platform/sprite_program.h"
-#include "platform/timers.h"
+#include "platform/gl/blend_mode.h"
+#include "platform/gl/draw_geometry.h"
+#include "platform/gl/filter_programs.h"
+#include "platform/gl/frame_record.h"
+#include "platform/gl/gl_objects.h"
+#include "platform/gl/gl_state.h"
+#include "platform/image/image_cells.h"
+#include "platform/movie/movie_decoder.h"
+#include "platform/movie/movie_playback.h"
+#include "platform/movie/movie_sound.h"
+#include "platform/gl/quad_buffer.h"
+#include "platform/gl/renderer.h"
+#include "platform/gl/sprite_batch.h"
+#include "platform/gl/sprite_program.h"
+#include "platform/os/timers.h"
 
 #include <array>
 #include <memory>

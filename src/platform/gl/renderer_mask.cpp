@@ -1,9 +1,9 @@
 // The screen mask: cells kept in memory, mirrored into a one-channel texture that the sprite
 // shader reads while masking is on.
 
-#include "platform/image_decoder.h"
-#include "platform/renderer.h"
-#include "platform/renderer_gpu.h"
+#include "platform/image/image_decoder.h"
+#include "platform/gl/renderer.h"
+#include "platform/gl/renderer_gpu.h"
 
 #include <algorithm>
 #include <epoxy/gl.h>

@@ -1,8 +1,8 @@
 // Movies as image handles: the decoder's frame at the play position, uploaded when it changes.
 
-#include "platform/audio_output.h"
-#include "platform/renderer.h"
-#include "platform/renderer_gpu.h"
+#include "platform/audio/audio_output.h"
+#include "platform/gl/renderer.h"
+#include "platform/gl/renderer_gpu.h"
 
 #include <epoxy/gl.h>
 

@@ -1,8 +1,8 @@
 // Shapes: triangles drawn with the white texture, so that they batch with one another and blend
 // by the same rows as images.
 
-#include "platform/renderer.h"
-#include "platform/renderer_gpu.h"
+#include "platform/gl/renderer.h"
+#include "platform/gl/renderer_gpu.h"
 
 #include <algorithm>
 #include <cmath>

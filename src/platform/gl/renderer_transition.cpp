@@ -1,9 +1,9 @@
 // The draws that screen transitions use: a dissolve through a blend image, and a GPU copy of the
 // draw target into an image.
 
-#include "platform/draw_counts.h"
-#include "platform/renderer.h"
-#include "platform/renderer_gpu.h"
+#include "platform/gl/draw_counts.h"
+#include "platform/gl/renderer.h"
+#include "platform/gl/renderer_gpu.h"
 
 #include <algorithm>
 #include <epoxy/gl.h>

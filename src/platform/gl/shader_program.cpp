@@ -1,6 +1,6 @@
-#include "platform/shader_program.h"
+#include "platform/gl/shader_program.h"
 
-#include "platform/shader_sources.h"
+#include "platform/gl/shader_sources.h"
 
 #include <epoxy/gl.h>
 #include <vector>

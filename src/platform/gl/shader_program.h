@@ -1,8 +1,8 @@
 #pragma once
 // One linked GLSL program built from the shared prelude and a vertex and a fragment source.
 
-#include "platform/gl_objects.h"
-#include "platform/gl_state.h"
+#include "platform/gl/gl_objects.h"
+#include "platform/gl/gl_state.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
-#include "platform/sprite_batch.h"
+#include "platform/gl/sprite_batch.h"
 
-#include "platform/draw_counts.h"
+#include "platform/gl/draw_counts.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -3,11 +3,11 @@
 // draw call for each run of draws that share draw target, texture, sampler and blend row (see
 // BatchRuns for which draws join a run).
 
-#include "platform/batch_runs.h"
-#include "platform/frame_record.h"
-#include "platform/gl_objects.h"
-#include "platform/gl_state.h"
-#include "platform/sprite_program.h"
+#include "platform/gl/batch_runs.h"
+#include "platform/gl/frame_record.h"
+#include "platform/gl/gl_objects.h"
+#include "platform/gl/gl_state.h"
+#include "platform/gl/sprite_program.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,7 @@
-#include "platform/sprite_program.h"
+#include "platform/gl/sprite_program.h"
 
-#include "platform/shader_sources.h"
-#include "platform/sprite_batch.h"
+#include "platform/gl/shader_sources.h"
+#include "platform/gl/sprite_batch.h"
 
 #include <epoxy/gl.h>
 

@@ -2,8 +2,8 @@
 // Draws textured triangles given in pixels of the draw target, forming the source colour by the
 // blend row's shader family. Shapes draw with a white texture.
 
-#include "platform/blend_rows.h"
-#include "platform/shader_program.h"
+#include "platform/gl/blend_rows.h"
+#include "platform/gl/shader_program.h"
 
 #include <optional>
 #include <string>

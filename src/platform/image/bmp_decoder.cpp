@@ -1,4 +1,4 @@
-#include "platform/image_format_decoders.h"
+#include "platform/image/image_format_decoders.h"
 
 #include <SDL.h>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "platform/image_cells.h"
+#include "platform/image/image_cells.h"
 
 #include <cstddef>
 

@@ -1,6 +1,6 @@
-#include "platform/image_decoder.h"
+#include "platform/image/image_decoder.h"
 
-#include "platform/image_format_decoders.h"
+#include "platform/image/image_format_decoders.h"
 
 #include <algorithm>
 #include <array>

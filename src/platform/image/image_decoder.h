@@ -3,7 +3,7 @@
 // first bytes. A damaged, truncated or oversized file gives no image; nothing is reported here, the
 // caller reports in its own words.
 
-#include "platform/rgba_image.h"
+#include "platform/image/rgba_image.h"
 
 #include <cstdint>
 #include <optional>

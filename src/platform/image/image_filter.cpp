@@ -1,4 +1,4 @@
-#include "platform/image_filter.h"
+#include "platform/image/image_filter.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // One decoder per image format, each in its own file; DecodeImage picks one by the magic bytes.
 // Each returns nothing for a file it cannot decode whole.
 
-#include "platform/image_decoder.h"
+#include "platform/image/image_decoder.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "platform/jpeg_encoder.h"
+#include "platform/image/jpeg_encoder.h"
 
 #include <algorithm>
 #include <memory>

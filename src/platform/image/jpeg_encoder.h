@@ -1,7 +1,7 @@
 #pragma once
 // JPEG encoding of read-back pixels, for screen captures that events save.
 
-#include "platform/rgba_image.h"
+#include "platform/image/rgba_image.h"
 
 #include <cstdint>
 #include <vector>

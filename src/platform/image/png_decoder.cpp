@@ -3,7 +3,7 @@
 // colours to what the common game libraries show, which is the stored values. 16-bit samples are
 // scaled to 8 bits with rounding.
 
-#include "platform/image_format_decoders.h"
+#include "platform/image/image_format_decoders.h"
 
 #include <csetjmp>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "platform/png_encoder.h"
+#include "platform/image/png_encoder.h"
 
 #include <png.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // PNG encoding of read-back pixels, for the player's screenshots.
 
-#include "platform/rgba_image.h"
+#include "platform/image/rgba_image.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,9 +1,9 @@
-#include "platform/input.h"
+#include "platform/input/input.h"
 
-#include "platform/letterbox.h"
-#include "platform/log.h"
-#include "platform/modeless_dialog.h"
-#include "platform/sdl_screen_point.h"
+#include "platform/window/letterbox.h"
+#include "platform/os/log.h"
+#include "platform/window/modeless_dialog.h"
+#include "platform/input/sdl_screen_point.h"
 
 #include <SDL.h>
 #include <algorithm>

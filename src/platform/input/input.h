@@ -2,7 +2,7 @@
 // Keyboard, joypad 1 and mouse as the input sampler reads them once per sample. Key codes are the
 // keyboard scan codes that game data stores (Escape 1, Enter 28, Space 57, F1 59, Up 200, ...).
 
-#include "platform/pad_state.h"
+#include "platform/input/pad_state.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "platform/input_injection.h"
+#include "platform/input/input_injection.h"
 
-#include "platform/input.h"
-#include "platform/text_entry.h"
+#include "platform/input/input.h"
+#include "platform/input/text_entry.h"
 
 #include <SDL.h>
 

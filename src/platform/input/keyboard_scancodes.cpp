@@ -1,6 +1,6 @@
 // SDL scancodes (positions on the keyboard) in the scan-code numbering that game data stores.
 
-#include "platform/input.h"
+#include "platform/input/input.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "platform/scripted_input_device.h"
+#include "platform/input/scripted_input_device.h"
 
 #include <cstddef>
 

@@ -2,7 +2,7 @@
 // An input device whose keyboard, mouse, pad and focus are set by the caller, for tests and
 // scripted runs.
 
-#include "platform/input.h"
+#include "platform/input/input.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 // A text-entry kit without the system's text input, for tests and scripted runs: the caller types
 // into the active field with TypeText, SetComposition and PressKey.
 
-#include "platform/text_entry.h"
+#include "platform/input/text_entry.h"
 
 namespace platform {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Game-screen pixels in an SDL window, through the window's size now and the letterbox.
 
-#include "platform/input.h"
+#include "platform/input/input.h"
 
 struct SDL_Window;
 

@@ -2,10 +2,10 @@
 // as SDL_TEXTINPUT, the input method's composition as SDL_TEXTEDITING, and the editing keys as
 // key presses; SDL's text input is on only while a field is active.
 
-#include "platform/input.h"
-#include "platform/sdl_screen_point.h"
-#include "platform/text_entry.h"
-#include "platform/utf8_walk.h"
+#include "platform/input/input.h"
+#include "platform/input/sdl_screen_point.h"
+#include "platform/input/text_entry.h"
+#include "platform/os/utf8_walk.h"
 
 #include <SDL.h>
 #include <optional>

@@ -1,9 +1,9 @@
-#include "platform/text_entry.h"
+#include "platform/input/text_entry.h"
 
-#include "platform/default_font.h"
-#include "platform/renderer.h"
-#include "platform/screen.h"
-#include "platform/utf8_walk.h"
+#include "platform/window/default_font.h"
+#include "platform/gl/renderer.h"
+#include "platform/window/screen.h"
+#include "platform/os/utf8_walk.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 // and gives the typed input to the active one; the system kit takes it from SDL's text input, the
 // scripted kit from the caller. Texts are UTF-8; lengths count characters. Main thread only.
 
-#include "platform/color.h"
+#include "platform/gl/color.h"
 
 #include <array>
 #include <cstddef>

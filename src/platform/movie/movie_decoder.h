@@ -5,7 +5,7 @@
 // time or one far ahead. Its sound is decoded apart (movie_audio.h). One decoder per movie; not
 // thread-safe.
 
-#include "platform/rgba_image.h"
+#include "platform/image/rgba_image.h"
 
 #include <cstdint>
 #include <memory>

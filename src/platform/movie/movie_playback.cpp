@@ -1,4 +1,4 @@
-#include "platform/movie_playback.h"
+#include "platform/movie/movie_playback.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "platform/movie_sound.h"
+#include "platform/movie/movie_sound.h"
 
-#include "platform/audio_mixer.h"
-#include "platform/movie_audio.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/audio/movie_audio.h"
 
 #include <algorithm>
 #include <cmath>

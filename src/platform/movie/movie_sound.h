@@ -4,8 +4,8 @@
 // movie file; a movie without sound has none and every call does nothing. The mixer must outlive
 // it. Main thread only.
 
-#include "platform/movie_playback.h"
-#include "platform/sound_decoder.h"
+#include "platform/movie/movie_playback.h"
+#include "platform/audio/sound_decoder.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "platform/append_file.h"
+#include "platform/os/append_file.h"
 
-#include "platform/folder_index.h"
+#include "platform/os/folder_index.h"
 
 #include <cerrno>
 #include <fcntl.h>

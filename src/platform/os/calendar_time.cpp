@@ -1,4 +1,4 @@
-#include "platform/calendar_time.h"
+#include "platform/os/calendar_time.h"
 
 #include <ctime>
 

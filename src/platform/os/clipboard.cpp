@@ -1,6 +1,6 @@
-#include "platform/clipboard.h"
+#include "platform/os/clipboard.h"
 
-#include "platform/sdl_video.h"
+#include "platform/os/sdl_video.h"
 
 #include <SDL.h>
 

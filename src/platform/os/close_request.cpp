@@ -1,4 +1,4 @@
-#include "platform/close_request.h"
+#include "platform/os/close_request.h"
 
 #include <SDL.h>
 #include <atomic>

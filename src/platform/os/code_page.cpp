@@ -1,4 +1,4 @@
-#include "platform/code_page.h"
+#include "platform/os/code_page.h"
 
 #include <algorithm>
 #include <bit>

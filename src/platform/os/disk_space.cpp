@@ -1,4 +1,4 @@
-#include "platform/disk_space.h"
+#include "platform/os/disk_space.h"
 
 #include <sys/statvfs.h>
 

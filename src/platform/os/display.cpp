@@ -1,6 +1,6 @@
-#include "platform/display.h"
+#include "platform/os/display.h"
 
-#include "platform/sdl_video.h"
+#include "platform/os/sdl_video.h"
 
 #include <SDL.h>
 #include <climits>

@@ -1,7 +1,7 @@
-#include "platform/files.h"
+#include "platform/os/files.h"
 
-#include "platform/beneath.h"
-#include "platform/folder_index.h"
+#include "platform/os/beneath.h"
+#include "platform/os/folder_index.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "platform/heap_trim.h"
+#include "platform/os/heap_trim.h"
 
 #include <malloc.h>
 

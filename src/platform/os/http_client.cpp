@@ -1,4 +1,4 @@
-#include "platform/http_client.h"
+#include "platform/os/http_client.h"
 
 #include <cstring>
 #include <curl/curl.h>

@@ -1,7 +1,7 @@
-#include "platform/log.h"
+#include "platform/os/log.h"
 
-#include "platform/append_file.h"
-#include "platform/folder_index.h"
+#include "platform/os/append_file.h"
+#include "platform/os/folder_index.h"
 
 #include <fcntl.h>
 #include <mutex>

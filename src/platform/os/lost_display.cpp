@@ -1,4 +1,4 @@
-#include "platform/lost_display.h"
+#include "platform/os/lost_display.h"
 
 #include <X11/Xlib.h>
 #include <cstdio>

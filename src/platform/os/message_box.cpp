@@ -1,6 +1,6 @@
-#include "platform/message_box.h"
+#include "platform/os/message_box.h"
 
-#include "platform/sdl_video.h"
+#include "platform/os/sdl_video.h"
 
 #include <SDL.h>
 #include <cstdio>

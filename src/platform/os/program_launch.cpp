@@ -1,4 +1,4 @@
-#include "platform/program_launch.h"
+#include "platform/os/program_launch.h"
 
 #include <csignal>
 #include <spawn.h>

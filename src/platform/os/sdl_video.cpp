@@ -1,6 +1,6 @@
-#include "platform/sdl_video.h"
+#include "platform/os/sdl_video.h"
 
-#include "platform/lost_display.h"
+#include "platform/os/lost_display.h"
 
 #include <SDL.h>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "platform/system_memory.h"
+#include "platform/os/system_memory.h"
 
 #include <fstream>
 #include <sstream>

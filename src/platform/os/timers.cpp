@@ -1,4 +1,4 @@
-#include "platform/timers.h"
+#include "platform/os/timers.h"
 
 #include <chrono>
 #include <ctime>

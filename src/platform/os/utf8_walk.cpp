@@ -1,4 +1,4 @@
-#include "platform/utf8_walk.h"
+#include "platform/os/utf8_walk.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/worker_thread.h"
+#include "platform/os/worker_thread.h"
 
 #include <chrono>
 #include <system_error>

@@ -1,7 +1,7 @@
-#include "platform/default_font.h"
+#include "platform/window/default_font.h"
 
-#include "platform/font_kit.h"
-#include "platform/screen.h"
+#include "platform/font/font_kit.h"
+#include "platform/window/screen.h"
 
 namespace platform {
 

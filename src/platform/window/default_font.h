@@ -3,7 +3,7 @@
 // of its own uses. The settings are kept here for the whole process; the font handle that draws
 // with them (font_kit.h) is made when they are first used after a change.
 
-#include "platform/color.h"
+#include "platform/gl/color.h"
 
 #include <string>
 

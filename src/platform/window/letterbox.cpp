@@ -1,4 +1,4 @@
-#include "platform/letterbox.h"
+#include "platform/window/letterbox.h"
 
 #include <cstdint>
 

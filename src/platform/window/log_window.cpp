@@ -1,9 +1,9 @@
-#include "platform/log_window.h"
+#include "platform/window/log_window.h"
 
-#include "platform/font_engine.h"
-#include "platform/log.h"
-#include "platform/modeless_dialog.h"
-#include "platform/utf8_walk.h"
+#include "platform/font/font_engine.h"
+#include "platform/os/log.h"
+#include "platform/window/modeless_dialog.h"
+#include "platform/os/utf8_walk.h"
 
 #include <SDL.h>
 #include <algorithm>

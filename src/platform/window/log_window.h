@@ -4,8 +4,8 @@
 // surface, with a FreeType face of its own, so it needs nothing of the game's OpenGL context.
 // Main thread only. The main window's message processing hands it its events (SetModelessDialog).
 
-#include "platform/rgba_image.h"
-#include "platform/window.h"
+#include "platform/image/rgba_image.h"
+#include "platform/window/window.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,11 +1,11 @@
-#include "platform/screen.h"
+#include "platform/window/screen.h"
 
-#include "platform/draw_counts.h"
-#include "platform/gl_state.h"
-#include "platform/letterbox.h"
-#include "platform/log.h"
-#include "platform/present_program.h"
-#include "platform/quad_buffer.h"
+#include "platform/gl/draw_counts.h"
+#include "platform/gl/gl_state.h"
+#include "platform/window/letterbox.h"
+#include "platform/os/log.h"
+#include "platform/gl/present_program.h"
+#include "platform/gl/quad_buffer.h"
 
 #include <epoxy/gl.h>
 #include <optional>

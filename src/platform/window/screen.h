@@ -3,11 +3,11 @@
 // scales it into the window, keeping its aspect, with black bars where the window is wider or
 // taller. It has no alpha channel of its own: its pixels read back with alpha 255.
 
-#include "platform/blend_mode.h"
-#include "platform/color.h"
-#include "platform/renderer.h"
-#include "platform/rgba_image.h"
-#include "platform/window.h"
+#include "platform/gl/blend_mode.h"
+#include "platform/gl/color.h"
+#include "platform/gl/renderer.h"
+#include "platform/image/rgba_image.h"
+#include "platform/window/window.h"
 
 #include <memory>
 #include <string>

@@ -1,10 +1,10 @@
-#include "platform/window.h"
+#include "platform/window/window.h"
 
-#include "platform/close_request.h"
-#include "platform/gl_read_pixels.h"
-#include "platform/log.h"
-#include "platform/modeless_dialog.h"
-#include "platform/sdl_video.h"
+#include "platform/os/close_request.h"
+#include "platform/gl/gl_read_pixels.h"
+#include "platform/os/log.h"
+#include "platform/window/modeless_dialog.h"
+#include "platform/os/sdl_video.h"
 
 #include <SDL.h>
 #include <algorithm>

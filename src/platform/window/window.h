@@ -2,7 +2,7 @@
 // The main window and its OpenGL 3.3 core context. Without a desktop, SDL's "offscreen" video
 // driver (SDL_VIDEODRIVER=offscreen) gives the same window with nothing shown.
 
-#include "platform/rgba_image.h"
+#include "platform/image/rgba_image.h"
 
 #include <memory>
 #include <optional>

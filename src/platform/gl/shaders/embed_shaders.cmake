@@ -1,7 +1,7 @@
 # Writes OUTPUT, a C++ source that holds each file of INPUTS as one string constant.
 # "shape.vert" becomes platform::shader_source::ShapeVert.
 set(text "// Generated from the GLSL files of src/platform/gl/shaders; do not edit.\n")
-string(APPEND text "#include \"platform/shader_sources.h\"\n\nnamespace platform::shader_source {\n")
+string(APPEND text "#include \"platform/gl/shader_sources.h\"\n\nnamespace platform::shader_source {\n")
 foreach(input IN LISTS INPUTS)
     get_filename_component(fileName ${input} NAME)
     string(REPLACE "." ";" parts ${fileName})
