@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kIoBufferSize = 32 * 1024;
 
-int ReadMemory(void* opaque, uint8_t* buffer, int size) {
+int ReadMovieInput(void* opaque, uint8_t* buffer, int size) {
     auto* input = static_cast<MemoryInput*>(opaque);
     const int64_t left = static_cast<int64_t>(input->bytes->size()) - input->position;
     if (left <= 0 || size <= 0) {
@@ -23,7 +23,7 @@ int ReadMemory(void* opaque, uint8_t* buffer, int size) {
     return count;
 }
 
-int64_t SeekMemory(void* opaque, int64_t offset, int whence) {
+int64_t SeekMovieInput(void* opaque, int64_t offset, int whence) {
     auto* input = static_cast<MemoryInput*>(opaque);
     const auto size = static_cast<int64_t>(input->bytes->size());
     whence &= ~AVSEEK_FORCE;
@@ -70,7 +70,8 @@ bool MovieDemuxer::Open(const std::vector<uint8_t>& bytes, AVMediaType kind) {
     if (buffer == nullptr) {
         return false;
     }
-    io = avio_alloc_context(buffer, kIoBufferSize, 0, &input, ReadMemory, nullptr, SeekMemory);
+    io = avio_alloc_context(buffer, kIoBufferSize, 0, &input, ReadMovieInput, nullptr,
+                            SeekMovieInput);
     if (io == nullptr) {
         av_free(buffer);
         return false;
