@@ -3,6 +3,9 @@
 # below the including file's own (or its own folder), and the folders must not include each other
 # in a cycle. Prints each offending include as file:line -> header and exits 1. Every cycle also
 # shows as an upward or sideways include; its own line names the folders it binds together.
+# The platform floor is a few libraries, one a folder (platform/os, platform/gl, ...): a file of one
+# may include a header of another only if its library's CMakeLists.txt links that library
+# (zeft_platform_NAME), and they must not include each other in a cycle either.
 #
 # Usage: scripts/check-floors.sh [SOURCE_ROOT]    (default: the src/ beside this script)
 set -euo pipefail
@@ -71,6 +74,36 @@ includes | awk -v root="$root/" -v floors="$floors" -v edges="$edges" '
         split(dir, parts, "/")
         return "?" parts[1]
     }
+    # The platform library holding the path ("os" for platform/os/files.h), or "".
+    function platformLibrary(path,    parts) {
+        if (split(path, parts, "/") < 3 || parts[1] != "platform") {
+            return ""
+        }
+        return parts[2]
+    }
+    # Whether the CMakeLists.txt of the platform library names the other in a link command.
+    function linksPlatformLibrary(library, other,    file, text, line, call, count, words, i) {
+        if (!(library in linksRead)) {
+            linksRead[library] = 1
+            file = root "platform/" library "/CMakeLists.txt"
+            text = ""
+            while ((getline line < file) > 0) {
+                text = text " " line
+            }
+            close(file)
+            while (match(text, /target_link_libraries\([^)]*\)/)) {
+                call = substr(text, RSTART, RLENGTH)
+                text = substr(text, RSTART + RLENGTH)
+                count = split(call, words, /[ \t()]+/)
+                for (i = 1; i <= count; ++i) {
+                    if (words[i] ~ /^zeft_platform_/) {
+                        linked[library, substr(words[i], 15)] = 1
+                    }
+                }
+            }
+        }
+        return (library, other) in linked
+    }
     function floorNumber(folder) {
         return folder == "" ? top : floorOf[folder]
     }
@@ -94,6 +127,17 @@ includes | awk -v root="$root/" -v floors="$floors" -v edges="$edges" '
                 print "folder " stray "/ is on no floor: add it to FLOORS in check-floors.sh"
             }
             failed = 1
+            next
+        }
+        fromLibrary = platformLibrary(file)
+        toLibrary = platformLibrary(header)
+        if (fromLibrary != "" && toLibrary != "" && fromLibrary != toLibrary) {
+            print "platform/" fromLibrary, "platform/" toLibrary > edges
+            if (!linksPlatformLibrary(fromLibrary, toLibrary)) {
+                print file ":" line " -> " header " (platform/" fromLibrary \
+                    " does not link zeft_platform_" toLibrary ")"
+                failed = 1
+            }
             next
         }
         if (from == to) {

@@ -1,0 +1,2 @@
+#include "platform/os/files.h"
+#include "platform/audio/mixer.h"
