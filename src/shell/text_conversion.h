@@ -6,7 +6,8 @@
 // return a pointer into it: the text stays valid until the same operation has been called ten more
 // times on the same thread. Each thread has its own rings. Callers copy what they keep longer.
 // Inputs described as zero-terminated end at their first zero byte (unit) when they hold one.
-// No conversion reports anything; see platform/os/code_page.h for unrepresentable and invalid input.
+// No conversion reports anything; see platform/os/code_page.h for unrepresentable and
+// invalid input.
 
 #include <array>
 #include <cstddef>

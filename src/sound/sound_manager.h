@@ -2,7 +2,8 @@
 // The sound manager: every sound the game plays, on three channels: 0 BGM and 1 BGS (one sound
 // each, with cross-fades) and 2 SE (any number of plays). A sound is named by its id in the
 // channel's list (System database type channel + 1) or by a file name put into one of the list's
-// spare entries. Handles are the kit's (platform/audio/sound_kit.h); 0 means none. Main thread only.
+// spare entries. Handles are the kit's (platform/audio/sound_kit.h); 0 means none. Main
+// thread only.
 
 #include <array>
 #include <cstdint>
