@@ -10,7 +10,7 @@
 #include "bench_screen.h"
 #include "data/database_builders.h"
 #include "data/temp_folder.h"
-#include "picture/graphic_cache.h"
+#include "game/graphic_cache.h"
 #include "platform/sprite_batch.h"
 #include "shell/main_window.h"
 #include "writer/image_file_writer.h"

@@ -5,7 +5,7 @@
 
 #include "map/game_map.h"
 #include "map/player.h"
-#include "picture/active_game_state.h"
+#include "game/active_game_state.h"
 #include "picture/picture_list.h"
 #include "platform/scripted_input_device.h"
 #include "save/active_game_state_save.h"

@@ -18,6 +18,7 @@ FLOORS=(
     "data"
     "variables"
     "interpreter"
+    "game"
     "map text picture sound"
     "save"
     "commands"

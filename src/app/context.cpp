@@ -15,7 +15,7 @@
 #include "map/character_state_link.h"
 #include "map/interpreter_links.h"
 #include "map/map_host_links.h"
-#include "picture/graphic_cache.h"
+#include "game/graphic_cache.h"
 #include "picture/picture_list.h"
 #include "picture/picture_map_link.h"
 #include "platform/renderer.h"
@@ -42,6 +42,7 @@ void InstallFloorRecords(Context& context) {
     liveGameData.Install(&context);
     liveVariablesState.Install(&context);
     liveInterpreterState.Install(&context);
+    liveRunningGame.Install(&context);
     liveMapState.Install(&context);
     liveTextState.Install(&context);
     livePictureState.Install(&context);

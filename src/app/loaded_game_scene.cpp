@@ -2,7 +2,7 @@
 
 #include "app/context.h"
 #include "app/startup.h"
-#include "picture/graphic_cache.h"
+#include "game/graphic_cache.h"
 #include "picture/screen_transition.h"
 #include "platform/screen.h"
 #include "save/save_loader.h"

@@ -2,7 +2,7 @@
 
 #include "app/context.h"
 #include "map/map_draw_links.h"
-#include "picture/graphic_cache.h"
+#include "game/graphic_cache.h"
 #include "picture/screen_effects.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "map/game_map.h"
 #include "map/panorama_fog.h"
 #include "map/tilemap_drawer.h"
-#include "picture/graphic_cache.h"
+#include "game/graphic_cache.h"
 #include "picture/picture_drawing.h"
 #include "picture/picture_list.h"
 #include "picture/screen_mask.h"

@@ -1,7 +1,7 @@
 #include "app/text_links.h"
 
 #include "app/context.h"
-#include "picture/graphic_cache.h"
+#include "game/graphic_cache.h"
 #include "picture/window_shape.h"
 #include "platform/renderer.h"
 #include "sound/sound_manager.h"

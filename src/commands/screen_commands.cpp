@@ -1,4 +1,5 @@
 #include "commands/commands.h"
+#include "game/running_game.h"
 #include "interpreter/command_table.h"
 #include "interpreter/operands.h"
 #include "map/map_state.h"
@@ -13,7 +14,7 @@
 namespace {
 
 CommandResult SetTransition(EventInterpreter& context, EventCommand& command) {
-    ActiveGameState& state = pictureState().activeGameState;
+    ActiveGameState& state = runningGame().activeGameState;
     const std::vector<int32_t>& arguments = command.arguments;
     state.TransitionImage = arguments[1];
     // Lists of newer data carry the time as an operand of its own.
@@ -71,7 +72,7 @@ int16_t ToneComponent(int32_t percent) {
 }
 
 CommandResult ChangeScreenTone(EventInterpreter& context, EventCommand& command) {
-    ActiveGameState& state = pictureState().activeGameState;
+    ActiveGameState& state = runningGame().activeGameState;
     const std::vector<int32_t>& args = command.arguments;
     const int32_t option = args[1];
     const int16_t time = static_cast<int16_t>(ResolveOperand(context, args[2]));
@@ -100,7 +101,7 @@ CommandResult ChangeScreenTone(EventInterpreter& context, EventCommand& command)
 }
 
 CommandResult SetLiveScene(int32_t live) {
-    pictureState().activeGameState.LiveScene = live;
+    runningGame().activeGameState.LiveScene = live;
     if (live == 0) {
         CaptureWholeScreen(shellState().appState.FrozenScreenImage);
     }

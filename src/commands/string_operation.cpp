@@ -6,10 +6,10 @@
 #include "commands/string_file_access.h"
 #include "commands/string_queries.h"
 #include "data/game_data.h"
+#include "game/running_game.h"
 #include "interpreter/command_table.h"
 #include "interpreter/interpreter_state.h"
 #include "interpreter/operands.h"
-#include "picture/picture_state.h"
 #include "platform/default_font.h"
 #include "platform/font_kit.h"
 #include "platform/text_entry.h"
@@ -227,7 +227,7 @@ void StoreOperationResult(StringOperationRun& op) {
 
 // The font the field draws with: the message font at the window's scale.
 void SetTextEntryFont() {
-    const ActiveGameState& game = pictureState().activeGameState;
+    const ActiveGameState& game = runningGame().activeGameState;
     const std::string* overrideFace = CurrentFontRequests().fontText;
     platform::SetDefaultFontSize(std::max(shellState().shell.WindowScale, 1) * game.TextSize);
     platform::SetDefaultFontFace(overrideFace != nullptr && !overrideFace->empty()

@@ -7,7 +7,7 @@
 #include "interpreter/operands.h"
 #include "map/interpreter_links.h"
 #include "map/map_state.h"
-#include "picture/game_file_bytes.h"
+#include "game/game_file_bytes.h"
 #include "picture/picture_list.h"
 #include "platform/files.h"
 #include "shell/shell_state.h"

@@ -2,7 +2,7 @@
 
 #include "data/database_access.h"
 #include "data/game_data.h"
-#include "picture/active_game_state.h"
+#include "game/active_game_state.h"
 #include "platform/input.h"
 #include "platform/renderer.h"
 #include "save/save_stream.h"

@@ -7,6 +7,7 @@
 #include "data/data_file_reader.h"
 #include "data/database_files.h"
 #include "data/game_data.h"
+#include "game/running_game.h"
 #include "interpreter/event_compiler.h"
 #include "interpreter/interpreter_state.h"
 #include "map/map_state.h"
@@ -111,8 +112,8 @@ void EndWithoutVariableDatabase() {
 void ResetLiveRecords() {
     ActiveGameState fresh;
     ConstructActiveGameState(fresh);
-    pictureState().activeGameState = fresh;
-    ConstructVariableStore(variablesState().variableStore, &pictureState().activeGameState);
+    runningGame().activeGameState = fresh;
+    ConstructVariableStore(variablesState().variableStore, &runningGame().activeGameState);
     mapState().player = Game_Player();
     ClearPictureList(true);
     gameData().VariableDatabase = DatabaseOfKind(VariableDatabaseKind);
@@ -120,7 +121,7 @@ void ResetLiveRecords() {
 }
 
 void ApplyFrameSkip() {
-    ActiveGameState& state = pictureState().activeGameState;
+    ActiveGameState& state = runningGame().activeGameState;
     state.FrameSkipMode = std::clamp(state.FrameSkipMode, 0, 2);
     shellState().shell.FrameSkip = state.FrameSkipMode;
     constexpr float speeds[] = {1.0f, 0.5f, 0.25f};
@@ -172,7 +173,7 @@ bool ReadBodyIntoLiveGame() {
     LoadDatabases(false);
     IndexDatabaseNames();
 
-    ActiveGameState& state = pictureState().activeGameState;
+    ActiveGameState& state = runningGame().activeGameState;
     RestoreGameMapFromSave(stream, mapState().gameMap, true);
     ReadActiveGameStateFromSave(stream, state);
     ReadVariablesFromSave(stream, variablesState().variableStore, true);
@@ -367,7 +368,7 @@ bool LoadSaveFile(int32_t slot, bool loadIntoGame, bool startReplay, const std::
         shellState().ReplayEnded = false;
         shellState().inputReplay = loadedRecord.replay;
     } else if (loadIntoGame) {
-        pictureState().activeGameState.LastSaveSlot = slot;
+        runningGame().activeGameState.LastSaveSlot = slot;
         ClearSaveCache();
     }
     return true;

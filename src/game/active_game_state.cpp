@@ -1,7 +1,7 @@
-#include "picture/active_game_state.h"
+#include "game/active_game_state.h"
 
 #include "data/game_data.h"
-#include "picture/picture_state.h"
+#include "game/running_game.h"
 #include "platform/renderer.h"
 #include "shell/shell_state.h"
 
@@ -34,7 +34,7 @@ void SetFrameSkipDefaults(ActiveGameState& record) {
     ShellGlobals& shell = shellState().shell;
     record.FrameSkipMode = shell.FrameSkip;
     shell.FrameSkip = std::clamp(shell.FrameSkip, 0, 2);
-    ActiveGameState& live = pictureState().activeGameState;
+    ActiveGameState& live = runningGame().activeGameState;
     live.FrameSkipMode = shell.FrameSkip;
     live.GameSpeedFactor = kSpeedFactors[shell.FrameSkip];
 }
@@ -84,7 +84,7 @@ void SetActiveGameStateDefaults(ActiveGameState& record) {
 }
 
 void SetActiveGameStateDefaults() {
-    SetActiveGameStateDefaults(pictureState().activeGameState);
+    SetActiveGameStateDefaults(runningGame().activeGameState);
 }
 
 void EnsureEffectScreen(ActiveGameState& record, platform::Renderer& renderer) {

@@ -1,5 +1,5 @@
 #include "app/context.h"
-#include "picture/active_game_state.h"
+#include "game/active_game_state.h"
 
 #include <gtest/gtest.h>
 
