@@ -57,10 +57,6 @@ void InstallFloorRecords(Context& context) {
 
 // The answers that the lower floors ask of the higher ones, and the handlers of the commands that
 // act on the subsystems. They hold no state of their own, so installing them again is harmless.
-bool MainInterpreterRunsEvent() {
-    return ctx().activeGameState.MainInterpreter.CommandList != nullptr;
-}
-
 int32_t MapCameraX() {
     return ctx().gameMap.CameraX;
 }
@@ -153,7 +149,7 @@ bool IconImageSize(int32_t handle, int& width, int& height) {
 void InstallUpwardLinks() {
     InstallMapLinks();
     InstallMapDrawLinks();
-    SetMapHostLinks({&MainInterpreterRunsEvent, &MessageOrChoiceWindowShown, &PlayChannelSound,
+    SetMapHostLinks({&MessageOrChoiceWindowShown, &PlayChannelSound,
                      &PlaySoundFile, &ApplyListVolume});
     SetCharacterStateLink({&PartyFollowersActive, &PlayerAddOnGraphicSetting,
                            &MemberAddOnGraphicSetting, &MoveDuringEventsSetting,

@@ -51,7 +51,7 @@ void RefreshScene(MapScene& scene) {
     if (context.appState.MapTilesReloadRequest != 0) {
         services.LoadMapTiles(context.gameMap.CurrentMapId);
     }
-    services.SetupEventInterpreter(context.activeGameState.MainInterpreter, true);
+    services.SetupEventInterpreter(context.MainInterpreter, true);
     services.UpdateGameMap();
     if (context.appState.ClearScreenAfterRefresh != 0) {
         if (platform::GameScreen* screen = MainScreen(); screen != nullptr) {
@@ -87,7 +87,7 @@ void UpdateWindowsPicturesAndSound(SubsystemServices& services) {
 // loop reads the list anew each time, since a command may change the map's list.
 void RunInterpreters(SubsystemServices& services) {
     Context& context = ctx();
-    services.RunEventInterpreter(context.activeGameState.MainInterpreter);
+    services.RunEventInterpreter(context.MainInterpreter);
     auto& entries = context.gameMap.parallelCommonEvents;
     for (size_t i = 0; i < entries.size(); ++i) {
         services.RunParallelCommonEvent(entries[i]);

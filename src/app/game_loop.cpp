@@ -73,6 +73,7 @@ void ReloadVariableDatabase(SubsystemServices& services) {
 void ReplaceStateRecords(SubsystemServices& services) {
     Context& context = ctx();
     context.activeGameState = ActiveGameState();
+    context.MainInterpreter = EventInterpreter();
     SetActiveGameStateDefaults();
     context.player = Game_Player();
     services.SetCharacterGraphic(context.player, context.basicSettings.StartPlayerGraphic());
@@ -201,7 +202,7 @@ bool ResetPass(MapScene& scene, bool& databasesLoaded) {
     services.UpdateWindowTitle(3);
     services.AccelerateCommonEvents();
     services.UpdateWindowTitle(4);
-    services.SetupEventInterpreter(context.activeGameState.MainInterpreter, true);
+    services.SetupEventInterpreter(context.MainInterpreter, true);
     LinkDatabases();
     return true;
 }

@@ -42,7 +42,7 @@ void ReloadTestPlayData(SubsystemServices& services) {
     ResetSoundTables();
 
     map.parallelCommonEvents.clear();
-    services.SetupEventInterpreter(context.activeGameState.MainInterpreter, true);
+    services.SetupEventInterpreter(context.MainInterpreter, true);
     LinkDatabases();
 
     // Before the first map of a run there is nothing to load again: loading map -1 would end the

@@ -80,7 +80,7 @@ void DrawTextEntryBox(EventInterpreter& context) {
 
 void DrawTextEntryBoxes() {
     Context& c = ctx();
-    DrawTextEntryBox(c.activeGameState.MainInterpreter);
+    DrawTextEntryBox(c.MainInterpreter);
     for (Game_Event& event : c.gameMap.events) {
         if (!event.parallelInterpreters.empty()) {
             DrawTextEntryBox(event.parallelInterpreters.front());

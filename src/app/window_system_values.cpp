@@ -131,7 +131,7 @@ bool ReadLiveWindowValue(int32_t n, int32_t& value) {
         value = context.appState.messages.MessageWindowOpen != 0 ? 1 : 0;
         return true;
     case 13:
-        value = context.activeGameState.MainInterpreter.CommandList != nullptr ? 1 : 0;
+        value = context.MainInterpreter.CommandList != nullptr ? 1 : 0;
         return true;
     case 20:
         value = context.appState.messages.CurrentChoice;

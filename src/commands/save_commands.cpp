@@ -6,6 +6,7 @@
 #include "game/running_game.h"
 #include "interpreter/command_dispatcher.h"
 #include "interpreter/command_table.h"
+#include "interpreter/interpreter_state.h"
 #include "interpreter/operands.h"
 #include "save/input_permission_copy.h"
 #include "save/save_loader.h"
@@ -146,7 +147,7 @@ bool LoadGameLikeTheCommand(int32_t slot, const std::string& baseName) {
     if (!LoadSaveFile(slot, true, false, baseName)) {
         return false;
     }
-    ResetEventInterpreter(runningGame().activeGameState.MainInterpreter);
+    ResetEventInterpreter(interpreterState().MainInterpreter);
     shellState().appState.SceneRefreshPending = true;
     shellState().appState.GameLoadedThisFrame = true;
     return true;

@@ -50,7 +50,6 @@ void SetChoiceOffsetDefaults(ActiveGameState& record) {
 
 void ConstructActiveGameState(ActiveGameState& record) {
     record = ActiveGameState();
-    SetupEventInterpreter(0, true, record.MainInterpreter);
     SetActiveGameStateDefaults(record);
 }
 

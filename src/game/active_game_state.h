@@ -8,7 +8,6 @@
 // The record holds image handles (effect screen, captures) but owns no GPU object: the renderer
 // resolves them, and the reset pass releases them with every other image.
 
-#include "interpreter/event_interpreter.h"
 #include "shell/active_game_state_input.h"
 #include "shell/saved_sound_state.h"
 
@@ -42,7 +41,6 @@ struct ScreenFilterStage {
 struct ActiveGameState {
     // Time and speed. The game speed is the step the frame loop adds to its draw accumulator.
     float GameSpeedFactor = 1.0f; // 1.0, 0.5 or 0.25
-    EventInterpreter MainInterpreter;
     std::array<uint8_t, 2> ReservedBytes{};
     int32_t PlayTimeSeconds = 0;
     int32_t ReservedWord = 0;
@@ -181,7 +179,7 @@ struct ActiveGameState {
     int32_t LiveScene = 1;
 };
 
-// Constructed values, the main interpreter set up as the main context, then the defaults pass.
+// Constructed values, then the defaults pass.
 void ConstructActiveGameState(ActiveGameState& record);
 
 // The defaults pass: values that depend on the screen, the tile size, the data format and the

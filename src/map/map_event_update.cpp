@@ -1,6 +1,7 @@
 #include "map/map_event_update.h"
 
 #include "data/game_data.h"
+#include "interpreter/interpreter_state.h"
 #include "map/character_state_link.h"
 #include "map/map_host_links.h"
 #include "map/map_state.h"

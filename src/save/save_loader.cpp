@@ -113,6 +113,7 @@ void ResetLiveRecords() {
     ActiveGameState fresh;
     ConstructActiveGameState(fresh);
     runningGame().activeGameState = fresh;
+    ConstructMainInterpreter(interpreterState().MainInterpreter);
     ConstructVariableStore(variablesState().variableStore, &runningGame().activeGameState);
     mapState().player = Game_Player();
     ClearPictureList(true);

@@ -51,8 +51,8 @@ protected:
     }
     void TearDown() override {
         // The fields go with the kit; the context must not close them through another.
-        ctx().activeGameState.MainInterpreter.TextEntry = 0;
-        ctx().activeGameState.MainInterpreter.Children.clear();
+        ctx().MainInterpreter.TextEntry = 0;
+        ctx().MainInterpreter.Children.clear();
         ctx().textEntryKit = nullptr;
         platform::SetDefaultFontFace(savedFont.face);
         platform::SetDefaultFontSize(savedFont.size);
@@ -96,7 +96,7 @@ protected:
 // Text and cursor in colour 10 at the entry position; the cursor (2 pixels wide) right after the
 // two characters.
 TEST_F(TextEntryBoxTest, TheTypedTextAndTheCursorAreDrawnInColourTenAtTheEntryPosition) {
-    EventInterpreter& main = ctx().activeGameState.MainInterpreter;
+    EventInterpreter& main = ctx().MainInterpreter;
     main.TextEntry = OpenField("ab");
     DrawTextEntryBox(main);
     EXPECT_EQ(BoxOf(kEntryRed), (Box{4, 6, 4 + 2 * kEntryFontSize + 1, 6 + kEntryFontSize - 1}));
@@ -108,7 +108,7 @@ TEST_F(TextEntryBoxTest, TheTypedTextAndTheCursorAreDrawnInColourTenAtTheEntryPo
 // The composition at the cursor in colour 11, underlined in colour 12, with its cursor in colour
 // 10 at its start; the text after the cursor follows it.
 TEST_F(TextEntryBoxTest, TheCompositionIsDrawnAtTheCursorInColourElevenUnderlinedInTwelve) {
-    EventInterpreter& main = ctx().activeGameState.MainInterpreter;
+    EventInterpreter& main = ctx().MainInterpreter;
     main.TextEntry = OpenField("ab");
     kit.PressKey(platform::TextEntryKey::Left);
     kit.SetComposition("c", 0, 0);
@@ -124,7 +124,7 @@ TEST_F(TextEntryBoxTest, TheCompositionIsDrawnAtTheCursorInColourElevenUnderline
 }
 
 TEST_F(TextEntryBoxTest, TheFieldOfTheInnermostChildIsDrawnAndNoOther) {
-    EventInterpreter& main = ctx().activeGameState.MainInterpreter;
+    EventInterpreter& main = ctx().MainInterpreter;
     EventInterpreter& child = main.Children.emplace_back();
     EventInterpreter& grandchild = child.Children.emplace_back();
     grandchild.TextEntry = OpenField("a");
@@ -145,7 +145,7 @@ TEST_F(TextEntryBoxTest, TheFieldOfTheInnermostChildIsDrawnAndNoOther) {
 TEST_F(TextEntryBoxTest, ThePositionIsScaledByTheWindowScale) {
     ctx().shell.WindowScale = 2;
     ctx().activeGameState.TextEntryPosition = {3, 4};
-    EventInterpreter& main = ctx().activeGameState.MainInterpreter;
+    EventInterpreter& main = ctx().MainInterpreter;
     main.TextEntry = OpenField("a");
     DrawTextEntryBox(main);
     EXPECT_EQ(BoxOf(kEntryRed), (Box{6, 8, 6 + kEntryFontSize + 1, 8 + kEntryFontSize - 1}));
@@ -154,7 +154,7 @@ TEST_F(TextEntryBoxTest, ThePositionIsScaledByTheWindowScale) {
 
 TEST_F(TextEntryBoxTest, SlotsTakeTheirColoursAndANegativeItemCountsAsZero) {
     SetColour(10, {-5, 300, 128});
-    EventInterpreter& main = ctx().activeGameState.MainInterpreter;
+    EventInterpreter& main = ctx().MainInterpreter;
     main.TextEntry = OpenField("a");
     DrawTextEntryBox(main);
     const platform::Color c10 = platform::MakeScreenColor(0, 300, 128);
@@ -179,7 +179,7 @@ TEST_F(TextEntryBoxTest, TheFontKindChoosesTheDefaultFontType) {
         {7, platform::FontTypeAntialiasedFineEdge},
         {-1, platform::FontTypeAntialiasedFineEdge},
     }};
-    EventInterpreter& main = ctx().activeGameState.MainInterpreter;
+    EventInterpreter& main = ctx().MainInterpreter;
     main.TextEntry = OpenField("a");
     for (const auto& [kind, type] : kinds) {
         ctx().activeGameState.TextEntryStyle = kind;

@@ -72,7 +72,6 @@ TEST_F(ActiveGameStateTest, ConstructedValuesFollowTheTable) {
         std::count(record.InputSwitchPermissions.begin(), record.InputSwitchPermissions.end(), 1),
         14);
     EXPECT_EQ(record.FurtherPermissions, (std::array<uint8_t, 2>{1, 1}));
-    EXPECT_TRUE(record.MainInterpreter.IsMain);
 }
 
 TEST_F(ActiveGameStateTest, TextAndRubySizesFollowTheLogicalWidth) {

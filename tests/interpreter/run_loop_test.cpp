@@ -40,7 +40,7 @@ protected:
         ctx().gameMap.events.reserve(16);
     }
 
-    EventInterpreter& Main() { return ctx().activeGameState.MainInterpreter; }
+    EventInterpreter& Main() { return ctx().MainInterpreter; }
 
     void SetUpMain() { SetupEventInterpreter(0, true, Main()); }
 

@@ -31,7 +31,7 @@ protected:
         SizeVariableStore(c.variableStore);
         ResetInputPermissions();
         c.player = Game_Player();
-        SetupEventInterpreter(0, true, c.activeGameState.MainInterpreter);
+        SetupEventInterpreter(0, true, c.MainInterpreter);
     }
 
     // The frame's map steps in the order of new data, with a transfer and its fade performed on the
@@ -41,7 +41,7 @@ protected:
         for (int32_t i = 0; i < frames; ++i) {
             c.gameMap.UpdateGameMap();
             c.player.UpdatePlayer(false, true);
-            RunEventInterpreter(c.activeGameState.MainInterpreter);
+            RunEventInterpreter(c.MainInterpreter);
             c.player.UpdatePlayer(true, false);
             if (c.appState.TransferPending != 0) {
                 c.appState.TransferPending = 0;

@@ -18,7 +18,7 @@ class MapEventTest : public MapTest {
 protected:
     // Runs frames of the map and of the main interpreter, as the frame update does.
     void RunFrames(int32_t frames, bool input = false) {
-        EventInterpreter& main = ctx().activeGameState.MainInterpreter;
+        EventInterpreter& main = ctx().MainInterpreter;
         for (int32_t i = 0; i < frames; ++i) {
             Map().UpdateGameMap();
             Player().UpdatePlayer(false, true);
@@ -27,7 +27,7 @@ protected:
         }
     }
 
-    void SetUpMain() { SetupEventInterpreter(0, true, ctx().activeGameState.MainInterpreter); }
+    void SetUpMain() { SetupEventInterpreter(0, true, ctx().MainInterpreter); }
 };
 
 TEST_F(MapEventTest, TheLastPageWhoseConditionsHoldIsShown) {
@@ -214,7 +214,7 @@ TEST_F(MapEventTest, EventsMoveDuringAnEventOnlyWhenTheStateAllowsIt) {
     map.events.push_back(data);
     LoadMap(3, map, 0, 30, 20);
     std::vector<EventCommand> running = CommandList({});
-    ctx().activeGameState.MainInterpreter.CommandList = &running;
+    ctx().MainInterpreter.CommandList = &running;
     Game_Event& event = Map().events.front();
     for (const uint8_t allowed : {0, 1}) {
         SCOPED_TRACE(static_cast<int>(allowed));
@@ -227,7 +227,7 @@ TEST_F(MapEventTest, EventsMoveDuringAnEventOnlyWhenTheStateAllowsIt) {
         }
         EXPECT_EQ(moved, allowed != 0);
     }
-    ctx().activeGameState.MainInterpreter.CommandList = nullptr;
+    ctx().MainInterpreter.CommandList = nullptr;
 }
 
 TEST_F(MapEventTest, RandomMoversWaitByFrequencyAndApproachersComeNear) {
