@@ -4,7 +4,6 @@
 #include "app/debug_log_save.h"
 #include "app/hotkey_links.h"
 #include "app/loaded_game_scene.h"
-#include "app/map_draw_install.h"
 #include "app/picture_text_links.h"
 #include "app/startup.h"
 #include "app/system_value_access.h"
@@ -12,7 +11,6 @@
 #include "commands/commands.h"
 #include "commands/restart_link.h"
 #include "interpreter/event_location.h"
-#include "map/character_state_link.h"
 #include "map/interpreter_links.h"
 #include "map/map_host_links.h"
 #include "game/graphic_cache.h"
@@ -79,43 +77,6 @@ bool MapLoopsY() {
     return ctx().gameMap.LoopY;
 }
 
-bool PartyFollowersActive() {
-    return ctx().activeGameState.FollowersActive != 0;
-}
-int16_t PlayerAddOnGraphicSetting() {
-    return ctx().activeGameState.PlayerAddOnGraphic;
-}
-int32_t MemberAddOnGraphicSetting(size_t member) {
-    const auto& numbers = ctx().activeGameState.MemberAddOnGraphics;
-    return member < numbers.size() ? numbers[member] : -1;
-}
-bool MoveDuringEventsSetting() {
-    return ctx().activeGameState.MoveDuringEvents != 0;
-}
-int16_t FollowIntervalSetting() {
-    return ctx().activeGameState.FollowInterval;
-}
-bool CameraLockedSetting() {
-    return ctx().activeGameState.CameraLocked != 0;
-}
-int32_t CameraOffsetSetting(size_t axis) {
-    const ActiveGameState& state = ctx().activeGameState;
-    return axis == 0 ? state.ScreenOffsetX : state.ScreenOffsetY;
-}
-bool RouteWhileMovingSetting() {
-    return ctx().activeGameState.RouteWhileMoving != 0;
-}
-int32_t DiagonalPercentSetting(size_t axis) {
-    const auto& percents = ctx().activeGameState.DiagonalPercent;
-    return axis < percents.size() ? percents[axis] : 100;
-}
-void ClearLayerCounterSetting() {
-    ctx().activeGameState.LayerCounter = 0;
-}
-int32_t TileModeSetting() {
-    return ctx().activeGameState.TileMode;
-}
-
 uint8_t MouseCursorShown() {
     return ctx().activeGameState.MouseCursorShown;
 }
@@ -148,14 +109,8 @@ bool IconImageSize(int32_t handle, int& width, int& height) {
 
 void InstallUpwardLinks() {
     InstallMapLinks();
-    InstallMapDrawLinks();
     SetMapHostLinks({&MessageOrChoiceWindowShown, &PlayChannelSound,
                      &PlaySoundFile, &ApplyListVolume});
-    SetCharacterStateLink({&PartyFollowersActive, &PlayerAddOnGraphicSetting,
-                           &MemberAddOnGraphicSetting, &MoveDuringEventsSetting,
-                           &FollowIntervalSetting, &CameraLockedSetting, &CameraOffsetSetting,
-                           &RouteWhileMovingSetting, &DiagonalPercentSetting,
-                           &ClearLayerCounterSetting, &TileModeSetting});
     SetMouseCursorSettingLink(&MouseCursorShown);
     InstallTextLinks();
     InstallPictureTextLinks();

@@ -255,18 +255,18 @@ void RebuildCharacterSprites(MapScene& scene) {
     SubsystemServices& services = scene.services;
     Game_Player& player = context.player;
 
-    scene.PlayerSprite = ConstructCharacterSprite(&player, nullptr);
+    scene.PlayerSprite = ConstructCharacterSprite(&player, nullptr, {});
     services.DrawCharacterSprite(scene.PlayerSprite);
     // The new sprite has no overlays yet: the player's are loaded again at its next draw.
     player.overlaysChanged = 1;
     scene.PartySprites.resize(player.partyMembers.size());
     for (size_t k = 0; k < player.partyMembers.size(); ++k) {
-        scene.PartySprites[k] = ConstructCharacterSprite(&player.partyMembers[k], nullptr);
+        scene.PartySprites[k] = ConstructCharacterSprite(&player.partyMembers[k], nullptr, {});
         services.DrawCharacterSprite(scene.PartySprites[k]);
     }
     scene.EventSprites.clear();
     for (Game_Event& event : context.gameMap.events) {
-        scene.EventSprites.push_back(ConstructCharacterSprite(&event, nullptr));
+        scene.EventSprites.push_back(ConstructCharacterSprite(&event, nullptr, {}));
     }
     for (CharacterSprite& sprite : scene.EventSprites) {
         services.DrawCharacterSprite(sprite);

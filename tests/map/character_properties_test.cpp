@@ -157,7 +157,7 @@ TEST_F(CharacterPropertiesTest, ShadowNumbersOfThePartyAreKeptInTheRunningState)
     EXPECT_EQ(state.PlayerAddOnGraphic, 6);
     EXPECT_EQ(state.MemberAddOnGraphics[2], 9);
     // The next frame's party update takes them from there.
-    Player().UpdatePlayer(false, true);
+    Player().UpdatePlayer(ctx().activeGameState, false, true);
     EXPECT_EQ(Player().addonBytes.front(), 6);
     EXPECT_EQ(Player().partyMembers[2].addonBytes.front(), 9);
     SetVar(MapEventInfo + 35, 8);

@@ -40,9 +40,9 @@ protected:
         Context& c = ctx();
         for (int32_t i = 0; i < frames; ++i) {
             c.gameMap.UpdateGameMap();
-            c.player.UpdatePlayer(false, true);
+            c.player.UpdatePlayer(c.activeGameState, false, true);
             RunEventInterpreter(c.MainInterpreter);
-            c.player.UpdatePlayer(true, false);
+            c.player.UpdatePlayer(c.activeGameState, true, false);
             if (c.appState.TransferPending != 0) {
                 c.appState.TransferPending = 0;
                 c.appState.TransitionActive = 0; // the doors' fade ends at once here

@@ -21,9 +21,9 @@ protected:
         EventInterpreter& main = ctx().MainInterpreter;
         for (int32_t i = 0; i < frames; ++i) {
             Map().UpdateGameMap();
-            Player().UpdatePlayer(false, true);
+            Player().UpdatePlayer(ctx().activeGameState, false, true);
             RunEventInterpreter(main);
-            Player().UpdatePlayer(input, false);
+            Player().UpdatePlayer(ctx().activeGameState, input, false);
         }
     }
 

@@ -140,7 +140,7 @@ TEST_F(PartyCommandTest, MembersStandStillWhileTheFollowersAreOff) {
     const auto walkRight = [&player] {
         ASSERT_TRUE(player.Step(6, true));
         for (int32_t frame = 0; frame < 100 && player.UpdateMovingFlag(); ++frame) {
-            player.UpdatePlayer(false, true);
+            player.UpdatePlayer(ctx().activeGameState, false, true);
         }
     };
     Run({Action(10)});

@@ -9,7 +9,7 @@ protected:
         Game_Player& player = Player();
         ASSERT_TRUE(player.Step(d, true));
         for (int32_t frame = 0; frame < 100 && player.UpdateMovingFlag(); ++frame) {
-            player.UpdatePlayer(false, true);
+            player.UpdatePlayer(ctx().activeGameState, false, true);
         }
     }
 };
@@ -65,7 +65,7 @@ TEST_F(PlayerTest, TheAddOnNumberOfTheStateReachesThePlayerAndTheMembers) {
         SetVar(9000036, c.written);
         EXPECT_EQ(ctx().activeGameState.PlayerAddOnGraphic, c.readBack);
         EXPECT_EQ(Var(9000036), c.readBack);
-        player.UpdatePlayer(false, true);
+        player.UpdatePlayer(ctx().activeGameState, false, true);
         EXPECT_EQ(player.addonBytes[0], c.drawn);
         EXPECT_EQ(player.partyMembers[0].addonBytes[0], c.drawn);
         EXPECT_EQ(player.partyMembers[1].addonBytes[0], 3) << "a member with its own number";
@@ -83,7 +83,7 @@ TEST_F(PlayerTest, TheMembersAddOnNumbersAreThoseOfTheState) {
     ActiveGameState loaded = ctx().activeGameState;
     loaded.MemberAddOnGraphics = {4, -1, -2, -7, 300};
     ctx().activeGameState = loaded;
-    player.UpdatePlayer(false, true);
+    player.UpdatePlayer(ctx().activeGameState, false, true);
     const uint8_t drawnAfterLoad[] = {4, 9, 255, 255, 44};
     for (size_t k = 0; k < 5; ++k) {
         EXPECT_EQ(player.partyMembers[k].addonBytes[0], drawnAfterLoad[k]) << "member " << k + 1;
@@ -105,7 +105,7 @@ TEST_F(PlayerTest, TheMembersAddOnNumbersAreThoseOfTheState) {
         std::array<int32_t, 5> expected = before;
         expected[k] = c.written;
         EXPECT_EQ(ctx().activeGameState.MemberAddOnGraphics, expected) << "only entry m - 1";
-        player.UpdatePlayer(false, true);
+        player.UpdatePlayer(ctx().activeGameState, false, true);
         EXPECT_EQ(player.partyMembers[k].addonBytes[0], c.drawn);
     }
 }
@@ -161,18 +161,18 @@ TEST_F(PlayerTest, InputMovesThePlayerWithinItsPermissions) {
     Game_Player& player = Player();
     ctx().input.eightWay = 1;
     ctx().input.walkingPermissions[ButtonDown] = 0;
-    player.UpdatePlayer(true, false);
+    player.UpdatePlayer(ctx().activeGameState, true, false);
     EXPECT_EQ(player.cellX, 19) << "down-left with down forbidden goes left";
     EXPECT_EQ(player.cellY, 20);
     ctx().input.walkingPermissions[ButtonDown] = 1;
     for (int32_t frame = 0; frame < 10; ++frame) {
-        player.UpdatePlayer(false, true);
+        player.UpdatePlayer(ctx().activeGameState, false, true);
     }
-    player.UpdatePlayer(true, false);
+    player.UpdatePlayer(ctx().activeGameState, true, false);
     EXPECT_EQ(player.cellX, 18);
     EXPECT_EQ(player.cellY, 21);
     // Nothing moves while the player slides or an event runs.
-    player.UpdatePlayer(true, false);
+    player.UpdatePlayer(ctx().activeGameState, true, false);
     EXPECT_EQ(player.cellX, 18);
 }
 

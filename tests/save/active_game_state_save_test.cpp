@@ -1,5 +1,4 @@
 #include "app/context.h"
-#include "map/character_state_link.h"
 #include "platform/scripted_input_device.h"
 #include "save/active_game_state_save.h"
 #include "save/save_bytes.h"
@@ -141,9 +140,9 @@ TEST_F(ActiveGameStateSaveTest, ALoadedStateReachesTheInputAndTheCharacters) {
     device.SetKey(44, true);
     UpdateInput();
     EXPECT_EQ(ctx().input.decideHeld, 0) << "Z is no longer decide";
-    EXPECT_TRUE(MoveDuringEvents());
-    EXPECT_TRUE(CameraLocked());
-    EXPECT_EQ(FollowInterval(), 3);
+    EXPECT_EQ(loaded.MoveDuringEvents, 1);
+    EXPECT_EQ(loaded.CameraLocked, 1);
+    EXPECT_EQ(loaded.FollowInterval, 3);
 }
 
 TEST_F(ActiveGameStateSaveTest, ReadingBackKeepsThePlayersSpeedAndRestoresTheRest) {
