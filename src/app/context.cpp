@@ -13,17 +13,11 @@
 #include "interpreter/event_location.h"
 #include "map/interpreter_links.h"
 #include "map/map_host_links.h"
-#include "game/graphic_cache.h"
 #include "picture/picture_list.h"
 #include "picture/picture_map_link.h"
-#include "platform/renderer.h"
 #include "save/save_manager.h"
 #include "shell/error_reporter.h"
-#include "shell/main_window.h"
-#include "shell/mouse_cursor.h"
 #include "sound/sound_manager.h"
-#include "text/fonts.h"
-#include "text/icons.h"
 #include "variables/compiled_text.h"
 
 #include <memory>
@@ -77,41 +71,14 @@ bool MapLoopsY() {
     return ctx().gameMap.LoopY;
 }
 
-uint8_t MouseCursorShown() {
-    return ctx().activeGameState.MouseCursorShown;
-}
-
 int32_t MessageFontSize() {
     return ctx().activeGameState.TextSize;
-}
-
-FontRequests ActiveGameStateFontRequests() {
-    ActiveGameState& state = ctx().activeGameState;
-    return {&state.FontSlotNames, &state.FontText, &state.FontList, &state.FontThickness};
-}
-
-// Icons are images of the main screen's renderer; without a screen none loads.
-int32_t LoadIconImage(const std::string& name) {
-    platform::Renderer* renderer = MainRenderer();
-    return renderer != nullptr ? LoadGraphicDivided(*renderer, 1, 1, nullptr, true, name) : -1;
-}
-
-void DeleteIconImage(int32_t handle) {
-    if (platform::Renderer* renderer = MainRenderer()) {
-        renderer->DeleteHandle(handle);
-    }
-}
-
-bool IconImageSize(int32_t handle, int& width, int& height) {
-    platform::Renderer* renderer = MainRenderer();
-    return renderer != nullptr && renderer->GetImageSize(handle, width, height);
 }
 
 void InstallUpwardLinks() {
     InstallMapLinks();
     SetMapHostLinks({&MessageOrChoiceWindowShown, &PlayChannelSound,
                      &PlaySoundFile, &ApplyListVolume});
-    SetMouseCursorSettingLink(&MouseCursorShown);
     InstallTextLinks();
     InstallPictureTextLinks();
     SetErrorReporterLinks(
@@ -120,8 +87,6 @@ void InstallUpwardLinks() {
     SetPictureMapLink(
         {&MapCameraX, &MapCameraY, &CurrentMapId, &MapWidth, &MapHeight, &MapLoopsX, &MapLoopsY});
     SetPictureNameLink(&GetPictureName);
-    SetFontStateLinks({&ActiveGameStateFontRequests});
-    SetIconImageLinks({&LoadIconImage, &DeleteIconImage, &IconImageSize});
     RegisterSubsystemCommands();
     InstallSystemValueAccess();
     InstallCharacterPropertyAccess();

@@ -152,7 +152,7 @@ bool ResetPass(MapScene& scene, bool& databasesLoaded) {
     context.run.RunWhileInactiveSetting = settings.RunWhileInactive();
     platform::SetRunWhileInactive(context.run.RunWhileInactiveSetting != 0);
     // The game being left decides, before its state is replaced below.
-    services.ShowMouseCursor(context.activeGameState.MouseCursorShown);
+    services.ShowMouseCursor(context.activeGameState.Input.MouseCursorShown);
 
     if (!ReloadCommonEvents(services)) {
         return false;

@@ -228,11 +228,9 @@ void StoreOperationResult(StringOperationRun& op) {
 // The font the field draws with: the message font at the window's scale.
 void SetTextEntryFont() {
     const ActiveGameState& game = runningGame().activeGameState;
-    const std::string* overrideFace = CurrentFontRequests().fontText;
     platform::SetDefaultFontSize(std::max(shellState().shell.WindowScale, 1) * game.TextSize);
-    platform::SetDefaultFontFace(overrideFace != nullptr && !overrideFace->empty()
-                                     ? *overrideFace
-                                     : textState().fontCache.defaultFontName);
+    platform::SetDefaultFontFace(!game.FontText.empty() ? game.FontText
+                                                        : textState().fontCache.defaultFontName);
     platform::SetDefaultFontThickness(game.FontThickness);
     platform::SetDefaultFontType(gameData().basicSettings.TextOption() == 0
                                      ? platform::FontTypeAntialiased

@@ -122,7 +122,6 @@ struct ActiveGameState {
     std::string PanoramaFile;
     std::string FogFile;
     std::array<std::string, 3> Texts345;
-    uint8_t MouseCursorShown = 1;
     uint8_t FollowersActive = 1;
     // Pixels by which every character sprite is drawn lower.
     int32_t SpriteValue = 0;

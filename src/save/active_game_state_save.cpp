@@ -331,11 +331,11 @@ template <typename S, typename R> bool MiddleFields(S& s, R& r) {
         return false;
     }
     if (s.Has(109)) {
-        if (!s.U8(r.MouseCursorShown)) {
+        if (!s.U8(r.Input.MouseCursorShown)) {
             return false;
         }
         if constexpr (std::is_same_v<S, Reader>) {
-            ShowCursorNow(r.MouseCursorShown != 0);
+            ShowCursorNow(r.Input.MouseCursorShown != 0);
         }
     }
     return !s.Has(110) || s.U8(r.FollowersActive);

@@ -167,12 +167,12 @@ TEST_F(GameLoopTest, TheResetPassAppliesTheGamesRunWhileInactiveSetting) {
 TEST_F(GameLoopTest, TheResetPassShowsOrHidesTheCursorAsTheGameLeftSetIt) {
     platform::ScriptedInputDevice device;
     ctx().inputDevice = &device;
-    ctx().activeGameState.MouseCursorShown = 0;
+    ctx().activeGameState.Input.MouseCursorShown = 0;
     ctx().activeGameState.Input.KeyRepeatDelay = 3;
     bool databasesLoaded = false;
     ASSERT_TRUE(ResetPass(*scene, databasesLoaded));
     EXPECT_FALSE(device.cursorShown);
-    EXPECT_EQ(ctx().activeGameState.MouseCursorShown, 1);
+    EXPECT_EQ(ctx().activeGameState.Input.MouseCursorShown, 1);
     EXPECT_EQ(ctx().activeGameState.Input.KeyRepeatDelay, 16);
 
     ASSERT_TRUE(ResetPass(*scene, databasesLoaded));

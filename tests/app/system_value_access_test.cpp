@@ -509,7 +509,7 @@ protected:
         ctx().shell.ScreenHeight = 480;
         ctx().windowFrame = &frame;
         ctx().inputDevice = &device;
-        ctx().activeGameState.MouseCursorShown = 0;
+        ctx().activeGameState.Input.MouseCursorShown = 0;
     }
     void TearDown() override {
         ctx().windowFrame = nullptr;

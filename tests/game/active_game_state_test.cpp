@@ -49,7 +49,7 @@ TEST_F(ActiveGameStateTest, ConstructedValuesFollowTheTable) {
     EXPECT_EQ(record.MemberAddOnGraphics, (std::array<int32_t, 5>{-1, -1, -1, -1, -1}));
     EXPECT_EQ(record.Input.KeyConfigKeyboard, (std::array<int32_t, 3>{144, 145, 146}));
     EXPECT_EQ(record.Input.KeyConfigPad, (std::array<int32_t, 3>{0x10, 0x20, 0x40}));
-    EXPECT_EQ(record.MouseCursorShown, 1);
+    EXPECT_EQ(record.Input.MouseCursorShown, 1);
     EXPECT_EQ(record.FollowersActive, 1);
     EXPECT_EQ(record.TextEntryStyle, 1);
     EXPECT_EQ(record.Input.HatSwitch, 1);

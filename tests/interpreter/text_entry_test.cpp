@@ -220,7 +220,7 @@ TEST_F(TextEntryTest, TheFieldsFontIsTheMessageFontAtTheWindowScale) {
     ctx().fontCache.defaultFontName = "Default Face";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        *CurrentFontRequests().fontText = c.overrideFace;
+        ctx().activeGameState.FontText = c.overrideFace;
         ctx().basicSettings.settingBytes[14] = c.antialiasSetting;
         EventCommand command = Command(StrOpCode, {StrTarget, StrFromEntry, 10});
         EventInterpreter one = ContextFor(command);

@@ -161,7 +161,7 @@ TEST_F(ActiveGameStateSaveTest, ReadingBackKeepsThePlayersSpeedAndRestoresTheRes
     saved.Sound.savedBgsSpeed = 8;
     saved.Sound.savedBgsLoopItem = 9;
     saved.Texts345 = {"three", "four", "five"};
-    saved.MouseCursorShown = 0;
+    saved.Input.MouseCursorShown = 0;
     saved.FollowersActive = 0;
     saved.ScreenOffsetY = -40;
     saved.Input.HatSwitch = 0;
