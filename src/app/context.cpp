@@ -72,13 +72,13 @@ bool MapLoopsY() {
 }
 
 int32_t MessageFontSize() {
-    return ctx().activeGameState.TextSize;
+    return ctx().activeGameState.message.TextSize;
 }
 
 void InstallUpwardLinks() {
     InstallMapLinks();
-    SetMapHostLinks({&MessageOrChoiceWindowShown, &PlayChannelSound,
-                     &PlaySoundFile, &ApplyListVolume});
+    SetMapHostLinks(
+        {&MessageOrChoiceWindowShown, &PlayChannelSound, &PlaySoundFile, &ApplyListVolume});
     InstallTextLinks();
     InstallPictureTextLinks();
     SetErrorReporterLinks(

@@ -156,11 +156,11 @@ void UpdateMapSceneFrame(MapScene& scene) {
         RefreshScene(scene);
     }
     ActiveGameState& state = context.activeGameState;
-    state.FrameCounter = (state.FrameCounter + 1) % kFrameCounterModulus;
+    state.time.FrameCounter = (state.time.FrameCounter + 1) % kFrameCounterModulus;
     if (app.TilesetGraphicsReload != 0) {
         app.TilesetGraphicsReload = 0;
         services.ReloadTilesetGraphics(scene.tileDrawer);
-        if (state.MapZoomModeB != 0) {
+        if (state.view.MapZoomModeB != 0) {
             services.LoadTilesetGraphics(scene.tileDrawer);
         }
     }
@@ -230,9 +230,9 @@ void TransferMap(MapScene& scene) {
     const int32_t scale = std::max(shell.WindowScale, 1);
     const ActiveGameState& state = context.activeGameState;
     map.CameraX = TransferCameraPosition(app.TransferX, shell.TileSize, shell.ScreenWidth / scale,
-                                         state.ScreenOffsetX, map.Width(), map.LoopX);
+                                         state.view.ScreenOffsetX, map.Width(), map.LoopX);
     map.CameraY = TransferCameraPosition(app.TransferY, shell.TileSize, shell.ScreenHeight / scale,
-                                         state.ScreenOffsetY, map.Height(), map.LoopY);
+                                         state.view.ScreenOffsetY, map.Height(), map.LoopY);
 
     if (player.followFlag != 0 || player.routeFlag != 0) {
         player.heldStep = player.nextStep;
@@ -275,7 +275,7 @@ void RebuildCharacterSprites(MapScene& scene) {
 
     scene.panorama = PanoramaState();
     scene.fog = FogState();
-    context.activeGameState.FogParallax = 0;
+    context.activeGameState.parallax.FogParallax = 0;
     context.appState.PanoramaRef = &scene.panorama;
     context.appState.FogRef = &scene.fog;
 }

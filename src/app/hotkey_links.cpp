@@ -19,11 +19,11 @@
 namespace {
 
 int32_t HotkeySpeedIndex() {
-    return ctx().activeGameState.FrameSkipMode;
+    return ctx().activeGameState.time.FrameSkipMode;
 }
 
 int32_t HotkeyMessageFontSize() {
-    return ctx().activeGameState.TextSize;
+    return ctx().activeGameState.message.TextSize;
 }
 
 void ClearForTitle() {

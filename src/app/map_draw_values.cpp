@@ -7,10 +7,10 @@ MapDrawValues CurrentMapDrawValues() {
     const Context& context = ctx();
     const ActiveGameState& state = context.activeGameState;
     MapDrawValues values;
-    values.spriteValue = state.SpriteValue;
+    values.spriteValue = state.view.SpriteValue;
     values.maskExists = context.screenMask.exists != 0;
-    values.effectSwitch = state.EffectSwitch;
-    values.mapSmoothing = state.MapSmoothingMode;
+    values.effectSwitch = state.screen.EffectSwitch;
+    values.mapSmoothing = state.view.MapSmoothingMode;
     if (const auto brightness = NegativeToneBrightness(state)) {
         values.toneBrightness = *brightness;
     }

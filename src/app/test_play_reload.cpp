@@ -34,7 +34,7 @@ void ReloadTestPlayData(SubsystemServices& services) {
     const int32_t cameraY = map.CameraY;
 
     ReloadCommonEventsAndNames(services);
-    context.activeGameState.PanoramaNumber = -1;
+    context.activeGameState.parallax.PanoramaNumber = -1;
     services.LoadDatabases(true);
     services.IndexDatabaseNames();
     services.AccelerateCommonEvents();

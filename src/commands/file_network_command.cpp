@@ -125,7 +125,7 @@ bool FileAndNetworkCommand(EventInterpreter& context) {
 }
 
 int32_t DownloadPlayTimeSeconds() {
-    return runningGame().activeGameState.PlayTimeSeconds;
+    return runningGame().activeGameState.time.PlayTimeSeconds;
 }
 
 void StoreDownloadedText(int32_t variable, const std::string& text, int32_t mapEventId,

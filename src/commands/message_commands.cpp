@@ -99,8 +99,8 @@ bool MessageCommand(EventInterpreter& context) {
     const ActiveGameState& game = runningGame().activeGameState;
     CompileTextOptions options = CompileOptionsFor(context);
     options.wrap = true;
-    options.prefix = &game.MessagePrefix;
-    options.suffix = &game.MessageSuffix;
+    options.prefix = &game.message.MessagePrefix;
+    options.suffix = &game.message.MessageSuffix;
     options.firstLineNumber = true;
     std::string compiled;
     CompileText(compiled, options, TextAt(*context.CurrentCommand, 0));

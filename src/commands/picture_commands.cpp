@@ -360,7 +360,7 @@ void ScreenMaskEffect(EventInterpreter& context, const EventCommand& command, in
         break;
     case 9:
     case 10:
-        runningGame().activeGameState.EffectSwitch = type == 9 ? 1 : 0;
+        runningGame().activeGameState.screen.EffectSwitch = type == 9 ? 1 : 0;
         break;
     default:
         break;

@@ -228,10 +228,11 @@ void StoreOperationResult(StringOperationRun& op) {
 // The font the field draws with: the message font at the window's scale.
 void SetTextEntryFont() {
     const ActiveGameState& game = runningGame().activeGameState;
-    platform::SetDefaultFontSize(std::max(shellState().shell.WindowScale, 1) * game.TextSize);
-    platform::SetDefaultFontFace(!game.FontText.empty() ? game.FontText
-                                                        : textState().fontCache.defaultFontName);
-    platform::SetDefaultFontThickness(game.FontThickness);
+    platform::SetDefaultFontSize(std::max(shellState().shell.WindowScale, 1) *
+                                 game.message.TextSize);
+    platform::SetDefaultFontFace(
+        !game.fonts.FontText.empty() ? game.fonts.FontText : textState().fontCache.defaultFontName);
+    platform::SetDefaultFontThickness(game.fonts.FontThickness);
     platform::SetDefaultFontType(gameData().basicSettings.TextOption() == 0
                                      ? platform::FontTypeAntialiased
                                      : platform::FontTypePlain);

@@ -260,7 +260,7 @@ void Game_Character::SlideTowardGrid() {
     const int32_t d = MoveSpeedDistance(moveSpeed, playerTable) * FrameStep();
     const int32_t tx = PreciseOf(cellX, offsetX);
     const int32_t ty = PreciseOf(cellY, offsetY);
-    const auto& percent = runningGame().activeGameState.DiagonalPercent;
+    const auto& percent = runningGame().activeGameState.party.DiagonalPercent;
     const int32_t kx = std::max(1, static_cast<int32_t>(int64_t{d} * percent[0] / 100));
     const int32_t ky = std::max(1, static_cast<int32_t>(int64_t{d} * percent[1] / 100));
     if (ty > preciseY) {

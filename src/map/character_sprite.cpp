@@ -287,7 +287,8 @@ void CharacterSprite::LoadAddon(platform::Renderer& renderer, bool sheetReloaded
         return;
     }
     const std::string name = GetDatabaseText(gameData().SystemDatabase, kAddonListType, wanted, 0);
-    if (name.empty() || !LoadGraphic(runningGame().graphicCache, renderer, addonColumns, 4, 0, name)) {
+    if (name.empty() ||
+        !LoadGraphic(runningGame().graphicCache, renderer, addonColumns, 4, 0, name)) {
         return;
     }
     addonEntry = GraphicEntryOf(runningGame().graphicCache, name);
@@ -410,7 +411,8 @@ void CharacterSprite::ChooseCell() {
     input.columns = addonColumns;
     input.layout = 0;
     addonCell = ChipSheetCell(input);
-    const auto handleCount = static_cast<int32_t>(GraphicHandlesOf(runningGame().graphicCache, imageEntry).size());
+    const auto handleCount =
+        static_cast<int32_t>(GraphicHandlesOf(runningGame().graphicCache, imageEntry).size());
     if (c.fixedFrame >= 1 && c.fixedFrame < handleCount) {
         cell = c.fixedFrame;
     }
@@ -495,7 +497,8 @@ void CharacterSprite::DrawCharacterSprite(platform::Renderer* renderer,
 
     Placement place{x, y, zoom, ScreenScale(), cell, std::max(columns, 1), bushy};
     if (addonEntry != -1) {
-        const std::vector<int32_t>& addonHandles = GraphicHandlesOf(runningGame().graphicCache, addonEntry);
+        const std::vector<int32_t>& addonHandles =
+            GraphicHandlesOf(runningGame().graphicCache, addonEntry);
         const auto last = static_cast<int32_t>(addonHandles.size()) - 1;
         addonCell = std::clamp(addonCell, 1, std::max(last, 1));
         if (AddonsEnabled() && addonCell <= last) {

@@ -696,7 +696,7 @@ void Game_Character::SlideCharacter(int32_t dx, int32_t dy) {
     slideDoneY += (preciseY - oldY) / 4;
     stepSize = savedStep;
     const ActiveGameState& game = runningGame().activeGameState;
-    if (isPlayer != 0 && game.CameraLocked == 0) {
+    if (isPlayer != 0 && game.view.CameraLocked == 0) {
         static_cast<Game_Player&>(*this).FollowCamera(game, oldX, oldY);
     }
 }

@@ -47,7 +47,7 @@ void RunEraseFade(Game_Event& event) {
 
 void MoveAutonomously(Game_Event& event) {
     const bool mayMove =
-        runningGame().activeGameState.MoveDuringEvents != 0 || !MainInterpreterBusy();
+        runningGame().activeGameState.party.MoveDuringEvents != 0 || !MainInterpreterBusy();
     if (!mayMove || event.idleTime <= event.moveFrequency * event.moveFrequency * 20) {
         return;
     }

@@ -292,7 +292,8 @@ void EndRoute(Game_Character& c) {
 }
 
 void RunRoute(Game_Character& c, bool eventRoute) {
-    const bool whileMoving = !eventRoute && runningGame().activeGameState.RouteWhileMoving != 0;
+    const bool whileMoving =
+        !eventRoute && runningGame().activeGameState.party.RouteWhileMoving != 0;
     if (!whileMoving && (c.IsJumping() || c.UpdateMovingFlag())) {
         return;
     }
@@ -351,7 +352,7 @@ void SetupMoveRoute(Game_Character& c) {
             }
         }
         if (command.code == 29 && c.partyMember != 0 &&
-            runningGame().activeGameState.FollowersActive != 0 &&
+            runningGame().activeGameState.party.FollowersActive != 0 &&
             shellState().shell.TestPlayMode && !speedReportMade) {
             speedReportMade = true;
             ReportError(true,
@@ -386,7 +387,7 @@ void InstallForcedRoute(Game_Character& c, const MoveRoute& route) {
     c.routeWait = 0;
     SetupMoveRoute(c);
     RunMoveRoute(c);
-    if (runningGame().activeGameState.RouteWhileMoving != 0) {
+    if (runningGame().activeGameState.party.RouteWhileMoving != 0) {
         RunMoveRoute(c);
     }
 }

@@ -51,20 +51,20 @@ struct ParallaxSettings {
 };
 
 ParallaxSettings PanoramaSettings() {
-    ActiveGameState& state = runningGame().activeGameState;
-    return {&state.PanoramaNumber,
-            &state.PanoramaSpeed[0],
-            &state.PanoramaSpeed[1],
-            &state.PanoramaParallax,
-            &state.PanoramaFile,
+    PanoramaAndFog& layers = runningGame().activeGameState.parallax;
+    return {&layers.PanoramaNumber,
+            &layers.PanoramaSpeed[0],
+            &layers.PanoramaSpeed[1],
+            &layers.PanoramaParallax,
+            &layers.PanoramaFile,
             nullptr,
             nullptr};
 }
 
 ParallaxSettings FogSettings() {
-    ActiveGameState& state = runningGame().activeGameState;
-    return {&state.FogNumber, &state.FogSpeed[0], &state.FogSpeed[1], &state.FogParallax,
-            &state.FogFile,   &state.FogBlend,    &state.FogOpacity};
+    PanoramaAndFog& layers = runningGame().activeGameState.parallax;
+    return {&layers.FogNumber, &layers.FogSpeed[0], &layers.FogSpeed[1], &layers.FogParallax,
+            &layers.FogFile,   &layers.FogBlend,    &layers.FogOpacity};
 }
 
 void ResetLayer(ParallaxLayer& layer) {
@@ -80,7 +80,8 @@ bool LoadLayerImage(ParallaxLayer& layer, platform::Renderer& renderer, const st
         return false;
     }
     layer.cacheEntry = GraphicEntryOf(runningGame().graphicCache, name);
-    const std::vector<int32_t>& handles = GraphicHandlesOf(runningGame().graphicCache, layer.cacheEntry);
+    const std::vector<int32_t>& handles =
+        GraphicHandlesOf(runningGame().graphicCache, layer.cacheEntry);
     int width = 2;
     int height = 2;
     if (!handles.empty()) {
@@ -211,7 +212,8 @@ platform::BlendMode FogBlend(int32_t blend) {
 }
 
 void DrawRepeated(ParallaxLayer& layer, platform::Renderer& renderer, bool transparent) {
-    const std::vector<int32_t>& handles = GraphicHandlesOf(runningGame().graphicCache, layer.cacheEntry);
+    const std::vector<int32_t>& handles =
+        GraphicHandlesOf(runningGame().graphicCache, layer.cacheEntry);
     if (handles.empty()) {
         return;
     }

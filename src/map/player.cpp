@@ -237,8 +237,8 @@ void Game_Player::FollowCamera(const ActiveGameState& game, int32_t oldX, int32_
     const int32_t vw = shell.ScreenWidth / scale;
     const int32_t vh = shell.ScreenHeight / scale;
     const int32_t ts = TileSize();
-    const int32_t limitX = CameraFollowLimit(vw, game.ScreenOffsetX, ts);
-    const int32_t limitY = CameraFollowLimit(vh, game.ScreenOffsetY, ts);
+    const int32_t limitX = CameraFollowLimit(vw, game.view.ScreenOffsetX, ts);
+    const int32_t limitY = CameraFollowLimit(vh, game.view.ScreenOffsetY, ts);
     const int32_t mapWide = ts * map.Width() * 4;
     const int32_t mapHigh = ts * map.Height() * 4;
     int32_t sx = preciseX - map.CameraX;
@@ -273,7 +273,7 @@ void Game_Player::FollowCamera(const ActiveGameState& game, int32_t oldX, int32_
 
 void Game_Player::WrapAtLoopSeam(Game_Character& c, bool moveCamera, const ActiveGameState& game) {
     GameMap& map = mapState().gameMap;
-    const bool cameraFollows = moveCamera && game.CameraLocked == 0;
+    const bool cameraFollows = moveCamera && game.view.CameraLocked == 0;
     const int32_t columns = 2 * map.Width();
     const int32_t rows = 2 * map.Height();
     const int32_t perHalfTile = TileSize() * 2;
@@ -362,17 +362,17 @@ void Game_Player::CheckSlideContact() {
 }
 
 void Game_Player::UpdateParty(const ActiveGameState& game) {
-    const int32_t interval = game.FollowInterval;
+    const int32_t interval = game.party.FollowInterval;
     const bool slid = slidThisFrame != 0;
-    const bool followersActive = game.FollowersActive != 0;
+    const bool followersActive = game.party.FollowersActive != 0;
     for (size_t k = 0; k < partyMembers.size(); ++k) {
         Game_Character& member = partyMembers[k];
         const size_t i = k + 1;
         if (followersActive) {
             member.moveSpeed = moveSpeed;
         }
-        const int32_t addon = game.MemberAddOnGraphics[k];
-        member.addonBytes[0] = static_cast<uint8_t>(addon == -1   ? game.PlayerAddOnGraphic
+        const int32_t addon = game.party.MemberAddOnGraphics[k];
+        member.addonBytes[0] = static_cast<uint8_t>(addon == -1   ? game.party.PlayerAddOnGraphic
                                                     : addon <= -2 ? 255
                                                                   : addon);
         if (followersActive && historyPushed != 0) {
@@ -430,7 +430,7 @@ void Game_Player::UpdatePlayer(const ActiveGameState& game, bool inputPart, bool
         MoveByInput();
     }
     if (updatePart) {
-        const int16_t addonGraphic = game.PlayerAddOnGraphic;
+        const int16_t addonGraphic = game.party.PlayerAddOnGraphic;
         if (addonGraphic != loadedAddonGraphic) {
             addonBytes[0] = static_cast<uint8_t>(addonGraphic);
         }
@@ -447,11 +447,11 @@ void Game_Player::UpdatePlayer(const ActiveGameState& game, bool inputPart, bool
             slidThisFrame = 1;
         }
         UpdateParty(game);
-        if (game.CameraLocked == 0) {
+        if (game.view.CameraLocked == 0) {
             FollowCamera(game, oldX, oldY);
         }
         WrapAtLoopSeam(*this, true, game);
-        if ((game.MoveDuringEvents != 0 || !MainInterpreterBusy()) &&
+        if ((game.party.MoveDuringEvents != 0 || !MainInterpreterBusy()) &&
             idleTime > moveFrequency * moveFrequency * 20 && moveType == 1) {
             RunMoveRoute(*this);
         }

@@ -132,9 +132,11 @@ void TilemapDrawer::LoadTilesetGraphics(platform::Renderer* renderer) {
         return;
     }
 
-    if (!loadedBaseName.empty() && LoadGraphic(runningGame().graphicCache, *renderer, tile, tile, 1, loadedBaseName)) {
+    if (!loadedBaseName.empty() &&
+        LoadGraphic(runningGame().graphicCache, *renderer, tile, tile, 1, loadedBaseName)) {
         baseEntry = GraphicEntryOf(runningGame().graphicCache, loadedBaseName);
-        const std::vector<int32_t>& handles = GraphicHandlesOf(runningGame().graphicCache, baseEntry);
+        const std::vector<int32_t>& handles =
+            GraphicHandlesOf(runningGame().graphicCache, baseEntry);
         int width = 0;
         int height = 0;
         if (!handles.empty()) {
@@ -154,12 +156,14 @@ void TilemapDrawer::LoadTilesetGraphics(platform::Renderer* renderer) {
 
     for (size_t slot = 0; slot < loadedAutotileNames.size(); ++slot) {
         const std::string& name = loadedAutotileNames[slot];
-        if (name.empty() || !LoadGraphic(runningGame().graphicCache, *renderer, tile / 2, tile / 2, 1, name)) {
+        if (name.empty() ||
+            !LoadGraphic(runningGame().graphicCache, *renderer, tile / 2, tile / 2, 1, name)) {
             continue;
         }
         autotilePresent[slot] = 1;
         autotileEntries[slot] = GraphicEntryOf(runningGame().graphicCache, name);
-        const std::vector<int32_t>& handles = GraphicHandlesOf(runningGame().graphicCache, autotileEntries[slot]);
+        const std::vector<int32_t>& handles =
+            GraphicHandlesOf(runningGame().graphicCache, autotileEntries[slot]);
         int width = 0;
         int height = 0;
         if (!handles.empty()) {
@@ -192,7 +196,8 @@ void TilemapDrawer::LoadExtraTileImages(platform::Renderer& renderer) {
         image.offsetY = setting.offsetY;
         image.pieces = pieces;
         image.stepsPerPiece = std::max(setting.stepsPerPiece, 1);
-        const std::vector<int32_t>& handles = GraphicHandlesOf(runningGame().graphicCache, image.entry);
+        const std::vector<int32_t>& handles =
+            GraphicHandlesOf(runningGame().graphicCache, image.entry);
         // The whole image comes first, then the pieces.
         if (handles.size() > 1) {
             int width = 0;
@@ -207,7 +212,7 @@ void TilemapDrawer::LoadExtraTileImages(platform::Renderer& renderer) {
 const TilemapDrawer::ExtraTileImage* TilemapDrawer::ExtraImageOf(int32_t value) const {
     // Only the tile mode that a loaded save can set reads the map-setting images; the running game
     // never sets it.
-    if (runningGame().activeGameState.TileMode != 1) {
+    if (runningGame().activeGameState.view.TileMode != 1) {
         return nullptr;
     }
     const int32_t slot = MapSettingSlotOfTile(value);
@@ -225,7 +230,8 @@ void TilemapDrawer::QueueExtraImage(int32_t layer, int32_t value, int32_t x, int
     }
     const int32_t counter = std::max(mapState().gameMap.animationCounter, 0);
     const int32_t piece = counter / image->stepsPerPiece % image->pieces;
-    const std::vector<int32_t>& handles = GraphicHandlesOf(runningGame().graphicCache, image->entry);
+    const std::vector<int32_t>& handles =
+        GraphicHandlesOf(runningGame().graphicCache, image->entry);
     const auto index = static_cast<size_t>(piece) + 1;
     if (index >= handles.size()) {
         return;
@@ -345,7 +351,8 @@ void TilemapDrawer::DrawCell(int32_t pass, int32_t screenRow, int32_t screenColu
     const int32_t mapY = WrappedLine(map.Height(), row);
     const int32_t x = screenColumn * tile - originX % tile;
     const int32_t y = screenRow * tile - originY % tile;
-    const std::vector<int32_t>& baseHandles = GraphicHandlesOf(runningGame().graphicCache, baseEntry);
+    const std::vector<int32_t>& baseHandles =
+        GraphicHandlesOf(runningGame().graphicCache, baseEntry);
 
     for (int32_t layer = done + 1; layer <= 2; ++layer) {
         const int32_t v = LayerValue(map.data, layer, mapX, mapY);
@@ -393,7 +400,8 @@ void TilemapDrawer::DrawCell(int32_t pass, int32_t screenRow, int32_t screenColu
         }
         done = layer;
         const int32_t frames = std::max(autotileFrames[slot], 1);
-        const std::vector<int32_t>& handles = GraphicHandlesOf(runningGame().graphicCache, autotileEntries[slot]);
+        const std::vector<int32_t>& handles =
+            GraphicHandlesOf(runningGame().graphicCache, autotileEntries[slot]);
         const int32_t half = tile / 2;
         for (int32_t quarter = 0; quarter < 4; ++quarter) {
             const int32_t handle = AutotileQuarterHandle(AutotileQuarterShape(v, quarter), quarter,

@@ -225,8 +225,8 @@ void DrawPicture(Picture& picture, int32_t mode) {
 
     const int32_t opacity = picture.drawnOpacity;
     renderer->SetBlendMode(BlendModeOf(picture.blendMode), opacity);
-    const auto caps =
-        PictureToneCaps(picture.number, view.dataVersion, runningGame().activeGameState.ToneNow);
+    const auto caps = PictureToneCaps(picture.number, view.dataVersion,
+                                      runningGame().activeGameState.screen.ToneNow);
     const auto brightness = PictureBrightness(picture, placement, caps);
     renderer->SetDrawBrightness(brightness[0], brightness[1], brightness[2]);
 

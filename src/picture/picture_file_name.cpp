@@ -108,7 +108,7 @@ void FitCutOut(Picture& picture) {
 
 void TakeFullCapture(const std::string& name) {
     ActiveGameState& state = runningGame().activeGameState;
-    state.FullCaptureRequested = 1;
+    state.screen.FullCaptureRequested = 1;
     platform::Renderer* renderer = PictureRenderer();
     if (renderer != nullptr && CaptureScreen(state, *renderer, 2) == 1) {
         ReleasePictureImage(name);

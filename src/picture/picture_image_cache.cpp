@@ -3,8 +3,8 @@
 #include "catalog/catalog.h"
 #include "catalog/format_text.h"
 #include "data/helpers.h"
-#include "game/running_game.h"
 #include "game/game_file_bytes.h"
+#include "game/running_game.h"
 #include "picture/picture_effects.h"
 #include "picture/picture_movie.h"
 #include "picture/picture_renderer.h"
@@ -134,10 +134,10 @@ int32_t FindEntry(const std::string& name, int32_t divisionsX, int32_t divisions
 int32_t CaptureImageOf(const std::string& name) {
     const ActiveGameState& state = runningGame().activeGameState;
     if (name == "<SCREENSHOT>") {
-        return state.FullCapture;
+        return state.screen.FullCapture;
     }
     if (name == "<MAP_SCREENSHOT>") {
-        return state.MapCapture;
+        return state.screen.MapCapture;
     }
     return 0;
 }
@@ -393,11 +393,11 @@ void ReloadPictureImages(int32_t mode) {
                                   cache.divisionsY[i], cellWidth, cellHeight);
     }
     ActiveGameState& state = runningGame().activeGameState;
-    if (state.MapCaptureImage != -1) {
-        state.MapCapture = renderer->CreateImageFromCpuImage(state.MapCaptureImage);
+    if (state.screen.MapCaptureImage != -1) {
+        state.screen.MapCapture = renderer->CreateImageFromCpuImage(state.screen.MapCaptureImage);
     }
-    if (state.FullCaptureImage != -1) {
-        state.FullCapture = renderer->CreateImageFromCpuImage(state.FullCaptureImage);
+    if (state.screen.FullCaptureImage != -1) {
+        state.screen.FullCapture = renderer->CreateImageFromCpuImage(state.screen.FullCaptureImage);
     }
     for (Picture& picture : pictureState().pictureList.pictures) {
         if (picture.moviePosition >= 0) {
@@ -410,7 +410,8 @@ void ReloadPictureImages(int32_t mode) {
             LoadAgain(picture);
         }
         if (picture.captureKind >= 1) {
-            picture.image = picture.captureKind == 1 ? state.MapCapture : state.FullCapture;
+            picture.image =
+                picture.captureKind == 1 ? state.screen.MapCapture : state.screen.FullCapture;
             picture.cells = CutCells(*renderer, picture.image, picture.divisionsX,
                                      picture.divisionsY, picture.width, picture.height);
         }

@@ -102,7 +102,7 @@ void ShowTextPicture(Picture& picture, const TextPictureValues& values, std::str
     start.sourceLine = place[3];
     start.originX = static_cast<float>(picture.fromX);
     start.originY = static_cast<float>(picture.fromY);
-    start.typingSpeed = runningGame().activeGameState.TextSpeed;
+    start.typingSpeed = runningGame().activeGameState.message.TextSpeed;
     StartPictureText(picture.textRenderer, start);
     MeasurePictureText(picture.textRenderer, picture.width, picture.height);
     picture.fromWidth = picture.width;

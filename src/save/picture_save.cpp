@@ -299,7 +299,8 @@ bool HasImage(const Picture& picture) {
 void LoadSavedImage(Picture& picture) {
     if (picture.isText) {
         picture.notLoaded = false;
-        SetPictureTypingSpeed(picture.textRenderer, runningGame().activeGameState.TextSpeed);
+        SetPictureTypingSpeed(picture.textRenderer,
+                              runningGame().activeGameState.message.TextSpeed);
         int32_t width = 0;
         int32_t height = 0;
         MeasurePictureText(picture.textRenderer, width, height);

@@ -123,10 +123,10 @@ void ResetLiveRecords() {
 
 void ApplyFrameSkip() {
     ActiveGameState& state = runningGame().activeGameState;
-    state.FrameSkipMode = std::clamp(state.FrameSkipMode, 0, 2);
-    shellState().shell.FrameSkip = state.FrameSkipMode;
+    state.time.FrameSkipMode = std::clamp(state.time.FrameSkipMode, 0, 2);
+    shellState().shell.FrameSkip = state.time.FrameSkipMode;
     constexpr float speeds[] = {1.0f, 0.5f, 0.25f};
-    state.GameSpeedFactor = speeds[state.FrameSkipMode];
+    state.time.GameSpeedFactor = speeds[state.time.FrameSkipMode];
 }
 
 void EmptySoundEffectLists() {

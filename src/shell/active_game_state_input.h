@@ -1,9 +1,9 @@
 #pragma once
 // The input settings of the running game that are saved with it: the key configuration, the key
-// repeat, the pad switches and the mouse cursor setting. They belong to the active game state, which holds the one live copy
-// (and every save record another); the input sampling and the key configuration read the live
-// copy through the record that the application installs here. The type stands down here so that
-// both floors can name it.
+// repeat, the pad switches and the mouse cursor setting. They belong to the active game state,
+// which holds the one live copy (and every save record another); the input sampling and the key
+// configuration read the live copy through the record that the application installs here. The type
+// stands down here so that both floors can name it.
 
 #include "shell/live_record.h"
 

@@ -95,7 +95,7 @@ void BuildChoices(ChoiceWindow& window, MessageHandover& handover, const TextGam
     const int32_t count = handover.ChoiceCount;
     window.selected = std::max(0, std::min(game.choiceStartIndex, count - 1));
     // The window takes the start index once; the record then holds 0.
-    runningGame().activeGameState.ChoiceStartIndex = 0;
+    runningGame().activeGameState.message.ChoiceStartIndex = 0;
     if (handover.ChoicesWithMessage != 0) {
         window.openDelay = game.messageOpenDelay;
     }

@@ -92,7 +92,7 @@ void ChooseDefaultFont() {
     ChooseDefaultFontName(code, cache.defaultFontName);
     platform::SetFontLanguage(code < 8 ? DefaultFaceRowOf(code).language : "");
     cache.textCodePage = Utf8CodePage;
-    runningGame().activeGameState.FontText = cache.defaultFontName;
+    runningGame().activeGameState.fonts.FontText = cache.defaultFontName;
     platform::SetDefaultFontFace(cache.defaultFontName);
     for (size_t slot = 0; slot < 4; ++slot) {
         if (cache.slotNames[slot].empty()) {
@@ -128,7 +128,7 @@ bool SetFontSlotName(int32_t slot, std::string name) {
     }
     FontCache& cache = textState().fontCache;
     // The requests are saved with the game.
-    ActiveGameState& requests = runningGame().activeGameState;
+    FontRequests& requests = runningGame().activeGameState.fonts;
     const auto k = static_cast<size_t>(slot);
     requests.FontSlotNames[k] = name;
     if (!name.empty() && platform::IsFontInstalled(name, DefaultCharacterSet)) {

@@ -42,8 +42,8 @@ protected:
         platform::SetDefaultFontFace("Any");
         platform::SetDefaultFontSize(kEntryFontSize);
         platform::SetDefaultFontThickness(5);
-        ctx().activeGameState.TextEntryStyle = 0;
-        ctx().activeGameState.TextEntryPosition = {4, 6};
+        ctx().activeGameState.message.TextEntryStyle = 0;
+        ctx().activeGameState.message.TextEntryPosition = {4, 6};
         ctx().shell.WindowScale = 1;
         renderer->SetDrawTarget(platform::BackScreen);
         renderer->SetBlendMode(platform::BlendMode::None, 255);
@@ -144,7 +144,7 @@ TEST_F(TextEntryBoxTest, TheFieldOfTheInnermostChildIsDrawnAndNoOther) {
 
 TEST_F(TextEntryBoxTest, ThePositionIsScaledByTheWindowScale) {
     ctx().shell.WindowScale = 2;
-    ctx().activeGameState.TextEntryPosition = {3, 4};
+    ctx().activeGameState.message.TextEntryPosition = {3, 4};
     EventInterpreter& main = ctx().MainInterpreter;
     main.TextEntry = OpenField("a");
     DrawTextEntryBox(main);
@@ -182,7 +182,7 @@ TEST_F(TextEntryBoxTest, TheFontKindChoosesTheDefaultFontType) {
     EventInterpreter& main = ctx().MainInterpreter;
     main.TextEntry = OpenField("a");
     for (const auto& [kind, type] : kinds) {
-        ctx().activeGameState.TextEntryStyle = kind;
+        ctx().activeGameState.message.TextEntryStyle = kind;
         DrawTextEntryBox(main);
         EXPECT_EQ(platform::GetDefaultFontSettings().type, type) << "kind " << kind;
     }
@@ -191,7 +191,7 @@ TEST_F(TextEntryBoxTest, TheFontKindChoosesTheDefaultFontType) {
 
 TEST_F(TextEntryBoxTest, NothingIsDrawnOrSetWithoutAnEntry) {
     platform::SetDefaultFontType(platform::FontTypePlain);
-    ctx().activeGameState.TextEntryStyle = 3;
+    ctx().activeGameState.message.TextEntryStyle = 3;
     DrawTextEntryBoxes();
     EXPECT_EQ(platform::GetDefaultFontSettings().type, platform::FontTypePlain);
     EXPECT_EQ(kit.Colors()[0], (platform::Color{255, 255, 255}));

@@ -16,62 +16,64 @@ protected:
 
 TEST_F(ActiveGameStateTest, ConstructedValuesFollowTheTable) {
     ActiveGameState record;
-    record.ToneNow = {5, 5, 5};
-    record.PartyTexts = {"left over"};
+    record.screen.ToneNow = {5, 5, 5};
+    record.party.PartyTexts = {"left over"};
     ConstructActiveGameState(record);
 
     EXPECT_EQ(record.Sound.currentBgmId, -1);
     EXPECT_EQ(record.Sound.currentBgsId, -1);
-    EXPECT_EQ(record.MessagePosition, (std::array<int32_t, 2>{-1, -1}));
-    EXPECT_EQ(record.ChoiceCentreX, -1);
-    EXPECT_EQ(record.ChoiceSounds, (std::array<int32_t, 3>{-1, -1, -1}));
-    EXPECT_EQ(record.ToneNow, (std::array<int16_t, 3>{}));
-    EXPECT_EQ(record.ToneTimeLeft, -1);
-    EXPECT_EQ(record.ToneDuration, -1);
-    EXPECT_EQ(record.FlashTimeLeft, -1);
-    EXPECT_EQ(record.FlashDuration, -1);
-    EXPECT_EQ(record.PanoramaNumber, -1);
-    EXPECT_EQ(record.FogNumber, -1);
-    EXPECT_EQ(record.FogOpacity, 255);
+    EXPECT_EQ(record.message.MessagePosition, (std::array<int32_t, 2>{-1, -1}));
+    EXPECT_EQ(record.message.ChoiceCentreX, -1);
+    EXPECT_EQ(record.message.ChoiceSounds, (std::array<int32_t, 3>{-1, -1, -1}));
+    EXPECT_EQ(record.screen.ToneNow, (std::array<int16_t, 3>{}));
+    EXPECT_EQ(record.screen.ToneTimeLeft, -1);
+    EXPECT_EQ(record.screen.ToneDuration, -1);
+    EXPECT_EQ(record.screen.FlashTimeLeft, -1);
+    EXPECT_EQ(record.screen.FlashDuration, -1);
+    EXPECT_EQ(record.parallax.PanoramaNumber, -1);
+    EXPECT_EQ(record.parallax.FogNumber, -1);
+    EXPECT_EQ(record.parallax.FogOpacity, 255);
     EXPECT_EQ(record.Input.KeyRepeatDelay, 16);
     EXPECT_EQ(record.Input.KeyRepeatInterval, 5);
     EXPECT_EQ(record.LastSaveSlot, -1);
-    EXPECT_EQ(record.MapDisplayOn, 1);
-    EXPECT_EQ(record.FollowInterval, 2);
-    EXPECT_EQ(record.MessageSpeed, 120);
-    EXPECT_EQ(record.TextSpeed, 1000000);
-    EXPECT_EQ(record.MessageOpenDelay, 1);
-    EXPECT_EQ(record.ChoiceFrameSwitch, 1);
-    EXPECT_EQ(record.TransitionImage, -1);
-    EXPECT_EQ(record.TransitionTime, 20);
-    EXPECT_EQ(record.TransitionFlag, 0);
-    EXPECT_TRUE(record.PartyTexts.empty());
-    EXPECT_EQ(record.MemberAddOnGraphics, (std::array<int32_t, 5>{-1, -1, -1, -1, -1}));
+    EXPECT_EQ(record.screen.MapDisplayOn, 1);
+    EXPECT_EQ(record.party.FollowInterval, 2);
+    EXPECT_EQ(record.message.MessageSpeed, 120);
+    EXPECT_EQ(record.message.TextSpeed, 1000000);
+    EXPECT_EQ(record.message.MessageOpenDelay, 1);
+    EXPECT_EQ(record.message.ChoiceFrameSwitch, 1);
+    EXPECT_EQ(record.screen.TransitionImage, -1);
+    EXPECT_EQ(record.screen.TransitionTime, 20);
+    EXPECT_EQ(record.screen.TransitionFlag, 0);
+    EXPECT_TRUE(record.party.PartyTexts.empty());
+    EXPECT_EQ(record.party.MemberAddOnGraphics, (std::array<int32_t, 5>{-1, -1, -1, -1, -1}));
     EXPECT_EQ(record.Input.KeyConfigKeyboard, (std::array<int32_t, 3>{144, 145, 146}));
     EXPECT_EQ(record.Input.KeyConfigPad, (std::array<int32_t, 3>{0x10, 0x20, 0x40}));
     EXPECT_EQ(record.Input.MouseCursorShown, 1);
-    EXPECT_EQ(record.FollowersActive, 1);
-    EXPECT_EQ(record.TextEntryStyle, 1);
+    EXPECT_EQ(record.party.FollowersActive, 1);
+    EXPECT_EQ(record.message.TextEntryStyle, 1);
     EXPECT_EQ(record.Input.HatSwitch, 1);
     EXPECT_EQ(record.Input.StickSwitch, 1);
-    EXPECT_EQ(record.EffectScreen, -1);
-    EXPECT_EQ(record.MapCaptureImage, -1);
-    EXPECT_EQ(record.FullCaptureImage, -1);
-    EXPECT_EQ(record.MapCapture, -1);
-    EXPECT_EQ(record.FullCapture, -1);
+    EXPECT_EQ(record.screen.EffectScreen, -1);
+    EXPECT_EQ(record.screen.MapCaptureImage, -1);
+    EXPECT_EQ(record.screen.FullCaptureImage, -1);
+    EXPECT_EQ(record.screen.MapCapture, -1);
+    EXPECT_EQ(record.screen.FullCapture, -1);
     // The defaults pass ran too.
     EXPECT_EQ(record.Value7, -1);
-    EXPECT_EQ(record.FontThickness, 5);
-    EXPECT_EQ(record.DiagonalPercent, (std::array<int32_t, 2>{100, 100}));
+    EXPECT_EQ(record.fonts.FontThickness, 5);
+    EXPECT_EQ(record.party.DiagonalPercent, (std::array<int32_t, 2>{100, 100}));
     EXPECT_EQ(record.Sound.bgmMasterVolume, 100);
     EXPECT_EQ(record.Sound.bgsMasterVolume, 100);
     EXPECT_EQ(record.Sound.seMasterVolume, 100);
     EXPECT_EQ(record.Input.TriggerSwitch, 1);
-    EXPECT_EQ(std::count(record.KeyPermissions.begin(), record.KeyPermissions.end(), 1), 256);
-    EXPECT_EQ(
-        std::count(record.InputSwitchPermissions.begin(), record.InputSwitchPermissions.end(), 1),
-        14);
-    EXPECT_EQ(record.FurtherPermissions, (std::array<uint8_t, 2>{1, 1}));
+    EXPECT_EQ(std::count(record.permissions.KeyPermissions.begin(),
+                         record.permissions.KeyPermissions.end(), 1),
+              256);
+    EXPECT_EQ(std::count(record.permissions.InputSwitchPermissions.begin(),
+                         record.permissions.InputSwitchPermissions.end(), 1),
+              14);
+    EXPECT_EQ(record.permissions.FurtherPermissions, (std::array<uint8_t, 2>{1, 1}));
 }
 
 TEST_F(ActiveGameStateTest, TextAndRubySizesFollowTheLogicalWidth) {
@@ -91,8 +93,8 @@ TEST_F(ActiveGameStateTest, TextAndRubySizesFollowTheLogicalWidth) {
         ctx().shell.WindowScale = c.windowScale;
         ActiveGameState record;
         SetActiveGameStateDefaults(record);
-        EXPECT_EQ(record.TextSize, c.textSize);
-        EXPECT_EQ(record.RubySize, c.rubySize);
+        EXPECT_EQ(record.message.TextSize, c.textSize);
+        EXPECT_EQ(record.message.RubySize, c.rubySize);
     }
 }
 
@@ -100,29 +102,29 @@ TEST_F(ActiveGameStateTest, LayoutDefaultsAreTileMultiplesTruncated) {
     ctx().shell.TileSize = 32;
     ActiveGameState record;
     SetActiveGameStateDefaults(record);
-    EXPECT_EQ(record.MessageLayout, (std::array<int16_t, 2>{320, 137}));
-    EXPECT_EQ(record.TextEntryPosition, (std::array<int16_t, 2>{150, 400}));
+    EXPECT_EQ(record.message.MessageLayout, (std::array<int16_t, 2>{320, 137}));
+    EXPECT_EQ(record.message.TextEntryPosition, (std::array<int16_t, 2>{150, 400}));
     ctx().shell.TileSize = 16;
     SetActiveGameStateDefaults(record);
     // 16 × 4.3 = 68.8, 16 × 4.7 = 75.2.
-    EXPECT_EQ(record.MessageLayout, (std::array<int16_t, 2>{160, 68}));
-    EXPECT_EQ(record.TextEntryPosition, (std::array<int16_t, 2>{75, 200}));
+    EXPECT_EQ(record.message.MessageLayout, (std::array<int16_t, 2>{160, 68}));
+    EXPECT_EQ(record.message.TextEntryPosition, (std::array<int16_t, 2>{75, 200}));
 }
 
 TEST_F(ActiveGameStateTest, TheFrameSkipSettingIsClampedIntoTheShellAndTheLiveRecord) {
     ctx().shell.FrameSkip = 5;
     ActiveGameState other;
     SetActiveGameStateDefaults(other);
-    EXPECT_EQ(other.FrameSkipMode, 5);
-    EXPECT_EQ(other.GameSpeedFactor, 1.0f);
+    EXPECT_EQ(other.time.FrameSkipMode, 5);
+    EXPECT_EQ(other.time.GameSpeedFactor, 1.0f);
     EXPECT_EQ(ctx().shell.FrameSkip, 2);
-    EXPECT_EQ(ctx().activeGameState.FrameSkipMode, 2);
-    EXPECT_EQ(ctx().activeGameState.GameSpeedFactor, 0.25f);
+    EXPECT_EQ(ctx().activeGameState.time.FrameSkipMode, 2);
+    EXPECT_EQ(ctx().activeGameState.time.GameSpeedFactor, 0.25f);
 
     ctx().shell.FrameSkip = 5;
     SetActiveGameStateDefaults();
-    EXPECT_EQ(ctx().activeGameState.FrameSkipMode, 2);
-    EXPECT_EQ(ctx().activeGameState.GameSpeedFactor, 0.25f);
+    EXPECT_EQ(ctx().activeGameState.time.FrameSkipMode, 2);
+    EXPECT_EQ(ctx().activeGameState.time.GameSpeedFactor, 0.25f);
 }
 
 TEST_F(ActiveGameStateTest, ChoiceOffsetsDependOnTheDataFormat) {
@@ -130,10 +132,10 @@ TEST_F(ActiveGameStateTest, ChoiceOffsetsDependOnTheDataFormat) {
     ActiveGameState record;
     ctx().basicSettings.shorts[15] = 230;
     SetActiveGameStateDefaults(record);
-    EXPECT_EQ(record.ChoiceOffsets, (std::array<int32_t, 2>{7, 7}));
+    EXPECT_EQ(record.message.ChoiceOffsets, (std::array<int32_t, 2>{7, 7}));
     ctx().basicSettings.shorts[15] = 229;
     SetActiveGameStateDefaults(record);
-    EXPECT_EQ(record.ChoiceOffsets, (std::array<int32_t, 2>{-999, -999}));
+    EXPECT_EQ(record.message.ChoiceOffsets, (std::array<int32_t, 2>{-999, -999}));
 }
 
 } // namespace

@@ -39,7 +39,8 @@ protected:
 
     // The sprite drawn alone on a black screen.
     platform::RgbaImage DrawHero() {
-        CharacterSprite sprite = ConstructCharacterSprite(&Hero(), renderer, CurrentMapDrawValues());
+        CharacterSprite sprite =
+            ConstructCharacterSprite(&Hero(), renderer, CurrentMapDrawValues());
         screen->ClearDrawTarget();
         sprite.DrawCharacterSprite(renderer, CurrentMapDrawValues());
         return screen->ReadPixels();

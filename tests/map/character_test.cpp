@@ -101,7 +101,7 @@ TEST_F(CharacterTest, ADiagonalSlideScalesEachAxisByThePercentOfTheState) {
     int32_t id = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.percentX << ", " << c.percentY);
-        ctx().activeGameState.DiagonalPercent = {c.percentX, c.percentY};
+        ctx().activeGameState.party.DiagonalPercent = {c.percentX, c.percentY};
         Game_Character& walker = Walker(id, 2, 2 + 2 * id);
         ++id;
         walker.moveSpeed = 4;

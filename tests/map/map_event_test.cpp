@@ -218,7 +218,7 @@ TEST_F(MapEventTest, EventsMoveDuringAnEventOnlyWhenTheStateAllowsIt) {
     Game_Event& event = Map().events.front();
     for (const uint8_t allowed : {0, 1}) {
         SCOPED_TRACE(static_cast<int>(allowed));
-        ctx().activeGameState.MoveDuringEvents = allowed;
+        ctx().activeGameState.party.MoveDuringEvents = allowed;
         event.PlaceCharacter(4, 4, 1);
         bool moved = false;
         for (int32_t frame = 0; frame < 60; ++frame) {

@@ -25,8 +25,8 @@ protected:
         ResetContext();
         ctx().shell.ScreenWidth = 640;
         ctx().shell.ScreenHeight = 480;
-        game().TextSize = 20;
-        game().RubySize = 10;
+        game().message.TextSize = 20;
+        game().message.RubySize = 10;
         drawn().clear();
         sounds().clear();
         SetGlyphServices({&FontHandle, &Measure, nullptr, &Record, nullptr, nullptr});
