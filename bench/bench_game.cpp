@@ -41,7 +41,7 @@ bool OpenMessageScreen(benchmark::State& state, BenchScreen& bench) {
     ctx().shell.ScreenWidth = 640;
     ctx().shell.ScreenHeight = 480;
     ctx().basicSettings.settingBytes[17] = 1;
-    ctx().activeGameState.TextSize = 22;
+    ctx().activeGameState.message.TextSize = 22;
     SetMainWindow(bench.window.get(), bench.screen.get());
     ChooseDefaultFont();
     return true;

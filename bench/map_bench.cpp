@@ -65,8 +65,8 @@ void MapFrame(benchmark::State& state) {
     Context& c = ctx();
     for (auto _ : state) {
         c.gameMap.UpdateGameMap();
-        c.player.UpdatePlayer(false, true);
-        c.player.UpdatePlayer(true, false);
+        c.player.UpdatePlayer(c.activeGameState, false, true);
+        c.player.UpdatePlayer(c.activeGameState, true, false);
     }
     state.SetItemsProcessed(state.iterations());
     // Proof that the work happened: wanderers off their start cell, loop passes of the pages.

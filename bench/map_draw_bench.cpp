@@ -10,7 +10,7 @@
 #include "bench_screen.h"
 #include "data/database_builders.h"
 #include "data/temp_folder.h"
-#include "picture/graphic_cache.h"
+#include "game/graphic_cache.h"
 #include "platform/gl/sprite_batch.h"
 #include "shell/main_window.h"
 #include "writer/image_file_writer.h"
@@ -123,13 +123,13 @@ std::unique_ptr<DrawnMapFrame> OpenMapFrame(benchmark::State& state, int32_t zoo
     c.gameMap.zoom.currentPercent = zoom;
     c.gameMap.zoom.currentX = kBenchScreenWidth / 2;
     c.gameMap.zoom.currentY = kBenchScreenHeight / 2;
-    c.activeGameState.PanoramaNumber = -2;
-    c.activeGameState.PanoramaFile = "Sky.png";
-    c.activeGameState.PanoramaSpeed = {8, 4};
-    c.activeGameState.FogNumber = -2;
-    c.activeGameState.FogFile = "Mist.png";
-    c.activeGameState.FogSpeed = {-8, 0};
-    c.activeGameState.FogOpacity = 100;
+    c.activeGameState.parallax.PanoramaNumber = -2;
+    c.activeGameState.parallax.PanoramaFile = "Sky.png";
+    c.activeGameState.parallax.PanoramaSpeed = {8, 4};
+    c.activeGameState.parallax.FogNumber = -2;
+    c.activeGameState.parallax.FogFile = "Mist.png";
+    c.activeGameState.parallax.FogSpeed = {-8, 0};
+    c.activeGameState.parallax.FogOpacity = 100;
 
     if (!OpenBenchScreen(state, kBenchScreenWidth, kBenchScreenHeight, *frame)) {
         return nullptr;

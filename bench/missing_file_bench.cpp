@@ -84,7 +84,7 @@ bool SetUpGame(const TemporaryGame& game, bool confined) {
 // One frame of the main interpreter running common event 0 from its start; true when the command
 // limit stopped it (the overrun makes the context wait).
 bool RunFrame() {
-    EventInterpreter& main = ctx().activeGameState.MainInterpreter;
+    EventInterpreter& main = ctx().MainInterpreter;
     SetupEventInterpreter(0, true, main);
     main.CommonEventId = 0;
     main.MapId = 1;

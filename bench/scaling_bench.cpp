@@ -61,8 +61,8 @@ void BM_ScalingMapEvents(benchmark::State& state) {
     Context& c = ctx();
     for (auto _ : state) {
         c.gameMap.UpdateGameMap();
-        c.player.UpdatePlayer(false, true);
-        c.player.UpdatePlayer(true, false);
+        c.player.UpdatePlayer(c.activeGameState, false, true);
+        c.player.UpdatePlayer(c.activeGameState, true, false);
     }
     int32_t moved = 0;
     for (const Game_Event& event : c.gameMap.events) {

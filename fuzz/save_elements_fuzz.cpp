@@ -3,9 +3,9 @@
 // version. Nothing may read past the bytes, allocate by an unchecked count, or report success with
 // the stream's position beyond its size.
 
+#include "game/active_game_state.h"
 #include "map/game_map.h"
 #include "map/player.h"
-#include "picture/active_game_state.h"
 #include "picture/picture_list.h"
 #include "platform/input/scripted_input_device.h"
 #include "save/active_game_state_save.h"

@@ -21,6 +21,7 @@ FLOORS=(
     "data"
     "variables"
     "interpreter"
+    "game"
     "map text picture sound"
     "save"
     "commands"

@@ -52,9 +52,9 @@ int16_t WrittenDirection(int32_t value, bool mapEvent, bool eightDirectionChips)
 void RecordShadowNumber(int32_t reference, int32_t value) {
     ActiveGameState& state = ctx().activeGameState;
     if (reference == -2) {
-        state.PlayerAddOnGraphic = static_cast<int16_t>(value);
+        state.party.PlayerAddOnGraphic = static_cast<int16_t>(value);
     } else if (reference >= -7 && reference <= -3) {
-        state.MemberAddOnGraphics[static_cast<size_t>(-3 - reference)] = value;
+        state.party.MemberAddOnGraphics[static_cast<size_t>(-3 - reference)] = value;
     }
 }
 

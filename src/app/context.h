@@ -6,6 +6,7 @@
 
 #include "app/run_state.h"
 #include "data/game_data.h"
+#include "game/running_game.h"
 #include "interpreter/interpreter_state.h"
 #include "map/map_state.h"
 #include "picture/picture_state.h"
@@ -19,6 +20,7 @@ struct Context : ShellState,
                  GameData,
                  VariablesState,
                  InterpreterState,
+                 RunningGame,
                  MapState,
                  TextState,
                  PictureState,

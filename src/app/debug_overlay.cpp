@@ -128,7 +128,7 @@ std::string ChainLink(const EventInterpreter& context) {
 // The main event's call chain, four links to a row. Returns the y of the last row drawn.
 int DrawCallChain(platform::GameScreen& screen, int y) {
     DrawRow(screen, 0, y, OverlayText(u"[実行中イベント]"), kOverlayRed);
-    const EventInterpreter* context = &ctx().activeGameState.MainInterpreter;
+    const EventInterpreter* context = &ctx().MainInterpreter;
     if (context->CommandList == nullptr) {
         return y;
     }

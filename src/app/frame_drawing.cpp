@@ -46,18 +46,20 @@ void SetNegativeToneBrightness() {
 void DrawFlash() {
     const ActiveGameState& state = ctx().activeGameState;
     platform::Renderer* renderer = MainRenderer();
-    if (state.FlashTimeLeft <= 0 || renderer == nullptr) {
+    if (state.screen.FlashTimeLeft <= 0 || renderer == nullptr) {
         return;
     }
     // A flash without a length is drawn at full strength instead of dividing by zero.
-    const int32_t opacity = state.FlashTimeLeft * 255 / std::max<int32_t>(state.FlashDuration, 1);
+    const int32_t opacity =
+        state.screen.FlashTimeLeft * 255 / std::max<int32_t>(state.screen.FlashDuration, 1);
     const ShellGlobals& shell = ctx().shell;
     renderer->SetBlendMode(platform::BlendMode::Alpha, opacity);
     SetFullBrightness();
-    renderer->DrawShapeBox(
-        0, 0, shell.ScreenWidth, shell.ScreenHeight,
-        platform::MakeScreenColor(state.FlashColour[0], state.FlashColour[1], state.FlashColour[2]),
-        true);
+    renderer->DrawShapeBox(0, 0, shell.ScreenWidth, shell.ScreenHeight,
+                           platform::MakeScreenColor(state.screen.FlashColour[0],
+                                                     state.screen.FlashColour[1],
+                                                     state.screen.FlashColour[2]),
+                           true);
     SetBlendOff();
 }
 
@@ -81,7 +83,7 @@ int32_t SpriteRowsStartY() {
         return startY;
     }
     startY %= mapPixelHeight;
-    if (context.activeGameState.MapZoomModeB != 0) {
+    if (context.activeGameState.view.MapZoomModeB != 0) {
         const int32_t lowest = (map.Height() - context.shell.ScreenHeight / tileSize) * tileSize;
         while (startY > lowest) {
             startY -= mapPixelHeight;
@@ -191,7 +193,7 @@ void DrawFrame(MapScene& scene) {
         services.DrawScreenTransition();
     } else {
         SetNegativeToneBrightness();
-        if (context.activeGameState.MapDisplayOn == 1) {
+        if (context.activeGameState.screen.MapDisplayOn == 1) {
             DrawMapScene(scene);
         } else {
             DrawFrozenScreen();

@@ -51,7 +51,7 @@ void RefreshScene(MapScene& scene) {
     if (context.appState.MapTilesReloadRequest != 0) {
         services.LoadMapTiles(context.gameMap.CurrentMapId);
     }
-    services.SetupEventInterpreter(context.activeGameState.MainInterpreter, true);
+    services.SetupEventInterpreter(context.MainInterpreter, true);
     services.UpdateGameMap();
     if (context.appState.ClearScreenAfterRefresh != 0) {
         if (platform::GameScreen* screen = MainScreen(); screen != nullptr) {
@@ -87,7 +87,7 @@ void UpdateWindowsPicturesAndSound(SubsystemServices& services) {
 // loop reads the list anew each time, since a command may change the map's list.
 void RunInterpreters(SubsystemServices& services) {
     Context& context = ctx();
-    services.RunEventInterpreter(context.activeGameState.MainInterpreter);
+    services.RunEventInterpreter(context.MainInterpreter);
     auto& entries = context.gameMap.parallelCommonEvents;
     for (size_t i = 0; i < entries.size(); ++i) {
         services.RunParallelCommonEvent(entries[i]);
@@ -156,11 +156,11 @@ void UpdateMapSceneFrame(MapScene& scene) {
         RefreshScene(scene);
     }
     ActiveGameState& state = context.activeGameState;
-    state.FrameCounter = (state.FrameCounter + 1) % kFrameCounterModulus;
+    state.time.FrameCounter = (state.time.FrameCounter + 1) % kFrameCounterModulus;
     if (app.TilesetGraphicsReload != 0) {
         app.TilesetGraphicsReload = 0;
         services.ReloadTilesetGraphics(scene.tileDrawer);
-        if (state.MapZoomModeB != 0) {
+        if (state.view.MapZoomModeB != 0) {
             services.LoadTilesetGraphics(scene.tileDrawer);
         }
     }
@@ -230,9 +230,9 @@ void TransferMap(MapScene& scene) {
     const int32_t scale = std::max(shell.WindowScale, 1);
     const ActiveGameState& state = context.activeGameState;
     map.CameraX = TransferCameraPosition(app.TransferX, shell.TileSize, shell.ScreenWidth / scale,
-                                         state.ScreenOffsetX, map.Width(), map.LoopX);
+                                         state.view.ScreenOffsetX, map.Width(), map.LoopX);
     map.CameraY = TransferCameraPosition(app.TransferY, shell.TileSize, shell.ScreenHeight / scale,
-                                         state.ScreenOffsetY, map.Height(), map.LoopY);
+                                         state.view.ScreenOffsetY, map.Height(), map.LoopY);
 
     if (player.followFlag != 0 || player.routeFlag != 0) {
         player.heldStep = player.nextStep;
@@ -255,18 +255,18 @@ void RebuildCharacterSprites(MapScene& scene) {
     SubsystemServices& services = scene.services;
     Game_Player& player = context.player;
 
-    scene.PlayerSprite = ConstructCharacterSprite(&player, nullptr);
+    scene.PlayerSprite = ConstructCharacterSprite(&player, nullptr, {});
     services.DrawCharacterSprite(scene.PlayerSprite);
     // The new sprite has no overlays yet: the player's are loaded again at its next draw.
     player.overlaysChanged = 1;
     scene.PartySprites.resize(player.partyMembers.size());
     for (size_t k = 0; k < player.partyMembers.size(); ++k) {
-        scene.PartySprites[k] = ConstructCharacterSprite(&player.partyMembers[k], nullptr);
+        scene.PartySprites[k] = ConstructCharacterSprite(&player.partyMembers[k], nullptr, {});
         services.DrawCharacterSprite(scene.PartySprites[k]);
     }
     scene.EventSprites.clear();
     for (Game_Event& event : context.gameMap.events) {
-        scene.EventSprites.push_back(ConstructCharacterSprite(&event, nullptr));
+        scene.EventSprites.push_back(ConstructCharacterSprite(&event, nullptr, {}));
     }
     for (CharacterSprite& sprite : scene.EventSprites) {
         services.DrawCharacterSprite(sprite);
@@ -275,7 +275,7 @@ void RebuildCharacterSprites(MapScene& scene) {
 
     scene.panorama = PanoramaState();
     scene.fog = FogState();
-    context.activeGameState.FogParallax = 0;
+    context.activeGameState.parallax.FogParallax = 0;
     context.appState.PanoramaRef = &scene.panorama;
     context.appState.FogRef = &scene.fog;
 }

@@ -73,6 +73,7 @@ void ReloadVariableDatabase(SubsystemServices& services) {
 void ReplaceStateRecords(SubsystemServices& services) {
     Context& context = ctx();
     context.activeGameState = ActiveGameState();
+    context.MainInterpreter = EventInterpreter();
     SetActiveGameStateDefaults();
     context.player = Game_Player();
     services.SetCharacterGraphic(context.player, context.basicSettings.StartPlayerGraphic());
@@ -151,7 +152,7 @@ bool ResetPass(MapScene& scene, bool& databasesLoaded) {
     context.run.RunWhileInactiveSetting = settings.RunWhileInactive();
     platform::SetRunWhileInactive(context.run.RunWhileInactiveSetting != 0);
     // The game being left decides, before its state is replaced below.
-    services.ShowMouseCursor(context.activeGameState.MouseCursorShown);
+    services.ShowMouseCursor(context.activeGameState.Input.MouseCursorShown);
 
     if (!ReloadCommonEvents(services)) {
         return false;
@@ -201,7 +202,7 @@ bool ResetPass(MapScene& scene, bool& databasesLoaded) {
     services.UpdateWindowTitle(3);
     services.AccelerateCommonEvents();
     services.UpdateWindowTitle(4);
-    services.SetupEventInterpreter(context.activeGameState.MainInterpreter, true);
+    services.SetupEventInterpreter(context.MainInterpreter, true);
     LinkDatabases();
     return true;
 }

@@ -7,7 +7,7 @@
 #include "app/test_play_reload.h"
 #include "app/variable_list_overlay.h"
 #include "data/download.h"
-#include "picture/graphic_cache.h"
+#include "game/graphic_cache.h"
 #include "picture/newest_text_copy.h"
 #include "picture/picture_list.h"
 #include "shell/debug_window.h"
@@ -19,11 +19,11 @@
 namespace {
 
 int32_t HotkeySpeedIndex() {
-    return ctx().activeGameState.FrameSkipMode;
+    return ctx().activeGameState.time.FrameSkipMode;
 }
 
 int32_t HotkeyMessageFontSize() {
-    return ctx().activeGameState.TextSize;
+    return ctx().activeGameState.message.TextSize;
 }
 
 void ClearForTitle() {

@@ -2,7 +2,7 @@
 
 #include "app/context.h"
 #include "app/startup.h"
-#include "picture/graphic_cache.h"
+#include "game/graphic_cache.h"
 #include "picture/screen_transition.h"
 #include "platform/window/screen.h"
 #include "save/save_loader.h"
@@ -24,8 +24,8 @@ void ReleaseLiveScene() {
 void ApplyLoadedScene() {
     platform::Renderer* renderer = MainRenderer();
     const ActiveGameState& state = ctx().activeGameState;
-    SetTransitionImage(ctx().appState, renderer, state.TransitionImage, state.TransitionTime,
-                       state.TransitionFlag != 0);
+    SetTransitionImage(ctx().appState, renderer, state.screen.TransitionImage,
+                       state.screen.TransitionTime, state.screen.TransitionFlag != 0);
 }
 
 void EndGame() {

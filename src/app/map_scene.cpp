@@ -65,7 +65,7 @@ MapScene::MapScene(SubsystemServices& serviceCalls, platform::Clock& sceneClock)
     RebuildCharacterSprites(*this);
     services.LoadMessageWindowGraphics(messageWindow);
     services.LoadChoiceWindowGraphics(choiceWindow);
-    pacing.DrawAccumulator = ctx().activeGameState.GameSpeedFactor;
+    pacing.DrawAccumulator = ctx().activeGameState.time.GameSpeedFactor;
     ctx().messageWindow = &messageWindow;
     ctx().choiceWindow = &choiceWindow;
     SceneTable = {RunEmptyScene, RunMapScene};
@@ -111,7 +111,7 @@ void RunMapSceneLoop(MapScene& scene) {
             StepFixedFrameClock();
             pacing.DrawThisFrame = true;
         } else {
-            PaceFrame(pacing, locals, state.FramesPerSecond, state.GameSpeedFactor,
+            PaceFrame(pacing, locals, state.time.FramesPerSecond, state.time.GameSpeedFactor,
                       ctx().appState.PacingCarry, scene.clock, processMessages);
         }
         if (DrawEveryFrameAsked()) {
@@ -147,9 +147,9 @@ void RunMapSceneLoop(MapScene& scene) {
 void SetFrameSkip(int32_t mode) {
     mode = std::clamp(mode, 0, 2);
     ActiveGameState& state = ctx().activeGameState;
-    state.FrameSkipMode = mode;
+    state.time.FrameSkipMode = mode;
     ctx().shell.FrameSkip = mode;
-    state.GameSpeedFactor = kSpeedFactors[mode];
+    state.time.GameSpeedFactor = kSpeedFactors[mode];
 }
 
 void CountFrames(bool count, int64_t nowMs) {
@@ -172,12 +172,12 @@ void CountFrames(bool count, int64_t nowMs) {
     }
     if (nowMs - counting.secondStartMs >= 1000) {
         const int64_t seconds = (nowMs - counting.secondStartMs) / 1000;
-        state.PlayTimeSeconds += static_cast<int32_t>(seconds);
+        state.time.PlayTimeSeconds += static_cast<int32_t>(seconds);
         counting.secondStartMs += seconds * 1000;
     }
-    state.PlayTimeMilliseconds = static_cast<int32_t>(nowMs - counting.secondStartMs);
+    state.time.PlayTimeMilliseconds = static_cast<int32_t>(nowMs - counting.secondStartMs);
     context.appState.PlayTimeStamp = counting.secondStartMs;
-    state.FramesPerSecond = counting.slots[0] + counting.slots[1];
+    state.time.FramesPerSecond = counting.slots[0] + counting.slots[1];
 }
 
 void CountFrames(bool count) {

@@ -25,25 +25,25 @@ constexpr double kHalfScreenTilesY = 7.5;
 int32_t* StoredMapField(ActiveGameState& bound, int32_t n) {
     switch (n) {
     case kFogNumber:
-        return &bound.FogNumber;
+        return &bound.parallax.FogNumber;
     case 62:
     case 63:
-        return &bound.FogSpeed[static_cast<size_t>(n - 62)];
+        return &bound.parallax.FogSpeed[static_cast<size_t>(n - 62)];
     case 64:
-        return &bound.FogBlend;
+        return &bound.parallax.FogBlend;
     case 65:
-        return &bound.FogOpacity;
+        return &bound.parallax.FogOpacity;
     case kPanoramaNumber:
-        return &bound.PanoramaNumber;
+        return &bound.parallax.PanoramaNumber;
     case 67:
     case 68:
-        return &bound.PanoramaSpeed[static_cast<size_t>(n - 67)];
+        return &bound.parallax.PanoramaSpeed[static_cast<size_t>(n - 67)];
     case kFirstMemberAddOnGraphic:
     case kFirstMemberAddOnGraphic + 1:
     case kFirstMemberAddOnGraphic + 2:
     case kFirstMemberAddOnGraphic + 3:
     case kFirstMemberAddOnGraphic + 4:
-        return &bound.MemberAddOnGraphics[static_cast<size_t>(n - kFirstMemberAddOnGraphic)];
+        return &bound.party.MemberAddOnGraphics[static_cast<size_t>(n - kFirstMemberAddOnGraphic)];
     default:
         return nullptr;
     }
@@ -53,7 +53,7 @@ int32_t* StoredMapField(ActiveGameState& bound, int32_t n) {
 int32_t* SwitchField(ActiveGameState& bound, int32_t n) {
     switch (n) {
     case 122:
-        return &bound.MapSmoothingMode;
+        return &bound.view.MapSmoothingMode;
     case 123:
         return &bound.PicturePixelFilter;
     case 127:
@@ -137,13 +137,13 @@ void ApplyLayerNumber(int32_t n) {
 bool ReadOtherMapValue(const ActiveGameState& bound, int32_t n, int32_t& value) {
     switch (n) {
     case kPlayerAddOnGraphic:
-        value = bound.PlayerAddOnGraphic;
+        value = bound.party.PlayerAddOnGraphic;
         return true;
     case 49:
-        value = bound.SpriteValue;
+        value = bound.view.SpriteValue;
         return true;
     case 50:
-        value = bound.RouteWhileMoving;
+        value = bound.party.RouteWhileMoving;
         return true;
     case kScrollX:
     case kScrollY:
@@ -154,7 +154,7 @@ bool ReadOtherMapValue(const ActiveGameState& bound, int32_t n, int32_t& value) 
         value = ctx().basicSettings.TileSize();
         return true;
     case 121:
-        value = bound.MapZoomModeB;
+        value = bound.view.MapZoomModeB;
         return true;
     default:
         return false;
@@ -189,7 +189,7 @@ bool WriteMapSystemValue(VariableStore& store, int32_t n, int32_t value) {
     }
     switch (n) {
     case kPlayerAddOnGraphic:
-        bound.PlayerAddOnGraphic = LowSixteenBits(value);
+        bound.party.PlayerAddOnGraphic = LowSixteenBits(value);
         return true;
     case kScrollX:
     case kScrollY:

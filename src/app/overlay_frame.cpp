@@ -50,7 +50,7 @@ OverlayFrame::~OverlayFrame() {
         return;
     }
     screen_->Drawing().DeleteHandle(captured_);
-    platform::SetDefaultFontSize(ctx().activeGameState.TextSize);
+    platform::SetDefaultFontSize(ctx().activeGameState.message.TextSize);
 }
 
 void OverlayFrame::DrawPageBackground() {

@@ -23,7 +23,7 @@ platform::InputDevice& PointerInputDevice() {
 // sampling keeps it; otherwise the running game's setting decides.
 void ApplyMouseCursorSetting() {
     const bool forced = ctx().input.rawMouseY < 0 || !MainWindowIsActive();
-    ShowMouseCursor(forced ? 1 : ctx().activeGameState.MouseCursorShown);
+    ShowMouseCursor(forced ? 1 : ctx().activeGameState.Input.MouseCursorShown);
 }
 
 // Moves the cursor to a game-pixel coordinate, the other one kept. The sample's position and the
@@ -61,7 +61,7 @@ bool ReadPointerSystemValue(const VariableStore& store, int32_t n, int32_t& valu
         value = ctx().input.mouseY;
         return true;
     case kMouseCursorSetting:
-        value = store.state->MouseCursorShown;
+        value = store.state->Input.MouseCursorShown;
         return true;
     default:
         return false;
@@ -79,7 +79,7 @@ bool WritePointerSystemValue(VariableStore& store, int32_t n, int32_t value) {
         MoveMouse(n, value);
         return true;
     case kMouseCursorSetting:
-        store.state->MouseCursorShown = value != 0 ? 1 : 0;
+        store.state->Input.MouseCursorShown = value != 0 ? 1 : 0;
         ApplyMouseCursorSetting();
         return true;
     default:

@@ -94,14 +94,14 @@ void BuildSpriteRows(SpriteRowTable& table) {
     geometry.totalRows = geometry.rowsPerTile * (map.Height() + 1);
 
     // Zoom percentages below 1 would divide by zero; they count as 1.
-    const int32_t zoom = std::max(state.ZoomPercent, 1);
-    if (state.MapZoomModeA != 0) {
+    const int32_t zoom = std::max(state.view.ZoomPercent, 1);
+    if (state.view.MapZoomModeA != 0) {
         const int32_t value = LowerDrawingCacheValue();
         table.rowOffset = std::max(0, -(value * geometry.tileSize / geometry.rowHeight));
         geometry.visibleRows = std::max(geometry.visibleRows,
                                         (viewHeight * 100 / zoom) / geometry.tileSize + 200 / zoom);
     }
-    if (state.MapZoomModeB != 0) {
+    if (state.view.MapZoomModeB != 0) {
         const int32_t value = LowerDrawingCacheValue();
         table.rowOffset = -(value * geometry.tileSize / geometry.rowHeight);
         geometry.visibleRows = (viewHeight * 100 / zoom) / geometry.tileSize + 200 / zoom;
@@ -113,7 +113,7 @@ void BuildSpriteRows(SpriteRowTable& table) {
         rows.assign(static_cast<size_t>(std::max(geometry.totalRows + 1 + table.rowOffset, 0)), {});
     }
     geometry.cullFarCharacters =
-        !(state.MapZoomModeA != 0 && state.ZoomPercent != 100 && !map.LoopY);
+        !(state.view.MapZoomModeA != 0 && state.view.ZoomPercent != 100 && !map.LoopY);
 
     const auto& events = map.events;
     for (size_t i = 0; i < events.size(); ++i) {
@@ -148,8 +148,8 @@ int32_t NextSpriteRowItem(SpriteRowTable& table, int32_t startY) {
     const int32_t viewHeight = ViewHeight();
 
     table.scanRows = viewHeight / tileSize + 30;
-    if (state.MapZoomModeA != 0) {
-        const int32_t zoom = std::max(state.ZoomPercent, 1);
+    if (state.view.MapZoomModeA != 0) {
+        const int32_t zoom = std::max(state.view.ZoomPercent, 1);
         table.scanRows =
             std::max(table.scanRows, (viewHeight * 100 / zoom) / tileSize + 3000 / zoom);
     }

@@ -370,7 +370,7 @@ void ShutdownGame() {
     platform::GameMixer().DeleteAllSounds();
     platform::CloseAudioOutput();
     if (run.GameIniRead) {
-        WriteGameIni(0, context.activeGameState.FrameSkipMode);
+        WriteGameIni(0, context.activeGameState.time.FrameSkipMode);
     }
     WriteStateDumpIfAsked();
     WriteReplayIfAsked();
@@ -413,7 +413,7 @@ void RestartGame() {
     platform::DeleteAllFonts();
     platform::CloseAudioOutput();
     ShutdownLibrary();
-    WriteGameIni(0, context.activeGameState.FrameSkipMode);
+    WriteGameIni(0, context.activeGameState.time.FrameSkipMode);
     if (!context.shell.ExecutableFolder.empty()) {
         platform::ChangeCurrentFolder(context.shell.ExecutableFolder);
     }

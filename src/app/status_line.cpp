@@ -163,8 +163,8 @@ void DrawReplayClock() {
 void UpdateTitle(StatusLineMemory& memory) {
     Context& context = ctx();
     int32_t& mode = context.appState.InfoDisplayMode;
-    const int32_t innerRate = context.activeGameState.FramesPerSecond;
-    const int32_t speed = context.activeGameState.FrameSkipMode;
+    const int32_t innerRate = context.activeGameState.time.FramesPerSecond;
+    const int32_t speed = context.activeGameState.time.FrameSkipMode;
     if ((mode == 0 && memory.previousMode != 0) || mode == -10) {
         SetStatusTitle(NormalTitle());
         mode = 0;

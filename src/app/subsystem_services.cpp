@@ -1,6 +1,7 @@
 #include "app/subsystem_services.h"
 
 #include "app/context.h"
+#include "app/map_draw_values.h"
 #include "app/startup.h"
 #include "app/test_aids.h"
 #include "app/window_title.h"
@@ -8,13 +9,13 @@
 #include "data/database_files.h"
 #include "data/game_dat.h"
 #include "data/tilesets.h"
+#include "game/graphic_cache.h"
 #include "interpreter/event_compiler.h"
 #include "interpreter/event_interpreter.h"
 #include "map/character_sprite.h"
 #include "map/game_map.h"
 #include "map/panorama_fog.h"
 #include "map/tilemap_drawer.h"
-#include "picture/graphic_cache.h"
 #include "picture/picture_drawing.h"
 #include "picture/picture_list.h"
 #include "picture/screen_mask.h"
@@ -118,7 +119,7 @@ void SubsystemServices::PlayMapSound() {
     ctx().gameMap.PlayMapSound();
 }
 void SubsystemServices::UpdatePlayer(bool input, bool movement) {
-    ::UpdatePlayer(input, movement);
+    ::UpdatePlayer(ctx().player, ctx().activeGameState, input, movement);
 }
 void SubsystemServices::PlaceCharacter(Game_Character& character, int32_t x, int32_t y,
                                        int32_t halfTiles) {
@@ -135,7 +136,7 @@ void SubsystemServices::GatherParty() {
     ctx().player.GatherParty();
 }
 void SubsystemServices::DrawCharacterSprite(CharacterSprite& sprite) {
-    sprite.DrawCharacterSprite(MainRenderer());
+    sprite.DrawCharacterSprite(MainRenderer(), CurrentMapDrawValues());
 }
 void SubsystemServices::LoadCharacterSprite(CharacterSprite& sprite) {
     sprite.LoadCharacterSprite(MainRenderer());
@@ -144,7 +145,7 @@ TilemapDrawer SubsystemServices::ConstructTilemapDrawer() {
     return ::ConstructTilemapDrawer(MainRenderer());
 }
 void SubsystemServices::DrawMapLayers(TilemapDrawer& drawer, int32_t pass, int32_t row) {
-    drawer.DrawMapLayers(MainRenderer(), pass, row);
+    drawer.DrawMapLayers(MainRenderer(), CurrentMapDrawValues(), pass, row);
 }
 void SubsystemServices::ReloadTilesetGraphics(TilemapDrawer& drawer) {
     drawer.ReloadTilesetGraphics(MainRenderer());

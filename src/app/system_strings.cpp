@@ -33,13 +33,13 @@ std::string* StoredText(int32_t n) {
     case 21:
         return &context.gameIni.ProxyPort;
     case 26:
-        return &context.activeGameState.MessagePrefix;
+        return &context.activeGameState.message.MessagePrefix;
     case 27:
-        return &context.activeGameState.MessageSuffix;
+        return &context.activeGameState.message.MessageSuffix;
     case kPanoramaText:
-        return &context.activeGameState.PanoramaFile;
+        return &context.activeGameState.parallax.PanoramaFile;
     case kFogText:
-        return &context.activeGameState.FogFile;
+        return &context.activeGameState.parallax.FogFile;
     default:
         return nullptr;
     }

@@ -46,13 +46,13 @@ int32_t* InputPlainField(ActiveGameState& state, int32_t n) {
     case kRepeatInterval:
         return &state.Input.KeyRepeatInterval;
     case kDiagonalPercentX:
-        return &state.DiagonalPercent[0];
+        return &state.party.DiagonalPercent[0];
     case kDiagonalPercentY:
-        return &state.DiagonalPercent[1];
+        return &state.party.DiagonalPercent[1];
     case kViewOffsetX:
-        return &state.ScreenOffsetX;
+        return &state.view.ScreenOffsetX;
     case kViewOffsetY:
-        return &state.ScreenOffsetY;
+        return &state.view.ScreenOffsetY;
     case kTriggerSwitch:
         return &state.Input.TriggerSwitch;
     default:
@@ -108,7 +108,7 @@ bool ReadInputSystemValue(const VariableStore& store, int32_t n, int32_t& value)
         return false;
     }
     if (n == kFollowSpacing) {
-        value = state->FollowInterval;
+        value = state->party.FollowInterval;
     } else if (IsKeyConfig(n)) {
         value = GetKeyConfig(KeyConfigSlot(n), IsKeyboardConfig(n), &state->Input);
     } else if (const uint8_t* flag = InputSwitchField(*state, n); flag != nullptr) {
@@ -133,7 +133,7 @@ bool WriteInputSystemValue(VariableStore& store, int32_t n, int32_t value) {
     ActiveGameState* state = StateOf(store, n);
     if (n == kFollowSpacing) {
         if (state != nullptr) {
-            state->FollowInterval = static_cast<int16_t>(static_cast<uint16_t>(value));
+            state->party.FollowInterval = static_cast<int16_t>(static_cast<uint16_t>(value));
         }
         return true;
     }

@@ -34,7 +34,7 @@ void ReloadTestPlayData(SubsystemServices& services) {
     const int32_t cameraY = map.CameraY;
 
     ReloadCommonEventsAndNames(services);
-    context.activeGameState.PanoramaNumber = -1;
+    context.activeGameState.parallax.PanoramaNumber = -1;
     services.LoadDatabases(true);
     services.IndexDatabaseNames();
     services.AccelerateCommonEvents();
@@ -42,7 +42,7 @@ void ReloadTestPlayData(SubsystemServices& services) {
     ResetSoundTables();
 
     map.parallelCommonEvents.clear();
-    services.SetupEventInterpreter(context.activeGameState.MainInterpreter, true);
+    services.SetupEventInterpreter(context.MainInterpreter, true);
     LinkDatabases();
 
     // Before the first map of a run there is nothing to load again: loading map -1 would end the

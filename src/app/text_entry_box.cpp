@@ -68,19 +68,20 @@ void DrawTextEntryBox(EventInterpreter& context) {
     Context& c = ctx();
     platform::TextEntryKit& kit = TextEntryKitInUse();
     kit.SetTextEntryColors(TextEntryBoxColors());
-    SetTextEntryFontKind(c.activeGameState.TextEntryStyle);
+    SetTextEntryFontKind(c.activeGameState.message.TextEntryStyle);
     platform::GameScreen* screen = MainScreen();
     if (screen == nullptr) {
         return;
     }
     const int scale = c.shell.WindowScale;
-    kit.DrawTextEntry(*screen, c.activeGameState.TextEntryPosition[0] * scale,
-                      c.activeGameState.TextEntryPosition[1] * scale, innermost->TextEntry, true);
+    kit.DrawTextEntry(*screen, c.activeGameState.message.TextEntryPosition[0] * scale,
+                      c.activeGameState.message.TextEntryPosition[1] * scale, innermost->TextEntry,
+                      true);
 }
 
 void DrawTextEntryBoxes() {
     Context& c = ctx();
-    DrawTextEntryBox(c.activeGameState.MainInterpreter);
+    DrawTextEntryBox(c.MainInterpreter);
     for (Game_Event& event : c.gameMap.events) {
         if (!event.parallelInterpreters.empty()) {
             DrawTextEntryBox(event.parallelInterpreters.front());

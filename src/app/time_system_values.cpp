@@ -47,7 +47,7 @@ bool ReadClock(int32_t n, int32_t& value) {
 
 // The bound state keeps the number as written; the live game runs at its clamped index.
 void WriteGameSpeed(ActiveGameState& bound, int32_t value) {
-    bound.FrameSkipMode = value;
+    bound.time.FrameSkipMode = value;
     SetFrameSkip(value);
 }
 
@@ -57,20 +57,20 @@ bool ReadTimeSystemValue(const VariableStore& store, int32_t n, int32_t& value) 
     const ActiveGameState& bound = *store.state;
     switch (n) {
     case 29:
-        value = bound.PlayTimeSeconds;
+        value = bound.time.PlayTimeSeconds;
         return true;
     case 30:
         value = SecondFraction();
         return true;
     case 31:
-        value = bound.FramesPerSecond;
+        value = bound.time.FramesPerSecond;
         return true;
     // The drawing frame rate, which the status line keeps.
     case 32:
         value = bound.StatusCounter;
         return true;
     case 33:
-        value = bound.FrameSkipMode;
+        value = bound.time.FrameSkipMode;
         return true;
     case 75:
         value = ctx().appState.ClockMode;
@@ -93,11 +93,11 @@ bool WriteTimeSystemValue(VariableStore& store, int32_t n, int32_t value) {
     ActiveGameState& bound = *store.state;
     switch (n) {
     case 29:
-        bound.PlayTimeSeconds = value;
+        bound.time.PlayTimeSeconds = value;
         return true;
     // The frame counter replaces it at the next frame.
     case 30:
-        bound.PlayTimeMilliseconds = value;
+        bound.time.PlayTimeMilliseconds = value;
         return true;
     case 33:
         WriteGameSpeed(bound, value);

@@ -58,28 +58,28 @@ int32_t* StoredField(ActiveGameState& bound, int32_t n) {
     case 0:
         return &bound.UserValue0;
     case 7:
-        return &bound.ChoiceStartIndex;
+        return &bound.message.ChoiceStartIndex;
     case 8:
-        return &bound.TextSize;
+        return &bound.message.TextSize;
     case 9:
-        return &bound.MessageSpeed;
+        return &bound.message.MessageSpeed;
     case 10:
-        return &bound.MessageOpenDelay;
+        return &bound.message.MessageOpenDelay;
     case 11:
-        return &bound.TextSpeed;
+        return &bound.message.TextSpeed;
     // The choice window's sound effects: decide, cursor movement, cancel.
     case 17:
     case 18:
     case 19:
-        return &bound.ChoiceSounds[static_cast<size_t>(n - 17)];
+        return &bound.message.ChoiceSounds[static_cast<size_t>(n - 17)];
     case 21:
-        return &ctx().activeGameState.TextShadowOffset;
+        return &ctx().activeGameState.message.TextShadowOffset;
     case 25:
         return &bound.LastSaveSlot;
     case 28:
-        return &bound.FrameCounter;
+        return &bound.time.FrameCounter;
     case 73:
-        return &bound.MouseInWindows;
+        return &bound.message.MouseInWindows;
     default:
         return nullptr;
     }
@@ -89,34 +89,34 @@ bool ReadWindowLayout(const ActiveGameState& bound, int32_t n, int32_t& value) {
     switch (n) {
     case 1:
     case 2:
-        value = bound.MessagePosition[static_cast<size_t>(n - 1)];
+        value = bound.message.MessagePosition[static_cast<size_t>(n - 1)];
         return true;
     case 3:
-        value = bound.ChoiceCentreX;
+        value = bound.message.ChoiceCentreX;
         return true;
     case 4:
-        value = bound.ChoiceTopY;
+        value = bound.message.ChoiceTopY;
         return true;
     case 5:
     case 6:
-        value = bound.MessageLayout[static_cast<size_t>(n - 5)];
+        value = bound.message.MessageLayout[static_cast<size_t>(n - 5)];
         return true;
     case 14:
-        value = LowEightBits(bound.ChoiceFrameSwitch);
+        value = LowEightBits(bound.message.ChoiceFrameSwitch);
         return true;
     case 26:
     case 27:
-        value = bound.ChoiceOffsets[static_cast<size_t>(n - 26)];
+        value = bound.message.ChoiceOffsets[static_cast<size_t>(n - 26)];
         return true;
     case 40:
     case 41:
-        value = bound.TextEntryPosition[static_cast<size_t>(n - 40)];
+        value = bound.message.TextEntryPosition[static_cast<size_t>(n - 40)];
         return true;
     case 42:
-        value = bound.TextEntryStyle;
+        value = bound.message.TextEntryStyle;
         return true;
     case 125:
-        value = bound.FontThickness;
+        value = bound.fonts.FontThickness;
         return true;
     default:
         return false;
@@ -131,16 +131,16 @@ bool ReadLiveWindowValue(int32_t n, int32_t& value) {
         value = context.appState.messages.MessageWindowOpen != 0 ? 1 : 0;
         return true;
     case 13:
-        value = context.activeGameState.MainInterpreter.CommandList != nullptr ? 1 : 0;
+        value = context.MainInterpreter.CommandList != nullptr ? 1 : 0;
         return true;
     case 20:
         value = context.appState.messages.CurrentChoice;
         return true;
     case 22:
-        value = context.activeGameState.ChoiceStyle;
+        value = context.activeGameState.message.ChoiceStyle;
         return true;
     case 23:
-        value = context.activeGameState.RubySize;
+        value = context.activeGameState.message.RubySize;
         return true;
     case 39:
         value = context.interpreter.TextEntryResult;
@@ -214,8 +214,8 @@ bool IsReadOnlyWindowValue(int32_t n) {
 // The font thickness is no part of the font cache's key, so a new one clears the cache.
 void WriteFontThickness(ActiveGameState& bound, int32_t value) {
     const int32_t thickness = std::clamp(value, 1, 10);
-    if (thickness != bound.FontThickness) {
-        bound.FontThickness = thickness;
+    if (thickness != bound.fonts.FontThickness) {
+        bound.fonts.FontThickness = thickness;
         ClearFontCache();
     }
 }
@@ -224,40 +224,40 @@ bool WriteWindowLayout(ActiveGameState& bound, int32_t n, int32_t value) {
     switch (n) {
     case 1:
     case 2:
-        bound.MessagePosition[static_cast<size_t>(n - 1)] =
+        bound.message.MessagePosition[static_cast<size_t>(n - 1)] =
             value == -1 ? WindowLayoutDefault(n) : value;
         return true;
     case 3:
-        bound.ChoiceCentreX = value == -1 ? WindowLayoutDefault(n) : value;
+        bound.message.ChoiceCentreX = value == -1 ? WindowLayoutDefault(n) : value;
         return true;
     case 4:
-        bound.ChoiceTopY = value == -1 ? WindowLayoutDefault(n) : value;
+        bound.message.ChoiceTopY = value == -1 ? WindowLayoutDefault(n) : value;
         return true;
     case 5:
     case 6:
-        bound.MessageLayout[static_cast<size_t>(n - 5)] = LowSixteenBits(value);
+        bound.message.MessageLayout[static_cast<size_t>(n - 5)] = LowSixteenBits(value);
         return true;
     case 14:
-        bound.ChoiceFrameSwitch = static_cast<uint8_t>(LowEightBits(value));
+        bound.message.ChoiceFrameSwitch = static_cast<uint8_t>(LowEightBits(value));
         return true;
     case 22:
-        ctx().activeGameState.ChoiceStyle = std::clamp(value, 0, 3);
+        ctx().activeGameState.message.ChoiceStyle = std::clamp(value, 0, 3);
         return true;
     case 23:
-        ctx().activeGameState.RubySize = std::max(value, 0);
+        ctx().activeGameState.message.RubySize = std::max(value, 0);
         return true;
     case 26:
     case 27:
         if (ctx().basicSettings.DataFormatVersion() >= kChoiceMarginFormat) {
-            bound.ChoiceOffsets[static_cast<size_t>(n - 26)] = value;
+            bound.message.ChoiceOffsets[static_cast<size_t>(n - 26)] = value;
         }
         return true;
     case 40:
     case 41:
-        bound.TextEntryPosition[static_cast<size_t>(n - 40)] = LowSixteenBits(value);
+        bound.message.TextEntryPosition[static_cast<size_t>(n - 40)] = LowSixteenBits(value);
         return true;
     case 42:
-        bound.TextEntryStyle = std::clamp(value, 0, 3);
+        bound.message.TextEntryStyle = std::clamp(value, 0, 3);
         return true;
     case 125:
         WriteFontThickness(bound, value);

@@ -3,9 +3,9 @@
 #include "data/download.h"
 #include "data/game_data.h"
 #include "data/helpers.h"
+#include "game/running_game.h"
 #include "interpreter/command_table.h"
 #include "interpreter/operands.h"
-#include "picture/picture_state.h"
 #include "shell/error_reporter.h"
 #include "shell/shell_state.h"
 #include "shell/text_conversion.h"
@@ -125,7 +125,7 @@ bool FileAndNetworkCommand(EventInterpreter& context) {
 }
 
 int32_t DownloadPlayTimeSeconds() {
-    return pictureState().activeGameState.PlayTimeSeconds;
+    return runningGame().activeGameState.time.PlayTimeSeconds;
 }
 
 void StoreDownloadedText(int32_t variable, const std::string& text, int32_t mapEventId,

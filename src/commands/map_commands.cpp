@@ -2,6 +2,7 @@
 #include "data/database_access.h"
 #include "data/game_data.h"
 #include "data/helpers.h"
+#include "game/running_game.h"
 #include "interpreter/command_table.h"
 #include "interpreter/operands.h"
 #include "map/autotile_shape.h"
@@ -29,7 +30,7 @@ int32_t Scaled(int32_t value, int32_t factor) {
 }
 
 CommandResult SetMovementAllowed(int32_t allowed) {
-    pictureState().activeGameState.MoveDuringEvents = static_cast<uint8_t>(allowed);
+    runningGame().activeGameState.party.MoveDuringEvents = static_cast<uint8_t>(allowed);
     return CommandResult::Finished;
 }
 
@@ -158,7 +159,7 @@ CommandResult SetTileAttribute(EventInterpreter& context, EventCommand& command)
         map.attributeTable = map.loadedAttributeTable;
     } else {
         int32_t chip = ChipOfOperand(context, args[1]);
-        if (pictureState().activeGameState.MapZoomModeB == 1) {
+        if (runningGame().activeGameState.view.MapZoomModeB == 1) {
             ++chip;
         }
         if (chip >= 0 && chip < static_cast<int32_t>(map.attributeTable.size())) {
@@ -217,20 +218,20 @@ CommandResult ScrollScreen(EventInterpreter& context, EventCommand& command) {
         map.StartMapScroll(QuarterPixels(x, unit), QuarterPixels(y, unit), speed);
     } else if (kind == 1) {
         const Game_Player& player = mapState().player;
-        const ActiveGameState& state = pictureState().activeGameState;
-        const int64_t dx =
-            static_cast<int64_t>(ScrollBackTarget(
-                player.cellX, shell.ScreenWidth, state.ScreenOffsetX, map.LoopX, map.Width(), 20)) -
-            map.CameraX;
+        const ActiveGameState& state = runningGame().activeGameState;
+        const int64_t dx = static_cast<int64_t>(ScrollBackTarget(player.cellX, shell.ScreenWidth,
+                                                                 state.view.ScreenOffsetX,
+                                                                 map.LoopX, map.Width(), 20)) -
+                           map.CameraX;
         const int64_t dy = static_cast<int64_t>(ScrollBackTarget(player.cellY, shell.ScreenHeight,
-                                                                 state.ScreenOffsetY, map.LoopY,
-                                                                 map.Height(), 15)) -
+                                                                 state.view.ScreenOffsetY,
+                                                                 map.LoopY, map.Height(), 15)) -
                            map.CameraY;
         map.StartMapScroll(static_cast<int32_t>(std::clamp<int64_t>(dx, -INT32_MAX, INT32_MAX)),
                            static_cast<int32_t>(std::clamp<int64_t>(dy, -INT32_MAX, INT32_MAX)),
                            speed);
     } else if (kind == 2 || kind == 3) {
-        pictureState().activeGameState.CameraLocked = kind == 2 ? 1 : 0;
+        runningGame().activeGameState.view.CameraLocked = kind == 2 ? 1 : 0;
         return CommandResult::Finished;
     } else {
         return CommandResult::Finished;

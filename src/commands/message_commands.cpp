@@ -4,11 +4,11 @@
 
 #include "commands/commands.h"
 #include "data/helpers.h"
+#include "game/running_game.h"
 #include "interpreter/command_dispatcher.h"
 #include "interpreter/command_table.h"
 #include "interpreter/interpreter_state.h"
 #include "interpreter/operands.h"
-#include "picture/picture_state.h"
 #include "shell/shell_state.h"
 #include "text/message_window.h"
 #include "text/text_state.h"
@@ -96,11 +96,11 @@ bool MessageCommand(EventInterpreter& context) {
         return false;
     }
     MessageHandover& handover = Handover();
-    const ActiveGameState& game = pictureState().activeGameState;
+    const ActiveGameState& game = runningGame().activeGameState;
     CompileTextOptions options = CompileOptionsFor(context);
     options.wrap = true;
-    options.prefix = &game.MessagePrefix;
-    options.suffix = &game.MessageSuffix;
+    options.prefix = &game.message.MessagePrefix;
+    options.suffix = &game.message.MessageSuffix;
     options.firstLineNumber = true;
     std::string compiled;
     CompileText(compiled, options, TextAt(*context.CurrentCommand, 0));

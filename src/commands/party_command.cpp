@@ -2,10 +2,10 @@
 // gathering and the way the members follow.
 #include "catalog/catalog.h"
 #include "commands/commands.h"
+#include "game/running_game.h"
 #include "interpreter/command_table.h"
 #include "interpreter/operands.h"
 #include "map/map_state.h"
-#include "picture/picture_state.h"
 #include "shell/error_reporter.h"
 #include "variables/compiled_text.h"
 
@@ -90,7 +90,7 @@ void SetPartyOpacity(int16_t opacity) {
 
 void PartyAction(int32_t subKind) {
     Game_Player& player = mapState().player;
-    std::vector<std::string>& remembered = pictureState().activeGameState.PartyTexts;
+    std::vector<std::string>& remembered = runningGame().activeGameState.party.PartyTexts;
     switch (subKind) {
     case 0:
         CloseGaps();
@@ -125,7 +125,7 @@ void PartyAction(int32_t subKind) {
     }
     case 9:
     case 10:
-        pictureState().activeGameState.FollowersActive = subKind == 9 ? 1 : 0;
+        runningGame().activeGameState.party.FollowersActive = subKind == 9 ? 1 : 0;
         break;
     default:
         break;
@@ -136,7 +136,7 @@ void PartyAction(int32_t subKind) {
 // the player's recorded number (its low byte) to the five members.
 void CopyPlayerShadowToMembers() {
     const auto shadow =
-        static_cast<uint8_t>(pictureState().activeGameState.PlayerAddOnGraphic & 0xFF);
+        static_cast<uint8_t>(runningGame().activeGameState.party.PlayerAddOnGraphic & 0xFF);
     for (Game_Character& member : mapState().player.partyMembers) {
         if (member.addonBytes.empty()) {
             member.addonBytes.push_back(shadow);

@@ -2,6 +2,7 @@
 #include "catalog/format_text.h"
 #include "commands/character_effects.h"
 #include "commands/commands.h"
+#include "game/running_game.h"
 #include "interpreter/command_table.h"
 #include "interpreter/debug_log.h"
 #include "interpreter/interpreter_state.h"
@@ -359,7 +360,7 @@ void ScreenMaskEffect(EventInterpreter& context, const EventCommand& command, in
         break;
     case 9:
     case 10:
-        pictureState().activeGameState.EffectSwitch = type == 9 ? 1 : 0;
+        runningGame().activeGameState.screen.EffectSwitch = type == 9 ? 1 : 0;
         break;
     default:
         break;

@@ -3,10 +3,11 @@
 #include "catalog/catalog.h"
 #include "commands/commands.h"
 #include "data/helpers.h"
+#include "game/running_game.h"
 #include "interpreter/command_dispatcher.h"
 #include "interpreter/command_table.h"
+#include "interpreter/interpreter_state.h"
 #include "interpreter/operands.h"
-#include "picture/picture_state.h"
 #include "save/input_permission_copy.h"
 #include "save/save_loader.h"
 #include "save/save_manager.h"
@@ -138,7 +139,7 @@ CommandResult WriteSaveVariableCommand(EventInterpreter& context, EventCommand& 
 } // namespace
 
 void SaveGameLikeTheCommand(int32_t slot, const std::string& baseName) {
-    CopyInputPermissionsToState(shellState().input, pictureState().activeGameState);
+    CopyInputPermissionsToState(shellState().input, runningGame().activeGameState);
     SaveGame(slot, baseName);
 }
 
@@ -146,7 +147,7 @@ bool LoadGameLikeTheCommand(int32_t slot, const std::string& baseName) {
     if (!LoadSaveFile(slot, true, false, baseName)) {
         return false;
     }
-    ResetEventInterpreter(pictureState().activeGameState.MainInterpreter);
+    ResetEventInterpreter(interpreterState().MainInterpreter);
     shellState().appState.SceneRefreshPending = true;
     shellState().appState.GameLoadedThisFrame = true;
     return true;

@@ -1,4 +1,5 @@
 #include "commands/commands.h"
+#include "game/running_game.h"
 #include "interpreter/command_table.h"
 #include "interpreter/operands.h"
 #include "map/map_state.h"
@@ -13,15 +14,15 @@
 namespace {
 
 CommandResult SetTransition(EventInterpreter& context, EventCommand& command) {
-    ActiveGameState& state = pictureState().activeGameState;
+    ActiveGameState& state = runningGame().activeGameState;
     const std::vector<int32_t>& arguments = command.arguments;
-    state.TransitionImage = arguments[1];
+    state.screen.TransitionImage = arguments[1];
     // Lists of newer data carry the time as an operand of its own.
-    state.TransitionTime =
+    state.screen.TransitionTime =
         arguments.size() >= 4 ? ResolveOperand(context, arguments[3]) : arguments[2] & 0xFFFF;
-    state.TransitionFlag = (arguments[2] >> 16) & 1;
-    SetTransitionImage(shellState().appState, MainRenderer(), state.TransitionImage,
-                       state.TransitionTime, state.TransitionFlag != 0);
+    state.screen.TransitionFlag = (arguments[2] >> 16) & 1;
+    SetTransitionImage(shellState().appState, MainRenderer(), state.screen.TransitionImage,
+                       state.screen.TransitionTime, state.screen.TransitionFlag != 0);
     return CommandResult::Finished;
 }
 
@@ -71,7 +72,7 @@ int16_t ToneComponent(int32_t percent) {
 }
 
 CommandResult ChangeScreenTone(EventInterpreter& context, EventCommand& command) {
-    ActiveGameState& state = pictureState().activeGameState;
+    ActiveGameState& state = runningGame().activeGameState;
     const std::vector<int32_t>& args = command.arguments;
     const int32_t option = args[1];
     const int16_t time = static_cast<int16_t>(ResolveOperand(context, args[2]));
@@ -83,24 +84,24 @@ CommandResult ChangeScreenTone(EventInterpreter& context, EventCommand& command)
     }
     const int16_t frames = static_cast<int16_t>(time + 1);
     if ((option & (1 << 24)) == 0) {
-        state.ToneStart = state.ToneNow;
+        state.screen.ToneStart = state.screen.ToneNow;
         for (size_t i = 0; i < percents.size(); ++i) {
-            state.ToneTarget[i] = ToneComponent(percents[i]);
+            state.screen.ToneTarget[i] = ToneComponent(percents[i]);
         }
-        state.ToneTimeLeft = frames;
-        state.ToneDuration = frames;
+        state.screen.ToneTimeLeft = frames;
+        state.screen.ToneDuration = frames;
     } else {
         for (size_t i = 0; i < percents.size(); ++i) {
-            state.FlashColour[i] = static_cast<int16_t>(ToneComponent(percents[i]) + 255);
+            state.screen.FlashColour[i] = static_cast<int16_t>(ToneComponent(percents[i]) + 255);
         }
-        state.FlashTimeLeft = frames;
-        state.FlashDuration = frames;
+        state.screen.FlashTimeLeft = frames;
+        state.screen.FlashDuration = frames;
     }
     return CommandResult::Finished;
 }
 
 CommandResult SetLiveScene(int32_t live) {
-    pictureState().activeGameState.LiveScene = live;
+    runningGame().activeGameState.screen.LiveScene = live;
     if (live == 0) {
         CaptureWholeScreen(shellState().appState.FrozenScreenImage);
     }

@@ -3,7 +3,7 @@
 #include "catalog/catalog.h"
 #include "data/game_data.h"
 #include "data/helpers.h"
-#include "picture/game_file_bytes.h"
+#include "game/game_file_bytes.h"
 #include "platform/os/files.h"
 #include "shell/error_reporter.h"
 #include "shell/game_folder.h"

@@ -6,10 +6,10 @@
 #include "commands/string_file_access.h"
 #include "commands/string_queries.h"
 #include "data/game_data.h"
+#include "game/running_game.h"
 #include "interpreter/command_table.h"
 #include "interpreter/interpreter_state.h"
 #include "interpreter/operands.h"
-#include "picture/picture_state.h"
 #include "platform/window/default_font.h"
 #include "platform/font/font_kit.h"
 #include "platform/input/text_entry.h"
@@ -227,13 +227,12 @@ void StoreOperationResult(StringOperationRun& op) {
 
 // The font the field draws with: the message font at the window's scale.
 void SetTextEntryFont() {
-    const ActiveGameState& game = pictureState().activeGameState;
-    const std::string* overrideFace = CurrentFontRequests().fontText;
-    platform::SetDefaultFontSize(std::max(shellState().shell.WindowScale, 1) * game.TextSize);
-    platform::SetDefaultFontFace(overrideFace != nullptr && !overrideFace->empty()
-                                     ? *overrideFace
-                                     : textState().fontCache.defaultFontName);
-    platform::SetDefaultFontThickness(game.FontThickness);
+    const ActiveGameState& game = runningGame().activeGameState;
+    platform::SetDefaultFontSize(std::max(shellState().shell.WindowScale, 1) *
+                                 game.message.TextSize);
+    platform::SetDefaultFontFace(
+        !game.fonts.FontText.empty() ? game.fonts.FontText : textState().fontCache.defaultFontName);
+    platform::SetDefaultFontThickness(game.fonts.FontThickness);
     platform::SetDefaultFontType(gameData().basicSettings.TextOption() == 0
                                      ? platform::FontTypeAntialiased
                                      : platform::FontTypePlain);

@@ -6,6 +6,8 @@
 
 #include "commands/variable_plus_values.h"
 #include "data/game_data.h"
+#include "game/running_game.h"
+#include "interpreter/interpreter_state.h"
 #include "map/map_state.h"
 #include "picture/picture_state.h"
 #include "platform/input/input.h"
@@ -73,7 +75,7 @@ int32_t EventUnderMouse() {
 
 // The main context's innermost call; null while it runs nothing.
 const EventInterpreter* MainInnermostCall() {
-    const EventInterpreter* context = &pictureState().activeGameState.MainInterpreter;
+    const EventInterpreter* context = &interpreterState().MainInterpreter;
     if (context->CommandList == nullptr) {
         return nullptr;
     }

@@ -262,6 +262,11 @@ void SetupEventInterpreter(int32_t /*ignored*/, bool isMain, EventInterpreter& c
     ResetEventInterpreter(context);
 }
 
+void ConstructMainInterpreter(EventInterpreter& context) {
+    context = EventInterpreter();
+    SetupEventInterpreter(0, true, context);
+}
+
 // Both loop stacks are emptied: they are pushed and popped in pairs.
 void ResetEventInterpreter(EventInterpreter& context) {
     context.MapId = 0;

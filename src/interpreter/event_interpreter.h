@@ -115,6 +115,9 @@ int32_t& BranchStateAt(EventInterpreter& context, int32_t indent);
 void DestroyEventInterpreter(EventInterpreter& context);
 // Sets a context up as a root context; the main one takes the autorun common events.
 void SetupEventInterpreter(int32_t ignored, bool isMain, EventInterpreter& context);
+// Replaces the context with a fresh one set up as the main context, as a new game and a loaded
+// save start it.
+void ConstructMainInterpreter(EventInterpreter& context);
 // Forgets the running event and every wait; the line stays.
 void ResetEventInterpreter(EventInterpreter& context);
 // One frame of one context: runs commands until one waits.

@@ -10,9 +10,16 @@ struct InterpreterState {
     // Where the interpreter's run loop stands (map event, common event, line).
     RunLoopLocation currentLocation;
     InterpreterGlobals interpreter;
+    // The context that runs the map's and the common events outside of the parallel ones.
+    EventInterpreter MainInterpreter;
 };
 
 inline LiveRecord<InterpreterState> liveInterpreterState;
 inline InterpreterState& interpreterState() {
     return liveInterpreterState.Get();
+}
+
+// An event runs in the main interpreter.
+inline bool MainInterpreterBusy() {
+    return interpreterState().MainInterpreter.CommandList != nullptr;
 }

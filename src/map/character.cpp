@@ -1,7 +1,7 @@
 #include "map/character.h"
 
 #include "data/game_data.h"
-#include "map/character_state_link.h"
+#include "game/running_game.h"
 #include "map/map_state.h"
 #include "map/move_route.h"
 #include "shell/shell_state.h"
@@ -260,8 +260,9 @@ void Game_Character::SlideTowardGrid() {
     const int32_t d = MoveSpeedDistance(moveSpeed, playerTable) * FrameStep();
     const int32_t tx = PreciseOf(cellX, offsetX);
     const int32_t ty = PreciseOf(cellY, offsetY);
-    const int32_t kx = std::max(1, static_cast<int32_t>(int64_t{d} * DiagonalPercent(0) / 100));
-    const int32_t ky = std::max(1, static_cast<int32_t>(int64_t{d} * DiagonalPercent(1) / 100));
+    const auto& percent = runningGame().activeGameState.party.DiagonalPercent;
+    const int32_t kx = std::max(1, static_cast<int32_t>(int64_t{d} * percent[0] / 100));
+    const int32_t ky = std::max(1, static_cast<int32_t>(int64_t{d} * percent[1] / 100));
     if (ty > preciseY) {
         preciseY = std::min(preciseY + (preciseX == tx ? d : ky), ty);
     }

@@ -4,7 +4,7 @@
 #include "catalog/format_text.h"
 #include "data/database_access.h"
 #include "data/game_data.h"
-#include "map/map_draw_links.h"
+#include "game/running_game.h"
 #include "map/map_state.h"
 #include "map/tile_passability.h"
 #include "platform/gl/renderer.h"
@@ -133,7 +133,7 @@ int32_t Zoomed(int32_t value, int32_t zoom) {
 }
 
 void DrawWhole(platform::Renderer& renderer, const Layer& layer, const Placement& p) {
-    const std::vector<int32_t>& handles = MapGraphicHandles(layer.entry);
+    const std::vector<int32_t>& handles = GraphicHandlesOf(runningGame().graphicCache, layer.entry);
     if (layer.entry < 0 || static_cast<size_t>(p.cell) >= handles.size()) {
         return;
     }
@@ -153,7 +153,7 @@ void DrawWhole(platform::Renderer& renderer, const Layer& layer, const Placement
 // (x, y) and, when zoomed, stretched to `drawnRows` high.
 void DrawCellRows(platform::Renderer& renderer, const Layer& layer, const Placement& p, int32_t top,
                   int32_t rows, int32_t y, int32_t drawnRows) {
-    const std::vector<int32_t>& handles = MapGraphicHandles(layer.entry);
+    const std::vector<int32_t>& handles = GraphicHandlesOf(runningGame().graphicCache, layer.entry);
     if (layer.entry < 0 || handles.empty() || rows <= 0 || p.columns <= 0) {
         return;
     }
@@ -228,11 +228,11 @@ bool CharacterSprite::LoadSheet(platform::Renderer& renderer) {
     const int32_t tile = SpriteTileSize();
     if (c.tileGraphic >= 0) {
         const std::string& sheet = mapState().gameMap.baseSheetName;
-        if (!LoadMapGraphic(renderer, tile, tile, 1, sheet)) {
+        if (!LoadGraphic(runningGame().graphicCache, renderer, tile, tile, 1, sheet)) {
             loadFailed = true;
             return false;
         }
-        imageEntry = MapGraphicEntry(sheet);
+        imageEntry = GraphicEntryOf(runningGame().graphicCache, sheet);
         cell = c.tileGraphic + 1;
         cellWidth = cellHeight = anchorY = tile;
         anchorX = tile / 2;
@@ -251,12 +251,12 @@ bool CharacterSprite::LoadSheet(platform::Renderer& renderer) {
     layout = c.chipLayout;
     columns = ChipSheetColumns(layout, patterns, eight);
     const int32_t rows = layout < 0 ? 1 : 4;
-    if (!LoadMapGraphic(renderer, columns, rows, 0, c.graphicFile)) {
+    if (!LoadGraphic(runningGame().graphicCache, renderer, columns, rows, 0, c.graphicFile)) {
         loadFailed = true;
         return false;
     }
-    imageEntry = MapGraphicEntry(c.graphicFile);
-    const std::vector<int32_t>& handles = MapGraphicHandles(imageEntry);
+    imageEntry = GraphicEntryOf(runningGame().graphicCache, c.graphicFile);
+    const std::vector<int32_t>& handles = GraphicHandlesOf(runningGame().graphicCache, imageEntry);
     int width = 0;
     int height = 0;
     if (!handles.empty()) {
@@ -287,11 +287,12 @@ void CharacterSprite::LoadAddon(platform::Renderer& renderer, bool sheetReloaded
         return;
     }
     const std::string name = GetDatabaseText(gameData().SystemDatabase, kAddonListType, wanted, 0);
-    if (name.empty() || !LoadMapGraphic(renderer, addonColumns, 4, 0, name)) {
+    if (name.empty() ||
+        !LoadGraphic(runningGame().graphicCache, renderer, addonColumns, 4, 0, name)) {
         return;
     }
-    addonEntry = MapGraphicEntry(name);
-    const std::vector<int32_t>& handles = MapGraphicHandles(addonEntry);
+    addonEntry = GraphicEntryOf(runningGame().graphicCache, name);
+    const std::vector<int32_t>& handles = GraphicHandlesOf(runningGame().graphicCache, addonEntry);
     int width = 0;
     int height = 0;
     if (!handles.empty()) {
@@ -316,12 +317,12 @@ bool CharacterSprite::LoadOverlay(platform::Renderer& renderer, size_t index) {
     }
     const int32_t rows = layout < 0 ? 1 : 4;
     const int32_t across = layout < 0 ? 1 : columns;
-    if (!LoadMapGraphic(renderer, across, rows, 0, file)) {
+    if (!LoadGraphic(runningGame().graphicCache, renderer, across, rows, 0, file)) {
         loadFailed = true;
         return false;
     }
-    const int32_t entry = MapGraphicEntry(file);
-    const std::vector<int32_t>& handles = MapGraphicHandles(entry);
+    const int32_t entry = GraphicEntryOf(runningGame().graphicCache, file);
+    const std::vector<int32_t>& handles = GraphicHandlesOf(runningGame().graphicCache, entry);
     int width = 0;
     int height = 0;
     if (!handles.empty()) {
@@ -410,7 +411,8 @@ void CharacterSprite::ChooseCell() {
     input.columns = addonColumns;
     input.layout = 0;
     addonCell = ChipSheetCell(input);
-    const auto handleCount = static_cast<int32_t>(MapGraphicHandles(imageEntry).size());
+    const auto handleCount =
+        static_cast<int32_t>(GraphicHandlesOf(runningGame().graphicCache, imageEntry).size());
     if (c.fixedFrame >= 1 && c.fixedFrame < handleCount) {
         cell = c.fixedFrame;
     }
@@ -431,7 +433,8 @@ bool CharacterSprite::Bushy() const {
     return false;
 }
 
-void CharacterSprite::DrawCharacterSprite(platform::Renderer* renderer) {
+void CharacterSprite::DrawCharacterSprite(platform::Renderer* renderer,
+                                          const MapDrawValues& values) {
     const GameMap& map = mapState().gameMap;
     if (character == nullptr || renderer == nullptr || map.CurrentMapId == -1) {
         return;
@@ -441,7 +444,6 @@ void CharacterSprite::DrawCharacterSprite(platform::Renderer* renderer) {
         return;
     }
     const Game_Character& c = *character;
-    const MapDrawValues values = CurrentMapDrawValues();
     if (values.maskExists) {
         if (c.maskMode == 0) {
             renderer->EnableMaskBuffer(false);
@@ -471,7 +473,7 @@ void CharacterSprite::DrawCharacterSprite(platform::Renderer* renderer) {
         renderer->SetBlendMode(*kitBlend, *kitBlend == platform::BlendMode::None ? 255 : q);
     }
 
-    const std::vector<int32_t>& handles = MapGraphicHandles(imageEntry);
+    const std::vector<int32_t>& handles = GraphicHandlesOf(runningGame().graphicCache, imageEntry);
     if (imageEntry == -1 || cell < 0 || static_cast<size_t>(cell) >= handles.size()) {
         return;
     }
@@ -495,7 +497,8 @@ void CharacterSprite::DrawCharacterSprite(platform::Renderer* renderer) {
 
     Placement place{x, y, zoom, ScreenScale(), cell, std::max(columns, 1), bushy};
     if (addonEntry != -1) {
-        const std::vector<int32_t>& addonHandles = MapGraphicHandles(addonEntry);
+        const std::vector<int32_t>& addonHandles =
+            GraphicHandlesOf(runningGame().graphicCache, addonEntry);
         const auto last = static_cast<int32_t>(addonHandles.size()) - 1;
         addonCell = std::clamp(addonCell, 1, std::max(last, 1));
         if (AddonsEnabled() && addonCell <= last) {
@@ -558,9 +561,10 @@ void CharacterSprite::DrawCharacterSprite(platform::Renderer* renderer) {
     renderer->SetBlendMode(platform::BlendMode::None, 255);
 }
 
-CharacterSprite ConstructCharacterSprite(Game_Character* character, platform::Renderer* renderer) {
+CharacterSprite ConstructCharacterSprite(Game_Character* character, platform::Renderer* renderer,
+                                         const MapDrawValues& values) {
     CharacterSprite sprite;
     sprite.character = character;
-    sprite.DrawCharacterSprite(renderer);
+    sprite.DrawCharacterSprite(renderer, values);
     return sprite;
 }

@@ -1,15 +1,15 @@
 #pragma once
 // The sprite of one character: loads the character's chip sheet (or the base tile it shows), its
-// add-on graphic and its overlay chips through the graphic cache (the map draw links), picks the
-// cell from direction, pattern and movement, and draws it at the character's screen position with
-// its opacity, blend, flash and blink, the translucent lower part on bush tiles, the map shake and
-// the map zoom.
+// add-on graphic and its overlay chips through the graphic cache, picks the cell from direction,
+// pattern and movement, and draws it at the character's screen position with its opacity, blend,
+// flash and blink, the translucent lower part on bush tiles, the map shake and the map zoom.
 //
 // The sprite refers to its character and does not own it; the images belong to the graphic cache.
 // A failed load leaves the sprite invisible until the scene builds a new one. Drawing receives the
 // renderer; without one nothing loads or draws. Main thread only.
 
 #include "map/character.h"
+#include "map/map_draw_values.h"
 
 #include <cstdint>
 #include <string>
@@ -39,7 +39,7 @@ int32_t ChipSheetCell(const SpriteCellInput& input);
 class CharacterSprite {
 public:
     // Draws the bound character at its screen position, loading its images first when needed.
-    void DrawCharacterSprite(platform::Renderer* renderer);
+    void DrawCharacterSprite(platform::Renderer* renderer, const MapDrawValues& values);
     // (Re)loads what changed of the sheet, the add-on graphic and the overlays.
     void LoadCharacterSprite(platform::Renderer* renderer);
 
@@ -87,4 +87,5 @@ private:
 };
 
 // A sprite bound to the character (which may be null), drawn once so that it loads its images.
-CharacterSprite ConstructCharacterSprite(Game_Character* character, platform::Renderer* renderer);
+CharacterSprite ConstructCharacterSprite(Game_Character* character, platform::Renderer* renderer,
+                                         const MapDrawValues& values);

@@ -3,8 +3,8 @@
 #include "catalog/catalog.h"
 #include "catalog/format_text.h"
 #include "data/game_data.h"
+#include "game/running_game.h"
 #include "map/character.h"
-#include "map/character_state_link.h"
 #include "map/event_grid.h"
 #include "map/map_state.h"
 #include "map/tile_passability.h"
@@ -695,8 +695,9 @@ void Game_Character::SlideCharacter(int32_t dx, int32_t dy) {
     slideDoneX += (preciseX - oldX) / 4;
     slideDoneY += (preciseY - oldY) / 4;
     stepSize = savedStep;
-    if (isPlayer != 0 && !CameraLocked()) {
-        static_cast<Game_Player&>(*this).FollowCamera(oldX, oldY);
+    const ActiveGameState& game = runningGame().activeGameState;
+    if (isPlayer != 0 && game.view.CameraLocked == 0) {
+        static_cast<Game_Player&>(*this).FollowCamera(game, oldX, oldY);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "map/map_event.h"
 
 #include "data/game_data.h"
+#include "interpreter/interpreter_state.h"
 #include "map/map_host_links.h"
 #include "map/map_state.h"
 #include "map/move_route.h"

@@ -1,7 +1,8 @@
 #include "map/map_event_update.h"
 
 #include "data/game_data.h"
-#include "map/character_state_link.h"
+#include "game/running_game.h"
+#include "interpreter/interpreter_state.h"
 #include "map/map_host_links.h"
 #include "map/map_state.h"
 #include "map/move_route.h"
@@ -45,7 +46,8 @@ void RunEraseFade(Game_Event& event) {
 }
 
 void MoveAutonomously(Game_Event& event) {
-    const bool mayMove = MoveDuringEvents() || !MainInterpreterBusy();
+    const bool mayMove =
+        runningGame().activeGameState.party.MoveDuringEvents != 0 || !MainInterpreterBusy();
     if (!mayMove || event.idleTime <= event.moveFrequency * event.moveFrequency * 20) {
         return;
     }

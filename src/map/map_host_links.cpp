@@ -10,11 +10,6 @@ void SetMapHostLinks(const MapHostLinks& links) {
     installedHostLinks = links;
 }
 
-bool MainInterpreterBusy() {
-    return installedHostLinks.mainInterpreterBusy != nullptr &&
-           installedHostLinks.mainInterpreterBusy();
-}
-
 bool MessageOrChoiceWindowOpen() {
     return installedHostLinks.windowOpen != nullptr && installedHostLinks.windowOpen();
 }

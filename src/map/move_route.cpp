@@ -3,7 +3,7 @@
 #include "catalog/catalog.h"
 #include "data/database_access.h"
 #include "data/game_data.h"
-#include "map/character_state_link.h"
+#include "game/running_game.h"
 #include "map/map_event_update.h"
 #include "map/map_host_links.h"
 #include "map/map_state.h"
@@ -292,7 +292,8 @@ void EndRoute(Game_Character& c) {
 }
 
 void RunRoute(Game_Character& c, bool eventRoute) {
-    const bool whileMoving = !eventRoute && RouteWhileMoving();
+    const bool whileMoving =
+        !eventRoute && runningGame().activeGameState.party.RouteWhileMoving != 0;
     if (!whileMoving && (c.IsJumping() || c.UpdateMovingFlag())) {
         return;
     }
@@ -350,7 +351,8 @@ void SetupMoveRoute(Game_Character& c) {
                 ReportCommonSelfInRoute();
             }
         }
-        if (command.code == 29 && c.partyMember != 0 && FollowersActive() &&
+        if (command.code == 29 && c.partyMember != 0 &&
+            runningGame().activeGameState.party.FollowersActive != 0 &&
             shellState().shell.TestPlayMode && !speedReportMade) {
             speedReportMade = true;
             ReportError(true,
@@ -385,7 +387,7 @@ void InstallForcedRoute(Game_Character& c, const MoveRoute& route) {
     c.routeWait = 0;
     SetupMoveRoute(c);
     RunMoveRoute(c);
-    if (RouteWhileMoving()) {
+    if (runningGame().activeGameState.party.RouteWhileMoving != 0) {
         RunMoveRoute(c);
     }
 }

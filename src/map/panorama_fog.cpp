@@ -4,6 +4,7 @@
 #include "catalog/format_text.h"
 #include "data/database_access.h"
 #include "data/game_data.h"
+#include "game/running_game.h"
 #include "map/map_state.h"
 #include "platform/gl/renderer.h"
 #include "shell/error_reporter.h"
@@ -36,10 +37,34 @@ const LayerKind kFog{true, u"フォグ画像%d番に変更されましたが、�
                      u"変更されたフォグ画像が、１画面以上のサイズになっていません！ > 横%d 縦%d "
                      u"(必須 %dx%d以上)"};
 
-// Settings that are not installed read as a layer without image.
-bool Installed(const ParallaxSettings& s) {
-    return s.number != nullptr && s.speedX != nullptr && s.speedY != nullptr &&
-           s.divisor != nullptr && s.fileText != nullptr;
+// One layer's settings in the running game's record: the layer's operations change them (a file
+// text sets the speeds; a failed load empties the text). blend and opacity are the fog's and null
+// for the panorama.
+struct ParallaxSettings {
+    int32_t* number = nullptr;
+    int32_t* speedX = nullptr;
+    int32_t* speedY = nullptr;
+    int32_t* divisor = nullptr;
+    std::string* fileText = nullptr;
+    int32_t* blend = nullptr;
+    int32_t* opacity = nullptr;
+};
+
+ParallaxSettings PanoramaSettings() {
+    PanoramaAndFog& layers = runningGame().activeGameState.parallax;
+    return {&layers.PanoramaNumber,
+            &layers.PanoramaSpeed[0],
+            &layers.PanoramaSpeed[1],
+            &layers.PanoramaParallax,
+            &layers.PanoramaFile,
+            nullptr,
+            nullptr};
+}
+
+ParallaxSettings FogSettings() {
+    PanoramaAndFog& layers = runningGame().activeGameState.parallax;
+    return {&layers.FogNumber, &layers.FogSpeed[0], &layers.FogSpeed[1], &layers.FogParallax,
+            &layers.FogFile,   &layers.FogBlend,    &layers.FogOpacity};
 }
 
 void ResetLayer(ParallaxLayer& layer) {
@@ -51,11 +76,12 @@ void ResetLayer(ParallaxLayer& layer) {
 
 // Loads the image as one cell; on success the entry and size are taken.
 bool LoadLayerImage(ParallaxLayer& layer, platform::Renderer& renderer, const std::string& name) {
-    if (!LoadMapGraphic(renderer, 1, 1, 0, name)) {
+    if (!LoadGraphic(runningGame().graphicCache, renderer, 1, 1, 0, name)) {
         return false;
     }
-    layer.cacheEntry = MapGraphicEntry(name);
-    const std::vector<int32_t>& handles = MapGraphicHandles(layer.cacheEntry);
+    layer.cacheEntry = GraphicEntryOf(runningGame().graphicCache, name);
+    const std::vector<int32_t>& handles =
+        GraphicHandlesOf(runningGame().graphicCache, layer.cacheEntry);
     int width = 2;
     int height = 2;
     if (!handles.empty()) {
@@ -83,7 +109,7 @@ void WrapAxis(int32_t& scroll, int32_t& offset, int32_t size8) {
 }
 
 void ScrollStep(ParallaxLayer& layer, const ParallaxSettings& s, const LayerKind& kind) {
-    if (!Installed(s) || *s.number == -1 || !HasImage(layer)) {
+    if (*s.number == -1 || !HasImage(layer)) {
         return;
     }
     const int32_t step = std::max(shellState().shell.FrameStep, 1);
@@ -109,9 +135,6 @@ void ScrollStep(ParallaxLayer& layer, const ParallaxSettings& s, const LayerKind
 void Change(ParallaxLayer& layer, const ParallaxSettings& s, const LayerKind& kind,
             platform::Renderer* renderer) {
     ResetLayer(layer);
-    if (!Installed(s)) {
-        return;
-    }
     const int32_t number = *s.number;
     if (number == -1) {
         s.fileText->clear();
@@ -147,9 +170,6 @@ void Change(ParallaxLayer& layer, const ParallaxSettings& s, const LayerKind& ki
 void LoadFile(ParallaxLayer& layer, const ParallaxSettings& s, const LayerKind& kind,
               uint8_t& request, platform::Renderer* renderer) {
     request = 0;
-    if (!Installed(s)) {
-        return;
-    }
     std::string name = *s.fileText;
     if (name.find('\n') != std::string::npos) {
         name = ApplyParallaxFileText(name, *s.speedX, *s.speedY, *s.divisor);
@@ -192,7 +212,8 @@ platform::BlendMode FogBlend(int32_t blend) {
 }
 
 void DrawRepeated(ParallaxLayer& layer, platform::Renderer& renderer, bool transparent) {
-    const std::vector<int32_t>& handles = MapGraphicHandles(layer.cacheEntry);
+    const std::vector<int32_t>& handles =
+        GraphicHandlesOf(runningGame().graphicCache, layer.cacheEntry);
     if (handles.empty()) {
         return;
     }
@@ -262,7 +283,7 @@ void DrawRepeated(ParallaxLayer& layer, platform::Renderer& renderer, bool trans
 
 void Draw(ParallaxLayer& layer, const ParallaxSettings& s, const LayerKind& kind, uint8_t& request,
           platform::Renderer* renderer) {
-    if (!Installed(s) || renderer == nullptr) {
+    if (renderer == nullptr) {
         return;
     }
     if (layer.shownNumber != *s.number) {
@@ -346,7 +367,7 @@ void FogState::LoadFogFile(platform::Renderer* renderer) {
 void ApplyMapPanorama(int32_t mapId) {
     const ParallaxSettings s = PanoramaSettings();
     const Database& system = gameData().SystemDatabase;
-    if (!Installed(s) || system.types.empty()) {
+    if (system.types.empty()) {
         return;
     }
     const size_t items = system.types[kMapListType].itemCodes.size();

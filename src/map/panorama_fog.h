@@ -3,11 +3,9 @@
 // directions, scrolls at its own speed, follows the camera by a parallax divisor and takes part in
 // the map's shake and zoom. Each is chosen by an entry of the image list (System database type 13)
 // or by a file text (image name, then optional lines with the two speeds and the divisor). The
-// settings live in the running game state (reached through the map draw links); the map scene
-// owns one layer record for each. Offsets are in eighths of a pixel. Drawing receives the
-// renderer; without one nothing loads or draws. Main thread only.
-
-#include "map/map_draw_links.h"
+// settings live in the running game's record; the map scene owns one layer record for each.
+// Offsets are in eighths of a pixel. Drawing receives the renderer; without one nothing loads or
+// draws. Main thread only.
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #include "map/player.h"
 
 #include "data/game_data.h"
-#include "map/character_state_link.h"
+#include "interpreter/interpreter_state.h"
 #include "map/map_host_links.h"
 #include "map/map_state.h"
 #include "map/move_route.h"
@@ -230,15 +230,15 @@ bool Game_Player::ActionCheck(uint32_t enabled) {
     return true;
 }
 
-void Game_Player::FollowCamera(int32_t oldX, int32_t oldY) {
+void Game_Player::FollowCamera(const ActiveGameState& game, int32_t oldX, int32_t oldY) {
     GameMap& map = mapState().gameMap;
     const ShellGlobals& shell = shellState().shell;
     const int32_t scale = std::max(shell.WindowScale, 1);
     const int32_t vw = shell.ScreenWidth / scale;
     const int32_t vh = shell.ScreenHeight / scale;
     const int32_t ts = TileSize();
-    const int32_t limitX = CameraFollowLimit(vw, CameraOffset(0), ts);
-    const int32_t limitY = CameraFollowLimit(vh, CameraOffset(1), ts);
+    const int32_t limitX = CameraFollowLimit(vw, game.view.ScreenOffsetX, ts);
+    const int32_t limitY = CameraFollowLimit(vh, game.view.ScreenOffsetY, ts);
     const int32_t mapWide = ts * map.Width() * 4;
     const int32_t mapHigh = ts * map.Height() * 4;
     int32_t sx = preciseX - map.CameraX;
@@ -271,9 +271,9 @@ void Game_Player::FollowCamera(int32_t oldX, int32_t oldY) {
     }
 }
 
-void Game_Player::WrapAtLoopSeam(Game_Character& c, bool moveCamera) {
+void Game_Player::WrapAtLoopSeam(Game_Character& c, bool moveCamera, const ActiveGameState& game) {
     GameMap& map = mapState().gameMap;
-    const bool cameraFollows = moveCamera && !CameraLocked();
+    const bool cameraFollows = moveCamera && game.view.CameraLocked == 0;
     const int32_t columns = 2 * map.Width();
     const int32_t rows = 2 * map.Height();
     const int32_t perHalfTile = TileSize() * 2;
@@ -361,18 +361,18 @@ void Game_Player::CheckSlideContact() {
     TurnByVector(slideRequestX, slideRequestY);
 }
 
-void Game_Player::UpdateParty() {
-    const int32_t interval = FollowInterval();
+void Game_Player::UpdateParty(const ActiveGameState& game) {
+    const int32_t interval = game.party.FollowInterval;
     const bool slid = slidThisFrame != 0;
-    const bool followersActive = FollowersActive();
+    const bool followersActive = game.party.FollowersActive != 0;
     for (size_t k = 0; k < partyMembers.size(); ++k) {
         Game_Character& member = partyMembers[k];
         const size_t i = k + 1;
         if (followersActive) {
             member.moveSpeed = moveSpeed;
         }
-        const int32_t addon = MemberAddOnGraphic(k);
-        member.addonBytes[0] = static_cast<uint8_t>(addon == -1   ? PlayerAddOnGraphic()
+        const int32_t addon = game.party.MemberAddOnGraphics[k];
+        member.addonBytes[0] = static_cast<uint8_t>(addon == -1   ? game.party.PlayerAddOnGraphic
                                                     : addon <= -2 ? 255
                                                                   : addon);
         if (followersActive && historyPushed != 0) {
@@ -403,7 +403,7 @@ void Game_Player::UpdateParty() {
             member.TurnByVector(sx, sy);
         }
         member.UpdateCharacter();
-        WrapAtLoopSeam(member, false);
+        WrapAtLoopSeam(member, false, game);
     }
     // The history keeps its length: one entry in, the oldest out.
     if (historyPushed != 0 && followersCopyLast == 0 && !followHistory.empty()) {
@@ -418,7 +418,7 @@ void Game_Player::UpdateParty() {
     }
 }
 
-void Game_Player::UpdatePlayer(bool inputPart, bool updatePart) {
+void Game_Player::UpdatePlayer(const ActiveGameState& game, bool inputPart, bool updatePart) {
     const bool moving0 = UpdateMovingFlag();
     const int32_t entryX = cellX;
     const int32_t entryY = cellY;
@@ -430,7 +430,7 @@ void Game_Player::UpdatePlayer(bool inputPart, bool updatePart) {
         MoveByInput();
     }
     if (updatePart) {
-        const int16_t addonGraphic = PlayerAddOnGraphic();
+        const int16_t addonGraphic = game.party.PlayerAddOnGraphic;
         if (addonGraphic != loadedAddonGraphic) {
             addonBytes[0] = static_cast<uint8_t>(addonGraphic);
         }
@@ -446,12 +446,12 @@ void Game_Player::UpdatePlayer(bool inputPart, bool updatePart) {
             slideHistoryY.insert(slideHistoryY.begin(), slideDoneY);
             slidThisFrame = 1;
         }
-        UpdateParty();
-        if (!CameraLocked()) {
-            FollowCamera(oldX, oldY);
+        UpdateParty(game);
+        if (game.view.CameraLocked == 0) {
+            FollowCamera(game, oldX, oldY);
         }
-        WrapAtLoopSeam(*this, true);
-        if ((MoveDuringEvents() || !MainInterpreterBusy()) &&
+        WrapAtLoopSeam(*this, true, game);
+        if ((game.party.MoveDuringEvents != 0 || !MainInterpreterBusy()) &&
             idleTime > moveFrequency * moveFrequency * 20 && moveType == 1) {
             RunMoveRoute(*this);
         }
@@ -480,6 +480,7 @@ void Game_Player::UpdatePlayer(bool inputPart, bool updatePart) {
     }
 }
 
-void UpdatePlayer(bool inputPart, bool updatePart) {
-    mapState().player.UpdatePlayer(inputPart, updatePart);
+void UpdatePlayer(Game_Player& player, const ActiveGameState& game, bool inputPart,
+                  bool updatePart) {
+    player.UpdatePlayer(game, inputPart, updatePart);
 }

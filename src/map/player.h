@@ -4,6 +4,7 @@
 // contact, keeps the camera on itself, and leads the party along the path it took. One player
 // lives for the whole run (mapState().player); the reset pass rebuilds it. Main thread only.
 
+#include "game/active_game_state.h"
 #include "map/character.h"
 
 #include <array>
@@ -16,8 +17,9 @@ public:
 
     // The frame's player update: inputPart moves by the input and checks the action key, and
     // updatePart runs the character update, the party, the camera, the route and the touch check.
-    void UpdatePlayer(bool inputPart, bool updatePart);
-    void UpdateParty();
+    // The running game's record gives the party, camera and route settings.
+    void UpdatePlayer(const ActiveGameState& game, bool inputPart, bool updatePart);
+    void UpdateParty(const ActiveGameState& game);
     // Puts every party member on the player and restarts the follow history.
     void GatherParty();
     // Start checks; true when an event matched. Each takes the set of enabled triggers as bits
@@ -27,7 +29,7 @@ public:
     // Before the player enters (x, y) moving in d: the touch events there start.
     bool ContactCheckAt(int32_t x, int32_t y, int32_t d);
     // Moves the camera after the player moved from (oldX, oldY) (quarter pixels).
-    void FollowCamera(int32_t oldPreciseX, int32_t oldPreciseY);
+    void FollowCamera(const ActiveGameState& game, int32_t oldPreciseX, int32_t oldPreciseY);
     // Records a step for the followers.
     void PushFollowDirection(int32_t d);
 
@@ -50,9 +52,10 @@ public:
 private:
     void MoveByInput();
     void StepWithContact(int32_t d, bool turn);
-    void WrapAtLoopSeam(Game_Character& character, bool moveCamera);
+    void WrapAtLoopSeam(Game_Character& character, bool moveCamera, const ActiveGameState& game);
     void CheckSlideContact();
 };
 
-// The frame's player update of mapState().player.
-void UpdatePlayer(bool inputPart, bool updatePart);
+// The frame's player update.
+void UpdatePlayer(Game_Player& player, const ActiveGameState& game, bool inputPart,
+                  bool updatePart);

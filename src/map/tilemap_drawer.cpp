@@ -2,8 +2,7 @@
 
 #include "catalog/catalog.h"
 #include "catalog/format_text.h"
-#include "map/character_state_link.h"
-#include "map/map_draw_links.h"
+#include "game/running_game.h"
 #include "map/map_settings.h"
 #include "map/map_state.h"
 #include "platform/gl/renderer.h"
@@ -133,9 +132,11 @@ void TilemapDrawer::LoadTilesetGraphics(platform::Renderer* renderer) {
         return;
     }
 
-    if (!loadedBaseName.empty() && LoadMapGraphic(*renderer, tile, tile, 1, loadedBaseName)) {
-        baseEntry = MapGraphicEntry(loadedBaseName);
-        const std::vector<int32_t>& handles = MapGraphicHandles(baseEntry);
+    if (!loadedBaseName.empty() &&
+        LoadGraphic(runningGame().graphicCache, *renderer, tile, tile, 1, loadedBaseName)) {
+        baseEntry = GraphicEntryOf(runningGame().graphicCache, loadedBaseName);
+        const std::vector<int32_t>& handles =
+            GraphicHandlesOf(runningGame().graphicCache, baseEntry);
         int width = 0;
         int height = 0;
         if (!handles.empty()) {
@@ -155,12 +156,14 @@ void TilemapDrawer::LoadTilesetGraphics(platform::Renderer* renderer) {
 
     for (size_t slot = 0; slot < loadedAutotileNames.size(); ++slot) {
         const std::string& name = loadedAutotileNames[slot];
-        if (name.empty() || !LoadMapGraphic(*renderer, tile / 2, tile / 2, 1, name)) {
+        if (name.empty() ||
+            !LoadGraphic(runningGame().graphicCache, *renderer, tile / 2, tile / 2, 1, name)) {
             continue;
         }
         autotilePresent[slot] = 1;
-        autotileEntries[slot] = MapGraphicEntry(name);
-        const std::vector<int32_t>& handles = MapGraphicHandles(autotileEntries[slot]);
+        autotileEntries[slot] = GraphicEntryOf(runningGame().graphicCache, name);
+        const std::vector<int32_t>& handles =
+            GraphicHandlesOf(runningGame().graphicCache, autotileEntries[slot]);
         int width = 0;
         int height = 0;
         if (!handles.empty()) {
@@ -184,16 +187,17 @@ void TilemapDrawer::LoadExtraTileImages(platform::Renderer& renderer) {
         const MapSettingSlot& setting = settings[slot];
         const int32_t pieces = std::max(setting.pieces, 1);
         if (setting.imageName.empty() ||
-            !LoadMapGraphic(renderer, pieces, 1, 0, setting.imageName)) {
+            !LoadGraphic(runningGame().graphicCache, renderer, pieces, 1, 0, setting.imageName)) {
             continue;
         }
         ExtraTileImage& image = extraImages[slot];
-        image.entry = MapGraphicEntry(setting.imageName);
+        image.entry = GraphicEntryOf(runningGame().graphicCache, setting.imageName);
         image.offsetX = setting.offsetX;
         image.offsetY = setting.offsetY;
         image.pieces = pieces;
         image.stepsPerPiece = std::max(setting.stepsPerPiece, 1);
-        const std::vector<int32_t>& handles = MapGraphicHandles(image.entry);
+        const std::vector<int32_t>& handles =
+            GraphicHandlesOf(runningGame().graphicCache, image.entry);
         // The whole image comes first, then the pieces.
         if (handles.size() > 1) {
             int width = 0;
@@ -208,7 +212,7 @@ void TilemapDrawer::LoadExtraTileImages(platform::Renderer& renderer) {
 const TilemapDrawer::ExtraTileImage* TilemapDrawer::ExtraImageOf(int32_t value) const {
     // Only the tile mode that a loaded save can set reads the map-setting images; the running game
     // never sets it.
-    if (TileMode() != 1) {
+    if (runningGame().activeGameState.view.TileMode != 1) {
         return nullptr;
     }
     const int32_t slot = MapSettingSlotOfTile(value);
@@ -226,7 +230,8 @@ void TilemapDrawer::QueueExtraImage(int32_t layer, int32_t value, int32_t x, int
     }
     const int32_t counter = std::max(mapState().gameMap.animationCounter, 0);
     const int32_t piece = counter / image->stepsPerPiece % image->pieces;
-    const std::vector<int32_t>& handles = MapGraphicHandles(image->entry);
+    const std::vector<int32_t>& handles =
+        GraphicHandlesOf(runningGame().graphicCache, image->entry);
     const auto index = static_cast<size_t>(piece) + 1;
     if (index >= handles.size()) {
         return;
@@ -237,12 +242,12 @@ void TilemapDrawer::QueueExtraImage(int32_t layer, int32_t value, int32_t x, int
                        handles[index]});
 }
 
-void TilemapDrawer::DrawMapLayers(platform::Renderer* renderer, int32_t pass, int32_t row) {
+void TilemapDrawer::DrawMapLayers(platform::Renderer* renderer, const MapDrawValues& values,
+                                  int32_t pass, int32_t row) {
     if (renderer == nullptr) {
         return;
     }
     GameMap& map = mapState().gameMap;
-    const MapDrawValues values = CurrentMapDrawValues();
     if (values.maskExists) {
         if (values.effectSwitch == -1 || values.effectSwitch == 0) {
             renderer->EnableMaskBuffer(false);
@@ -277,7 +282,7 @@ void TilemapDrawer::DrawMapLayers(platform::Renderer* renderer, int32_t pass, in
     }
     tick = map.animationCounter / 20;
     renderer->SetBlendMode(platform::BlendMode::None, 255);
-    ClearLayerCounter();
+    runningGame().activeGameState.LayerCounter = 0;
 
     const int32_t rows = VisibleTileLines(shellState().shell.ScreenHeight / ScreenScale(), tile);
     if (pass == 1) {
@@ -291,7 +296,7 @@ void TilemapDrawer::DrawMapLayers(platform::Renderer* renderer, int32_t pass, in
             return;
         }
         DrawRow(pass, r, scrollOriginX, originY);
-        DrawPendingChips(*renderer);
+        DrawPendingChips(*renderer, values);
         return;
     }
     for (int32_t r = kFirstScreenRow; r < rows; ++r) {
@@ -301,10 +306,10 @@ void TilemapDrawer::DrawMapLayers(platform::Renderer* renderer, int32_t pass, in
         }
         DrawRow(pass, r, scrollOriginX, originY);
     }
-    DrawPendingChips(*renderer);
+    DrawPendingChips(*renderer, values);
 }
 
-void TilemapDrawer::DrawPendingChips(platform::Renderer& renderer) {
+void TilemapDrawer::DrawPendingChips(platform::Renderer& renderer, const MapDrawValues& values) {
     // Cells of one pass never overlap, so only the layer order within a cell matters: layer by
     // layer, the chips of one sheet go out together and the renderer sends each run in one batch.
     std::stable_sort(pending.begin(), pending.end(),
@@ -312,7 +317,7 @@ void TilemapDrawer::DrawPendingChips(platform::Renderer& renderer) {
                          return a.layer != b.layer ? a.layer < b.layer : a.sheet < b.sheet;
                      });
     for (const PendingChip& chip : pending) {
-        DrawChip(renderer, chip);
+        DrawChip(renderer, values, chip);
     }
     pending.clear();
 }
@@ -346,7 +351,8 @@ void TilemapDrawer::DrawCell(int32_t pass, int32_t screenRow, int32_t screenColu
     const int32_t mapY = WrappedLine(map.Height(), row);
     const int32_t x = screenColumn * tile - originX % tile;
     const int32_t y = screenRow * tile - originY % tile;
-    const std::vector<int32_t>& baseHandles = MapGraphicHandles(baseEntry);
+    const std::vector<int32_t>& baseHandles =
+        GraphicHandlesOf(runningGame().graphicCache, baseEntry);
 
     for (int32_t layer = done + 1; layer <= 2; ++layer) {
         const int32_t v = LayerValue(map.data, layer, mapX, mapY);
@@ -394,7 +400,8 @@ void TilemapDrawer::DrawCell(int32_t pass, int32_t screenRow, int32_t screenColu
         }
         done = layer;
         const int32_t frames = std::max(autotileFrames[slot], 1);
-        const std::vector<int32_t>& handles = MapGraphicHandles(autotileEntries[slot]);
+        const std::vector<int32_t>& handles =
+            GraphicHandlesOf(runningGame().graphicCache, autotileEntries[slot]);
         const int32_t half = tile / 2;
         for (int32_t quarter = 0; quarter < 4; ++quarter) {
             const int32_t handle = AutotileQuarterHandle(AutotileQuarterShape(v, quarter), quarter,
@@ -409,7 +416,8 @@ void TilemapDrawer::DrawCell(int32_t pass, int32_t screenRow, int32_t screenColu
     }
 }
 
-void TilemapDrawer::DrawChip(platform::Renderer& renderer, const PendingChip& chip) const {
+void TilemapDrawer::DrawChip(platform::Renderer& renderer, const MapDrawValues& values,
+                             const PendingChip& chip) const {
     const int32_t x = chip.x;
     const int32_t y = chip.y;
     const int32_t handle = chip.handle;
@@ -429,7 +437,7 @@ void TilemapDrawer::DrawChip(platform::Renderer& renderer, const PendingChip& ch
     const double y1 = zoomY(static_cast<double>(y) * k);
     const double x2 = zoomX(static_cast<double>(x + chip.width) * k);
     const double y2 = zoomY(static_cast<double>(y + chip.height) * k);
-    if (CurrentMapDrawValues().mapSmoothing == 1) {
+    if (values.mapSmoothing == 1) {
         const double lowered = k * zoom / 100.0 * 0.5;
         renderer.DrawImageStretchedF(static_cast<float>(x1), static_cast<float>(y1),
                                      static_cast<float>(x2), static_cast<float>(y2 + lowered),

@@ -9,9 +9,11 @@
 // Over the tiles of each layer go the extra tile images of the map settings (map_settings.h),
 // loaded with the sheets: a tile that selects a slot with an image shows one of its pieces.
 //
-// The sheets belong to the graphic cache (reached through the map draw links); the drawer keeps
+// The sheets belong to the graphic cache (the running game floor's); the drawer keeps
 // their entries. The scene owns one drawer and rebuilds it with its sprites. Drawing receives the
 // renderer; without one nothing loads or draws. Main thread only.
+
+#include "map/map_draw_values.h"
 
 #include <array>
 #include <cstdint>
@@ -51,7 +53,8 @@ public:
 
     // pass 0: every visible cell up to its first flagged tile; 1: map row `row` up to its first
     // tile of flag 2; 2: the rest.
-    void DrawMapLayers(platform::Renderer* renderer, int32_t pass, int32_t row);
+    void DrawMapLayers(platform::Renderer* renderer, const MapDrawValues& values, int32_t pass,
+                       int32_t row);
     // Loads the sheets, then rebuilds the draw flags from the map's attribute table.
     void ReloadTilesetGraphics(platform::Renderer* renderer);
     // Loads and checks the sheets the map names; reports a base sheet not 8 tiles wide and
@@ -106,11 +109,12 @@ private:
     };
     std::vector<PendingChip> pending;
 
-    void DrawPendingChips(platform::Renderer& renderer);
+    void DrawPendingChips(platform::Renderer& renderer, const MapDrawValues& values);
     void DrawRow(int32_t pass, int32_t screenRow, int32_t originX, int32_t originY);
     void DrawCell(int32_t pass, int32_t screenRow, int32_t screenColumn, int32_t originX,
                   int32_t originY);
-    void DrawChip(platform::Renderer& renderer, const PendingChip& chip) const;
+    void DrawChip(platform::Renderer& renderer, const MapDrawValues& values,
+                  const PendingChip& chip) const;
     void LoadExtraTileImages(platform::Renderer& renderer);
     // The extra tile image of the slot the tile value selects, null when it has none.
     const ExtraTileImage* ExtraImageOf(int32_t value) const;

@@ -1,6 +1,7 @@
 #include "picture/picture_drawing.h"
 
 #include "data/game_data.h"
+#include "game/running_game.h"
 #include "picture/picture_map_link.h"
 #include "picture/picture_placement.h"
 #include "picture/picture_renderer.h"
@@ -224,8 +225,8 @@ void DrawPicture(Picture& picture, int32_t mode) {
 
     const int32_t opacity = picture.drawnOpacity;
     renderer->SetBlendMode(BlendModeOf(picture.blendMode), opacity);
-    const auto caps =
-        PictureToneCaps(picture.number, view.dataVersion, pictureState().activeGameState.ToneNow);
+    const auto caps = PictureToneCaps(picture.number, view.dataVersion,
+                                      runningGame().activeGameState.screen.ToneNow);
     const auto brightness = PictureBrightness(picture, placement, caps);
     renderer->SetDrawBrightness(brightness[0], brightness[1], brightness[2]);
 

@@ -2,6 +2,7 @@
 
 #include "catalog/catalog.h"
 #include "catalog/format_text.h"
+#include "game/running_game.h"
 #include "interpreter/event_location.h"
 #include "interpreter/interpreter_state.h"
 #include "picture/picture_image_cache.h"
@@ -261,7 +262,7 @@ void ApplyPictureEffect(Picture& p, int32_t code, int32_t p1, int32_t p2, int32_
     case MovieVolume:
         SetPictureMovieVolume(
             p.image,
-            PictureMovieKitVolume(p1, pictureState().activeGameState.Sound.bgmMasterVolume));
+            PictureMovieKitVolume(p1, runningGame().activeGameState.Sound.bgmMasterVolume));
         p.movieVolume = p1;
         break;
     case Reset:

@@ -1,6 +1,7 @@
 #include "picture/picture_file_name.h"
 
 #include "catalog/catalog.h"
+#include "game/running_game.h"
 #include "picture/picture_image_cache.h"
 #include "picture/picture_renderer.h"
 #include "picture/picture_state.h"
@@ -106,8 +107,8 @@ void FitCutOut(Picture& picture) {
 }
 
 void TakeFullCapture(const std::string& name) {
-    ActiveGameState& state = pictureState().activeGameState;
-    state.FullCaptureRequested = 1;
+    ActiveGameState& state = runningGame().activeGameState;
+    state.screen.FullCaptureRequested = 1;
     platform::Renderer* renderer = PictureRenderer();
     if (renderer != nullptr && CaptureScreen(state, *renderer, 2) == 1) {
         ReleasePictureImage(name);

@@ -3,7 +3,8 @@
 #include "catalog/catalog.h"
 #include "catalog/format_text.h"
 #include "data/helpers.h"
-#include "picture/game_file_bytes.h"
+#include "game/game_file_bytes.h"
+#include "game/running_game.h"
 #include "picture/picture_effects.h"
 #include "picture/picture_movie.h"
 #include "picture/picture_renderer.h"
@@ -131,12 +132,12 @@ int32_t FindEntry(const std::string& name, int32_t divisionsX, int32_t divisions
 
 // The capture image a keyword names; 0 for any other name.
 int32_t CaptureImageOf(const std::string& name) {
-    const ActiveGameState& state = pictureState().activeGameState;
+    const ActiveGameState& state = runningGame().activeGameState;
     if (name == "<SCREENSHOT>") {
-        return state.FullCapture;
+        return state.screen.FullCapture;
     }
     if (name == "<MAP_SCREENSHOT>") {
-        return state.MapCapture;
+        return state.screen.MapCapture;
     }
     return 0;
 }
@@ -150,7 +151,7 @@ int32_t StartMovie(Picture& picture, int32_t image, const std::string& path) {
     SeekPictureMovie(image, 0);
     PlayPictureMovie(image);
     SetPictureMovieVolume(
-        image, PictureMovieKitVolume(100, pictureState().activeGameState.Sound.bgmMasterVolume));
+        image, PictureMovieKitVolume(100, runningGame().activeGameState.Sound.bgmMasterVolume));
     const bool loops = path.size() >= 6 && (path.find("_loop.") != std::string::npos ||
                                             path.find("_LOOP.") != std::string::npos);
     picture.movieLoops = loops ? 1 : 0;
@@ -391,12 +392,12 @@ void ReloadPictureImages(int32_t mode) {
         cache.cells[i] = CutCells(*renderer, cache.images[i], cache.divisionsX[i],
                                   cache.divisionsY[i], cellWidth, cellHeight);
     }
-    ActiveGameState& state = pictureState().activeGameState;
-    if (state.MapCaptureImage != -1) {
-        state.MapCapture = renderer->CreateImageFromCpuImage(state.MapCaptureImage);
+    ActiveGameState& state = runningGame().activeGameState;
+    if (state.screen.MapCaptureImage != -1) {
+        state.screen.MapCapture = renderer->CreateImageFromCpuImage(state.screen.MapCaptureImage);
     }
-    if (state.FullCaptureImage != -1) {
-        state.FullCapture = renderer->CreateImageFromCpuImage(state.FullCaptureImage);
+    if (state.screen.FullCaptureImage != -1) {
+        state.screen.FullCapture = renderer->CreateImageFromCpuImage(state.screen.FullCaptureImage);
     }
     for (Picture& picture : pictureState().pictureList.pictures) {
         if (picture.moviePosition >= 0) {
@@ -409,7 +410,8 @@ void ReloadPictureImages(int32_t mode) {
             LoadAgain(picture);
         }
         if (picture.captureKind >= 1) {
-            picture.image = picture.captureKind == 1 ? state.MapCapture : state.FullCapture;
+            picture.image =
+                picture.captureKind == 1 ? state.screen.MapCapture : state.screen.FullCapture;
             picture.cells = CutCells(*renderer, picture.image, picture.divisionsX,
                                      picture.divisionsY, picture.width, picture.height);
         }

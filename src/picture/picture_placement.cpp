@@ -34,7 +34,7 @@ int32_t ChannelOf(int32_t packed, int channel) {
 }
 
 // The anchor's offset into a box of w × h at the zoom, truncated.
-int32_t AnchorOffset(double fraction, int32_t size, double zoom) {
+int32_t AnchorShift(double fraction, int32_t size, double zoom) {
     return TruncatePlacement(fraction * size * zoom / 100.0);
 }
 
@@ -147,12 +147,12 @@ Box AnchorBox(const Picture& p, const PicturePlacement& out, const Working& w) {
     const int32_t t = out.duration;
     const AnchorFractions end = AnchorFractionsOf(p.anchor);
     const AnchorFractions from = AnchorFractionsOf(p.fromAnchor);
-    const int64_t endLeft = int64_t{w.x} + kBias - AnchorOffset(end.x, p.width, out.zoomX);
+    const int64_t endLeft = int64_t{w.x} + kBias - AnchorShift(end.x, p.width, out.zoomX);
     const int64_t fromLeft =
-        int64_t{w.fromX} + kBias - AnchorOffset(from.x, p.fromWidth, out.fromZoomX);
-    const int64_t endTop = int64_t{w.y} + kBias - AnchorOffset(end.y, p.height, out.zoomY);
+        int64_t{w.fromX} + kBias - AnchorShift(from.x, p.fromWidth, out.fromZoomX);
+    const int64_t endTop = int64_t{w.y} + kBias - AnchorShift(end.y, p.height, out.zoomY);
     const int64_t fromTop =
-        int64_t{w.fromY} + kBias - AnchorOffset(from.y, p.fromHeight, out.fromZoomY);
+        int64_t{w.fromY} + kBias - AnchorShift(from.y, p.fromHeight, out.fromZoomY);
     Box box;
     const int64_t left = endLeft + (fromLeft - endLeft) * r / t;
     const int64_t top = endTop + (fromTop - endTop) * r / t;

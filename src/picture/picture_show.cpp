@@ -3,6 +3,7 @@
 #include "catalog/catalog.h"
 #include "catalog/format_text.h"
 #include "data/game_data.h"
+#include "game/running_game.h"
 #include "picture/command_place.h"
 #include "picture/delayed_picture_command.h"
 #include "picture/picture_effects.h"
@@ -232,7 +233,7 @@ void ShowPicture(Picture& picture, const PictureShowValues& values, int32_t show
     picture.captureKind = -1;
     picture.hasCutOut = 0;
     ReleaseFilterImage(picture);
-    picture.pixelFilter = pictureState().activeGameState.PicturePixelFilter;
+    picture.pixelFilter = runningGame().activeGameState.PicturePixelFilter;
 
     int32_t divisionsX = values.divisionsX;
     int32_t divisionsY = values.divisionsY;
@@ -336,7 +337,7 @@ void ShowPictureByCorners(Picture& picture, const PictureCornerShowValues& value
     picture.shapeKind = -1;
     picture.captureKind = -1;
     picture.hasCutOut = 0;
-    picture.pixelFilter = pictureState().activeGameState.PicturePixelFilter;
+    picture.pixelFilter = runningGame().activeGameState.PicturePixelFilter;
     if (!picture.byCorners) {
         SetCornersFromRect(picture, picture.drawnRect);
     }

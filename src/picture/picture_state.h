@@ -1,9 +1,9 @@
 #pragma once
-// The picture floor's part of the long-lived state: the active game state, the pictures, the
-// graphic cache and the screen mask.
+// The picture floor's part of the long-lived state: the pictures, their image cache and the
+// screen mask.
 
-#include "picture/active_game_state.h"
-#include "picture/graphic_cache.h"
+#include "game/active_game_state.h"
+#include "game/graphic_cache.h"
 #include "picture/picture_image_cache.h"
 #include "picture/picture_list.h"
 #include "picture/screen_mask.h"
@@ -11,11 +11,9 @@
 
 struct PictureState {
     ScreenMask screenMask;
-    ActiveGameState activeGameState;
     PictureList pictureList;
     PictureImageCache pictureImageCache;
     PictureReleaseRequests pictureReleaseRequests;
-    GraphicCache graphicCache;
 };
 
 inline LiveRecord<PictureState> livePictureState;

@@ -1,5 +1,6 @@
 #include "picture/picture_update.h"
 
+#include "game/running_game.h"
 #include "picture/delayed_picture_command.h"
 #include "picture/picture_effects.h"
 #include "picture/picture_image_cache.h"
@@ -207,7 +208,7 @@ void RestoreMovie(Picture& p) {
     SetPictureMovieSpeed(p.image, p.movieSpeed * 0.01);
     SetPictureMovieVolume(
         p.image,
-        PictureMovieKitVolume(p.movieVolume, pictureState().activeGameState.Sound.bgmMasterVolume));
+        PictureMovieKitVolume(p.movieVolume, runningGame().activeGameState.Sound.bgmMasterVolume));
     if (p.moviePlaying == 1) {
         PlayPictureMovie(p.image);
     } else {

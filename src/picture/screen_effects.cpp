@@ -44,15 +44,15 @@ void CountDownEffect(int32_t& frames) {
 }
 
 void ApplyFilterStage(const ActiveGameState& state, platform::Renderer& renderer, int32_t index) {
-    const ScreenFilterStage& stage = state.FilterStages[static_cast<size_t>(index)];
-    const int32_t kind = state.FilterKinds[static_cast<size_t>(index)];
+    const ScreenFilterStage& stage = state.screen.FilterStages[static_cast<size_t>(index)];
+    const int32_t kind = state.screen.FilterKinds[static_cast<size_t>(index)];
     if (const FilterColourStep colour = FilterColourNow(stage, kind); colour.apply) {
-        renderer.ApplyImageFilter(state.EffectScreen,
+        renderer.ApplyImageFilter(state.screen.EffectScreen,
                                   platform::HsbFilter{colour.absoluteHue, colour.hue,
                                                       colour.saturation, colour.brightness});
     }
     if (const FilterBlurStep blur = FilterBlurNow(stage); blur.apply) {
-        renderer.ApplyImageFilter(state.EffectScreen,
+        renderer.ApplyImageFilter(state.screen.EffectScreen,
                                   platform::GaussianFilter{blur.width, blur.strength});
     }
 }
@@ -71,31 +71,32 @@ int32_t TakeCapture(platform::Renderer& renderer, int32_t& cpuImage) {
 } // namespace
 
 void UpdateScreenTone(ActiveGameState& state, int32_t frameStep) {
-    if (state.ToneTimeLeft >= 0) {
-        for (size_t i = 0; i < state.ToneNow.size(); ++i) {
-            state.ToneNow[i] = static_cast<int16_t>(Between(
-                state.ToneTarget[i], state.ToneStart[i], state.ToneTimeLeft, state.ToneDuration));
+    if (state.screen.ToneTimeLeft >= 0) {
+        for (size_t i = 0; i < state.screen.ToneNow.size(); ++i) {
+            state.screen.ToneNow[i] =
+                static_cast<int16_t>(Between(state.screen.ToneTarget[i], state.screen.ToneStart[i],
+                                             state.screen.ToneTimeLeft, state.screen.ToneDuration));
         }
-        state.ToneTimeLeft =
-            state.ToneTimeLeft == 0
+        state.screen.ToneTimeLeft =
+            state.screen.ToneTimeLeft == 0
                 ? int16_t{-1}
-                : static_cast<int16_t>(std::max(0, state.ToneTimeLeft - frameStep));
+                : static_cast<int16_t>(std::max(0, state.screen.ToneTimeLeft - frameStep));
     }
-    if (state.FlashTimeLeft > 0) {
-        state.FlashTimeLeft = static_cast<int16_t>(state.FlashTimeLeft - frameStep);
+    if (state.screen.FlashTimeLeft > 0) {
+        state.screen.FlashTimeLeft = static_cast<int16_t>(state.screen.FlashTimeLeft - frameStep);
     }
-    if (state.FilterOn == 1) {
-        for (ScreenFilterStage& stage : state.FilterStages) {
+    if (state.screen.FilterOn == 1) {
+        for (ScreenFilterStage& stage : state.screen.FilterStages) {
             CountDownEffect(stage.colourFramesLeft);
             CountDownEffect(stage.blurFramesLeft);
         }
     }
-    state.FullCapturedThisFrame = 0;
-    state.MapCapturedThisFrame = 0;
+    state.screen.FullCapturedThisFrame = 0;
+    state.screen.MapCapturedThisFrame = 0;
 }
 
 std::optional<ToneBrightness> NegativeToneBrightness(const ActiveGameState& state) {
-    const auto& tone = state.ToneNow;
+    const auto& tone = state.screen.ToneNow;
     if (tone[0] > 0 && tone[1] > 0 && tone[2] > 0) {
         return std::nullopt;
     }
@@ -123,7 +124,7 @@ void ApplyScreenTone(const ActiveGameState& state, platform::Renderer& renderer,
     }
     renderer.SetBlendMode(platform::BlendMode::Add, 255);
     renderer.SetDrawBrightness(255, 255, 255);
-    const auto& tone = state.ToneNow;
+    const auto& tone = state.screen.ToneNow;
     if (tone[0] > 0 || tone[1] > 0 || tone[2] > 0) {
         const ShellGlobals& shell = shellState().shell;
         renderer.DrawShapeBox(0, 0, shell.ScreenWidth, shell.ScreenHeight,
@@ -179,10 +180,11 @@ FilterBlurStep FilterBlurNow(const ScreenFilterStage& stage) {
 
 void ApplyScreenFilter(const ActiveGameState& state, platform::Renderer& renderer, int32_t stage) {
     if (stage == 0) {
-        renderer.SetDrawTarget(state.FilterOn != 0 ? state.EffectScreen : platform::BackScreen);
+        renderer.SetDrawTarget(state.screen.FilterOn != 0 ? state.screen.EffectScreen
+                                                          : platform::BackScreen);
         return;
     }
-    if ((stage != 1 && stage != 2) || state.FilterOn != 1) {
+    if ((stage != 1 && stage != 2) || state.screen.FilterOn != 1) {
         return;
     }
     ApplyFilterStage(state, renderer, stage - 1);
@@ -190,31 +192,32 @@ void ApplyScreenFilter(const ActiveGameState& state, platform::Renderer& rendere
         renderer.SetDrawTarget(platform::BackScreen);
         // The filtered frame replaces what the back screen holds, whatever blend the frame left.
         renderer.SetBlendMode(platform::BlendMode::None, 255);
-        renderer.DrawImage(0, 0, state.EffectScreen, false);
+        renderer.DrawImage(0, 0, state.screen.EffectScreen, false);
     }
 }
 
 int32_t CaptureScreen(ActiveGameState& state, platform::Renderer& renderer, int32_t kind) {
     if (kind == 1) {
-        if (state.MapCapture != -1) {
+        if (state.screen.MapCapture != -1) {
             return 0;
         }
-        state.MapCapture = TakeCapture(renderer, state.MapCaptureImage);
-        state.MapCapturedThisFrame = 1;
+        state.screen.MapCapture = TakeCapture(renderer, state.screen.MapCaptureImage);
+        state.screen.MapCapturedThisFrame = 1;
         return 1;
     }
     if (kind == 2) {
-        const bool due = state.FullCapture == -1 ||
-                         (state.FullCaptureRequested == 1 && state.FullCapturedThisFrame == 0);
+        const bool due =
+            state.screen.FullCapture == -1 ||
+            (state.screen.FullCaptureRequested == 1 && state.screen.FullCapturedThisFrame == 0);
         if (!due) {
             return 0;
         }
-        if (state.FullCapture != -1) {
-            renderer.DeleteHandle(state.FullCapture);
+        if (state.screen.FullCapture != -1) {
+            renderer.DeleteHandle(state.screen.FullCapture);
         }
-        state.FullCapture = TakeCapture(renderer, state.FullCaptureImage);
-        state.FullCapturedThisFrame = 1;
-        state.FullCaptureRequested = 0;
+        state.screen.FullCapture = TakeCapture(renderer, state.screen.FullCaptureImage);
+        state.screen.FullCapturedThisFrame = 1;
+        state.screen.FullCaptureRequested = 0;
         return 1;
     }
     return 0;

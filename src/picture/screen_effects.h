@@ -5,7 +5,7 @@
 // filter over the effect screen, and the map and full captures. The drawing operations receive the
 // renderer they draw with. Main thread only.
 
-#include "picture/active_game_state.h"
+#include "game/active_game_state.h"
 
 #include <array>
 #include <cstdint>

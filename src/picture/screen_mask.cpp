@@ -1,7 +1,7 @@
 #include "picture/screen_mask.h"
 
 #include "catalog/catalog.h"
-#include "picture/game_file_bytes.h"
+#include "game/game_file_bytes.h"
 #include "platform/gl/renderer.h"
 #include "shell/error_reporter.h"
 #include "shell/shell_state.h"

@@ -2,7 +2,7 @@
 
 #include "data/database_access.h"
 #include "data/game_data.h"
-#include "picture/game_file_bytes.h"
+#include "game/game_file_bytes.h"
 #include "platform/gl/renderer.h"
 #include "shell/shell_state.h"
 

@@ -1,5 +1,6 @@
 // Text pictures: a compiled text shown by picture number, with no image of its own; its size is
 // the measured size of its text.
+#include "game/running_game.h"
 #include "picture/command_place.h"
 #include "picture/delayed_picture_command.h"
 #include "picture/picture_effects.h"
@@ -30,7 +31,7 @@ void ResetToText(Picture& picture) {
     ReleaseFilterImage(picture);
     picture.captureKind = -1;
     picture.hasCutOut = 0;
-    picture.pixelFilter = pictureState().activeGameState.PicturePixelFilter;
+    picture.pixelFilter = runningGame().activeGameState.PicturePixelFilter;
 }
 
 // The image shown before goes at the end of the frame unless another picture shows its file.
@@ -101,7 +102,7 @@ void ShowTextPicture(Picture& picture, const TextPictureValues& values, std::str
     start.sourceLine = place[3];
     start.originX = static_cast<float>(picture.fromX);
     start.originY = static_cast<float>(picture.fromY);
-    start.typingSpeed = pictureState().activeGameState.TextSpeed;
+    start.typingSpeed = runningGame().activeGameState.message.TextSpeed;
     StartPictureText(picture.textRenderer, start);
     MeasurePictureText(picture.textRenderer, picture.width, picture.height);
     picture.fromWidth = picture.width;

@@ -2,7 +2,7 @@
 
 #include "data/database_access.h"
 #include "data/game_data.h"
-#include "picture/active_game_state.h"
+#include "game/active_game_state.h"
 #include "platform/input/input.h"
 #include "platform/gl/renderer.h"
 #include "save/save_stream.h"
@@ -190,23 +190,24 @@ int32_t SavedSoundNumber(int32_t number, int32_t listType) {
 
 void EnsureEffectScreenAfterLoad(ActiveGameState& record) {
     platform::Renderer* renderer = MainRenderer();
-    if (record.FilterOn != 0 && record.EffectScreen == -1 && renderer != nullptr) {
+    if (record.screen.FilterOn != 0 && record.screen.EffectScreen == -1 && renderer != nullptr) {
         EnsureEffectScreen(record, *renderer);
     }
 }
 
 template <typename S, typename R> bool FilterFields(S& s, R& r) {
     const auto i32 = [&s](auto& value) { return s.I32(value); };
-    if (!Each(i32, r.LayerCounter, r.FilterOn, r.FilterKinds[0], r.FilterKinds[1])) {
+    if (!Each(i32, r.LayerCounter, r.screen.FilterOn, r.screen.FilterKinds[0],
+              r.screen.FilterKinds[1])) {
         return false;
     }
-    for (auto& stage : r.FilterStages) {
+    for (auto& stage : r.screen.FilterStages) {
         if (!Each(i32, stage.endHue, stage.endSaturation, stage.endBrightness, stage.endBlur,
                   stage.colourFramesLeft, stage.blurFramesLeft)) {
             return false;
         }
     }
-    for (auto& stage : r.FilterStages) {
+    for (auto& stage : r.screen.FilterStages) {
         if (!Each(i32, stage.startHue, stage.startSaturation, stage.startBrightness,
                   stage.startBlur, stage.colourFramesTotal, stage.blurFramesTotal)) {
             return false;
@@ -217,76 +218,79 @@ template <typename S, typename R> bool FilterFields(S& s, R& r) {
 
 template <typename S, typename R> bool PermissionFields(S& s, R& r) {
     const auto u8 = [&s](auto& value) { return s.U8(value); };
-    for (auto& flag : r.InputSwitchPermissions) {
+    for (auto& flag : r.permissions.InputSwitchPermissions) {
         if (!u8(flag)) {
             return false;
         }
     }
-    for (auto& flag : r.KeyPermissions) {
+    for (auto& flag : r.permissions.KeyPermissions) {
         if (!u8(flag)) {
             return false;
         }
     }
-    return Each(u8, r.FurtherPermissions[0], r.FurtherPermissions[1]);
+    return Each(u8, r.permissions.FurtherPermissions[0], r.permissions.FurtherPermissions[1]);
 }
 
 template <typename S, typename R> bool HeadFields(S& s, R& r, int32_t& music, int32_t& ambient) {
-    float speed = r.GameSpeedFactor;
-    int32_t frameSkip = r.FrameSkipMode;
+    float speed = r.time.GameSpeedFactor;
+    int32_t frameSkip = r.time.FrameSkipMode;
     const auto i32 = [&s](auto& value) { return s.I32(value); };
     const auto i16 = [&s](auto& value) { return s.I16(value); };
     if (!s.U8(r.ReservedBytes[0]) || !s.U8(r.ReservedBytes[1]) ||
-        !Each(i32, r.PlayTimeSeconds, r.ReservedWord, music, ambient) || !s.F32(speed) ||
+        !Each(i32, r.time.PlayTimeSeconds, r.ReservedWord, music, ambient) || !s.F32(speed) ||
         !s.I32(frameSkip)) {
         return false;
     }
-    if (!Each(i32, r.UserValue0, r.MessagePosition[0], r.MessagePosition[1], r.ChoiceCentreX,
-              r.ChoiceTopY, r.ChoiceSounds[0], r.ChoiceSounds[1], r.ChoiceSounds[2],
-              r.ChoiceStartIndex)) {
+    if (!Each(i32, r.UserValue0, r.message.MessagePosition[0], r.message.MessagePosition[1],
+              r.message.ChoiceCentreX, r.message.ChoiceTopY, r.message.ChoiceSounds[0],
+              r.message.ChoiceSounds[1], r.message.ChoiceSounds[2], r.message.ChoiceStartIndex)) {
         return false;
     }
-    for (auto* tone : {&r.ToneNow, &r.ToneTarget, &r.ToneStart}) {
+    for (auto* tone : {&r.screen.ToneNow, &r.screen.ToneTarget, &r.screen.ToneStart}) {
         if (!Each(i16, (*tone)[0], (*tone)[1], (*tone)[2])) {
             return false;
         }
     }
-    if (!Each(i16, r.ToneTimeLeft, r.ToneDuration, r.FlashColour[0], r.FlashColour[1],
-              r.FlashColour[2], r.FlashTimeLeft, r.FlashDuration)) {
+    if (!Each(i16, r.screen.ToneTimeLeft, r.screen.ToneDuration, r.screen.FlashColour[0],
+              r.screen.FlashColour[1], r.screen.FlashColour[2], r.screen.FlashTimeLeft,
+              r.screen.FlashDuration)) {
         return false;
     }
-    if (!Each(i32, r.TextSize, r.PanoramaNumber, r.PanoramaSpeed[0], r.PanoramaSpeed[1],
-              r.FogNumber, r.FogSpeed[0], r.FogSpeed[1], r.FogBlend, r.FogOpacity)) {
+    if (!Each(i32, r.message.TextSize, r.parallax.PanoramaNumber, r.parallax.PanoramaSpeed[0],
+              r.parallax.PanoramaSpeed[1], r.parallax.FogNumber, r.parallax.FogSpeed[0],
+              r.parallax.FogSpeed[1], r.parallax.FogBlend, r.parallax.FogOpacity)) {
         return false;
     }
-    if (!s.U8(r.MoveDuringEvents) || !s.I16(r.PlayerAddOnGraphic) ||
+    if (!s.U8(r.party.MoveDuringEvents) || !s.I16(r.party.PlayerAddOnGraphic) ||
         !Each(i32, r.Input.KeyRepeatDelay, r.Input.KeyRepeatInterval) ||
-        !Each(i16, r.MessageLayout[0], r.MessageLayout[1], r.TextEntryPosition[0],
-              r.TextEntryPosition[1]) ||
-        !Each(i32, r.MessageSpeed, r.TextSpeed, r.MessageOpenDelay) || !s.U8(r.ChoiceFrameSwitch)) {
+        !Each(i16, r.message.MessageLayout[0], r.message.MessageLayout[1],
+              r.message.TextEntryPosition[0], r.message.TextEntryPosition[1]) ||
+        !Each(i32, r.message.MessageSpeed, r.message.TextSpeed, r.message.MessageOpenDelay) ||
+        !s.U8(r.message.ChoiceFrameSwitch)) {
         return false;
     }
     // Files up to 96 hold 4 more bytes here.
     if (!s.Has(97) && !s.Skip(4)) {
         return false;
     }
-    if (!s.I32(r.CameraLocked)) {
+    if (!s.I32(r.view.CameraLocked)) {
         return false;
     }
     if (!s.Has(98)) {
         return true;
     }
-    if (!Each(i32, r.TextShadowOffset, r.MouseInWindows)) {
+    if (!Each(i32, r.message.TextShadowOffset, r.message.MouseInWindows)) {
         return false;
     }
     if (!s.Has(100)) {
         return true;
     }
-    uint8_t transitionFlag = static_cast<uint8_t>(r.TransitionFlag);
-    if (!Each(i32, r.TransitionImage, r.TransitionTime) || !s.U8(transitionFlag)) {
+    uint8_t transitionFlag = static_cast<uint8_t>(r.screen.TransitionFlag);
+    if (!Each(i32, r.screen.TransitionImage, r.screen.TransitionTime) || !s.U8(transitionFlag)) {
         return false;
     }
     if constexpr (std::is_same_v<S, Reader>) {
-        r.TransitionFlag = transitionFlag;
+        r.screen.TransitionFlag = transitionFlag;
     }
     return true;
 }
@@ -298,9 +302,9 @@ template <typename S, typename R> bool MiddleFields(S& s, R& r) {
     if (!s.Has(100)) {
         return true;
     }
-    if (!s.TextList(r.PartyTexts) || !s.IntList(r.MemberAddOnGraphics) ||
-        !Each(i32, r.ChoiceStyle, r.PanoramaParallax, r.FogParallax, r.KeyWaitValues[0],
-              r.KeyWaitValues[1])) {
+    if (!s.TextList(r.party.PartyTexts) || !s.IntList(r.party.MemberAddOnGraphics) ||
+        !Each(i32, r.message.ChoiceStyle, r.parallax.PanoramaParallax, r.parallax.FogParallax,
+              r.KeyWaitValues[0], r.KeyWaitValues[1])) {
         return false;
     }
     // Each button's keyboard code, then its pad bit: decide, cancel, sub.
@@ -311,9 +315,9 @@ template <typename S, typename R> bool MiddleFields(S& s, R& r) {
             }
         }
     }
-    if ((s.Has(102) && !s.I16(r.FollowInterval)) ||
-        (s.Has(103) && !Each(shortText, r.MessagePrefix, r.MessageSuffix)) ||
-        (s.Has(104) && !s.I32(r.FrameCounter)) ||
+    if ((s.Has(102) && !s.I16(r.party.FollowInterval)) ||
+        (s.Has(103) && !Each(shortText, r.message.MessagePrefix, r.message.MessageSuffix)) ||
+        (s.Has(104) && !s.I32(r.time.FrameCounter)) ||
         (s.Has(106) &&
          !Each(i32, r.Sound.bgmMasterVolume, r.Sound.bgsMasterVolume, r.Sound.seMasterVolume))) {
         return false;
@@ -327,18 +331,18 @@ template <typename S, typename R> bool MiddleFields(S& s, R& r) {
         return false;
     }
     const auto upgradedText = [&s](auto& text) { return s.UpgradedText(text, kShortText); };
-    if (s.Has(109) && !Each(upgradedText, r.PanoramaFile, r.FogFile)) {
+    if (s.Has(109) && !Each(upgradedText, r.parallax.PanoramaFile, r.parallax.FogFile)) {
         return false;
     }
     if (s.Has(109)) {
-        if (!s.U8(r.MouseCursorShown)) {
+        if (!s.U8(r.Input.MouseCursorShown)) {
             return false;
         }
         if constexpr (std::is_same_v<S, Reader>) {
-            ShowCursorNow(r.MouseCursorShown != 0);
+            ShowCursorNow(r.Input.MouseCursorShown != 0);
         }
     }
-    return !s.Has(110) || s.U8(r.FollowersActive);
+    return !s.Has(110) || s.U8(r.party.FollowersActive);
 }
 
 // From the texts 3, 5 and 4 to the end.
@@ -349,12 +353,20 @@ template <typename S, typename R> bool LateFields(S& s, R& r) {
         return false;
     }
     // Each value of this run came with its own version.
-    const std::pair<int16_t, decltype(&r.SpriteValue)> values[] = {
-        {121, &r.SpriteValue},        {122, &r.TextEntryStyle},     {124, &r.RouteWhileMoving},
-        {126, &r.RubySize},           {128, &r.TileMode},           {129, &r.PicturePixelFilter},
-        {129, &r.FontThickness},      {130, &r.MapSmoothingMode},   {131, &r.MapSaveSwitch},
-        {132, &r.DiagonalPercent[0]}, {132, &r.DiagonalPercent[1]}, {132, &r.ScreenOffsetX},
-        {132, &r.ScreenOffsetY}};
+    const std::pair<int16_t, decltype(&r.view.SpriteValue)> values[] = {
+        {121, &r.view.SpriteValue},
+        {122, &r.message.TextEntryStyle},
+        {124, &r.party.RouteWhileMoving},
+        {126, &r.message.RubySize},
+        {128, &r.view.TileMode},
+        {129, &r.PicturePixelFilter},
+        {129, &r.fonts.FontThickness},
+        {130, &r.view.MapSmoothingMode},
+        {131, &r.MapSaveSwitch},
+        {132, &r.party.DiagonalPercent[0]},
+        {132, &r.party.DiagonalPercent[1]},
+        {132, &r.view.ScreenOffsetX},
+        {132, &r.view.ScreenOffsetY}};
     for (const auto& [version, value] : values) {
         if (s.Has(version) && !s.I32(*value)) {
             return false;
@@ -371,9 +383,9 @@ template <typename S, typename R> bool LateFields(S& s, R& r) {
             EnsureEffectScreenAfterLoad(r);
         }
     }
-    if (s.Has(138) &&
-        (!Each(i32, r.EffectSwitch, r.ChoiceOffsets[0], r.ChoiceOffsets[1], r.Value7) ||
-         !s.Text(r.Text6, kLongText) || !s.TextList(r.FontSlotNames))) {
+    if (s.Has(138) && (!Each(i32, r.screen.EffectSwitch, r.message.ChoiceOffsets[0],
+                             r.message.ChoiceOffsets[1], r.Value7) ||
+                       !s.Text(r.Text6, kLongText) || !s.TextList(r.fonts.FontSlotNames))) {
         return false;
     }
     if (s.Has(141) && !PermissionFields(s, r)) {

@@ -2,8 +2,8 @@
 
 #include "catalog/catalog.h"
 #include "data/game_data.h"
+#include "game/running_game.h"
 #include "map/game_map.h"
-#include "picture/picture_state.h"
 #include "save/character_save.h"
 #include "save/save_stream.h"
 #include "shell/error_reporter.h"
@@ -47,7 +47,7 @@ size_t AutotileNamesOfVersion(int16_t version) {
 }
 
 void WriteLayers(SaveStream& stream, const GameMap& map) {
-    if (pictureState().activeGameState.MapSaveSwitch == 1) {
+    if (runningGame().activeGameState.MapSaveSwitch == 1) {
         stream.PutI32(kLayersOmitted);
         return;
     }

@@ -11,20 +11,20 @@ constexpr std::array<int, 7> PairButtons{ButtonDecide, ButtonCancel, ButtonSub, 
 void CopyInputPermissionsToState(const InputState& input, ActiveGameState& state) {
     for (size_t pair = 0; pair < PairButtons.size(); ++pair) {
         const auto button = static_cast<size_t>(PairButtons[pair]);
-        state.InputSwitchPermissions[2 * pair] = input.buttonPermissions[button];
-        state.InputSwitchPermissions[2 * pair + 1] = input.walkingPermissions[button];
+        state.permissions.InputSwitchPermissions[2 * pair] = input.buttonPermissions[button];
+        state.permissions.InputSwitchPermissions[2 * pair + 1] = input.walkingPermissions[button];
     }
-    state.KeyPermissions = input.keyPermissions;
-    state.FurtherPermissions = {input.mousePermission, input.padPermission};
+    state.permissions.KeyPermissions = input.keyPermissions;
+    state.permissions.FurtherPermissions = {input.mousePermission, input.padPermission};
 }
 
 void RestoreInputPermissionsFromState(const ActiveGameState& state, InputState& input) {
     for (size_t pair = 0; pair < PairButtons.size(); ++pair) {
         const auto button = static_cast<size_t>(PairButtons[pair]);
-        input.buttonPermissions[button] = state.InputSwitchPermissions[2 * pair];
-        input.walkingPermissions[button] = state.InputSwitchPermissions[2 * pair + 1];
+        input.buttonPermissions[button] = state.permissions.InputSwitchPermissions[2 * pair];
+        input.walkingPermissions[button] = state.permissions.InputSwitchPermissions[2 * pair + 1];
     }
-    input.keyPermissions = state.KeyPermissions;
-    input.mousePermission = state.FurtherPermissions[0];
-    input.padPermission = state.FurtherPermissions[1];
+    input.keyPermissions = state.permissions.KeyPermissions;
+    input.mousePermission = state.permissions.FurtherPermissions[0];
+    input.padPermission = state.permissions.FurtherPermissions[1];
 }

@@ -1,5 +1,6 @@
 #include "save/picture_save.h"
 
+#include "game/running_game.h"
 #include "picture/picture_effects.h"
 #include "picture/picture_image_cache.h"
 #include "picture/picture_list.h"
@@ -298,7 +299,8 @@ bool HasImage(const Picture& picture) {
 void LoadSavedImage(Picture& picture) {
     if (picture.isText) {
         picture.notLoaded = false;
-        SetPictureTypingSpeed(picture.textRenderer, pictureState().activeGameState.TextSpeed);
+        SetPictureTypingSpeed(picture.textRenderer,
+                              runningGame().activeGameState.message.TextSpeed);
         int32_t width = 0;
         int32_t height = 0;
         MeasurePictureText(picture.textRenderer, width, height);

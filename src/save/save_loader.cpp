@@ -7,6 +7,7 @@
 #include "data/data_file_reader.h"
 #include "data/database_files.h"
 #include "data/game_data.h"
+#include "game/running_game.h"
 #include "interpreter/event_compiler.h"
 #include "interpreter/interpreter_state.h"
 #include "map/map_state.h"
@@ -111,8 +112,9 @@ void EndWithoutVariableDatabase() {
 void ResetLiveRecords() {
     ActiveGameState fresh;
     ConstructActiveGameState(fresh);
-    pictureState().activeGameState = fresh;
-    ConstructVariableStore(variablesState().variableStore, &pictureState().activeGameState);
+    runningGame().activeGameState = fresh;
+    ConstructMainInterpreter(interpreterState().MainInterpreter);
+    ConstructVariableStore(variablesState().variableStore, &runningGame().activeGameState);
     mapState().player = Game_Player();
     ClearPictureList(true);
     gameData().VariableDatabase = DatabaseOfKind(VariableDatabaseKind);
@@ -120,11 +122,11 @@ void ResetLiveRecords() {
 }
 
 void ApplyFrameSkip() {
-    ActiveGameState& state = pictureState().activeGameState;
-    state.FrameSkipMode = std::clamp(state.FrameSkipMode, 0, 2);
-    shellState().shell.FrameSkip = state.FrameSkipMode;
+    ActiveGameState& state = runningGame().activeGameState;
+    state.time.FrameSkipMode = std::clamp(state.time.FrameSkipMode, 0, 2);
+    shellState().shell.FrameSkip = state.time.FrameSkipMode;
     constexpr float speeds[] = {1.0f, 0.5f, 0.25f};
-    state.GameSpeedFactor = speeds[state.FrameSkipMode];
+    state.time.GameSpeedFactor = speeds[state.time.FrameSkipMode];
 }
 
 void EmptySoundEffectLists() {
@@ -172,7 +174,7 @@ bool ReadBodyIntoLiveGame() {
     LoadDatabases(false);
     IndexDatabaseNames();
 
-    ActiveGameState& state = pictureState().activeGameState;
+    ActiveGameState& state = runningGame().activeGameState;
     RestoreGameMapFromSave(stream, mapState().gameMap, true);
     ReadActiveGameStateFromSave(stream, state);
     ReadVariablesFromSave(stream, variablesState().variableStore, true);
@@ -367,7 +369,7 @@ bool LoadSaveFile(int32_t slot, bool loadIntoGame, bool startReplay, const std::
         shellState().ReplayEnded = false;
         shellState().inputReplay = loadedRecord.replay;
     } else if (loadIntoGame) {
-        pictureState().activeGameState.LastSaveSlot = slot;
+        runningGame().activeGameState.LastSaveSlot = slot;
         ClearSaveCache();
     }
     return true;

@@ -1,11 +1,11 @@
 #include "save/save_manager.h"
 
-#include "picture/picture_state.h"
+#include "game/running_game.h"
 #include "save/save_state.h"
 
 void ResetSaveRecordParts(SaveRecord& record) {
     record.map = GameMap();
-    ConstructVariableStore(record.variables, &pictureState().activeGameState);
+    ConstructVariableStore(record.variables, &runningGame().activeGameState);
     record.player = Game_Player();
     ConstructActiveGameState(record.state);
     record.pictures.pictures.clear();

@@ -6,9 +6,9 @@
 // (BindRecordState), since copies and moves carry the source's reference.
 
 #include "data/database.h"
+#include "game/active_game_state.h"
 #include "map/game_map.h"
 #include "map/player.h"
-#include "picture/active_game_state.h"
 #include "picture/picture_list.h"
 #include "shell/input_replay.h"
 #include "variables/variable_store.h"

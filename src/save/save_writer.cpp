@@ -5,6 +5,7 @@
 #include "data/data_file_reader.h"
 #include "data/game_data.h"
 #include "data/helpers.h"
+#include "game/running_game.h"
 #include "map/map_state.h"
 #include "picture/picture_state.h"
 #include "platform/os/disk_space.h"
@@ -194,12 +195,12 @@ bool SaveGame(int32_t slot, const std::string& name) {
     }
     SaveRecord& record = SaveRecordFor(fileName->cacheName);
     record.variables = variablesState().variableStore;
-    record.state = pictureState().activeGameState;
+    record.state = runningGame().activeGameState;
     record.map = mapState().gameMap;
     record.player = mapState().player;
     record.pictures = pictureState().pictureList;
     record.variableDatabase = gameData().VariableDatabase;
     BindRecordState(record);
-    pictureState().activeGameState.LastSaveSlot = slot;
+    runningGame().activeGameState.LastSaveSlot = slot;
     return WriteSaveFile(SaveCommandReport, fileName->fullName);
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The input settings of the running game that are saved with it: the key configuration, the key
-// repeat and the pad switches. They belong to the active game state, which holds the one live copy
-// (and every save record another); the input sampling and the key configuration read the live
-// copy through the record that the application installs here. The type stands down here so that
-// both floors can name it.
+// repeat, the pad switches and the mouse cursor setting. They belong to the active game state,
+// which holds the one live copy (and every save record another); the input sampling and the key
+// configuration read the live copy through the record that the application installs here. The type
+// stands down here so that both floors can name it.
 
 #include "shell/live_record.h"
 
@@ -21,6 +21,8 @@ struct ActiveGameStateInput {
     uint8_t HatSwitch = 1;
     uint8_t StickSwitch = 1;
     int32_t TriggerSwitch = 1;
+    // 0: the cursor hides over the game screen.
+    uint8_t MouseCursorShown = 1;
 };
 
 // The live active game state's input settings; a program built from lower floors alone gets a

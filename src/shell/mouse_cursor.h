@@ -7,8 +7,6 @@
 // 0 hides the cursor; any other value shows it.
 void ShowMouseCursor(int shown);
 
-// The cursor setting (0 = the cursor hides over the game screen) belongs to the running game's
-// state, which lives above this floor; the application installs its reader. Until then the
-// setting reads 1, the fresh state's value.
-void SetMouseCursorSettingLink(uint8_t (*read)());
+// The running game's cursor setting (0 = the cursor hides over the game screen), read from the
+// live record's input settings.
 uint8_t MouseCursorSetting();

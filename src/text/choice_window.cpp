@@ -3,11 +3,13 @@
 #include "catalog/catalog.h"
 #include "data/database_access.h"
 #include "data/game_data.h"
+#include "game/running_game.h"
 #include "interpreter/interpreter_state.h"
 #include "platform/gl/renderer.h"
 #include "shell/error_reporter.h"
 #include "shell/shell_state.h"
 #include "text/choice_layout.h"
+#include "text/text_game_values.h"
 #include "text/text_host_links.h"
 #include "text/text_state.h"
 #include "text/window_target.h"
@@ -92,7 +94,8 @@ void ReportSmallCursorSheet() {
 void BuildChoices(ChoiceWindow& window, MessageHandover& handover, const TextGameValues& game) {
     const int32_t count = handover.ChoiceCount;
     window.selected = std::max(0, std::min(game.choiceStartIndex, count - 1));
-    ClearChoiceStartIndex();
+    // The window takes the start index once; the record then holds 0.
+    runningGame().activeGameState.message.ChoiceStartIndex = 0;
     if (handover.ChoicesWithMessage != 0) {
         window.openDelay = game.messageOpenDelay;
     }
@@ -239,7 +242,6 @@ void ChoiceWindow::LoadChoiceWindowGraphics() {
     const std::string cursorFile = GetDatabaseText(database, kWindowImageType, 2, 0);
     cursorFrames =
         std::clamp(GetDatabaseNumber(database, kWindowImageType, 2, 1), 1, kMostCursorFrames);
-    const TextHostLinks& links = TextLinks();
     platform::Renderer* target = WindowTarget();
     windowLoaded = 0;
     windowCellWidth = 0;
@@ -247,19 +249,16 @@ void ChoiceWindow::LoadChoiceWindowGraphics() {
     cursorLoaded = 0;
     cursorCellWidth = 0;
     cursorCellHeight = 0;
-    if (links.loadGraphicDivided == nullptr) {
-        return;
-    }
     int32_t imageWidth = 0;
     int32_t imageHeight = 0;
-    const int32_t window = links.loadGraphicDivided(3, 3, &windowCells, false, windowFile);
+    const int32_t window = LoadWindowGraphic(3, 3, &windowCells, false, windowFile);
     if (window != -1 && target != nullptr &&
         target->GetImageSize(window, imageWidth, imageHeight)) {
         windowLoaded = 1;
         windowCellWidth = imageWidth / 3;
         windowCellHeight = imageHeight / 3;
     }
-    cursorImage = links.loadGraphicDivided(3, 3 * cursorFrames, &cursorCells, false, cursorFile);
+    cursorImage = LoadWindowGraphic(3, 3 * cursorFrames, &cursorCells, false, cursorFile);
     if (cursorImage != -1 && target != nullptr &&
         target->GetImageSize(cursorImage, imageWidth, imageHeight)) {
         cursorLoaded = 1;

@@ -1,6 +1,7 @@
 #include "text/fonts.h"
 
 #include "data/game_data.h"
+#include "game/running_game.h"
 #include "platform/window/default_font.h"
 #include "platform/font/font_kit.h"
 #include "shell/error_reporter.h"
@@ -16,24 +17,6 @@ constexpr int32_t MostHandlesBeforeClear = 100;
 constexpr int32_t GlyphCacheSize = 170;
 constexpr int32_t DefaultCharacterSet = 7;
 constexpr int32_t Utf8CodePage = 65001;
-
-FontStateLinks& Links() {
-    static FontStateLinks links;
-    return links;
-}
-
-// Where the requests go while no application has installed its link.
-struct OwnFontRequests {
-    std::array<std::string, 5> slotNames;
-    std::string fontText;
-    std::array<int32_t, 5> fontList{};
-    int32_t thickness = 5;
-};
-
-FontRequests OwnRequests() {
-    static OwnFontRequests own;
-    return {&own.slotNames, &own.fontText, &own.fontList, &own.thickness};
-}
 
 struct DefaultFaceRow {
     std::vector<const char*> candidates;
@@ -80,14 +63,6 @@ int32_t CreateSlotFont(const FontCache& cache, int32_t slot, int32_t size, int32
 
 } // namespace
 
-void SetFontStateLinks(const FontStateLinks& links) {
-    Links() = links;
-}
-
-FontRequests CurrentFontRequests() {
-    return Links().fontRequests != nullptr ? Links().fontRequests() : OwnRequests();
-}
-
 bool ChooseDefaultFontName(int32_t textCode, std::string& defaultName) {
     const int32_t code = static_cast<int8_t>(textCode) % 100;
     if (code >= 8) {
@@ -117,7 +92,7 @@ void ChooseDefaultFont() {
     ChooseDefaultFontName(code, cache.defaultFontName);
     platform::SetFontLanguage(code < 8 ? DefaultFaceRowOf(code).language : "");
     cache.textCodePage = Utf8CodePage;
-    *CurrentFontRequests().fontText = cache.defaultFontName;
+    runningGame().activeGameState.fonts.FontText = cache.defaultFontName;
     platform::SetDefaultFontFace(cache.defaultFontName);
     for (size_t slot = 0; slot < 4; ++slot) {
         if (cache.slotNames[slot].empty()) {
@@ -152,23 +127,24 @@ bool SetFontSlotName(int32_t slot, std::string name) {
         return true;
     }
     FontCache& cache = textState().fontCache;
-    const FontRequests requests = CurrentFontRequests();
+    // The requests are saved with the game.
+    FontRequests& requests = runningGame().activeGameState.fonts;
     const auto k = static_cast<size_t>(slot);
-    (*requests.slotNames)[k] = name;
+    requests.FontSlotNames[k] = name;
     if (!name.empty() && platform::IsFontInstalled(name, DefaultCharacterSet)) {
-        (*requests.fontList)[k] = 1;
+        requests.FontList[k] = 1;
         if (slot < 4) {
             cache.slotNames[k] = name;
         } else {
-            *requests.fontText = name;
+            requests.FontText = name;
         }
     } else {
-        (*requests.fontList)[k] = name.empty() ? 0 : -1;
+        requests.FontList[k] = name.empty() ? 0 : -1;
         if (slot < 4) {
             const std::string& gameFace = gameData().basicSettings.FontName(slot);
             cache.slotNames[k] = gameFace.empty() ? cache.defaultFontName : gameFace;
         } else {
-            *requests.fontText = cache.defaultFontName;
+            requests.FontText = cache.defaultFontName;
         }
     }
     ClearFontCache();

@@ -6,8 +6,7 @@
 // DrawText...WithFont operations.
 //
 // The cache is the text floor's record (textState().fontCache). The font requests that a save
-// keeps live in the active game state of the picture floor, reached through FontStateLinks. Main
-// thread only.
+// keeps live in the running game's record. Main thread only.
 
 #include <array>
 #include <cstdint>
@@ -37,25 +36,6 @@ struct FontCache {
 constexpr int32_t FontKindPlain = 0;
 constexpr int32_t FontKindAntialiased = 1;
 constexpr int32_t FontKindGame = -1;
-
-// The font fields of the active game state (kept by the picture floor): the face last asked for
-// each of the slots 0..4 (saved with the game), the face of slot 4 (the text-entry font), whether
-// each asked face was installed (1), not (-1) or not asked for (0), and the font thickness.
-struct FontRequests {
-    std::array<std::string, 5>* slotNames = nullptr;
-    std::string* fontText = nullptr;
-    std::array<int32_t, 5>* fontList = nullptr;
-    const int32_t* thickness = nullptr;
-};
-
-struct FontStateLinks {
-    FontRequests (*fontRequests)() = nullptr;
-};
-
-// The application installs the link when it makes its context; until then the requests go to a
-// record of the text floor's own.
-void SetFontStateLinks(const FontStateLinks& links);
-FontRequests CurrentFontRequests();
 
 // The default face for the text code (setting byte 17 read as a signed byte, remainder by 100):
 // the first installed candidate of its language, else the language's last resort; codes 8 and up

@@ -1,7 +1,10 @@
 #include "text/icons.h"
 
 #include "data/archive/file_layer.h"
+#include "game/graphic_cache.h"
 #include "platform/os/files.h"
+#include "platform/gl/renderer.h"
+#include "shell/main_window.h"
 #include "shell/shell_state.h"
 #include "text/fonts.h"
 #include "text/text_state.h"
@@ -13,11 +16,6 @@ namespace {
 
 constexpr const char* ListFileName = "EncodedIconList.xxxxx";
 constexpr size_t NumberStart = 4;
-
-IconImageLinks& IconLinks() {
-    static IconImageLinks links;
-    return links;
-}
 
 // "icon" + digits characters + ".png", letter case ignored, any characters in the digits' place.
 bool MatchesIconPattern(const std::string& name, size_t digits) {
@@ -129,17 +127,14 @@ IconImage LookUpIcon(const IconTable& table, int32_t number) {
     return icon;
 }
 
-void SetIconImageLinks(const IconImageLinks& links) {
-    IconLinks() = links;
-}
-
 void LoadIcons() {
     ClearFontCache();
     IconTable& table = textState().icons;
-    const IconImageLinks& links = IconLinks();
+    // Icons are images of the main screen's renderer; without a screen none loads.
+    platform::Renderer* renderer = MainRenderer();
     for (const int32_t handle : table.handles) {
-        if (handle > 0 && links.deleteImage != nullptr) {
-            links.deleteImage(handle);
+        if (handle > 0 && renderer != nullptr) {
+            renderer->DeleteHandle(handle);
         }
     }
     table.handles.clear();
@@ -154,14 +149,14 @@ void LoadIcons() {
         listOpened ? IconCandidatesFromList(list)
                    : IconCandidatesFromFileNames(IconFilesOnDisk(basicData));
 
-    if (links.loadImage == nullptr) {
+    if (renderer == nullptr) {
         return;
     }
     for (const IconCandidate& candidate : candidates) {
         if (candidate.number < 0 || candidate.number >= IconNumberCount) {
             continue;
         }
-        const int32_t handle = links.loadImage(candidate.name);
+        const int32_t handle = LoadGraphicDivided(*renderer, 1, 1, nullptr, true, candidate.name);
         if (handle == -1) {
             continue;
         }
@@ -170,13 +165,13 @@ void LoadIcons() {
             table.handles.resize(number + 1, 0);
         }
         // A later file with the same number takes the place; the image it replaces goes.
-        if (table.handles[number] > 0 && links.deleteImage != nullptr) {
-            links.deleteImage(table.handles[number]);
+        if (table.handles[number] > 0) {
+            renderer->DeleteHandle(table.handles[number]);
         }
         table.handles[number] = handle;
         int width = 0;
         int height = 0;
-        if (links.imageSize != nullptr && links.imageSize(handle, width, height)) {
+        if (renderer->GetImageSize(handle, width, height)) {
             table.widths[number] = width;
             table.heights[number] = height;
         }

@@ -51,15 +51,5 @@ std::vector<IconCandidate> IconCandidatesFromList(std::string_view listText);
 // letter case ignored), each group in the order given.
 std::vector<IconCandidate> IconCandidatesFromFileNames(const std::vector<std::string>& names);
 
-// What loading asks of the floor that owns images: the whole image of a file below the data folder
-// (quiet when missing; -1 on failure), deleting one, and an image's size.
-struct IconImageLinks {
-    int32_t (*loadImage)(const std::string& name) = nullptr;
-    void (*deleteImage)(int32_t handle) = nullptr;
-    bool (*imageSize)(int32_t handle, int& width, int& height) = nullptr;
-};
-// The application installs the links when it makes its context; without them no image loads.
-void SetIconImageLinks(const IconImageLinks& links);
-
 // Clears the font cache, deletes the table's images and reads the icons again.
 void LoadIcons();

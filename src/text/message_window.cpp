@@ -5,7 +5,7 @@
 #include "interpreter/interpreter_state.h"
 #include "platform/gl/renderer.h"
 #include "shell/shell_state.h"
-#include "text/text_host_links.h"
+#include "text/text_game_values.h"
 #include "text/text_state.h"
 #include "text/window_target.h"
 
@@ -138,10 +138,7 @@ void MessageWindow::LoadMessageWindowGraphics() {
     const Database& database = gameData().SystemDatabase;
     const std::string file = GetDatabaseText(database, kMessageWindowImageType, 0, 0);
     cursorFrames = std::max(GetDatabaseNumber(database, kMessageWindowImageType, 0, 1), 1);
-    const TextHostLinks& links = TextLinks();
-    if (links.loadGraphicDivided != nullptr) {
-        cursorImage = links.loadGraphicDivided(1, 1, nullptr, false, file);
-    }
+    cursorImage = LoadWindowGraphic(1, 1, nullptr, false, file);
     cursorLoaded = cursorImage != -1 ? 1 : 0;
     cursorWidth = 0;
     cursorHeight = 0;

@@ -12,20 +12,6 @@ const TextHostLinks& TextLinks() {
     return installed;
 }
 
-TextGameValues ReadTextGameValues() {
-    TextGameValues values;
-    if (installed.readGameValues != nullptr) {
-        installed.readGameValues(values);
-    }
-    return values;
-}
-
-void ClearChoiceStartIndex() {
-    if (installed.clearChoiceStartIndex != nullptr) {
-        installed.clearChoiceStartIndex();
-    }
-}
-
 void PlayWindowSound(int32_t entry) {
     if (installed.playSoundEffect != nullptr) {
         installed.playSoundEffect(entry);

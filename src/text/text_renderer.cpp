@@ -4,7 +4,7 @@
 #include "data/game_data.h"
 #include "platform/window/default_font.h"
 #include "shell/shell_state.h"
-#include "text/text_host_links.h"
+#include "text/text_game_values.h"
 #include "text/text_walk.h"
 #include "text/window_target.h"
 

@@ -3,6 +3,7 @@
 #include "catalog/catalog.h"
 #include "catalog/format_text.h"
 #include "data/game_data.h"
+#include "game/running_game.h"
 #include "platform/gl/renderer.h"
 #include "shell/error_reporter.h"
 #include "shell/shell_state.h"
@@ -10,6 +11,7 @@
 #include "text/icons.h"
 #include "text/image_selector.h"
 #include "text/text_state.h"
+#include "text/window_target.h"
 #include "variables/compiled_text.h"
 
 #include <algorithm>
@@ -34,6 +36,30 @@ int32_t SettingByte(size_t index, int32_t fallback) {
 constexpr int32_t kLegacyPenX = 28;
 
 constexpr int32_t kRubyColourRow = 13;
+
+// An image ready to draw: its handle and size.
+struct TextImage {
+    int32_t handle = -1;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+// The whole image of a file kept in the graphic cache; handle -1 when it cannot be loaded
+// (reported by the loader) or there is no window target. The cache owns the handle.
+TextImage CachedTextImage(const std::string& name) {
+    platform::Renderer* renderer = WindowTarget();
+    GraphicCache& cache = runningGame().graphicCache;
+    if (renderer == nullptr || !LoadGraphic(cache, *renderer, 1, 1, 0, name)) {
+        return {};
+    }
+    const std::vector<int32_t>& handles = GraphicHandlesOf(cache, GraphicEntryOf(cache, name));
+    TextImage image;
+    image.handle = handles.empty() ? 0 : handles.front();
+    if (image.handle > 0) {
+        renderer->GetImageSize(image.handle, image.width, image.height);
+    }
+    return image;
+}
 
 } // namespace
 
@@ -637,10 +663,7 @@ void TextWalk::InlineImage(bool nearest) {
         return;
     }
     const ImageSelector selector = ParseImageSelector(CompiledTextToSource(source));
-    if (TextLinks().cachedImage == nullptr) {
-        return;
-    }
-    const TextImage image = TextLinks().cachedImage(selector.file);
+    const TextImage image = CachedTextImage(selector.file);
     if (image.handle == -1) {
         ReportMissingImage(selector.file);
         return;

@@ -5,7 +5,7 @@
 // its start. Every read of the text is bounded by its length, so damaged blocks end the walk
 // rather than reading past it.
 
-#include "text/text_host_links.h"
+#include "text/text_game_values.h"
 #include "text/text_renderer.h"
 
 #include <cstdint>

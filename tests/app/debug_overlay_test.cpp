@@ -33,7 +33,7 @@ protected:
         ParallelCommonEntry& running = context.gameMap.parallelCommonEvents.emplace_back();
         running.commonEventId = 5;
         running.contexts.emplace_back().Line = 2;
-        EventInterpreter& main = context.activeGameState.MainInterpreter;
+        EventInterpreter& main = context.MainInterpreter;
         main.CommandList = &main.OwnCommandList;
         main.MapEventId = 1;
         main.CommonEventId = -1;
@@ -44,7 +44,7 @@ protected:
         child.Line = 0;
     }
     void TearDown() override {
-        ctx().activeGameState.MainInterpreter.CommandList = nullptr;
+        ctx().MainInterpreter.CommandList = nullptr;
         OverlayTest::TearDown();
     }
 

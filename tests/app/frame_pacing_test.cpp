@@ -176,9 +176,9 @@ TEST(FrameSkip, ClampsTheModeAndSetsTheSpeedFactorAndTheSetting) {
     for (const Case c : {Case{0, 0, 1.0f}, Case{1, 1, 0.5f}, Case{2, 2, 0.25f}, Case{7, 2, 0.25f},
                          Case{-3, 0, 1.0f}}) {
         SetFrameSkip(c.given);
-        EXPECT_EQ(ctx().activeGameState.FrameSkipMode, c.mode) << c.given;
+        EXPECT_EQ(ctx().activeGameState.time.FrameSkipMode, c.mode) << c.given;
         EXPECT_EQ(ctx().shell.FrameSkip, c.mode) << c.given;
-        EXPECT_EQ(ctx().activeGameState.GameSpeedFactor, c.speed) << c.given;
+        EXPECT_EQ(ctx().activeGameState.time.GameSpeedFactor, c.speed) << c.given;
     }
     ResetContext();
 }
@@ -188,17 +188,17 @@ TEST(CountFrames, FramesASecondComeFromTheLastTwoHalfSecondWindows) {
     const ActiveGameState& state = ctx().activeGameState;
     int64_t now = 5000;
     CountFrames(true, now);
-    EXPECT_EQ(state.FramesPerSecond, 0);
+    EXPECT_EQ(state.time.FramesPerSecond, 0);
     // 60 frames a second for two seconds: 16 or 17 ms apart.
     for (int i = 1; i <= 120; ++i) {
         now = 5000 + i * 1000 / 60;
         CountFrames(true, now);
     }
-    EXPECT_NEAR(state.FramesPerSecond, 60, 2);
+    EXPECT_NEAR(state.time.FramesPerSecond, 60, 2);
     // Refreshing without counting changes nothing.
-    const int32_t before = state.FramesPerSecond;
+    const int32_t before = state.time.FramesPerSecond;
     CountFrames(false, now);
-    EXPECT_EQ(state.FramesPerSecond, before);
+    EXPECT_EQ(state.time.FramesPerSecond, before);
     ResetContext();
 }
 
@@ -207,12 +207,12 @@ TEST(CountFrames, PlayTimeCountsWholeSecondsAndKeepsTheRemainder) {
     const ActiveGameState& state = ctx().activeGameState;
     CountFrames(false, 10000);
     CountFrames(false, 12500);
-    EXPECT_EQ(state.PlayTimeSeconds, 2);
-    EXPECT_EQ(state.PlayTimeMilliseconds, 500);
+    EXPECT_EQ(state.time.PlayTimeSeconds, 2);
+    EXPECT_EQ(state.time.PlayTimeMilliseconds, 500);
     EXPECT_EQ(ctx().appState.PlayTimeStamp, 12000);
     CountFrames(false, 13100);
-    EXPECT_EQ(state.PlayTimeSeconds, 3);
-    EXPECT_EQ(state.PlayTimeMilliseconds, 100);
+    EXPECT_EQ(state.time.PlayTimeSeconds, 3);
+    EXPECT_EQ(state.time.PlayTimeMilliseconds, 100);
     ResetContext();
 }
 

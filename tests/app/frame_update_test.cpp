@@ -155,7 +155,7 @@ TEST_F(FrameUpdateTest, ALoadDuringTheFrameEndsItBeforeThePlayerInputAndTheDrawi
 }
 
 TEST_F(FrameUpdateTest, WithoutTheMapDisplayWindowsAndPicturesAreStillDrawn) {
-    ctx().activeGameState.MapDisplayOn = 0;
+    ctx().activeGameState.screen.MapDisplayOn = 0;
     services.captureResult = 1;
     const Calls calls = Frame();
     const Calls drawing(std::find(calls.begin(), calls.end(), "ApplyScreenFilter(0)"), calls.end());
@@ -325,11 +325,11 @@ TEST_F(FrameUpdateTest, ASoundPlayedByFileGetsARecordAfterTheDefinedEntries) {
 }
 
 TEST_F(FrameUpdateTest, TheFrameCountsModuloTenMillionAndStepsTheTransitionTimers) {
-    ctx().activeGameState.FrameCounter = 9999999;
+    ctx().activeGameState.time.FrameCounter = 9999999;
     ctx().shell.FrameStep = 2;
     ctx().appState.TransitionTimer = 5;
     Frame();
-    EXPECT_EQ(ctx().activeGameState.FrameCounter, 0);
+    EXPECT_EQ(ctx().activeGameState.time.FrameCounter, 0);
     EXPECT_EQ(ctx().appState.TransitionTimer, 3);
     EXPECT_EQ(ctx().appState.TransitionRemaining, 1);
     for (int i = 0; i < 10; ++i) {
@@ -384,11 +384,11 @@ TEST_F(FrameDrawingTest, AnEmptySceneIsAClearedScreen) {
 
 TEST_F(FrameDrawingTest, TheFlashCoversTheScreenAtItsStrengthInItsClampedColour) {
     ActiveGameState& state = ctx().activeGameState;
-    state.FlashColour = {300, 0, -5};
-    state.FlashTimeLeft = 10;
-    state.FlashDuration = 20;
+    state.screen.FlashColour = {300, 0, -5};
+    state.screen.FlashTimeLeft = 10;
+    state.screen.FlashDuration = 20;
     // A dark tone lowers the map's brightness but not the flash's.
-    state.ToneNow = {-200, -200, -200};
+    state.screen.ToneNow = {-200, -200, -200};
     DrawFrame(*scene);
     const auto pixel = screen->ReadPixels().At(10, 10);
     EXPECT_NEAR(pixel[0], 127, 2);
@@ -396,8 +396,8 @@ TEST_F(FrameDrawingTest, TheFlashCoversTheScreenAtItsStrengthInItsClampedColour)
     EXPECT_EQ(pixel[2], 0);
 
     // Without a length the flash is drawn whole instead of dividing by zero.
-    state.FlashDuration = 0;
-    state.FlashTimeLeft = 1;
+    state.screen.FlashDuration = 0;
+    state.screen.FlashTimeLeft = 1;
     DrawFrame(*scene);
     EXPECT_EQ(screen->ReadPixels().At(63, 47), (std::array<uint8_t, 4>{255, 0, 0, 255}));
 }

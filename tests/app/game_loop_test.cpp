@@ -86,7 +86,7 @@ TEST_F(GameLoopTest, TheResetPassEndsInPlayWithAFreshStateAndTheStartTransfer) {
     app.SceneRefreshPending = true;
     app.ScreenHold = 1;
     ctx().gameMap.CurrentMapId = 9;
-    ctx().activeGameState.FrameCounter = 55;
+    ctx().activeGameState.time.FrameCounter = 55;
     ctx().appState.GameLoadedThisFrame = true;
     app.ClockMode = 1;
     app.ClockOffset = -7200;
@@ -102,14 +102,14 @@ TEST_F(GameLoopTest, TheResetPassEndsInPlayWithAFreshStateAndTheStartTransfer) {
     EXPECT_EQ(app.ScreenHold, 0);
     EXPECT_FALSE(ctx().appState.GameLoadedThisFrame);
     EXPECT_EQ(ctx().gameMap.CurrentMapId, -1);
-    EXPECT_EQ(ctx().activeGameState.FrameCounter, 0);
+    EXPECT_EQ(ctx().activeGameState.time.FrameCounter, 0);
     EXPECT_EQ(app.TransferPending, 0);
     EXPECT_EQ(app.TransferMapId, 4);
     EXPECT_EQ(app.TransferX, 20);
     EXPECT_EQ(app.TransferY, 14);
     // The frame-skip setting of Game.ini becomes the live mode.
-    EXPECT_EQ(ctx().activeGameState.FrameSkipMode, 2);
-    EXPECT_EQ(ctx().activeGameState.GameSpeedFactor, 0.25f);
+    EXPECT_EQ(ctx().activeGameState.time.FrameSkipMode, 2);
+    EXPECT_EQ(ctx().activeGameState.time.GameSpeedFactor, 0.25f);
     EXPECT_EQ(app.InfoDisplayMode, -10);
     EXPECT_EQ(ctx().VariableDatabase.systemDatabaseLink, &ctx().SystemDatabase);
     EXPECT_EQ(ctx().UserDatabase.variableDatabaseLink, &ctx().VariableDatabase);
@@ -131,21 +131,21 @@ TEST_F(GameLoopTest, TheResetPassPlacesTheMessageAndChoiceWindowsByTileSizeAndSc
     for (const Case& c : cases) {
         ctx().shell.TileSize = c.tileSize;
         ctx().shell.WindowScale = c.windowScale;
-        ctx().activeGameState.MessagePosition = {5, 5};
+        ctx().activeGameState.message.MessagePosition = {5, 5};
         bool databasesLoaded = false;
         ASSERT_TRUE(ResetPass(*scene, databasesLoaded));
         const ActiveGameState& state = ctx().activeGameState;
-        EXPECT_EQ(state.MessagePosition[0], c.messageX) << c.tileSize;
-        EXPECT_EQ(state.MessagePosition[1], c.messageY) << c.tileSize;
-        EXPECT_EQ(state.ChoiceCentreX, c.choiceCentreX) << c.tileSize;
-        EXPECT_EQ(state.ChoiceTopY, c.choiceTopY) << c.tileSize;
+        EXPECT_EQ(state.message.MessagePosition[0], c.messageX) << c.tileSize;
+        EXPECT_EQ(state.message.MessagePosition[1], c.messageY) << c.tileSize;
+        EXPECT_EQ(state.message.ChoiceCentreX, c.choiceCentreX) << c.tileSize;
+        EXPECT_EQ(state.message.ChoiceTopY, c.choiceTopY) << c.tileSize;
         // Events read them back as system values 1 to 4.
         EXPECT_EQ(GetVariable(ctx().variableStore, 9000002), c.messageY) << c.tileSize;
         EXPECT_EQ(GetVariable(ctx().variableStore, 9000004), c.choiceTopY) << c.tileSize;
     }
     // Other numbers are stored as written.
     SetSystemValue(ctx().variableStore, 3, -2);
-    EXPECT_EQ(ctx().activeGameState.ChoiceCentreX, -2);
+    EXPECT_EQ(ctx().activeGameState.message.ChoiceCentreX, -2);
 }
 
 // Start-up lets the game run while inactive; each reset pass then applies setting byte 19.
@@ -167,12 +167,12 @@ TEST_F(GameLoopTest, TheResetPassAppliesTheGamesRunWhileInactiveSetting) {
 TEST_F(GameLoopTest, TheResetPassShowsOrHidesTheCursorAsTheGameLeftSetIt) {
     platform::ScriptedInputDevice device;
     ctx().inputDevice = &device;
-    ctx().activeGameState.MouseCursorShown = 0;
+    ctx().activeGameState.Input.MouseCursorShown = 0;
     ctx().activeGameState.Input.KeyRepeatDelay = 3;
     bool databasesLoaded = false;
     ASSERT_TRUE(ResetPass(*scene, databasesLoaded));
     EXPECT_FALSE(device.cursorShown);
-    EXPECT_EQ(ctx().activeGameState.MouseCursorShown, 1);
+    EXPECT_EQ(ctx().activeGameState.Input.MouseCursorShown, 1);
     EXPECT_EQ(ctx().activeGameState.Input.KeyRepeatDelay, 16);
 
     ASSERT_TRUE(ResetPass(*scene, databasesLoaded));

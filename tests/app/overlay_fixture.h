@@ -86,7 +86,7 @@ protected:
         ctx().shell.WindowScale = 1;
         ctx().shell.TestPlayMode = true;
         ctx().appState.GameState = 1;
-        ctx().activeGameState.TextSize = 18;
+        ctx().activeGameState.message.TextSize = 18;
         ctx().inputDevice = &device;
         ResetInputPermissions();
         ChooseVideoDriverForTests();

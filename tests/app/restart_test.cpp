@@ -44,7 +44,7 @@ TEST_F(RestartTest, StartsThisProgramWithItsWordsAfterMarkingTheStartFinished) {
     writer::WriteFileBytes(folder_.Path() / "Game.ini",
                            std::vector<uint8_t>(oldIni.begin(), oldIni.end()));
     ctx().shell.CommandLineWords = {"-f", "My Data/", "Use_Debug_Window"};
-    ctx().activeGameState.FrameSkipMode = 2;
+    ctx().activeGameState.time.FrameSkipMode = 2;
     ctx().DebugWindowOpen = true;
     EXPECT_THROW(RestartGame(), Started);
 

@@ -74,7 +74,7 @@ TEST_F(StatusLineTest, F8SwitchesToTheFrameRateTitleAndF5ChangesItsSpeed) {
     EXPECT_EQ(Frames(1, now), kStatusNormalTitle);
     EXPECT_EQ(ctx().appState.InfoDisplayMode, 0);
 
-    ctx().activeGameState.FramesPerSecond = 58;
+    ctx().activeGameState.time.FramesPerSecond = 58;
     Press(kStatusF8);
     EXPECT_EQ(Frames(1, now),
               "[DrawFPS0/InnerFPS58] [High spec/Smooth(F5 to change)]   F8:Change Info");
@@ -130,7 +130,7 @@ TEST_F(StatusLineTest, AnotherScaleShowsACountdownThenTheTitleReturns) {
 TEST_F(StatusLineTest, TheTestPlayLineUpdatesEveryFifthFrameWithItsLogicBar) {
     ctx().shell.TestPlayMode = true;
     ctx().appState.InfoDisplayMode = 1;
-    ctx().activeGameState.FramesPerSecond = 60;
+    ctx().activeGameState.time.FramesPerSecond = 60;
     ctx().input.rawMouseX = 101;
     ctx().input.rawMouseY = 55;
     ctx().appState.CommandCount = 12345;

@@ -52,7 +52,7 @@ TEST_F(SystemValueAccessTest, TheChoiceSoundsAreKeptInTheBoundState) {
     SetVariable(live, kSystemValue + 17, 4);
     SetVariable(live, kSystemValue + 18, 5);
     SetVariable(live, kSystemValue + 19, -1);
-    EXPECT_EQ(ctx().activeGameState.ChoiceSounds, (std::array<int32_t, 3>{4, 5, -1}));
+    EXPECT_EQ(ctx().activeGameState.message.ChoiceSounds, (std::array<int32_t, 3>{4, 5, -1}));
     EXPECT_EQ(GetVariable(live, kSystemValue + 18), 5);
 
     // A store bound to another state (as a save record's is) reads and writes that state's.
@@ -60,8 +60,8 @@ TEST_F(SystemValueAccessTest, TheChoiceSoundsAreKeptInTheBoundState) {
     VariableStore record;
     ConstructVariableStore(record, &other);
     SetVariable(record, kSystemValue + 18, 9);
-    EXPECT_EQ(other.ChoiceSounds[1], 9);
-    EXPECT_EQ(ctx().activeGameState.ChoiceSounds[1], 5);
+    EXPECT_EQ(other.message.ChoiceSounds[1], 9);
+    EXPECT_EQ(ctx().activeGameState.message.ChoiceSounds[1], 5);
     EXPECT_EQ(GetVariable(record, kSystemValue + 17), -1) << "the other state's default";
 }
 
@@ -129,7 +129,7 @@ TEST_F(SystemValueAccessTest, TheChoiceMarginsTakeAWriteOnlyInNewerData) {
     ctx().basicSettings.shorts[15] = 229;
     Write(26, 9);
     Write(27, 8);
-    EXPECT_EQ(ctx().activeGameState.ChoiceOffsets, (std::array<int32_t, 2>{0, 0}));
+    EXPECT_EQ(ctx().activeGameState.message.ChoiceOffsets, (std::array<int32_t, 2>{0, 0}));
     ctx().basicSettings.shorts[15] = 230;
     Write(26, 9);
     Write(27, 8);
@@ -147,8 +147,8 @@ TEST_F(SystemValueAccessTest, AStoreBoundToASaveRecordSeesTheRunningGamesLiveVal
     ctx().appState.messages.MessageWindowOpen = 1;
     ctx().appState.CommandCount = 41;
     ctx().appState.MouseClipCondition = 1;
-    ctx().activeGameState.RubySize = 12;
-    saved.RubySize = 99;
+    ctx().activeGameState.message.RubySize = 12;
+    saved.message.RubySize = 99;
     saved.UserValue0 = 8;
 
     EXPECT_EQ(GetVariable(record, kSystemValue + 20), 3);
@@ -159,8 +159,8 @@ TEST_F(SystemValueAccessTest, AStoreBoundToASaveRecordSeesTheRunningGamesLiveVal
     EXPECT_EQ(GetVariable(record, kSystemValue + 0), 8);
 
     SetVariable(record, kSystemValue + 22, 2);
-    EXPECT_EQ(ctx().activeGameState.ChoiceStyle, 2);
-    EXPECT_EQ(saved.ChoiceStyle, 0);
+    EXPECT_EQ(ctx().activeGameState.message.ChoiceStyle, 2);
+    EXPECT_EQ(saved.message.ChoiceStyle, 0);
 }
 
 TEST_F(SystemValueAccessTest, TheScreenSizeOfTheGameDataIsANumberForTheThreeKnownSizes) {
@@ -196,16 +196,16 @@ TEST_F(SystemValueAccessTest, ANewFontThicknessClearsTheFontCacheAndTheSameOneDo
 TEST_F(SystemValueAccessTest, TheGameSpeedIndexIsClampedForTheRunningGame) {
     Write(33, 5);
     EXPECT_EQ(Read(33), 2);
-    EXPECT_EQ(ctx().activeGameState.GameSpeedFactor, 0.25f);
+    EXPECT_EQ(ctx().activeGameState.time.GameSpeedFactor, 0.25f);
     EXPECT_EQ(ctx().shell.FrameSkip, 2);
 
     ActiveGameState saved;
     VariableStore record;
     ConstructVariableStore(record, &saved);
     SetVariable(record, kSystemValue + 33, -4);
-    EXPECT_EQ(saved.FrameSkipMode, -4);
+    EXPECT_EQ(saved.time.FrameSkipMode, -4);
     EXPECT_EQ(Read(33), 0);
-    EXPECT_EQ(ctx().activeGameState.GameSpeedFactor, 1.0f);
+    EXPECT_EQ(ctx().activeGameState.time.GameSpeedFactor, 1.0f);
 }
 
 TEST_F(SystemValueAccessTest, TheSecondFractionIsCappedAfterALongFrameAndWritesTheCopy) {
@@ -216,7 +216,7 @@ TEST_F(SystemValueAccessTest, TheSecondFractionIsCappedAfterALongFrameAndWritesT
     EXPECT_GE(Read(30), 250);
     EXPECT_LT(Read(30), 1999);
     Write(30, 123);
-    EXPECT_EQ(ctx().activeGameState.PlayTimeMilliseconds, 123);
+    EXPECT_EQ(ctx().activeGameState.time.PlayTimeMilliseconds, 123);
 }
 
 uint32_t FixedTickCount() {
@@ -509,7 +509,7 @@ protected:
         ctx().shell.ScreenHeight = 480;
         ctx().windowFrame = &frame;
         ctx().inputDevice = &device;
-        ctx().activeGameState.MouseCursorShown = 0;
+        ctx().activeGameState.Input.MouseCursorShown = 0;
     }
     void TearDown() override {
         ctx().windowFrame = nullptr;

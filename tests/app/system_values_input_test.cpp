@@ -40,11 +40,11 @@ TEST_F(SystemValuesInputTest, WritesAreLimitedAndReachTheirFieldOfTheState) {
     };
     const Field delay = [](const ActiveGameState& s) { return s.Input.KeyRepeatDelay; };
     const Field interval = [](const ActiveGameState& s) { return s.Input.KeyRepeatInterval; };
-    const Field spacing = [](const ActiveGameState& s) { return s.FollowInterval; };
-    const Field percentX = [](const ActiveGameState& s) { return s.DiagonalPercent[0]; };
-    const Field percentY = [](const ActiveGameState& s) { return s.DiagonalPercent[1]; };
-    const Field offsetX = [](const ActiveGameState& s) { return s.ScreenOffsetX; };
-    const Field offsetY = [](const ActiveGameState& s) { return s.ScreenOffsetY; };
+    const Field spacing = [](const ActiveGameState& s) { return s.party.FollowInterval; };
+    const Field percentX = [](const ActiveGameState& s) { return s.party.DiagonalPercent[0]; };
+    const Field percentY = [](const ActiveGameState& s) { return s.party.DiagonalPercent[1]; };
+    const Field offsetX = [](const ActiveGameState& s) { return s.view.ScreenOffsetX; };
+    const Field offsetY = [](const ActiveGameState& s) { return s.view.ScreenOffsetY; };
     const Field hat = [](const ActiveGameState& s) { return s.Input.HatSwitch; };
     const Field stick = [](const ActiveGameState& s) { return s.Input.StickSwitch; };
     const Field trigger = [](const ActiveGameState& s) { return s.Input.TriggerSwitch; };

@@ -64,7 +64,7 @@ TEST_F(TestPlayReloadTest, F11ReadsTheEditedMapTilesetDatabasesAndCommonEventsAg
     ASSERT_EQ(Map().events.size(), 1u);
     Map().CameraX = 120;
     Map().CameraY = 44;
-    c.activeGameState.PanoramaNumber = 3;
+    c.activeGameState.parallax.PanoramaNumber = 3;
     NumberCell(c.VariableDatabase, 0, kCellRecord, 0) = 77;
 
     // The author adds an event on another tileset, renames a common event and changes a cell of
@@ -102,7 +102,7 @@ TEST_F(TestPlayReloadTest, F11ReadsTheEditedMapTilesetDatabasesAndCommonEventsAg
         << "the Variable database keeps its running values";
     EXPECT_EQ(reloaded.CameraX, 120);
     EXPECT_EQ(reloaded.CameraY, 44);
-    EXPECT_EQ(c.activeGameState.PanoramaNumber, -1);
+    EXPECT_EQ(c.activeGameState.parallax.PanoramaNumber, -1);
     EXPECT_TRUE(c.appState.SceneRefreshPending);
     EXPECT_EQ(c.appState.ClearScreenAfterRefresh, 1);
 }

@@ -42,8 +42,8 @@ protected:
         platform::SetDefaultFontFace("Any");
         platform::SetDefaultFontSize(kEntryFontSize);
         platform::SetDefaultFontThickness(5);
-        ctx().activeGameState.TextEntryStyle = 0;
-        ctx().activeGameState.TextEntryPosition = {4, 6};
+        ctx().activeGameState.message.TextEntryStyle = 0;
+        ctx().activeGameState.message.TextEntryPosition = {4, 6};
         ctx().shell.WindowScale = 1;
         renderer->SetDrawTarget(platform::BackScreen);
         renderer->SetBlendMode(platform::BlendMode::None, 255);
@@ -51,8 +51,8 @@ protected:
     }
     void TearDown() override {
         // The fields go with the kit; the context must not close them through another.
-        ctx().activeGameState.MainInterpreter.TextEntry = 0;
-        ctx().activeGameState.MainInterpreter.Children.clear();
+        ctx().MainInterpreter.TextEntry = 0;
+        ctx().MainInterpreter.Children.clear();
         ctx().textEntryKit = nullptr;
         platform::SetDefaultFontFace(savedFont.face);
         platform::SetDefaultFontSize(savedFont.size);
@@ -96,7 +96,7 @@ protected:
 // Text and cursor in colour 10 at the entry position; the cursor (2 pixels wide) right after the
 // two characters.
 TEST_F(TextEntryBoxTest, TheTypedTextAndTheCursorAreDrawnInColourTenAtTheEntryPosition) {
-    EventInterpreter& main = ctx().activeGameState.MainInterpreter;
+    EventInterpreter& main = ctx().MainInterpreter;
     main.TextEntry = OpenField("ab");
     DrawTextEntryBox(main);
     EXPECT_EQ(BoxOf(kEntryRed), (Box{4, 6, 4 + 2 * kEntryFontSize + 1, 6 + kEntryFontSize - 1}));
@@ -108,7 +108,7 @@ TEST_F(TextEntryBoxTest, TheTypedTextAndTheCursorAreDrawnInColourTenAtTheEntryPo
 // The composition at the cursor in colour 11, underlined in colour 12, with its cursor in colour
 // 10 at its start; the text after the cursor follows it.
 TEST_F(TextEntryBoxTest, TheCompositionIsDrawnAtTheCursorInColourElevenUnderlinedInTwelve) {
-    EventInterpreter& main = ctx().activeGameState.MainInterpreter;
+    EventInterpreter& main = ctx().MainInterpreter;
     main.TextEntry = OpenField("ab");
     kit.PressKey(platform::TextEntryKey::Left);
     kit.SetComposition("c", 0, 0);
@@ -124,7 +124,7 @@ TEST_F(TextEntryBoxTest, TheCompositionIsDrawnAtTheCursorInColourElevenUnderline
 }
 
 TEST_F(TextEntryBoxTest, TheFieldOfTheInnermostChildIsDrawnAndNoOther) {
-    EventInterpreter& main = ctx().activeGameState.MainInterpreter;
+    EventInterpreter& main = ctx().MainInterpreter;
     EventInterpreter& child = main.Children.emplace_back();
     EventInterpreter& grandchild = child.Children.emplace_back();
     grandchild.TextEntry = OpenField("a");
@@ -144,8 +144,8 @@ TEST_F(TextEntryBoxTest, TheFieldOfTheInnermostChildIsDrawnAndNoOther) {
 
 TEST_F(TextEntryBoxTest, ThePositionIsScaledByTheWindowScale) {
     ctx().shell.WindowScale = 2;
-    ctx().activeGameState.TextEntryPosition = {3, 4};
-    EventInterpreter& main = ctx().activeGameState.MainInterpreter;
+    ctx().activeGameState.message.TextEntryPosition = {3, 4};
+    EventInterpreter& main = ctx().MainInterpreter;
     main.TextEntry = OpenField("a");
     DrawTextEntryBox(main);
     EXPECT_EQ(BoxOf(kEntryRed), (Box{6, 8, 6 + kEntryFontSize + 1, 8 + kEntryFontSize - 1}));
@@ -154,7 +154,7 @@ TEST_F(TextEntryBoxTest, ThePositionIsScaledByTheWindowScale) {
 
 TEST_F(TextEntryBoxTest, SlotsTakeTheirColoursAndANegativeItemCountsAsZero) {
     SetColour(10, {-5, 300, 128});
-    EventInterpreter& main = ctx().activeGameState.MainInterpreter;
+    EventInterpreter& main = ctx().MainInterpreter;
     main.TextEntry = OpenField("a");
     DrawTextEntryBox(main);
     const platform::Color c10 = platform::MakeScreenColor(0, 300, 128);
@@ -179,10 +179,10 @@ TEST_F(TextEntryBoxTest, TheFontKindChoosesTheDefaultFontType) {
         {7, platform::FontTypeAntialiasedFineEdge},
         {-1, platform::FontTypeAntialiasedFineEdge},
     }};
-    EventInterpreter& main = ctx().activeGameState.MainInterpreter;
+    EventInterpreter& main = ctx().MainInterpreter;
     main.TextEntry = OpenField("a");
     for (const auto& [kind, type] : kinds) {
-        ctx().activeGameState.TextEntryStyle = kind;
+        ctx().activeGameState.message.TextEntryStyle = kind;
         DrawTextEntryBox(main);
         EXPECT_EQ(platform::GetDefaultFontSettings().type, type) << "kind " << kind;
     }
@@ -191,7 +191,7 @@ TEST_F(TextEntryBoxTest, TheFontKindChoosesTheDefaultFontType) {
 
 TEST_F(TextEntryBoxTest, NothingIsDrawnOrSetWithoutAnEntry) {
     platform::SetDefaultFontType(platform::FontTypePlain);
-    ctx().activeGameState.TextEntryStyle = 3;
+    ctx().activeGameState.message.TextEntryStyle = 3;
     DrawTextEntryBoxes();
     EXPECT_EQ(platform::GetDefaultFontSettings().type, platform::FontTypePlain);
     EXPECT_EQ(kit.Colors()[0], (platform::Color{255, 255, 255}));

@@ -40,7 +40,7 @@ protected:
         ctx().gameMap.events.reserve(16);
     }
 
-    EventInterpreter& Main() { return ctx().activeGameState.MainInterpreter; }
+    EventInterpreter& Main() { return ctx().MainInterpreter; }
 
     void SetUpMain() { SetupEventInterpreter(0, true, Main()); }
 
@@ -542,13 +542,13 @@ TEST_F(RunLoopTest, FlagCommandsSetTheirFlagsAndReturnToTitleEndsTheEvent) {
     run(Command(105));
     EXPECT_TRUE(c.interpreter.CloseMessage);
     run(Command(177));
-    EXPECT_EQ(c.activeGameState.LiveScene, 0);
+    EXPECT_EQ(c.activeGameState.screen.LiveScene, 0);
     run(Command(178));
-    EXPECT_EQ(c.activeGameState.LiveScene, 1);
+    EXPECT_EQ(c.activeGameState.screen.LiveScene, 1);
     run(Command(231));
-    EXPECT_EQ(c.activeGameState.MoveDuringEvents, 0);
+    EXPECT_EQ(c.activeGameState.party.MoveDuringEvents, 0);
     run(Command(230));
-    EXPECT_EQ(c.activeGameState.MoveDuringEvents, 1);
+    EXPECT_EQ(c.activeGameState.party.MoveDuringEvents, 1);
     EXPECT_TRUE(run(Command(202)).RouteWait);
 
     const EventInterpreter ended = run(Command(174));
@@ -578,9 +578,9 @@ TEST_F(RunLoopTest, TransitionSettingKeepsImageTimeAndFlag) {
         std::vector<EventCommand> list = CommandList({Command(160, c.operands)});
         RunOneCall(list);
         const ActiveGameState& state = ctx().activeGameState;
-        EXPECT_EQ(state.TransitionImage, c.image);
-        EXPECT_EQ(state.TransitionTime, c.time);
-        EXPECT_EQ(state.TransitionFlag, c.flag);
+        EXPECT_EQ(state.screen.TransitionImage, c.image);
+        EXPECT_EQ(state.screen.TransitionTime, c.time);
+        EXPECT_EQ(state.screen.TransitionFlag, c.flag);
     }
 }
 

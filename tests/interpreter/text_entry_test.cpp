@@ -215,12 +215,12 @@ TEST_F(TextEntryTest, TheFieldsFontIsTheMessageFontAtTheWindowScale) {
         {"the override face, plain", "Override Face", 1, "Override Face", platform::FontTypePlain},
     };
     ctx().shell.WindowScale = 2;
-    ctx().activeGameState.TextSize = 18;
-    ctx().activeGameState.FontThickness = 7;
+    ctx().activeGameState.message.TextSize = 18;
+    ctx().activeGameState.fonts.FontThickness = 7;
     ctx().fontCache.defaultFontName = "Default Face";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        *CurrentFontRequests().fontText = c.overrideFace;
+        ctx().activeGameState.fonts.FontText = c.overrideFace;
         ctx().basicSettings.settingBytes[14] = c.antialiasSetting;
         EventCommand command = Command(StrOpCode, {StrTarget, StrFromEntry, 10});
         EventInterpreter one = ContextFor(command);

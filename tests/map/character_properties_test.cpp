@@ -154,14 +154,14 @@ TEST_F(CharacterPropertiesTest, ShadowNumbersOfThePartyAreKeptInTheRunningState)
     SetVar(PartyInfo + 5, 6);
     SetVar(PartyInfo + 35, 9);
     const ActiveGameState& state = ctx().activeGameState;
-    EXPECT_EQ(state.PlayerAddOnGraphic, 6);
-    EXPECT_EQ(state.MemberAddOnGraphics[2], 9);
+    EXPECT_EQ(state.party.PlayerAddOnGraphic, 6);
+    EXPECT_EQ(state.party.MemberAddOnGraphics[2], 9);
     // The next frame's party update takes them from there.
-    Player().UpdatePlayer(false, true);
+    Player().UpdatePlayer(ctx().activeGameState, false, true);
     EXPECT_EQ(Player().addonBytes.front(), 6);
     EXPECT_EQ(Player().partyMembers[2].addonBytes.front(), 9);
     SetVar(MapEventInfo + 35, 8);
-    EXPECT_EQ(state.PlayerAddOnGraphic, 6) << "a map event's shadow is its own";
+    EXPECT_EQ(state.party.PlayerAddOnGraphic, 6) << "a map event's shadow is its own";
 }
 
 TEST_F(CharacterPropertiesTest, DirectionWritesFollowTheChipsOfTheCharacter) {

@@ -1,3 +1,4 @@
+#include "app/map_draw_values.h"
 #include "catalog/catalog.h"
 #include "catalog/format_text.h"
 #include "commands/variable_plus_values.h"
@@ -38,9 +39,10 @@ protected:
 
     // The sprite drawn alone on a black screen.
     platform::RgbaImage DrawHero() {
-        CharacterSprite sprite = ConstructCharacterSprite(&Hero(), renderer);
+        CharacterSprite sprite =
+            ConstructCharacterSprite(&Hero(), renderer, CurrentMapDrawValues());
         screen->ClearDrawTarget();
-        sprite.DrawCharacterSprite(renderer);
+        sprite.DrawCharacterSprite(renderer, CurrentMapDrawValues());
         return screen->ReadPixels();
     }
 };
@@ -118,7 +120,7 @@ TEST_F(CharacterSpriteTest, TheLoadedChipSizeIsReadByTheVariableOperationPlus) {
     const EventInterpreter context;
     EXPECT_EQ(CharacterPropertyValue(context, -2, 21), 0);
     EXPECT_EQ(CharacterPropertyValue(context, -2, 22), 0);
-    ConstructCharacterSprite(&Hero(), renderer);
+    ConstructCharacterSprite(&Hero(), renderer, CurrentMapDrawValues());
     EXPECT_EQ(CharacterPropertyValue(context, -2, 19), kCellHeight);
     EXPECT_EQ(CharacterPropertyValue(context, -2, 21), kCellWidth);
     EXPECT_EQ(CharacterPropertyValue(context, -2, 22), 3);
@@ -129,10 +131,10 @@ TEST_F(CharacterSpriteTest, TileGraphicLoadsTheNewSheetAfterATilesetChange) {
     constexpr int kSecondSeed = 5;
     WriteImage("Tiles2.png", writer::BaseTilesetSheet(kTile, kBaseRows, kSecondSeed));
     Hero().tileGraphic = 10;
-    CharacterSprite sprite = ConstructCharacterSprite(&Hero(), renderer);
+    CharacterSprite sprite = ConstructCharacterSprite(&Hero(), renderer, CurrentMapDrawValues());
     const auto draw = [&] {
         screen->ClearDrawTarget();
-        sprite.DrawCharacterSprite(renderer);
+        sprite.DrawCharacterSprite(renderer, CurrentMapDrawValues());
         return screen->ReadPixels().At(32, 32);
     };
     EXPECT_EQ(draw(), BaseTileColour(10));
@@ -209,11 +211,11 @@ TEST_F(CharacterSpriteTest, ZoomScalesAboutTheZoomCentre) {
 }
 
 TEST_F(CharacterSpriteTest, CharacterFarOffScreenMakesNoDrawCall) {
-    CharacterSprite sprite = ConstructCharacterSprite(&Hero(), renderer);
+    CharacterSprite sprite = ConstructCharacterSprite(&Hero(), renderer, CurrentMapDrawValues());
     const auto drawCalls = [&] {
         renderer->Flush();
         const uint64_t before = renderer->DrawCallCount();
-        sprite.DrawCharacterSprite(renderer);
+        sprite.DrawCharacterSprite(renderer, CurrentMapDrawValues());
         renderer->Flush();
         return renderer->DrawCallCount() - before;
     };
@@ -304,13 +306,13 @@ TEST_F(CharacterSpriteTest, OverlayDrawsItsSameCellOverTheSheet) {
     WriteImage("Cap.png", cap);
     Hero().SetOverlayGraphic("Cap.png", 1);
     // One sprite: it loads the overlays once, when the character says they changed.
-    CharacterSprite sprite = ConstructCharacterSprite(&Hero(), renderer);
+    CharacterSprite sprite = ConstructCharacterSprite(&Hero(), renderer, CurrentMapDrawValues());
     for (const int pattern : {0, 2}) {
         Hero().direction = 8;
         Hero().pattern = static_cast<int16_t>(pattern);
         const int cell = 3 * 3 + pattern;
         screen->ClearDrawTarget();
-        sprite.DrawCharacterSprite(renderer);
+        sprite.DrawCharacterSprite(renderer, CurrentMapDrawValues());
         const platform::RgbaImage shot = screen->ReadPixels();
         SCOPED_TRACE(testing::Message() << "pattern " << pattern);
         EXPECT_EQ(shot.At(32, 24), AsPixel(writer::SheetCellColour(kCapSeed, cell)));

@@ -101,7 +101,7 @@ TEST_F(CharacterTest, ADiagonalSlideScalesEachAxisByThePercentOfTheState) {
     int32_t id = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.percentX << ", " << c.percentY);
-        ctx().activeGameState.DiagonalPercent = {c.percentX, c.percentY};
+        ctx().activeGameState.party.DiagonalPercent = {c.percentX, c.percentY};
         Game_Character& walker = Walker(id, 2, 2 + 2 * id);
         ++id;
         walker.moveSpeed = 4;
@@ -135,7 +135,7 @@ TEST_F(CharacterTest, StepsStopAtTheMapEdgeAndWrapOnLoopingMaps) {
     Game_Player& player = Player();
     ASSERT_TRUE(player.StepRight(false));
     for (int32_t frame = 0; frame < 40; ++frame) {
-        player.UpdatePlayer(false, true);
+        player.UpdatePlayer(ctx().activeGameState, false, true);
     }
     EXPECT_EQ(player.cellX, 0) << "column 2W - 1 steps onto column 0";
     EXPECT_EQ(player.preciseX, 0);

@@ -31,7 +31,7 @@ protected:
         SizeVariableStore(c.variableStore);
         ResetInputPermissions();
         c.player = Game_Player();
-        SetupEventInterpreter(0, true, c.activeGameState.MainInterpreter);
+        SetupEventInterpreter(0, true, c.MainInterpreter);
     }
 
     // The frame's map steps in the order of new data, with a transfer and its fade performed on the
@@ -40,9 +40,9 @@ protected:
         Context& c = ctx();
         for (int32_t i = 0; i < frames; ++i) {
             c.gameMap.UpdateGameMap();
-            c.player.UpdatePlayer(false, true);
-            RunEventInterpreter(c.activeGameState.MainInterpreter);
-            c.player.UpdatePlayer(true, false);
+            c.player.UpdatePlayer(c.activeGameState, false, true);
+            RunEventInterpreter(c.MainInterpreter);
+            c.player.UpdatePlayer(c.activeGameState, true, false);
             if (c.appState.TransferPending != 0) {
                 c.appState.TransferPending = 0;
                 c.appState.TransitionActive = 0; // the doors' fade ends at once here

@@ -36,7 +36,7 @@ protected:
                                                     kSingleColour[1], kSingleColour[2]));
         UseMap(10, 8);
         // The tile mode that draws the map-setting images; only a loaded save sets it.
-        ctx().activeGameState.TileMode = 1;
+        ctx().activeGameState.view.TileMode = 1;
     }
 
     // Sets slot number + 1, as the system command does.
@@ -122,7 +122,7 @@ TEST_F(ExtraTileImagesTest, ABaseTileShowsThePieceOfTheCounterMovedByTheOffsets)
                                   {52, 40, kPieceWidth, kPieceHeight, kPieceColours[c.piece]}}));
     }
     // In the tile mode the game runs in, the tiles are drawn alone.
-    ctx().activeGameState.TileMode = 0;
+    ctx().activeGameState.view.TileMode = 0;
     ExpectScreen(DrawTiles(drawer), Expected(0, {{48, 48, kTile, kTile, BaseTileColour(5)}}));
     EXPECT_EQ(TakeReport(), "");
 }

@@ -204,7 +204,7 @@ TEST_F(InputSteeringTest, DecideReadButNotWalkedStartsNoEvent) {
         Sample();
         Run({Command(AutoInput, {DecideBit})});
         ASSERT_EQ(Sample().decideNew, 1);
-        Player().UpdatePlayer(true, false);
+        Player().UpdatePlayer(ctx().activeGameState, true, false);
         EXPECT_EQ(Map().events[0].startRequest, mode == 0);
     }
 }

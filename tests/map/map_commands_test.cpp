@@ -260,10 +260,10 @@ TEST_F(ScrollCommandTest, LockAndUnlockTheCamera) {
     EventInterpreter context;
     context.ScrollWait = true;
     Run(Command(281, {2}), context);
-    EXPECT_EQ(ctx().activeGameState.CameraLocked, 1);
+    EXPECT_EQ(ctx().activeGameState.view.CameraLocked, 1);
     EXPECT_TRUE(context.ScrollWait) << "locking leaves the wait alone";
     Run(Command(281, {3}), context);
-    EXPECT_EQ(ctx().activeGameState.CameraLocked, 0);
+    EXPECT_EQ(ctx().activeGameState.view.CameraLocked, 0);
 }
 
 } // namespace
@@ -328,7 +328,7 @@ TEST_F(TilesetCommandsTest, TileAttributesChangeByChipAndComeBackWhole) {
         SCOPED_TRACE(c.what);
         Map().attributeTable = Map().loadedAttributeTable;
         ctx().basicSettings.TextIsUtf8 = c.textIsUtf8;
-        ctx().activeGameState.MapZoomModeB = c.zoomModeB;
+        ctx().activeGameState.view.MapZoomModeB = c.zoomModeB;
         ctx().appState.TilesetGraphicsReload = 0;
         SetVar(V0, c.variable);
         EventInterpreter context;

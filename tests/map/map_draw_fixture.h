@@ -4,6 +4,7 @@
 // on it. Sheets are written by the test-data writer with one colour per cell, so every expected
 // pixel is computed from the cell it comes from.
 
+#include "app/map_draw_values.h"
 #include "map/map_test.h"
 #include "map/tilemap_drawer.h"
 #include "platform/renderer_fixture.h"
@@ -87,8 +88,8 @@ protected:
         screen->ClearDrawTarget();
         drawer.scrollOriginX = originX;
         drawer.scrollOriginY = originY;
-        drawer.DrawMapLayers(renderer, 0, -1);
-        drawer.DrawMapLayers(renderer, 2, -1);
+        drawer.DrawMapLayers(renderer, CurrentMapDrawValues(), 0, -1);
+        drawer.DrawMapLayers(renderer, CurrentMapDrawValues(), 2, -1);
         return screen->ReadPixels();
     }
 

@@ -18,16 +18,16 @@ class MapEventTest : public MapTest {
 protected:
     // Runs frames of the map and of the main interpreter, as the frame update does.
     void RunFrames(int32_t frames, bool input = false) {
-        EventInterpreter& main = ctx().activeGameState.MainInterpreter;
+        EventInterpreter& main = ctx().MainInterpreter;
         for (int32_t i = 0; i < frames; ++i) {
             Map().UpdateGameMap();
-            Player().UpdatePlayer(false, true);
+            Player().UpdatePlayer(ctx().activeGameState, false, true);
             RunEventInterpreter(main);
-            Player().UpdatePlayer(input, false);
+            Player().UpdatePlayer(ctx().activeGameState, input, false);
         }
     }
 
-    void SetUpMain() { SetupEventInterpreter(0, true, ctx().activeGameState.MainInterpreter); }
+    void SetUpMain() { SetupEventInterpreter(0, true, ctx().MainInterpreter); }
 };
 
 TEST_F(MapEventTest, TheLastPageWhoseConditionsHoldIsShown) {
@@ -214,11 +214,11 @@ TEST_F(MapEventTest, EventsMoveDuringAnEventOnlyWhenTheStateAllowsIt) {
     map.events.push_back(data);
     LoadMap(3, map, 0, 30, 20);
     std::vector<EventCommand> running = CommandList({});
-    ctx().activeGameState.MainInterpreter.CommandList = &running;
+    ctx().MainInterpreter.CommandList = &running;
     Game_Event& event = Map().events.front();
     for (const uint8_t allowed : {0, 1}) {
         SCOPED_TRACE(static_cast<int>(allowed));
-        ctx().activeGameState.MoveDuringEvents = allowed;
+        ctx().activeGameState.party.MoveDuringEvents = allowed;
         event.PlaceCharacter(4, 4, 1);
         bool moved = false;
         for (int32_t frame = 0; frame < 60; ++frame) {
@@ -227,7 +227,7 @@ TEST_F(MapEventTest, EventsMoveDuringAnEventOnlyWhenTheStateAllowsIt) {
         }
         EXPECT_EQ(moved, allowed != 0);
     }
-    ctx().activeGameState.MainInterpreter.CommandList = nullptr;
+    ctx().MainInterpreter.CommandList = nullptr;
 }
 
 TEST_F(MapEventTest, RandomMoversWaitByFrequencyAndApproachersComeNear) {

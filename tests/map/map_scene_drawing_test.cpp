@@ -93,8 +93,8 @@ TEST_F(MapSceneDrawingTest, InEitherMapZoomModeTheCharactersKeepTheirRows) {
     for (const bool modeB : {false, true}) {
         SCOPED_TRACE(modeB ? "mode B" : "mode A");
         ActiveGameState& state = ctx().activeGameState;
-        state.MapZoomModeA = modeB ? 0 : 1;
-        state.MapZoomModeB = modeB ? 1 : 0;
+        state.view.MapZoomModeA = modeB ? 0 : 1;
+        state.view.MapZoomModeB = modeB ? 1 : 0;
         ExpectUpperTilesCoverOrGiveWay();
     }
 }

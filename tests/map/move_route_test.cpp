@@ -60,7 +60,7 @@ TEST_F(MoveRouteTest, SettingsRunOnUntilAStepAndTheNextStepWaitsForTheSlide) {
 TEST_F(MoveRouteTest, TheStatesRouteFlagRunsANewRouteTwiceWithoutWaiting) {
     for (const int32_t flag : {0, 1}) {
         SCOPED_TRACE(flag);
-        ctx().activeGameState.RouteWhileMoving = flag;
+        ctx().activeGameState.party.RouteWhileMoving = flag;
         Game_Event& e = Event();
         e.PlaceCharacter(4, 4, 1);
         InstallForcedRoute(e, RouteOf({Route(0), Route(0)}));

@@ -33,10 +33,10 @@ protected:
 
     // The panorama given by file text, with its speed and divisor.
     static void UsePanorama(const std::string& name, int32_t speedX, int32_t divisor) {
-        State().PanoramaNumber = -2;
-        State().PanoramaFile = name;
-        State().PanoramaSpeed = {speedX, 0};
-        State().PanoramaParallax = divisor;
+        State().parallax.PanoramaNumber = -2;
+        State().parallax.PanoramaFile = name;
+        State().parallax.PanoramaSpeed = {speedX, 0};
+        State().parallax.PanoramaParallax = divisor;
     }
 
     platform::RgbaImage DrawPanorama(PanoramaState& panorama) {
@@ -114,17 +114,17 @@ TEST_F(PanoramaFogTest, ParallaxMovesByTheCameraOverTheDivisorTheOtherWay) {
     panorama.UpdatePanoramaScroll();
     EXPECT_TRUE(ShowsImageAt(DrawPanorama(panorama), -8, 0, kPanoramaBlue));
     // A divisor of 0 keeps it still.
-    State().PanoramaParallax = 0;
+    State().parallax.PanoramaParallax = 0;
     panorama.UpdatePanoramaScroll();
     EXPECT_TRUE(ShowsImageAt(DrawPanorama(panorama), 0, 0, kPanoramaBlue));
 }
 
 TEST_F(PanoramaFogTest, FogScrollsBySpeedOverFrameStepWithItsOpacityAndBlend) {
-    State().FogNumber = -2;
-    State().FogFile = "Mist.png";
-    State().FogSpeed = {16, 0};
-    State().FogOpacity = 128;
-    State().FogBlend = 0;
+    State().parallax.FogNumber = -2;
+    State().parallax.FogFile = "Mist.png";
+    State().parallax.FogSpeed = {16, 0};
+    State().parallax.FogOpacity = 128;
+    State().parallax.FogBlend = 0;
     ctx().shell.FrameStep = 2;
     FogState fog;
     screen->ClearDrawTarget();
@@ -143,8 +143,8 @@ TEST_F(PanoramaFogTest, FogScrollsBySpeedOverFrameStepWithItsOpacityAndBlend) {
 
     // Blend 5 multiplies; opacity 300 with the software renderer is weakened to 254, which a
     // multiplication does not use.
-    State().FogBlend = 5;
-    State().FogOpacity = 300;
+    State().parallax.FogBlend = 5;
+    State().parallax.FogOpacity = 300;
     ctx().gameIni.SoftModeFlag = 1;
     screen->ClearDrawTarget({200, 200, 200});
     fog.DrawFog(renderer);
@@ -171,21 +171,21 @@ TEST_F(PanoramaFogTest, ZoomScalesThePanoramaAboutTheZoomCentre) {
 }
 
 TEST_F(PanoramaFogTest, FileTextReloadReportsMissingAndSmallImages) {
-    State().PanoramaNumber = -2;
+    State().parallax.PanoramaNumber = -2;
     PanoramaState panorama;
     panorama.shownNumber = -2;
-    State().PanoramaFile = "Nothing.png\n4\n-2";
+    State().parallax.PanoramaFile = "Nothing.png\n4\n-2";
     ctx().appState.PanoramaReloadRequest = 1;
     platform::RgbaImage shot = DrawPanorama(panorama);
     EXPECT_EQ(TakeReport(),
               std::string(GetCatalogText(u"遠景画像が変更されましたが、以下の画像はありません！")) +
                   "\nNothing.png\n");
     EXPECT_EQ(ctx().appState.PanoramaReloadRequest, 0);
-    EXPECT_EQ(State().PanoramaSpeed, (std::array<int32_t, 2>{4, -2}));
+    EXPECT_EQ(State().parallax.PanoramaSpeed, (std::array<int32_t, 2>{4, -2}));
     EXPECT_EQ(shot.At(10, 10), Rgb(0, 0, 0));
 
     WriteImage("Small.png", writer::PositionImage(100, 50, kPanoramaBlue));
-    State().PanoramaFile = "Small.png";
+    State().parallax.PanoramaFile = "Small.png";
     ctx().appState.PanoramaReloadRequest = 1;
     shot = DrawPanorama(panorama);
     EXPECT_EQ(TakeReport(),
@@ -196,7 +196,7 @@ TEST_F(PanoramaFogTest, FileTextReloadReportsMissingAndSmallImages) {
                   GetCatalogText(u"このままでは正常に表示されません、画像のサイズを１画面分に増や"
                                  u"してください"));
     EXPECT_EQ(shot.At(10, 10), Rgb(10, 10, kPanoramaBlue)) << "the small image is used";
-    EXPECT_EQ(State().PanoramaNumber, -2);
+    EXPECT_EQ(State().parallax.PanoramaNumber, -2);
 }
 
 } // namespace
@@ -223,19 +223,19 @@ TEST_F(PanoramaFogTest, LoadingAMapTakesItsPanoramaSetting) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.setting);
-        State().PanoramaNumber = 3;
-        State().PanoramaFile = "old.png";
-        State().PanoramaSpeed = {9, 9};
-        State().PanoramaParallax = 9;
+        State().parallax.PanoramaNumber = 3;
+        State().parallax.PanoramaFile = "old.png";
+        State().parallax.PanoramaSpeed = {9, 9};
+        State().parallax.PanoramaParallax = 9;
         ctx().appState.PanoramaReloadRequest = 0;
         NumberCell(ctx().SystemDatabase, 0, 2, 3) = c.setting;
         SetTextCell(ctx().SystemDatabase, 0, 2, 3, c.text);
         LoadMap(2, EmptyMap(20, 15));
-        EXPECT_EQ(State().PanoramaNumber, c.number);
-        EXPECT_EQ(State().PanoramaFile, c.file);
-        EXPECT_EQ(State().PanoramaSpeed[0], c.values[0]);
-        EXPECT_EQ(State().PanoramaSpeed[1], c.values[1]);
-        EXPECT_EQ(State().PanoramaParallax, c.values[2]);
+        EXPECT_EQ(State().parallax.PanoramaNumber, c.number);
+        EXPECT_EQ(State().parallax.PanoramaFile, c.file);
+        EXPECT_EQ(State().parallax.PanoramaSpeed[0], c.values[0]);
+        EXPECT_EQ(State().parallax.PanoramaSpeed[1], c.values[1]);
+        EXPECT_EQ(State().parallax.PanoramaParallax, c.values[2]);
         EXPECT_EQ(ctx().appState.PanoramaReloadRequest, c.request);
     }
 }

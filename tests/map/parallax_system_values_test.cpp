@@ -44,18 +44,18 @@ TEST_F(ParallaxSystemValuesTest, NumbersRebuildThePublishedLayersAtOnce) {
     ctx().appState.FogRef = &fog;
 
     SetVar(kSystemValue + 61, 1);
-    EXPECT_EQ(State().FogNumber, 1);
+    EXPECT_EQ(State().parallax.FogNumber, 1);
     EXPECT_EQ(Var(kSystemValue + 61), 1);
     EXPECT_EQ(fog.shownNumber, 1) << "rebuilt without waiting for a draw";
     EXPECT_NE(fog.cacheEntry, -1);
     EXPECT_EQ(fog.width, kScreenWidth);
-    EXPECT_EQ(State().FogSpeed, (std::array<int32_t, 2>{16, -8})) << "from the entry";
+    EXPECT_EQ(State().parallax.FogSpeed, (std::array<int32_t, 2>{16, -8})) << "from the entry";
     EXPECT_EQ(Var(kSystemValue + 62), 16);
     EXPECT_EQ(Var(kSystemValue + 63), -8);
-    EXPECT_EQ(State().FogParallax, 4);
+    EXPECT_EQ(State().parallax.FogParallax, 4);
 
     SetVar(kSystemValue + 66, 1);
-    EXPECT_EQ(State().PanoramaNumber, 1);
+    EXPECT_EQ(State().parallax.PanoramaNumber, 1);
     EXPECT_EQ(panorama.shownNumber, 1);
     EXPECT_NE(panorama.cacheEntry, -1);
     EXPECT_EQ(Var(kSystemValue + 67), 16);
@@ -71,18 +71,18 @@ TEST_F(ParallaxSystemValuesTest, NumbersRebuildThePublishedLayersAtOnce) {
     SetVar(kSystemValue + 61, -1);
     EXPECT_EQ(fog.shownNumber, -1);
     EXPECT_EQ(fog.cacheEntry, -1);
-    EXPECT_EQ(State().FogFile, "");
+    EXPECT_EQ(State().parallax.FogFile, "");
 }
 
 TEST_F(ParallaxSystemValuesTest, WithoutAPublishedLayerTheNumberWaitsForTheDraw) {
     FogState fog;
     SetVar(kSystemValue + 61, 1);
-    EXPECT_EQ(State().FogNumber, 1);
+    EXPECT_EQ(State().parallax.FogNumber, 1);
     EXPECT_EQ(fog.shownNumber, -1) << "nothing published, nothing rebuilt";
-    EXPECT_EQ(State().FogSpeed, (std::array<int32_t, 2>{0, 0}));
+    EXPECT_EQ(State().parallax.FogSpeed, (std::array<int32_t, 2>{0, 0}));
     fog.DrawFog(renderer);
     EXPECT_EQ(fog.shownNumber, 1);
-    EXPECT_EQ(State().FogSpeed, (std::array<int32_t, 2>{16, -8}));
+    EXPECT_EQ(State().parallax.FogSpeed, (std::array<int32_t, 2>{16, -8}));
 }
 
 TEST_F(ParallaxSystemValuesTest, DrawingValuesAreStoredAsWritten) {
@@ -90,9 +90,10 @@ TEST_F(ParallaxSystemValuesTest, DrawingValuesAreStoredAsWritten) {
         int32_t n;
         int32_t* field;
     };
-    const Case cases[] = {{62, &State().FogSpeed[0]},      {63, &State().FogSpeed[1]},
-                          {64, &State().FogBlend},         {65, &State().FogOpacity},
-                          {67, &State().PanoramaSpeed[0]}, {68, &State().PanoramaSpeed[1]}};
+    const Case cases[] = {
+        {62, &State().parallax.FogSpeed[0]},      {63, &State().parallax.FogSpeed[1]},
+        {64, &State().parallax.FogBlend},         {65, &State().parallax.FogOpacity},
+        {67, &State().parallax.PanoramaSpeed[0]}, {68, &State().parallax.PanoramaSpeed[1]}};
     int32_t value = -300;
     for (const Case& c : cases) {
         SetVar(kSystemValue + c.n, value);
@@ -105,31 +106,31 @@ TEST_F(ParallaxSystemValuesTest, DrawingValuesAreStoredAsWritten) {
     ConstructVariableStore(unbound, nullptr);
     SetVariable(unbound, kSystemValue + 65, 7);
     EXPECT_EQ(GetVariable(unbound, kSystemValue + 65), 0);
-    EXPECT_NE(State().FogOpacity, 7);
+    EXPECT_NE(State().parallax.FogOpacity, 7);
     DestroyVariableStore(unbound);
 }
 
 TEST_F(ParallaxSystemValuesTest, FileTextsRaiseTheirReloadRequests) {
     AppState& app = ctx().appState;
     SetStringVariable(store(), kSystemString + 30, "Mist.png\n3\n-2\n5");
-    EXPECT_EQ(State().PanoramaFile, "Mist.png\n3\n-2\n5");
+    EXPECT_EQ(State().parallax.PanoramaFile, "Mist.png\n3\n-2\n5");
     EXPECT_EQ(GetStringVariable(store(), kSystemString + 30), "Mist.png\n3\n-2\n5");
     EXPECT_EQ(app.PanoramaReloadRequest, 1);
     EXPECT_EQ(app.FogReloadRequest, 0);
 
     SetStringVariable(store(), kSystemString + 31, "Mist.png");
-    EXPECT_EQ(State().FogFile, "Mist.png");
+    EXPECT_EQ(State().parallax.FogFile, "Mist.png");
     EXPECT_EQ(app.FogReloadRequest, 1);
 
     // The next draw applies the text and takes the request back.
     PanoramaState panorama;
-    panorama.shownNumber = State().PanoramaNumber;
+    panorama.shownNumber = State().parallax.PanoramaNumber;
     panorama.DrawPanorama(renderer);
     EXPECT_EQ(app.PanoramaReloadRequest, 0);
-    EXPECT_EQ(State().PanoramaNumber, -2);
-    EXPECT_EQ(State().PanoramaFile, "Mist.png");
-    EXPECT_EQ(State().PanoramaSpeed, (std::array<int32_t, 2>{3, -2}));
-    EXPECT_EQ(State().PanoramaParallax, 5);
+    EXPECT_EQ(State().parallax.PanoramaNumber, -2);
+    EXPECT_EQ(State().parallax.PanoramaFile, "Mist.png");
+    EXPECT_EQ(State().parallax.PanoramaSpeed, (std::array<int32_t, 2>{3, -2}));
+    EXPECT_EQ(State().parallax.PanoramaParallax, 5);
     EXPECT_NE(panorama.cacheEntry, -1);
 }
 

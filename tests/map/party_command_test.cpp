@@ -103,7 +103,7 @@ TEST_F(PartyCommandTest, ActionsOnTheWholeParty) {
     EXPECT_EQ(Graphics(), Slots{}) << "nothing remembered: every slot empties";
     Fill({"p", "q", "r", "s", "", ""});
     Run({Action(7)});
-    EXPECT_EQ(ctx().activeGameState.PartyTexts,
+    EXPECT_EQ(ctx().activeGameState.party.PartyTexts,
               (std::vector<std::string>{"p", "q", "r", "s", "", ""}));
     Run({Action(1)});
     EXPECT_EQ(Graphics(), Slots{});
@@ -124,9 +124,9 @@ TEST_F(PartyCommandTest, ActionsOnTheWholeParty) {
     EXPECT_EQ(ctx().player.followersCopyLast, 0);
 
     Run({Action(10)});
-    EXPECT_EQ(ctx().activeGameState.FollowersActive, 0);
+    EXPECT_EQ(ctx().activeGameState.party.FollowersActive, 0);
     Run({Action(9)});
-    EXPECT_EQ(ctx().activeGameState.FollowersActive, 1);
+    EXPECT_EQ(ctx().activeGameState.party.FollowersActive, 1);
 
     Slot(2).cellX = 1;
     Run({Action(2)});
@@ -140,7 +140,7 @@ TEST_F(PartyCommandTest, MembersStandStillWhileTheFollowersAreOff) {
     const auto walkRight = [&player] {
         ASSERT_TRUE(player.Step(6, true));
         for (int32_t frame = 0; frame < 100 && player.UpdateMovingFlag(); ++frame) {
-            player.UpdatePlayer(false, true);
+            player.UpdatePlayer(ctx().activeGameState, false, true);
         }
     };
     Run({Action(10)});
@@ -175,7 +175,7 @@ TEST_F(PartyCommandTest, EveryCallGivesTheMembersThePlayersShadowNumber) {
             Slot(slot).addonBytes = {3, 1, 2};
         }
         Slot(4).addonBytes.clear();
-        ctx().activeGameState.PlayerAddOnGraphic = c.recorded;
+        ctx().activeGameState.party.PlayerAddOnGraphic = c.recorded;
         Run(c.arguments);
         for (size_t slot = 2; slot <= 6; ++slot) {
             ASSERT_FALSE(Slot(slot).addonBytes.empty());

@@ -9,7 +9,7 @@ protected:
         Game_Player& player = Player();
         ASSERT_TRUE(player.Step(d, true));
         for (int32_t frame = 0; frame < 100 && player.UpdateMovingFlag(); ++frame) {
-            player.UpdatePlayer(false, true);
+            player.UpdatePlayer(ctx().activeGameState, false, true);
         }
     }
 };
@@ -32,7 +32,7 @@ TEST_F(PlayerTest, PartyMembersFollowTheHistoryAtTheSpacingOfTheState) {
         Game_Player& player = Player();
         player.GatherParty();
         ASSERT_EQ(player.followHistory.size(), 100u);
-        ctx().activeGameState.FollowInterval = c.interval;
+        ctx().activeGameState.party.FollowInterval = c.interval;
         for (const int32_t d : {6, 6, 2, 2, 6}) {
             Walk(d);
         }
@@ -52,7 +52,7 @@ TEST_F(PlayerTest, PartyMembersFollowTheHistoryAtTheSpacingOfTheState) {
 TEST_F(PlayerTest, TheAddOnNumberOfTheStateReachesThePlayerAndTheMembers) {
     LoadMap(1, EmptyMap(40, 30), 0, 20, 20);
     Game_Player& player = Player();
-    ctx().activeGameState.MemberAddOnGraphics = {-1, 3, -1, -1, -1};
+    ctx().activeGameState.party.MemberAddOnGraphics = {-1, 3, -1, -1, -1};
     struct Case {
         int32_t written;
         int32_t readBack;
@@ -63,9 +63,9 @@ TEST_F(PlayerTest, TheAddOnNumberOfTheStateReachesThePlayerAndTheMembers) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.written);
         SetVar(9000036, c.written);
-        EXPECT_EQ(ctx().activeGameState.PlayerAddOnGraphic, c.readBack);
+        EXPECT_EQ(ctx().activeGameState.party.PlayerAddOnGraphic, c.readBack);
         EXPECT_EQ(Var(9000036), c.readBack);
-        player.UpdatePlayer(false, true);
+        player.UpdatePlayer(ctx().activeGameState, false, true);
         EXPECT_EQ(player.addonBytes[0], c.drawn);
         EXPECT_EQ(player.partyMembers[0].addonBytes[0], c.drawn);
         EXPECT_EQ(player.partyMembers[1].addonBytes[0], 3) << "a member with its own number";
@@ -81,13 +81,13 @@ TEST_F(PlayerTest, TheMembersAddOnNumbersAreThoseOfTheState) {
     SetVar(9000036, 9);
 
     ActiveGameState loaded = ctx().activeGameState;
-    loaded.MemberAddOnGraphics = {4, -1, -2, -7, 300};
+    loaded.party.MemberAddOnGraphics = {4, -1, -2, -7, 300};
     ctx().activeGameState = loaded;
-    player.UpdatePlayer(false, true);
+    player.UpdatePlayer(ctx().activeGameState, false, true);
     const uint8_t drawnAfterLoad[] = {4, 9, 255, 255, 44};
     for (size_t k = 0; k < 5; ++k) {
         EXPECT_EQ(player.partyMembers[k].addonBytes[0], drawnAfterLoad[k]) << "member " << k + 1;
-        EXPECT_EQ(Var(9000087 + static_cast<int32_t>(k)), loaded.MemberAddOnGraphics[k]);
+        EXPECT_EQ(Var(9000087 + static_cast<int32_t>(k)), loaded.party.MemberAddOnGraphics[k]);
     }
 
     struct Case {
@@ -99,13 +99,13 @@ TEST_F(PlayerTest, TheMembersAddOnNumbersAreThoseOfTheState) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.member);
         const auto k = static_cast<size_t>(c.member - 1);
-        const std::array<int32_t, 5> before = ctx().activeGameState.MemberAddOnGraphics;
+        const std::array<int32_t, 5> before = ctx().activeGameState.party.MemberAddOnGraphics;
         SetVar(9000086 + c.member, c.written);
         EXPECT_EQ(Var(9000086 + c.member), c.written) << "kept whole";
         std::array<int32_t, 5> expected = before;
         expected[k] = c.written;
-        EXPECT_EQ(ctx().activeGameState.MemberAddOnGraphics, expected) << "only entry m - 1";
-        player.UpdatePlayer(false, true);
+        EXPECT_EQ(ctx().activeGameState.party.MemberAddOnGraphics, expected) << "only entry m - 1";
+        player.UpdatePlayer(ctx().activeGameState, false, true);
         EXPECT_EQ(player.partyMembers[k].addonBytes[0], c.drawn);
     }
 }
@@ -144,8 +144,8 @@ TEST_F(PlayerTest, TheCameraTakesItsOffsetAndLockFromTheState) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.offsetX);
         LoadMap(1, EmptyMap(40, 30), 0, 2, 2);
-        ctx().activeGameState.ScreenOffsetX = c.offsetX;
-        ctx().activeGameState.CameraLocked = c.locked;
+        ctx().activeGameState.view.ScreenOffsetX = c.offsetX;
+        ctx().activeGameState.view.CameraLocked = c.locked;
         Game_Player& player = Player();
         while (player.cellX < c.lastStillCell) {
             Walk(6);
@@ -161,18 +161,18 @@ TEST_F(PlayerTest, InputMovesThePlayerWithinItsPermissions) {
     Game_Player& player = Player();
     ctx().input.eightWay = 1;
     ctx().input.walkingPermissions[ButtonDown] = 0;
-    player.UpdatePlayer(true, false);
+    player.UpdatePlayer(ctx().activeGameState, true, false);
     EXPECT_EQ(player.cellX, 19) << "down-left with down forbidden goes left";
     EXPECT_EQ(player.cellY, 20);
     ctx().input.walkingPermissions[ButtonDown] = 1;
     for (int32_t frame = 0; frame < 10; ++frame) {
-        player.UpdatePlayer(false, true);
+        player.UpdatePlayer(ctx().activeGameState, false, true);
     }
-    player.UpdatePlayer(true, false);
+    player.UpdatePlayer(ctx().activeGameState, true, false);
     EXPECT_EQ(player.cellX, 18);
     EXPECT_EQ(player.cellY, 21);
     // Nothing moves while the player slides or an event runs.
-    player.UpdatePlayer(true, false);
+    player.UpdatePlayer(ctx().activeGameState, true, false);
     EXPECT_EQ(player.cellX, 18);
 }
 

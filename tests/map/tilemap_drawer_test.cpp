@@ -1,3 +1,4 @@
+#include "app/map_draw_values.h"
 #include "catalog/catalog.h"
 #include "catalog/format_text.h"
 #include "map/autotile_shape.h"
@@ -157,16 +158,16 @@ TEST_F(TilemapDrawerTest, PassesStopAtTheFirstTileFlaggedAboveThem) {
 
     screen->ClearDrawTarget();
     drawer.scrollOriginX = drawer.scrollOriginY = 0;
-    drawer.DrawMapLayers(renderer, 0, -1);
+    drawer.DrawMapLayers(renderer, CurrentMapDrawValues(), 0, -1);
     EXPECT_EQ(at(0), BaseTileColour(0)) << "pass 0 draws the grass under the tree top";
     EXPECT_EQ(at(1), BaseTileColour(0)) << "the counter waits for pass 1";
     EXPECT_EQ(at(2), Rgb(0, 0, 0)) << "a flag-2 tile holds back its whole cell";
 
-    drawer.DrawMapLayers(renderer, 1, 0);
+    drawer.DrawMapLayers(renderer, CurrentMapDrawValues(), 1, 0);
     EXPECT_EQ(at(0), BaseTileColour(0)) << "the tree top waits for pass 2";
     EXPECT_EQ(at(1), BaseTileColour(3)) << "pass 1 draws the counter and the tile above it";
 
-    drawer.DrawMapLayers(renderer, 2, -1);
+    drawer.DrawMapLayers(renderer, CurrentMapDrawValues(), 2, -1);
     EXPECT_EQ(at(0), BaseTileColour(1));
     EXPECT_EQ(at(1), BaseTileColour(3));
     EXPECT_EQ(at(2), BaseTileColour(0));

@@ -417,7 +417,7 @@ TEST_F(VariableOperationPlusTest, RuntimeValues) {
 }
 
 TEST_F(VariableOperationPlusTest, TheMainInterpretersInnermostCall) {
-    EventInterpreter& main = ctx().activeGameState.MainInterpreter;
+    EventInterpreter& main = ctx().MainInterpreter;
     std::vector<EventCommand> outer = CommandList({Command(0), Command(0)});
     std::vector<EventCommand> inner = CommandList({Command(0), Command(0), Command(0)});
     main.CommandList = &outer;

@@ -340,7 +340,7 @@ TEST_F(PictureDrawingTest, ColourBrightnessToneCapsAndTheAdditivePass) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetDataVersion(c.version);
-        ctx().activeGameState.ToneNow = c.tone;
+        ctx().activeGameState.screen.ToneNow = c.tone;
         Picture p = ImagePicture(0, 0);
         p.number = c.number;
         p.colorR = p.fromColorR = c.colour[0];

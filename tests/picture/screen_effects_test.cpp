@@ -8,58 +8,58 @@ using ScreenEffectsTest = PictureTest;
 TEST(ScreenToneUpdateTest, AChangeReachesItsTargetOnTheFrameWithNoneLeft) {
     ActiveGameState state;
     // From (0, 0, 0) to (-255, 0, 0) with 10 frames total (command time 9).
-    state.ToneTarget = {-255, 0, 0};
-    state.ToneTimeLeft = 10;
-    state.ToneDuration = 10;
+    state.screen.ToneTarget = {-255, 0, 0};
+    state.screen.ToneTimeLeft = 10;
+    state.screen.ToneDuration = 10;
     std::vector<int> reds;
     for (int update = 0; update < 11; ++update) {
         UpdateScreenTone(state, 1);
-        reds.push_back(state.ToneNow[0]);
+        reds.push_back(state.screen.ToneNow[0]);
     }
     EXPECT_EQ(reds, (std::vector<int>{0, -26, -51, -77, -102, -128, -153, -179, -204, -230, -255}));
-    EXPECT_EQ(state.ToneTimeLeft, -1);
+    EXPECT_EQ(state.screen.ToneTimeLeft, -1);
     UpdateScreenTone(state, 1);
-    EXPECT_EQ(state.ToneNow[0], -255);
+    EXPECT_EQ(state.screen.ToneNow[0], -255);
 }
 
 TEST(ScreenToneUpdateTest, ALargeFrameStepStillSetsTheTarget) {
     ActiveGameState state;
-    state.ToneTarget = {100, 0, 0};
-    state.ToneTimeLeft = 1;
-    state.ToneDuration = 10;
+    state.screen.ToneTarget = {100, 0, 0};
+    state.screen.ToneTimeLeft = 1;
+    state.screen.ToneDuration = 10;
     UpdateScreenTone(state, 2);
-    EXPECT_EQ(state.ToneNow[0], 90);
-    EXPECT_EQ(state.ToneTimeLeft, 0);
+    EXPECT_EQ(state.screen.ToneNow[0], 90);
+    EXPECT_EQ(state.screen.ToneTimeLeft, 0);
     UpdateScreenTone(state, 2);
-    EXPECT_EQ(state.ToneNow[0], 100);
-    EXPECT_EQ(state.ToneTimeLeft, -1);
+    EXPECT_EQ(state.screen.ToneNow[0], 100);
+    EXPECT_EQ(state.screen.ToneTimeLeft, -1);
 }
 
 TEST(ScreenToneUpdateTest, FlashAndFilterCountersAndCaptureFlags) {
     ActiveGameState state;
-    state.FlashTimeLeft = 3;
-    state.FilterStages[0].colourFramesLeft = 2;
-    state.FilterStages[1].blurFramesLeft = 1;
-    state.FullCapturedThisFrame = 1;
-    state.MapCapturedThisFrame = 1;
+    state.screen.FlashTimeLeft = 3;
+    state.screen.FilterStages[0].colourFramesLeft = 2;
+    state.screen.FilterStages[1].blurFramesLeft = 1;
+    state.screen.FullCapturedThisFrame = 1;
+    state.screen.MapCapturedThisFrame = 1;
     // The filter's counters run only while it is on.
     UpdateScreenTone(state, 2);
-    EXPECT_EQ(state.FlashTimeLeft, 1);
-    EXPECT_EQ(state.FilterStages[0].colourFramesLeft, 2);
-    EXPECT_EQ(state.FullCapturedThisFrame, 0);
-    EXPECT_EQ(state.MapCapturedThisFrame, 0);
+    EXPECT_EQ(state.screen.FlashTimeLeft, 1);
+    EXPECT_EQ(state.screen.FilterStages[0].colourFramesLeft, 2);
+    EXPECT_EQ(state.screen.FullCapturedThisFrame, 0);
+    EXPECT_EQ(state.screen.MapCapturedThisFrame, 0);
 
-    state.FilterOn = 1;
+    state.screen.FilterOn = 1;
     UpdateScreenTone(state, 2);
     // The flash may go below 0; the filter counts by one per frame, down to 0.
-    EXPECT_EQ(state.FlashTimeLeft, -1);
-    EXPECT_EQ(state.FilterStages[0].colourFramesLeft, 1);
-    EXPECT_EQ(state.FilterStages[1].blurFramesLeft, 0);
+    EXPECT_EQ(state.screen.FlashTimeLeft, -1);
+    EXPECT_EQ(state.screen.FilterStages[0].colourFramesLeft, 1);
+    EXPECT_EQ(state.screen.FilterStages[1].blurFramesLeft, 0);
     UpdateScreenTone(state, 2);
     UpdateScreenTone(state, 2);
-    EXPECT_EQ(state.FilterStages[0].colourFramesLeft, 0);
-    EXPECT_EQ(state.FilterStages[1].blurFramesLeft, 0);
-    EXPECT_EQ(state.FlashTimeLeft, -1);
+    EXPECT_EQ(state.screen.FilterStages[0].colourFramesLeft, 0);
+    EXPECT_EQ(state.screen.FilterStages[1].blurFramesLeft, 0);
+    EXPECT_EQ(state.screen.FlashTimeLeft, -1);
 }
 
 TEST(ScreenFilterStepTest, BlurMovesFromStartToEnd) {
@@ -135,7 +135,7 @@ TEST(ScreenFilterStepTest, ColourStepsAndHueNormalisation) {
 TEST_F(ScreenEffectsTest, NegativeToneDarkensAndPositiveToneAdds) {
     ActiveGameState& state = ctx().activeGameState;
     const int grey = SolidImage(kWidth, kHeight, Rgb(200, 200, 200));
-    state.ToneNow = {-100, 0, 50};
+    state.screen.ToneNow = {-100, 0, 50};
     screen->ClearDrawTarget();
     ToneBrightness out{255, 255, 255};
     ApplyScreenTone(state, *renderer, false, false, &out);
@@ -147,7 +147,7 @@ TEST_F(ScreenEffectsTest, NegativeToneDarkensAndPositiveToneAdds) {
     EXPECT_TRUE(Near(screen->ReadPixels().At(5, 5), Rgb(122, 200, 250)));
 
     // All components positive: no darkening at all, only the added box.
-    state.ToneNow = {30, 40, 50};
+    state.screen.ToneNow = {30, 40, 50};
     renderer->SetDrawBrightness(255, 255, 255);
     out = {1, 2, 3};
     ApplyScreenTone(state, *renderer, false, false, &out);
@@ -161,28 +161,28 @@ TEST_F(ScreenEffectsTest, NegativeToneDarkensAndPositiveToneAdds) {
 TEST_F(ScreenEffectsTest, TheFilterRunsOverTheEffectScreenAndShowsIt) {
     ActiveGameState& state = ctx().activeGameState;
     const int colour = SolidImage(kWidth, kHeight, Rgb(200, 100, 50));
-    state.FilterOn = 1;
+    state.screen.FilterOn = 1;
     EnsureEffectScreen(state, *renderer);
-    ASSERT_GT(state.EffectScreen, 0);
+    ASSERT_GT(state.screen.EffectScreen, 0);
     // Stage 2's colour step lowers the value by 128: (200, 100, 50) becomes (72, 36, 18).
-    state.FilterStages[1].endBrightness = -128;
+    state.screen.FilterStages[1].endBrightness = -128;
 
     screen->ClearDrawTarget({9, 9, 9});
     ApplyScreenFilter(state, *renderer, 0);
-    EXPECT_EQ(renderer->GetDrawTarget(), state.EffectScreen);
+    EXPECT_EQ(renderer->GetDrawTarget(), state.screen.EffectScreen);
     renderer->DrawImage(0, 0, colour, false);
     // Stage 1 has nothing to do; the back screen is untouched so far.
     ApplyScreenFilter(state, *renderer, 1);
     renderer->SetDrawTarget(platform::BackScreen);
     EXPECT_EQ(screen->ReadPixels().At(3, 3), Rgb(9, 9, 9));
-    renderer->SetDrawTarget(state.EffectScreen);
+    renderer->SetDrawTarget(state.screen.EffectScreen);
     renderer->SetBlendMode(platform::BlendMode::Alpha, 40);
     ApplyScreenFilter(state, *renderer, 2);
     EXPECT_EQ(renderer->GetDrawTarget(), platform::BackScreen);
     EXPECT_TRUE(Near(screen->ReadPixels().At(3, 3), Rgb(72, 36, 18)));
 
     // With the filter off the frame goes to the back screen and stage 2 leaves it alone.
-    state.FilterOn = 0;
+    state.screen.FilterOn = 0;
     ApplyScreenFilter(state, *renderer, 0);
     EXPECT_EQ(renderer->GetDrawTarget(), platform::BackScreen);
     screen->ClearDrawTarget({1, 2, 3});
@@ -194,13 +194,13 @@ TEST_F(ScreenEffectsTest, TheMapCaptureIsTakenOnce) {
     ActiveGameState& state = ctx().activeGameState;
     screen->ClearDrawTarget({40, 80, 120});
     EXPECT_EQ(CaptureScreen(state, *renderer, 1), 1);
-    EXPECT_EQ(state.MapCapturedThisFrame, 1);
-    const int capture = state.MapCapture;
+    EXPECT_EQ(state.screen.MapCapturedThisFrame, 1);
+    const int capture = state.screen.MapCapture;
     screen->ClearDrawTarget({1, 1, 1});
     EXPECT_EQ(CaptureScreen(state, *renderer, 1), 0);
     UpdateScreenTone(state, 1);
     EXPECT_EQ(CaptureScreen(state, *renderer, 1), 0);
-    EXPECT_EQ(state.MapCapture, capture);
+    EXPECT_EQ(state.screen.MapCapture, capture);
     EXPECT_EQ(PixelOf(capture, kWidth - 1, kHeight - 1), Rgb(40, 80, 120));
     EXPECT_EQ(CaptureScreen(state, *renderer, 3), 0);
 }
@@ -209,23 +209,23 @@ TEST_F(ScreenEffectsTest, TheFullCaptureIsTakenOncePerFrameWhenRequested) {
     ActiveGameState& state = ctx().activeGameState;
     screen->ClearDrawTarget({10, 20, 30});
     // Two "<SCREENSHOT>" pictures shown in one frame: one capture.
-    state.FullCaptureRequested = 1;
+    state.screen.FullCaptureRequested = 1;
     EXPECT_EQ(CaptureScreen(state, *renderer, 2), 1);
-    const int first = state.FullCapture;
-    state.FullCaptureRequested = 1;
+    const int first = state.screen.FullCapture;
+    state.screen.FullCaptureRequested = 1;
     EXPECT_EQ(CaptureScreen(state, *renderer, 2), 0);
-    EXPECT_EQ(state.FullCapture, first);
+    EXPECT_EQ(state.screen.FullCapture, first);
 
     // The next frame captures anew and lets the old image go.
     UpdateScreenTone(state, 1);
     screen->ClearDrawTarget({50, 60, 70});
     EXPECT_EQ(CaptureScreen(state, *renderer, 2), 1);
-    EXPECT_EQ(state.FullCaptureRequested, 0);
-    EXPECT_NE(state.FullCapture, first);
+    EXPECT_EQ(state.screen.FullCaptureRequested, 0);
+    EXPECT_NE(state.screen.FullCapture, first);
     int width = 0;
     int height = 0;
     EXPECT_FALSE(renderer->GetImageSize(first, width, height));
-    EXPECT_EQ(PixelOf(state.FullCapture, 0, 0), Rgb(50, 60, 70));
+    EXPECT_EQ(PixelOf(state.screen.FullCapture, 0, 0), Rgb(50, 60, 70));
     // Without a request nothing more is taken.
     UpdateScreenTone(state, 1);
     EXPECT_EQ(CaptureScreen(state, *renderer, 2), 0);

@@ -79,7 +79,7 @@ protected:
         AddType(system, {1, 1, 1}, 2);
         SetRecord(system, 12, 0, {kRow0[0], kRow0[1], kRow0[2]}, {});
         SetRecord(system, 12, 1, {kRow1[0], kRow1[1], kRow1[2]}, {});
-        ctx().activeGameState.TextSize = kFontSize;
+        ctx().activeGameState.message.TextSize = kFontSize;
     }
     void TearDown() override {
         SetGlyphServices({});
@@ -197,7 +197,7 @@ TEST_F(TextPictureTest, MeasuringPlacesTheTextOriginWithoutDrawing) {
 }
 
 TEST_F(TextPictureTest, ASmallTextSpeedTypesOneCharacterPerFrame) {
-    ctx().activeGameState.TextSpeed = 30;
+    ctx().activeGameState.message.TextSpeed = 30;
     TextPictureValues v;
     v.x = 4;
     v.y = 4;

@@ -1,5 +1,4 @@
 #include "app/context.h"
-#include "map/character_state_link.h"
 #include "platform/input/scripted_input_device.h"
 #include "save/active_game_state_save.h"
 #include "save/save_bytes.h"
@@ -64,21 +63,21 @@ TEST_F(ActiveGameStateSaveTest, TheHeadHoldsItsFieldsAtTheirOffsets) {
     SetSoundLists(3, 40);
     ActiveGameState record;
     record.ReservedBytes = {7, 8};
-    record.PlayTimeSeconds = 1234;
-    record.GameSpeedFactor = 0.5f;
-    record.FrameSkipMode = 1;
-    record.ChoiceStartIndex = 3;
-    record.ToneNow = {-255, 0, 255};
-    record.FlashDuration = 30;
-    record.FogOpacity = 128;
-    record.MoveDuringEvents = 1;
-    record.PlayerAddOnGraphic = -2;
-    record.MessageOpenDelay = 9;
-    record.ChoiceFrameSwitch = 0;
-    record.CameraLocked = 1;
-    record.TransitionTime = 45;
-    record.TransitionFlag = 1;
-    record.PartyTexts = {"a"};
+    record.time.PlayTimeSeconds = 1234;
+    record.time.GameSpeedFactor = 0.5f;
+    record.time.FrameSkipMode = 1;
+    record.message.ChoiceStartIndex = 3;
+    record.screen.ToneNow = {-255, 0, 255};
+    record.screen.FlashDuration = 30;
+    record.parallax.FogOpacity = 128;
+    record.party.MoveDuringEvents = 1;
+    record.party.PlayerAddOnGraphic = -2;
+    record.message.MessageOpenDelay = 9;
+    record.message.ChoiceFrameSwitch = 0;
+    record.view.CameraLocked = 1;
+    record.screen.TransitionTime = 45;
+    record.screen.TransitionFlag = 1;
+    record.party.PartyTexts = {"a"};
     const std::vector<uint8_t> bytes = Written(record);
     EXPECT_EQ(bytes[0], 7);
     EXPECT_EQ(bytes[1], 8);
@@ -141,71 +140,71 @@ TEST_F(ActiveGameStateSaveTest, ALoadedStateReachesTheInputAndTheCharacters) {
     device.SetKey(44, true);
     UpdateInput();
     EXPECT_EQ(ctx().input.decideHeld, 0) << "Z is no longer decide";
-    EXPECT_TRUE(MoveDuringEvents());
-    EXPECT_TRUE(CameraLocked());
-    EXPECT_EQ(FollowInterval(), 3);
+    EXPECT_EQ(loaded.party.MoveDuringEvents, 1);
+    EXPECT_EQ(loaded.view.CameraLocked, 1);
+    EXPECT_EQ(loaded.party.FollowInterval, 3);
 }
 
 TEST_F(ActiveGameStateSaveTest, ReadingBackKeepsThePlayersSpeedAndRestoresTheRest) {
     SetSoundLists(3, 40);
     ActiveGameState saved;
-    saved.PlayTimeSeconds = 99;
-    saved.GameSpeedFactor = 0.25f;
-    saved.FrameSkipMode = 2;
-    saved.PartyTexts = {"one", "two"};
-    saved.MemberAddOnGraphics = {1, 2, 3, 4, 5};
+    saved.time.PlayTimeSeconds = 99;
+    saved.time.GameSpeedFactor = 0.25f;
+    saved.time.FrameSkipMode = 2;
+    saved.party.PartyTexts = {"one", "two"};
+    saved.party.MemberAddOnGraphics = {1, 2, 3, 4, 5};
     saved.Input.KeyConfigKeyboard = {150, 151, 152};
     saved.Input.KeyConfigPad = {1, 2, 4};
-    saved.MessagePrefix = "<";
+    saved.message.MessagePrefix = "<";
     saved.Sound.bgmFileName = "Theme.ogg";
     saved.Sound.savedBgsVolume = 7;
     saved.Sound.savedBgsSpeed = 8;
     saved.Sound.savedBgsLoopItem = 9;
     saved.Texts345 = {"three", "four", "five"};
-    saved.MouseCursorShown = 0;
-    saved.FollowersActive = 0;
-    saved.ScreenOffsetY = -40;
+    saved.Input.MouseCursorShown = 0;
+    saved.party.FollowersActive = 0;
+    saved.view.ScreenOffsetY = -40;
     saved.Input.HatSwitch = 0;
-    saved.FilterStages[1].startBlur = 250;
-    saved.FilterStages[1].blurFramesLeft = 12;
+    saved.screen.FilterStages[1].startBlur = 250;
+    saved.screen.FilterStages[1].blurFramesLeft = 12;
     saved.Text6 = "six";
-    saved.FontSlotNames = {"A", "B", "", "", "E"};
-    saved.KeyPermissions[200] = 1;
-    saved.InputSwitchPermissions[13] = 1;
-    saved.FurtherPermissions[1] = 1;
+    saved.fonts.FontSlotNames = {"A", "B", "", "", "E"};
+    saved.permissions.KeyPermissions[200] = 1;
+    saved.permissions.InputSwitchPermissions[13] = 1;
+    saved.permissions.FurtherPermissions[1] = 1;
     saved.Input.TriggerSwitch = 0;
     const std::vector<uint8_t> bytes = Written(saved);
 
     SaveStream stream = ReadingStream(bytes);
     ActiveGameState read;
-    read.PartyTexts = {"x", "y", "z"};
+    read.party.PartyTexts = {"x", "y", "z"};
     ASSERT_TRUE(ReadActiveGameStateFromSave(stream, read));
     EXPECT_EQ(stream.position, static_cast<int32_t>(bytes.size()));
-    EXPECT_EQ(read.GameSpeedFactor, 1.0f);
-    EXPECT_EQ(read.FrameSkipMode, 0);
-    EXPECT_EQ(read.PlayTimeSeconds, 99);
-    EXPECT_EQ(read.PartyTexts, std::vector<std::string>({"one", "two", "z"}))
+    EXPECT_EQ(read.time.GameSpeedFactor, 1.0f);
+    EXPECT_EQ(read.time.FrameSkipMode, 0);
+    EXPECT_EQ(read.time.PlayTimeSeconds, 99);
+    EXPECT_EQ(read.party.PartyTexts, std::vector<std::string>({"one", "two", "z"}))
         << "the stored texts replace the first entries";
-    EXPECT_EQ(read.MemberAddOnGraphics, saved.MemberAddOnGraphics);
+    EXPECT_EQ(read.party.MemberAddOnGraphics, saved.party.MemberAddOnGraphics);
     EXPECT_EQ(read.Input.KeyConfigKeyboard, saved.Input.KeyConfigKeyboard);
     EXPECT_EQ(read.Input.KeyConfigPad, saved.Input.KeyConfigPad);
-    EXPECT_EQ(read.MessagePrefix, "<");
+    EXPECT_EQ(read.message.MessagePrefix, "<");
     EXPECT_EQ(read.Sound.bgmFileName, "Theme.ogg");
     EXPECT_EQ(read.Sound.savedBgsVolume, 7);
     EXPECT_EQ(read.Sound.savedBgsSpeed, 8);
     EXPECT_EQ(read.Sound.savedBgsLoopItem, 9);
     EXPECT_EQ(read.Texts345, saved.Texts345);
-    EXPECT_EQ(read.FollowersActive, 0);
-    EXPECT_EQ(read.ScreenOffsetY, -40);
+    EXPECT_EQ(read.party.FollowersActive, 0);
+    EXPECT_EQ(read.view.ScreenOffsetY, -40);
     EXPECT_EQ(read.Input.HatSwitch, 0);
     EXPECT_EQ(read.Input.StickSwitch, 1);
-    EXPECT_EQ(read.FilterStages[1].startBlur, 250);
-    EXPECT_EQ(read.FilterStages[1].blurFramesLeft, 12);
+    EXPECT_EQ(read.screen.FilterStages[1].startBlur, 250);
+    EXPECT_EQ(read.screen.FilterStages[1].blurFramesLeft, 12);
     EXPECT_EQ(read.Text6, "six");
-    EXPECT_EQ(read.FontSlotNames, saved.FontSlotNames);
-    EXPECT_EQ(read.KeyPermissions, saved.KeyPermissions);
-    EXPECT_EQ(read.InputSwitchPermissions, saved.InputSwitchPermissions);
-    EXPECT_EQ(read.FurtherPermissions, saved.FurtherPermissions);
+    EXPECT_EQ(read.fonts.FontSlotNames, saved.fonts.FontSlotNames);
+    EXPECT_EQ(read.permissions.KeyPermissions, saved.permissions.KeyPermissions);
+    EXPECT_EQ(read.permissions.InputSwitchPermissions, saved.permissions.InputSwitchPermissions);
+    EXPECT_EQ(read.permissions.FurtherPermissions, saved.permissions.FurtherPermissions);
     EXPECT_EQ(read.Input.TriggerSwitch, 0);
     EXPECT_FALSE(device.cursorShown) << "the cursor is hidden as the save says";
     // Texts 3, 5, 4 are stored in that order.
@@ -217,9 +216,9 @@ TEST_F(ActiveGameStateSaveTest, ReadingBackKeepsThePlayersSpeedAndRestoresTheRes
 TEST_F(ActiveGameStateSaveTest, OldFilesEndEarlyAndKeepTheFieldsTheyLack) {
     SetSoundLists(3, 40);
     ActiveGameState saved;
-    saved.CameraLocked = 1;
-    saved.TextShadowOffset = 2;
-    saved.MouseInWindows = 1;
+    saved.view.CameraLocked = 1;
+    saved.message.TextShadowOffset = 2;
+    saved.message.MouseInWindows = 1;
     const std::vector<uint8_t> current = Written(saved);
     const std::vector<uint8_t> head(current.begin(), current.begin() + 162);
     const auto from = [&](size_t end) {
@@ -247,13 +246,13 @@ TEST_F(ActiveGameStateSaveTest, OldFilesEndEarlyAndKeepTheFieldsTheyLack) {
         ASSERT_EQ(bytes.size(), c.length);
         SaveStream stream = ReadingStream(bytes, c.version);
         ActiveGameState read;
-        read.TextShadowOffset = -7;
-        read.TransitionTime = 33;
+        read.message.TextShadowOffset = -7;
+        read.screen.TransitionTime = 33;
         ASSERT_TRUE(ReadActiveGameStateFromSave(stream, read)) << c.version;
         EXPECT_EQ(stream.position, static_cast<int32_t>(c.length)) << c.version;
-        EXPECT_EQ(read.CameraLocked, 1) << c.version;
-        EXPECT_EQ(read.TextShadowOffset, c.shadow) << c.version;
-        EXPECT_EQ(read.TransitionTime, 33) << c.version;
+        EXPECT_EQ(read.view.CameraLocked, 1) << c.version;
+        EXPECT_EQ(read.message.TextShadowOffset, c.shadow) << c.version;
+        EXPECT_EQ(read.screen.TransitionTime, 33) << c.version;
     }
 }
 
@@ -266,10 +265,10 @@ TEST_F(ActiveGameStateSaveTest, TextsOfFilesUpTo125GetTheCurrentBlocks) {
     const std::string current = "\x01\x06\x02\x0E\x0E\x11\x01"
                                 "abc";
     ActiveGameState saved;
-    saved.PanoramaFile = legacy;
-    saved.FogFile = legacy;
+    saved.parallax.PanoramaFile = legacy;
+    saved.parallax.FogFile = legacy;
     saved.Texts345 = {legacy, legacy, legacy};
-    saved.MessagePrefix = legacy;
+    saved.message.MessagePrefix = legacy;
     const std::vector<uint8_t> written = Written(saved);
     // A version-125 element ends after routeWhileMoving: the 480 bytes of a fresh record from the
     // ruby size on are not in it.
@@ -286,17 +285,17 @@ TEST_F(ActiveGameStateSaveTest, TextsOfFilesUpTo125GetTheCurrentBlocks) {
         ASSERT_TRUE(ReadActiveGameStateFromSave(stream, read));
         EXPECT_EQ(stream.position, static_cast<int32_t>(c.bytes.size()));
         const std::string& expected = c.upgraded ? current : legacy;
-        EXPECT_EQ(read.PanoramaFile, expected);
-        EXPECT_EQ(read.FogFile, expected);
+        EXPECT_EQ(read.parallax.PanoramaFile, expected);
+        EXPECT_EQ(read.parallax.FogFile, expected);
         EXPECT_EQ(read.Texts345, (std::array<std::string, 3>{expected, expected, expected}));
-        EXPECT_EQ(read.MessagePrefix, legacy) << "other texts stay as they are";
+        EXPECT_EQ(read.message.MessagePrefix, legacy) << "other texts stay as they are";
     }
 }
 
 TEST_F(ActiveGameStateSaveTest, ShortDataAndImpossibleListCountsFailWithUnderrun) {
     SetSoundLists(3, 40);
     ActiveGameState saved;
-    saved.PartyTexts = {"a", "b"};
+    saved.party.PartyTexts = {"a", "b"};
     const std::vector<uint8_t> whole = Written(saved);
     for (size_t cut :
          {size_t{0}, size_t{20}, size_t{165}, size_t{190}, whole.size() - 300, whole.size() - 1}) {

@@ -22,10 +22,10 @@ TEST(InputPermissionCopy, BytesFollowTheSavedArrangement) {
     CopyInputPermissionsToState(input, state);
     // Group flags 0..6 are the buttons decide, cancel, sub, up, down, left, right; 7..13 walking.
     const std::array<uint8_t, 14> expected{10, 20, 11, 21, 12, 22, 14, 24, 15, 25, 16, 26, 13, 23};
-    EXPECT_EQ(state.InputSwitchPermissions, expected);
-    EXPECT_EQ(state.KeyPermissions[0], 1);
-    EXPECT_EQ(state.KeyPermissions[255], 2);
-    EXPECT_EQ(state.FurtherPermissions, (std::array<uint8_t, 2>{30, 31}));
+    EXPECT_EQ(state.permissions.InputSwitchPermissions, expected);
+    EXPECT_EQ(state.permissions.KeyPermissions[0], 1);
+    EXPECT_EQ(state.permissions.KeyPermissions[255], 2);
+    EXPECT_EQ(state.permissions.FurtherPermissions, (std::array<uint8_t, 2>{30, 31}));
 
     InputState restored;
     RestoreInputPermissionsFromState(state, restored);

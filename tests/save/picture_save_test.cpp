@@ -326,7 +326,7 @@ TEST_F(PictureSaveTest, SavedErasedPicturesGoAndCapturesAndNamelessPicturesEnd) 
 
 TEST_F(PictureSaveTest, TextPicturesTakeTheTextAndOldBlocksAreUpgraded) {
     InstallTestTextLinks();
-    ctx().activeGameState.TextSpeed = 77;
+    ctx().activeGameState.message.TextSpeed = 77;
     // Version 124 wrote the two-byte form of the edge block; 125 the current three-byte one.
     const std::string legacy = std::string("A\x01\x05") + "B";
     const std::string current = std::string("A\x01\x02\x05") + "B";

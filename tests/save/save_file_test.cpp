@@ -1,7 +1,7 @@
 // Save files on disk: the layout the writer makes, the checks of the loader with every way a file
 // can be wrong, moving bad files aside, the cache flags and the failures of writing.
 
-#include "picture/active_game_state.h"
+#include "game/active_game_state.h"
 #include "save/save_names.h"
 #include "save/save_writer.h"
 #include "save_fixture.h"

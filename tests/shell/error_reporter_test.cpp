@@ -301,7 +301,7 @@ protected:
 };
 
 TEST_F(ErrorReporterWindowTest, PaintsTheBandOverTheScreen) {
-    ctx().activeGameState.TextSize = 18;
+    ctx().activeGameState.message.TextSize = 18;
     platform::DefaultFontSettings font;
     onPoll = [&font](int) { font = platform::GetDefaultFontSettings(); };
     ReportError(false, "message", "detail", "location");

@@ -116,9 +116,9 @@ TEST_F(HotkeysTest, F5CyclesTheSpeedAndThreePressesReturnToTheStart) {
     for (int press = 0; press < 3; ++press) {
         Press({kF5});
         const int expected = (press + 1) % 3;
-        EXPECT_EQ(ctx().activeGameState.FrameSkipMode, expected);
+        EXPECT_EQ(ctx().activeGameState.time.FrameSkipMode, expected);
         EXPECT_EQ(ctx().shell.FrameSkip, expected);
-        EXPECT_FLOAT_EQ(ctx().activeGameState.GameSpeedFactor, factors[press]);
+        EXPECT_FLOAT_EQ(ctx().activeGameState.time.GameSpeedFactor, factors[press]);
     }
 }
 

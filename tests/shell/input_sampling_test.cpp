@@ -552,7 +552,7 @@ TEST_F(InputSamplingTest, TheCursorHidesOverTheScreenWhenTheSettingIsZero) {
     Sample();
     EXPECT_TRUE(device.cursorShown); // setting 1 leaves it alone
 
-    ctx().activeGameState.MouseCursorShown = 0;
+    ctx().activeGameState.Input.MouseCursorShown = 0;
     Sample();
     EXPECT_FALSE(device.cursorShown);
     device.mouse = {10, -1, 0};
@@ -576,7 +576,7 @@ TEST_F(InputSamplingTest, TheCursorSettingValueIsAFlagAppliedAtOnce) {
     device.mouse = {10, 10, 0};
     Sample();
     SetVariable(ctx().variableStore, kCursorSetting, 0);
-    EXPECT_EQ(ctx().activeGameState.MouseCursorShown, 0);
+    EXPECT_EQ(ctx().activeGameState.Input.MouseCursorShown, 0);
     EXPECT_FALSE(device.cursorShown) << "hidden without waiting for a sample";
     SetVariable(ctx().variableStore, kCursorSetting, -5);
     EXPECT_EQ(GetVariable(ctx().variableStore, kCursorSetting), 1);

@@ -75,7 +75,7 @@ TEST_F(ChoiceWindowTest, CancelAndTheSideKeysEndWithTheirResults) {
         {"right", -1, 2, {.right = true}, 101, {13}},
         {"right click cancels", 0, 0, {.mouseRight = true}, 2, {13}},
     };
-    game().mouseInWindows = 1;
+    game().message.MouseInWindows = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         waiter.BranchStates[0] = 0;
@@ -104,14 +104,14 @@ TEST_F(ChoiceWindowTest, ACloseRequestEndsWithTheOptionOrTheSelection) {
 }
 
 TEST_F(ChoiceWindowTest, TheStartIndexOpensOnItsLineOnce) {
-    game().choiceStartIndex = 1;
+    game().message.ChoiceStartIndex = 1;
     Open("a\nb\nc\n", 3);
     EXPECT_EQ(choice.selected, 1);
-    EXPECT_EQ(game().choiceStartIndex, 0);
+    EXPECT_EQ(game().message.ChoiceStartIndex, 0);
 }
 
 TEST_F(ChoiceWindowTest, TheMouseSelectsTheLineItIsOverAndAClickDecides) {
-    game().mouseInWindows = 1;
+    game().message.MouseInWindows = 1;
     Open("a\nb\nc\n", 3);
     // Left 320 - 5, top 170 - 36; line 1 lies at 26 with height 20, its hit box 311..329 by
     // 171..197.
@@ -161,7 +161,7 @@ TEST_F(ChoiceWindowTest, TheFrameFadesInBy64AFrame) {
         alphas.push_back(choice.frameAlpha);
     }
     EXPECT_THAT(alphas, ElementsAre(64, 128, 192, 255, 255));
-    game().choiceFrameSwitch = 0;
+    game().message.ChoiceFrameSwitch = 0;
     CloseChoiceWindow();
     Open("a\n", 1);
     Frames(3);

@@ -25,7 +25,7 @@ protected:
         // A report is answered at once; Draw fails on any.
         SetErrorWaitHooks({.updateInput = [] { ctx().input.decideNew = 1; }});
         platform::InstallFontEngine(std::make_unique<platform::FixedAdvanceFontEngine>(50, true));
-        ctx().activeGameState.TextSize = 20;
+        ctx().activeGameState.message.TextSize = 20;
         text.colourTableStale = 0;
         text.colourTable = {platform::MakeScreenColor(255, 255, 255),
                             platform::MakeScreenColor(255, 0, 0)};

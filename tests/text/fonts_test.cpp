@@ -97,7 +97,7 @@ TEST_F(FontCacheTest, ChooseDefaultFontFillsEmptySlotsAndSetsTheGameFontKind) {
               (std::array<std::string, 4>{"Meiryo", "Custom Face", "Meiryo", "Meiryo"}));
     EXPECT_EQ(Cache().slotCharacterSets, (std::array<int32_t, 4>{7, 7, 7, 7}));
     EXPECT_EQ(Cache().textCodePage, 65001);
-    EXPECT_EQ(ctx().activeGameState.FontText, "Meiryo");
+    EXPECT_EQ(ctx().activeGameState.fonts.FontText, "Meiryo");
     EXPECT_EQ(engine->Language(), "ja");
     for (const auto& bySlot : Cache().handleLists) {
         for (const auto& byEdge : bySlot) {
@@ -112,8 +112,8 @@ TEST_F(FontCacheTest, SlotNamesFallBackWhenTheFaceIsMissing) {
     engine->installedFaces = {"Meiryo", "Pretty Face"};
     SetGameFonts({"", "", "Game Face", ""}, 1, 0);
     ChooseDefaultFont();
-    const std::array<std::string, 5>& asked = ctx().activeGameState.FontSlotNames;
-    const std::array<int32_t, 5>& list = ctx().activeGameState.FontList;
+    const std::array<std::string, 5>& asked = ctx().activeGameState.fonts.FontSlotNames;
+    const std::array<int32_t, 5>& list = ctx().activeGameState.fonts.FontList;
 
     EXPECT_TRUE(SetFontSlotName(2, "Pretty Face"));
     EXPECT_EQ(Cache().slotNames[2], "Pretty Face");
@@ -136,10 +136,10 @@ TEST_F(FontCacheTest, SlotNamesFallBackWhenTheFaceIsMissing) {
 
     // Slot 4 is the text-entry font.
     SetFontSlotName(4, "Pretty Face");
-    EXPECT_EQ(ctx().activeGameState.FontText, "Pretty Face");
+    EXPECT_EQ(ctx().activeGameState.fonts.FontText, "Pretty Face");
     EXPECT_EQ(list[4], 1);
     SetFontSlotName(4, "Missing Face");
-    EXPECT_EQ(ctx().activeGameState.FontText, "Meiryo");
+    EXPECT_EQ(ctx().activeGameState.fonts.FontText, "Meiryo");
     EXPECT_EQ(list[4], -1);
 }
 

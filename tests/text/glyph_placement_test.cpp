@@ -54,7 +54,7 @@ TEST_F(GlyphPlacementTest, AtTwoHundredPercentGlyphsOfHalfSizeAreDrawnDoubled) {
 }
 
 TEST_F(GlyphPlacementTest, AShadowIsTheGlyphAgainOffsetInTheShadowColour) {
-    ctx().activeGameState.TextShadowOffset = 2;
+    ctx().activeGameState.message.TextShadowOffset = 2;
     Draw("\\cS[1]a", 4, 6);
     EXPECT_EQ(BoxOf(kWhite), (Box{4, 6, 13, 25}));
     // The red box (6, 8)-(15, 27) shows only where the white one does not cover it: two columns
@@ -67,7 +67,7 @@ TEST_F(GlyphPlacementTest, ARubyReadingStandsOverItsBaseInColourRowThirteen) {
     const Pixel green = Rgb(0, 255, 0);
     text.colourTable.resize(14);
     text.colourTable[13] = platform::MakeScreenColor(0, 255, 0);
-    ctx().activeGameState.RubySize = 10;
+    ctx().activeGameState.message.RubySize = 10;
     // Base "ab" (20 wide) at (4, 16); the reading of three 5 × 10 glyphs just above it, each at
     // the start of its third of the base (0, 6, 13) plus half of what its third leaves (0).
     Draw("\\r[ab,xyz]", 4, 16);

@@ -19,7 +19,7 @@ protected:
         PictureTest::SetUp();
         SetMainWindow(window.get(), screen.get());
         ctx().basicSettings.settingBytes[17] = 1;
-        ctx().activeGameState.TextSize = 16;
+        ctx().activeGameState.message.TextSize = 16;
         ChooseDefaultFont();
     }
     void TearDown() override {

@@ -38,7 +38,7 @@ TEST_F(MessageWindowTest, IsPlacedAtItsDefaultOrGivenPosition) {
     EXPECT_EQ(message.renderer.originX, 16);
     EXPECT_EQ(message.renderer.originY, 304);
     CloseMessageWindow();
-    game().messagePosition = {100, 200};
+    game().message.MessagePosition = {100, 200};
     HandMessage("ab");
     Frame();
     EXPECT_EQ(message.renderer.originX, 100);
@@ -95,7 +95,7 @@ TEST_F(MessageWindowTest, AClickCountsOnlyWithTheMouseSwitch) {
     Frames(3);
     Frame({.mouseLeft = true});
     EXPECT_EQ(message.open, 1);
-    game().mouseInWindows = 1;
+    game().message.MouseInWindows = 1;
     Frame({.mouseLeft = true});
     EXPECT_EQ(message.open, 0);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A fresh context with a font of fixed advance (a one-byte character is half the font size wide,
 // a longer one the whole size; a handle is the size it was made for) whose draws are recorded,
-// and text links that read the fixture's own game values and record the window sounds.
+// text links that record the window sounds, and the running game's text size at 20.
 
 #include "app/context.h"
 #include "text/glyph_services.h"
@@ -25,23 +25,18 @@ protected:
         ResetContext();
         ctx().shell.ScreenWidth = 640;
         ctx().shell.ScreenHeight = 480;
-        game() = TextGameValues{};
-        game().textSize = 20;
+        game().message.TextSize = 20;
+        game().message.RubySize = 10;
         drawn().clear();
         sounds().clear();
         SetGlyphServices({&FontHandle, &Measure, nullptr, &Record, nullptr, nullptr});
         TextHostLinks links;
-        links.readGameValues = [](TextGameValues& values) { values = game(); };
-        links.clearChoiceStartIndex = [] { game().choiceStartIndex = 0; };
         links.playSoundEffect = [](int32_t entry) { sounds().push_back(entry); };
         SetTextHostLinks(links);
     }
     void TearDown() override { ResetContext(); }
 
-    static TextGameValues& game() {
-        static TextGameValues values;
-        return values;
-    }
+    static ActiveGameState& game() { return ctx().activeGameState; }
     static std::vector<RecordedGlyph>& drawn() {
         static std::vector<RecordedGlyph> glyphs;
         return glyphs;

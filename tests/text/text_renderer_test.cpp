@@ -326,7 +326,7 @@ TEST(FontCacheGlyphsTest, TheRendererMeasuresWithTheFontCache) {
     ResetContext();
     platform::InstallFontEngine(std::make_unique<platform::FixedAdvanceFontEngine>(50));
     ChooseDefaultFont();
-    ctx().activeGameState.TextSize = 20;
+    ctx().activeGameState.message.TextSize = 20;
     TextRenderer renderer;
     renderer.text = "ab\xE3\x81\x82\ncd";
     int32_t width = 0;

@@ -41,10 +41,10 @@ protected:
         WriteImage("next.png", 4, 4,
                    [](int, int y) { return y < 2 ? Rgb(255, 0, 0) : Rgb(0, 255, 0); });
         ActiveGameState& game = ctx().activeGameState;
-        game.TextSize = 20;
-        game.ChoiceCentreX = 32;
-        game.ChoiceTopY = 10;
-        game.ChoiceOffsets = {4, 4};
+        game.message.TextSize = 20;
+        game.message.ChoiceCentreX = 32;
+        game.message.ChoiceTopY = 10;
+        game.message.ChoiceOffsets = {4, 4};
         ctx().messageWindow = &message;
         ctx().choiceWindow = &choice;
         message.LoadMessageWindowGraphics();
@@ -107,7 +107,7 @@ TEST_F(WindowDrawingTest, TheFrameFadesInThroughTheAlphaBlend) {
 // Without a frame the cursor shows at once over (L - 4, T + 1) to (R + 4, T + 27), blended at the
 // blink opacity.
 TEST_F(WindowDrawingTest, WithoutAFrameTheCursorBlinksAtOnce) {
-    ctx().activeGameState.ChoiceFrameSwitch = 0;
+    ctx().activeGameState.message.ChoiceFrameSwitch = 0;
     HandChoice();
     for (int frame = 0; frame < 6; ++frame) {
         Frame();
@@ -125,7 +125,7 @@ TEST_F(WindowDrawingTest, WithoutAFrameTheCursorBlinksAtOnce) {
 // The cursor centred on message layout 1 (20) at 14.2 / 15 of the 48-pixel screen (45), its
 // frame changing every five updates.
 TEST_F(WindowDrawingTest, TheMessageCursorShowsItsFramesBelowTheText) {
-    ctx().activeGameState.MessageLayout = {20, 0};
+    ctx().activeGameState.message.MessageLayout = {20, 0};
     MessageHandover& handover = ctx().appState.messages;
     handover.MessageText = "a";
     Frame();

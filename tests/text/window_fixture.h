@@ -31,8 +31,8 @@ protected:
         ctx().choiceWindow = &choice;
         // Older data takes the open delay from the running game, not the command's snapshot.
         ctx().basicSettings.shorts[15] = 300;
-        game().choiceSounds = {11, 12, 13};
-        game().choiceOffsets = {14, 14};
+        game().message.ChoiceSounds = {11, 12, 13};
+        game().message.ChoiceOffsets = {14, 14};
     }
 
     static MessageHandover& handover() { return ctx().appState.messages; }

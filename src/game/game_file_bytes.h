@@ -1,5 +1,5 @@
 #pragma once
-// Whole files read through the file layer, for the image loaders of this floor.
+// Whole files read through the file layer, for the image loaders of this floor and those above.
 
 #include <cstdint>
 #include <optional>

@@ -1,5 +1,5 @@
 #include "catalog/format_text.h"
-#include "picture/graphic_cache.h"
+#include "game/graphic_cache.h"
 #include "picture/picture_fixture.h"
 #include "planted_fifo.h"
 #include "shell/error_reporter.h"

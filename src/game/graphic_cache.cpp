@@ -1,8 +1,8 @@
-#include "picture/graphic_cache.h"
+#include "game/graphic_cache.h"
 
 #include "catalog/catalog.h"
 #include "catalog/format_text.h"
-#include "picture/game_file_bytes.h"
+#include "game/game_file_bytes.h"
 #include "platform/gl/renderer.h"
 #include "shell/error_reporter.h"
 #include "shell/shell_state.h"

@@ -1,4 +1,4 @@
-#include "picture/game_file_bytes.h"
+#include "game/game_file_bytes.h"
 
 #include "data/archive/file_layer.h"
 
