@@ -10,7 +10,7 @@
 #include "app/system_value_access.h"
 #include "app/text_links.h"
 #include "commands/commands.h"
-#include "commands/restart_link.h"
+#include "commands/upcalls.h"
 #include "interpreter/event_location.h"
 #include "map/character_state_link.h"
 #include "map/interpreter_links.h"

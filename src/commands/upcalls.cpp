@@ -1,4 +1,4 @@
-#include "commands/restart_link.h"
+#include "commands/upcalls.h"
 
 namespace {
 

@@ -1,58 +1,58 @@
-#include "interpreter/map_link.h"
+#include "interpreter/upcalls.h"
 
 namespace {
-MapLink emptyMap;
-MapLink* installed = &emptyMap;
+InterpreterUpcalls emptyMap;
+InterpreterUpcalls* installed = &emptyMap;
 } // namespace
 
-bool MapLink::CharacterExists(const EventInterpreter&, int32_t) {
+bool InterpreterUpcalls::CharacterExists(const EventInterpreter&, int32_t) {
     return false;
 }
 
-int32_t MapLink::CharacterReferenceNumber(const EventInterpreter&, int32_t) {
+int32_t InterpreterUpcalls::CharacterReferenceNumber(const EventInterpreter&, int32_t) {
     return 0;
 }
 
-bool MapLink::CharacterOnRoute(const EventInterpreter&, int32_t) {
+bool InterpreterUpcalls::CharacterOnRoute(const EventInterpreter&, int32_t) {
     return false;
 }
 
-bool MapLink::AnyCharacterOnRoute() {
+bool InterpreterUpcalls::AnyCharacterOnRoute() {
     return false;
 }
 
-bool MapLink::IsScrolling() {
+bool InterpreterUpcalls::IsScrolling() {
     return false;
 }
 
-void MapLink::RequestEventRefresh() {}
+void InterpreterUpcalls::RequestEventRefresh() {}
 
-void MapLink::RefreshEventsIfRequested() {}
+void InterpreterUpcalls::RefreshEventsIfRequested() {}
 
-const std::vector<EventCommand>* MapLink::TakeStartRequest(int32_t&) {
+const std::vector<EventCommand>* InterpreterUpcalls::TakeStartRequest(int32_t&) {
     return nullptr;
 }
 
-void MapLink::RequestEventStart(int32_t) {}
+void InterpreterUpcalls::RequestEventStart(int32_t) {}
 
-bool MapLink::TurnEventBack(int32_t) {
+bool InterpreterUpcalls::TurnEventBack(int32_t) {
     return false;
 }
 
-void MapLink::RefreshEventPage(const EventInterpreter&, int32_t) {}
+void InterpreterUpcalls::RefreshEventPage(const EventInterpreter&, int32_t) {}
 
-const std::vector<EventCommand>* MapLink::ActiveCommandsOf(int32_t) {
+const std::vector<EventCommand>* InterpreterUpcalls::ActiveCommandsOf(int32_t) {
     return nullptr;
 }
 
-const std::vector<EventPage>* MapLink::PagesOf(int32_t) {
+const std::vector<EventPage>* InterpreterUpcalls::PagesOf(int32_t) {
     return nullptr;
 }
 
-MapLink& mapLink() {
+InterpreterUpcalls& mapLink() {
     return *installed;
 }
 
-void InstallMapLink(MapLink* link) {
+void InstallInterpreterUpcalls(InterpreterUpcalls* link) {
     installed = link != nullptr ? link : &emptyMap;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // What the interpreter core asks of the current map and its characters, which live on a floor
-// above it. The map installs its answers (InstallMapLink) when the application makes its context;
+// above it. The map installs its answers (InstallInterpreterUpcalls) when the application makes its context;
 // until then the core sees an empty map: no events, no characters, nothing moving or scrolling.
 
 #include "data/event_records.h"
@@ -10,9 +10,9 @@
 
 struct EventInterpreter;
 
-class MapLink {
+class InterpreterUpcalls {
 public:
-    virtual ~MapLink() = default;
+    virtual ~InterpreterUpcalls() = default;
 
     // Whether the character that a reference names (-1 the context's own event, -2 the player,
     // -3 to -7 party members 1 to 5, 0 and up a map event) exists, and its reference number.
@@ -50,5 +50,5 @@ public:
 };
 
 // The installed link, or the empty map's. The link stays owned by the installer.
-MapLink& mapLink();
-void InstallMapLink(MapLink* link);
+InterpreterUpcalls& mapLink();
+void InstallInterpreterUpcalls(InterpreterUpcalls* link);

@@ -1,13 +1,13 @@
 #include "map/interpreter_links.h"
 
 #include "interpreter/event_interpreter.h"
-#include "interpreter/map_link.h"
+#include "interpreter/upcalls.h"
 #include "map/map_state.h"
 #include "variables/variable_store.h"
 
 namespace {
 
-class GameMapLink final : public MapLink {
+class GameMapLink final : public InterpreterUpcalls {
 public:
     bool CharacterExists(const EventInterpreter& context, int32_t reference) override {
         return CharacterByReference(context, reference) != nullptr;
@@ -153,7 +153,7 @@ Game_Character* CharacterByNumber(int32_t reference) {
 }
 
 void InstallMapLinks() {
-    InstallMapLink(&gameMapLink);
+    InstallInterpreterUpcalls(&gameMapLink);
     // The map record lives as long as the context that installs this; a new context installs anew.
     SetCurrentMapNumber(&mapState().gameMap.CurrentMapId);
 }

@@ -2,7 +2,7 @@
 // extra tile images and the restart, with paths kept inside the game folder.
 
 #include "commands/map_setting_text.h"
-#include "commands/restart_link.h"
+#include "commands/upcalls.h"
 #include "data/archive/file_layer.h"
 #include "data/temp_folder.h"
 #include "interpreter/command_dispatcher.h"
