@@ -6,12 +6,10 @@
 #include "app/loaded_game_scene.h"
 #include "app/map_draw_install.h"
 #include "app/picture_text_links.h"
-#include "app/startup.h"
 #include "app/system_value_access.h"
 #include "app/text_links.h"
+#include "app/upcalls.h"
 #include "commands/commands.h"
-#include "commands/upcalls.h"
-#include "interpreter/event_location.h"
 #include "map/character_state_link.h"
 #include "map/interpreter_links.h"
 #include "map/map_host_links.h"
@@ -19,11 +17,9 @@
 #include "picture/picture_list.h"
 #include "picture/picture_map_link.h"
 #include "platform/renderer.h"
-#include "save/save_manager.h"
 #include "shell/error_reporter.h"
 #include "shell/main_window.h"
 #include "shell/mouse_cursor.h"
-#include "sound/sound_manager.h"
 #include "text/fonts.h"
 #include "text/icons.h"
 #include "variables/compiled_text.h"
@@ -150,10 +146,10 @@ bool IconImageSize(int32_t handle, int& width, int& height) {
 }
 
 void InstallUpwardLinks() {
+    InstallUpcalls();
     InstallMapLinks();
     InstallMapDrawLinks();
-    SetMapHostLinks({&MainInterpreterRunsEvent, &MessageOrChoiceWindowShown, &PlayChannelSound,
-                     &PlaySoundFile, &ApplyListVolume});
+    SetMapHostLinks({&MainInterpreterRunsEvent, &MessageOrChoiceWindowShown});
     SetCharacterStateLink({&PartyFollowersActive, &PlayerAddOnGraphicSetting,
                            &MemberAddOnGraphicSetting, &MoveDuringEventsSetting,
                            &FollowIntervalSetting, &CameraLockedSetting, &CameraOffsetSetting,
@@ -162,8 +158,7 @@ void InstallUpwardLinks() {
     SetMouseCursorSettingLink(&MouseCursorShown);
     InstallTextLinks();
     InstallPictureTextLinks();
-    SetErrorReporterLinks(
-        {&FlushSaveWrites, &RunLoopPlaceNow, &DescribeEventLocation, &MessageFontSize});
+    SetErrorReporterLinks({&MessageFontSize});
     InstallLoadedGameSceneLinks();
     SetPictureMapLink(
         {&MapCameraX, &MapCameraY, &CurrentMapId, &MapWidth, &MapHeight, &MapLoopsX, &MapLoopsY});
@@ -173,7 +168,6 @@ void InstallUpwardLinks() {
     RegisterSubsystemCommands();
     InstallSystemValueAccess();
     InstallCharacterPropertyAccess();
-    SetRestartLink(&RestartGame);
     InstallHotkeyLinks();
     InstallDebugWindowLinks();
 }

@@ -2,9 +2,7 @@
 
 #include "app/context.h"
 #include "picture/graphic_cache.h"
-#include "picture/window_shape.h"
 #include "platform/renderer.h"
-#include "sound/sound_manager.h"
 #include "text/font_glyphs.h"
 #include "text/text_host_links.h"
 #include "text/window_target.h"
@@ -61,32 +59,14 @@ TextImage CachedImage(const std::string& name) {
     return image;
 }
 
-void DrawWindowFrame(platform::Renderer& renderer, const std::array<int32_t, 9>& cells,
-                     int32_t cellWidth, int32_t cellHeight, int32_t left, int32_t top,
-                     int32_t right, int32_t bottom, int32_t scale) {
-    WindowShape frame;
-    frame.kind = ShapeKind::WindowFrame;
-    frame.cells = cells;
-    frame.cellWidth = cellWidth;
-    frame.cellHeight = cellHeight;
-    ShapeRect rect;
-    rect.left = left;
-    rect.right = right;
-    rect.top = top;
-    rect.bottom = bottom;
-    DrawWindowShape(renderer, frame, rect, scale);
-}
-
 } // namespace
 
 void InstallTextLinks() {
     TextHostLinks links;
     links.readGameValues = &ReadGameValues;
     links.clearChoiceStartIndex = &ClearStartIndex;
-    links.playSoundEffect = &PlaySoundEffect;
     links.loadGraphicDivided = &LoadWindowGraphic;
     links.cachedImage = &CachedImage;
-    links.drawWindowFrame = &DrawWindowFrame;
     SetTextHostLinks(links);
     UseFontCacheGlyphs();
 }

@@ -2,16 +2,16 @@
 
 namespace {
 
-void (*installedRestart)() = nullptr;
+CommandsUpcalls installedUpcalls;
 
 } // namespace
 
-void SetRestartLink(void (*restart)()) {
-    installedRestart = restart;
+void InstallCommandsUpcalls(const CommandsUpcalls& upcalls) {
+    installedUpcalls = upcalls;
 }
 
 void RestartRuntime() {
-    if (installedRestart != nullptr) {
-        installedRestart();
+    if (installedUpcalls.restart != nullptr) {
+        installedUpcalls.restart();
     }
 }

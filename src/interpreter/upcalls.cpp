@@ -1,58 +1,83 @@
 #include "interpreter/upcalls.h"
 
 namespace {
-InterpreterUpcalls emptyMap;
-InterpreterUpcalls* installed = &emptyMap;
+
+InterpreterUpcalls& Installed() {
+    static InterpreterUpcalls upcalls;
+    return upcalls;
+}
+
 } // namespace
 
-bool InterpreterUpcalls::CharacterExists(const EventInterpreter&, int32_t) {
-    return false;
+void InstallInterpreterUpcalls(const InterpreterUpcalls& upcalls) {
+    Installed() = upcalls;
 }
 
-int32_t InterpreterUpcalls::CharacterReferenceNumber(const EventInterpreter&, int32_t) {
-    return 0;
+bool MapCharacterExists(const EventInterpreter& context, int32_t reference) {
+    const auto call = Installed().characterExists;
+    return call != nullptr && call(context, reference);
 }
 
-bool InterpreterUpcalls::CharacterOnRoute(const EventInterpreter&, int32_t) {
-    return false;
+int32_t MapCharacterReferenceNumber(const EventInterpreter& context, int32_t reference) {
+    const auto call = Installed().characterReferenceNumber;
+    return call != nullptr ? call(context, reference) : 0;
 }
 
-bool InterpreterUpcalls::AnyCharacterOnRoute() {
-    return false;
+bool MapCharacterOnRoute(const EventInterpreter& context, int32_t reference) {
+    const auto call = Installed().characterOnRoute;
+    return call != nullptr && call(context, reference);
 }
 
-bool InterpreterUpcalls::IsScrolling() {
-    return false;
+bool AnyMapCharacterOnRoute() {
+    const auto call = Installed().anyCharacterOnRoute;
+    return call != nullptr && call();
 }
 
-void InterpreterUpcalls::RequestEventRefresh() {}
-
-void InterpreterUpcalls::RefreshEventsIfRequested() {}
-
-const std::vector<EventCommand>* InterpreterUpcalls::TakeStartRequest(int32_t&) {
-    return nullptr;
+bool MapIsScrolling() {
+    const auto call = Installed().isScrolling;
+    return call != nullptr && call();
 }
 
-void InterpreterUpcalls::RequestEventStart(int32_t) {}
-
-bool InterpreterUpcalls::TurnEventBack(int32_t) {
-    return false;
+void RequestMapEventRefresh() {
+    if (const auto call = Installed().requestEventRefresh) {
+        call();
+    }
 }
 
-void InterpreterUpcalls::RefreshEventPage(const EventInterpreter&, int32_t) {}
-
-const std::vector<EventCommand>* InterpreterUpcalls::ActiveCommandsOf(int32_t) {
-    return nullptr;
+void RefreshMapEventsIfRequested() {
+    if (const auto call = Installed().refreshEventsIfRequested) {
+        call();
+    }
 }
 
-const std::vector<EventPage>* InterpreterUpcalls::PagesOf(int32_t) {
-    return nullptr;
+const std::vector<EventCommand>* TakeMapEventStartRequest(int32_t& eventId) {
+    const auto call = Installed().takeStartRequest;
+    return call != nullptr ? call(eventId) : nullptr;
 }
 
-InterpreterUpcalls& mapLink() {
-    return *installed;
+void RequestMapEventStart(int32_t eventId) {
+    if (const auto call = Installed().requestEventStart) {
+        call(eventId);
+    }
 }
 
-void InstallInterpreterUpcalls(InterpreterUpcalls* link) {
-    installed = link != nullptr ? link : &emptyMap;
+bool TurnMapEventBack(int32_t eventId) {
+    const auto call = Installed().turnEventBack;
+    return call != nullptr && call(eventId);
+}
+
+void RefreshMapEventPage(const EventInterpreter& caller, int32_t eventId) {
+    if (const auto call = Installed().refreshEventPage) {
+        call(caller, eventId);
+    }
+}
+
+const std::vector<EventCommand>* MapEventActiveCommands(int32_t eventId) {
+    const auto call = Installed().activeCommandsOf;
+    return call != nullptr ? call(eventId) : nullptr;
+}
+
+const std::vector<EventPage>* MapEventPages(int32_t eventId) {
+    const auto call = Installed().pagesOf;
+    return call != nullptr ? call(eventId) : nullptr;
 }

@@ -1,31 +1,13 @@
 #pragma once
-// What the map asks of the floors above it: whether the main interpreter runs an event, whether a
-// message or choice window is open, and the sounds of the map and of move routes. The application
-// installs them when it makes its context; until then nothing runs, no window is open and nothing
-// sounds.
-
-#include <cstdint>
-#include <string>
+// What the map asks of the running game: whether the main interpreter runs an event and whether a
+// message or choice window is open. The application installs them when it makes its context;
+// until then nothing runs and no window is open.
 
 struct MapHostLinks {
     bool (*mainInterpreterBusy)() = nullptr;
     bool (*windowOpen)() = nullptr;
-    void (*playChannelSound)(int32_t channel, int32_t entry, int32_t fadeFrames,
-                             int32_t startPosition, int32_t option) = nullptr;
-    int32_t (*playSoundFile)(int32_t channel, int32_t fadeFrames, int32_t loopItem, int32_t volume,
-                             int32_t speed, int32_t startPosition, std::string text) = nullptr;
-    void (*applyListVolume)(int32_t channel, bool takeFileVolume) = nullptr;
 };
 
 void SetMapHostLinks(const MapHostLinks& links);
 bool MainInterpreterBusy();
 bool MessageOrChoiceWindowOpen();
-void PlayMapChannelSound(int32_t channel, int32_t entry, int32_t fadeFrames, int32_t startPosition,
-                         int32_t option);
-// Registers a file name in a spare entry of the channel's list; the entry to play, -10 when
-// nothing is left to play (or nothing is installed), -1 for an empty name.
-int32_t RegisterMapSoundFile(int32_t channel, int32_t fadeFrames, int32_t loopItem, int32_t volume,
-                             int32_t speed, int32_t startPosition, std::string text);
-// The channel's list volume becomes its volume at once (the latest file's volume first, when
-// takeFileVolume).
-void ApplyMapChannelVolume(int32_t channel, bool takeFileVolume);

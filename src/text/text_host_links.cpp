@@ -25,9 +25,3 @@ void ClearChoiceStartIndex() {
         installed.clearChoiceStartIndex();
     }
 }
-
-void PlayWindowSound(int32_t entry) {
-    if (installed.playSoundEffect != nullptr) {
-        installed.playSoundEffect(entry);
-    }
-}

@@ -1,17 +1,12 @@
 #pragma once
-// What the text floor asks of its sibling floors: the values of the running game's record that the
-// renderer and the windows read, the window images and their frame drawing, inline images, and
-// the window sounds. The application installs the links when it makes its context;
-// until then the values are the record's defaults, no image loads and nothing sounds.
+// What the text floor asks of the running game: the values of its record that the renderer and
+// the windows read, the window images and inline images. The application installs the links when
+// it makes its context; until then the values are the record's defaults and no image loads.
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
-
-namespace platform {
-class Renderer;
-}
 
 // The values of the running game's record (its layout, speeds and switches) that text reads.
 struct TextGameValues {
@@ -51,7 +46,6 @@ struct TextHostLinks {
     void (*readGameValues)(TextGameValues& values) = nullptr;
     // The choice window takes the start index once; the record then holds 0.
     void (*clearChoiceStartIndex)() = nullptr;
-    void (*playSoundEffect)(int32_t entry) = nullptr;
     // Loads a window image the caller owns: the whole image, or -1 (reported unless quiet). With a
     // cell list and more than one cell the list becomes the whole image and the cells row by row.
     int32_t (*loadGraphicDivided)(int32_t columns, int32_t rows, std::vector<int32_t>* cells,
@@ -59,11 +53,6 @@ struct TextHostLinks {
     // The whole image of a file kept in the graphic cache; handle -1 when it cannot be loaded
     // (reported by the loader). The cache owns the handle.
     TextImage (*cachedImage)(const std::string& name) = nullptr;
-    // Draws the nine cells of a window frame stretched over (left, top)-(right, bottom), every
-    // coordinate times scale.
-    void (*drawWindowFrame)(platform::Renderer& renderer, const std::array<int32_t, 9>& cells,
-                            int32_t cellWidth, int32_t cellHeight, int32_t left, int32_t top,
-                            int32_t right, int32_t bottom, int32_t scale) = nullptr;
 };
 
 void SetTextHostLinks(const TextHostLinks& links);
@@ -71,4 +60,3 @@ const TextHostLinks& TextLinks();
 
 TextGameValues ReadTextGameValues();
 void ClearChoiceStartIndex();
-void PlayWindowSound(int32_t entry);

@@ -6,6 +6,7 @@
 #include "app/context.h"
 #include "text/glyph_services.h"
 #include "text/text_host_links.h"
+#include "text/upcalls.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -33,8 +34,8 @@ protected:
         TextHostLinks links;
         links.readGameValues = [](TextGameValues& values) { values = game(); };
         links.clearChoiceStartIndex = [] { game().choiceStartIndex = 0; };
-        links.playSoundEffect = [](int32_t entry) { sounds().push_back(entry); };
         SetTextHostLinks(links);
+        InstallTextUpcalls({[](int32_t entry) { sounds().push_back(entry); }, nullptr});
     }
     void TearDown() override { ResetContext(); }
 
