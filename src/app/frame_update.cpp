@@ -40,7 +40,7 @@ void RefreshScene(MapScene& scene) {
 
     context.appState.SceneRefreshPending = false;
     context.appState.GameLoadedThisFrame = false;
-    RestoreSavedSounds(scene.services, kRefreshSoundFadeFrames);
+    RestoreSavedSounds(scene.services.sound, kRefreshSoundFadeFrames);
 
     LinkDatabases();
     if (context.commonEventList.empty()) {

@@ -60,7 +60,7 @@ void SteerReplay(FramePacing& pacing) {
 
 } // namespace
 
-MapScene::MapScene(SubsystemServices& serviceCalls, platform::Clock& sceneClock)
+MapScene::MapScene(SceneServices serviceCalls, platform::Clock& sceneClock)
     : services(serviceCalls), clock(sceneClock) {
     RebuildCharacterSprites(*this);
     services.load.LoadMessageWindowGraphics(messageWindow);

@@ -121,11 +121,10 @@ void UpdateServices::UpdatePlayer(bool input, bool movement) {
     ::UpdatePlayer(input, movement);
 }
 void UpdateServices::PlaceCharacter(Game_Character& character, int32_t x, int32_t y,
-                                       int32_t halfTiles) {
+                                    int32_t halfTiles) {
     character.PlaceCharacter(x, y, halfTiles);
 }
-void LoadServices::SetCharacterGraphic(Game_Character& character,
-                                            const std::string& fileName) {
+void LoadServices::SetCharacterGraphic(Game_Character& character, const std::string& fileName) {
     character.SetCharacterGraphic(fileName);
 }
 void LoadServices::ApplyCharacterSettings(Game_Character& character) {
@@ -268,7 +267,7 @@ void WindowServices::ClipMouseCursor(int32_t setting) {
 }
 
 void SoundServices::PlayChannelSound(int32_t channel, int32_t entry, int32_t fadeFrames,
-                                         int32_t startPosition, int32_t seOption) {
+                                     int32_t startPosition, int32_t seOption) {
     ::PlayChannelSound(channel, entry, fadeFrames, startPosition, seOption);
 }
 void SoundServices::LoadSoundFile(int32_t channel, int32_t index, const std::string& fileName) {
