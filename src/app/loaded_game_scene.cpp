@@ -35,5 +35,5 @@ void EndGame() {
 } // namespace
 
 void InstallLoadedGameSceneLinks() {
-    SetLoadIntoGameLinks({&ReleaseLiveScene, &ApplyLoadedScene, &EndGame});
+    InstallSaveUpcalls({&ReleaseLiveScene, &ApplyLoadedScene, &EndGame});
 }

@@ -35,8 +35,8 @@ namespace {
 // More than this many bytes from the end marker's position on make a file damaged.
 constexpr int32_t MostTrailingBytes = 200;
 
-LoadIntoGameLinks& Links() {
-    static LoadIntoGameLinks links;
+SaveUpcalls& Links() {
+    static SaveUpcalls links;
     return links;
 }
 
@@ -195,7 +195,7 @@ bool ReadBodyIntoLiveGame() {
 
 } // namespace
 
-void SetLoadIntoGameLinks(LoadIntoGameLinks links) {
+void InstallSaveUpcalls(SaveUpcalls links) {
     Links() = links;
 }
 

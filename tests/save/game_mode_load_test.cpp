@@ -31,10 +31,10 @@ protected:
         writer::WriteDatabaseFiles(data, UserDatabaseStem, DatabaseWith(1, 0, 1));
         writer::WriteDatabaseFiles(data, VariableDatabaseStem, DatabaseWith(1, 0, 1));
         shutdowns = 0;
-        SetLoadIntoGameLinks({nullptr, nullptr, &RecordShutdown});
+        InstallSaveUpcalls({nullptr, nullptr, &RecordShutdown});
     }
     void TearDown() override {
-        SetLoadIntoGameLinks({});
+        InstallSaveUpcalls({});
         SaveTest::TearDown();
     }
 };
