@@ -3,7 +3,6 @@
 #include "app/character_property_access.h"
 #include "app/debug_log_save.h"
 #include "app/hotkey_links.h"
-#include "app/loaded_game_scene.h"
 #include "app/map_draw_install.h"
 #include "app/picture_text_links.h"
 #include "app/system_value_access.h"
@@ -159,7 +158,6 @@ void InstallUpwardLinks() {
     InstallTextLinks();
     InstallPictureTextLinks();
     SetErrorReporterLinks({&MessageFontSize});
-    InstallLoadedGameSceneLinks();
     SetPictureMapLink(
         {&MapCameraX, &MapCameraY, &CurrentMapId, &MapWidth, &MapHeight, &MapLoopsX, &MapLoopsY});
     SetPictureNameLink(&GetPictureName);

@@ -5,7 +5,6 @@
 #include "picture/graphic_cache.h"
 #include "picture/screen_transition.h"
 #include "platform/screen.h"
-#include "save/save_loader.h"
 #include "shell/main_window.h"
 #include "text/fonts.h"
 
@@ -34,6 +33,6 @@ void EndGame() {
 
 } // namespace
 
-void InstallLoadedGameSceneLinks() {
-    InstallSaveUpcalls({&ReleaseLiveScene, &ApplyLoadedScene, &EndGame});
+SaveUpcalls LoadedGameSceneUpcalls() {
+    return {&ReleaseLiveScene, &ApplyLoadedScene, &EndGame};
 }

@@ -1,5 +1,6 @@
 #include "app/upcalls.h"
 
+#include "app/loaded_game_scene.h"
 #include "app/startup.h"
 #include "commands/upcalls.h"
 #include "interpreter/event_location.h"
@@ -37,5 +38,6 @@ void InstallUpcalls() {
     InstallInterpreterUpcalls(MapInterpreterUpcalls());
     InstallMapUpcalls({&PlayChannelSound, &PlaySoundFile, &ApplyListVolume});
     InstallTextUpcalls({&PlaySoundEffect, &DrawWindowFrame});
+    InstallSaveUpcalls(LoadedGameSceneUpcalls());
     InstallCommandsUpcalls({&RestartGame});
 }

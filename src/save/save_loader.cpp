@@ -18,6 +18,7 @@
 #include "save/save_parts.h"
 #include "save/save_state.h"
 #include "save/save_writer.h"
+#include "save/upcalls.h"
 #include "save/variables_part.h"
 #include "shell/error_reporter.h"
 #include "shell/shell_state.h"
@@ -34,11 +35,6 @@ namespace {
 
 // More than this many bytes from the end marker's position on make a file damaged.
 constexpr int32_t MostTrailingBytes = 200;
-
-SaveUpcalls& Links() {
-    static SaveUpcalls links;
-    return links;
-}
 
 const std::string& GameTitle() {
     static const std::string none;
@@ -103,9 +99,7 @@ void EndWithoutVariableDatabase() {
         FormatEventLocation(), "");
     app.GameState = -1;
     ReleaseStream();
-    if (Links().shutdownGame != nullptr) {
-        Links().shutdownGame();
-    }
+    ShutdownGameFromLoad();
 }
 
 void ResetLiveRecords() {
@@ -158,9 +152,7 @@ bool ReadBodyIntoLiveGame() {
     SaveStream& stream = saveStream();
     PlayChannelSound(0, -1, 0, 0, -1);
     PlayChannelSound(1, -1, 0, 0, -1);
-    if (Links().releaseLiveScene != nullptr) {
-        Links().releaseLiveScene();
-    }
+    ReleaseSceneBeforeLoad();
     shellState().appState.SceneRefreshPending = true;
     mapState().gameMap = GameMap();
     ResetLiveRecords();
@@ -183,9 +175,7 @@ bool ReadBodyIntoLiveGame() {
 
     RestoreInputPermissionsFromState(state, shellState().input);
     mapState().gameMap.EventRefreshRequest = true;
-    if (Links().applyLoadedScene != nullptr) {
-        Links().applyLoadedScene();
-    }
+    ApplySceneAfterLoad();
     ReadInputReplay(
         shellState().inputReplay,
         std::span<const uint8_t>(stream.buffer.data(), static_cast<size_t>(stream.size)),
@@ -194,10 +184,6 @@ bool ReadBodyIntoLiveGame() {
 }
 
 } // namespace
-
-void InstallSaveUpcalls(SaveUpcalls links) {
-    Links() = links;
-}
 
 bool CheckSaveHeader(const std::string& fullName) {
     SaveStream& stream = saveStream();

@@ -3,6 +3,7 @@
 
 #include "data/database_files.h"
 #include "map/map_state.h"
+#include "save/upcalls.h"
 #include "save_fixture.h"
 #include "writer/database_writer.h"
 
