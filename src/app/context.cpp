@@ -3,21 +3,15 @@
 #include "app/character_property_access.h"
 #include "app/debug_log_save.h"
 #include "app/hotkey_links.h"
-#include "app/loaded_game_scene.h"
 #include "app/picture_text_links.h"
-#include "app/startup.h"
 #include "app/system_value_access.h"
 #include "app/text_links.h"
+#include "app/upcalls.h"
 #include "commands/commands.h"
-#include "commands/restart_link.h"
-#include "interpreter/event_location.h"
 #include "map/interpreter_links.h"
-#include "map/map_host_links.h"
 #include "picture/picture_list.h"
 #include "picture/picture_map_link.h"
-#include "save/save_manager.h"
 #include "shell/error_reporter.h"
-#include "sound/sound_manager.h"
 #include "variables/compiled_text.h"
 
 #include <memory>
@@ -76,21 +70,17 @@ int32_t MessageFontSize() {
 }
 
 void InstallUpwardLinks() {
+    InstallUpcalls();
     InstallMapLinks();
-    SetMapHostLinks(
-        {&MessageOrChoiceWindowShown, &PlayChannelSound, &PlaySoundFile, &ApplyListVolume});
     InstallTextLinks();
     InstallPictureTextLinks();
-    SetErrorReporterLinks(
-        {&FlushSaveWrites, &RunLoopPlaceNow, &DescribeEventLocation, &MessageFontSize});
-    InstallLoadedGameSceneLinks();
+    SetErrorReporterLinks({&MessageFontSize});
     SetPictureMapLink(
         {&MapCameraX, &MapCameraY, &CurrentMapId, &MapWidth, &MapHeight, &MapLoopsX, &MapLoopsY});
     SetPictureNameLink(&GetPictureName);
     RegisterSubsystemCommands();
     InstallSystemValueAccess();
     InstallCharacterPropertyAccess();
-    SetRestartLink(&RestartGame);
     InstallHotkeyLinks();
     InstallDebugWindowLinks();
 }

@@ -97,20 +97,20 @@ int32_t SpriteRowsStartY() {
 }
 
 void DrawSpriteRowItem(MapScene& scene, int32_t code) {
-    SubsystemServices& services = scene.services;
+    SceneServices services = scene.services;
     if (code >= 0) {
         if (static_cast<size_t>(code) < scene.EventSprites.size()) {
-            services.DrawCharacterSprite(scene.EventSprites[static_cast<size_t>(code)]);
+            services.draw.DrawCharacterSprite(scene.EventSprites[static_cast<size_t>(code)]);
         }
     } else if (code == PlayerDrawCode) {
-        services.DrawCharacterSprite(scene.PlayerSprite);
+        services.draw.DrawCharacterSprite(scene.PlayerSprite);
     } else if (code <= PartyDrawCode && code > PartyDrawCode - 5) {
         const auto member = static_cast<size_t>(PartyDrawCode - code);
         if (member < scene.PartySprites.size()) {
-            services.DrawCharacterSprite(scene.PartySprites[member]);
+            services.draw.DrawCharacterSprite(scene.PartySprites[member]);
         }
     } else if (code <= -20) {
-        services.DrawMapLayers(scene.tileDrawer, 1, MapRowDrawCode - code);
+        services.draw.DrawMapLayers(scene.tileDrawer, 1, MapRowDrawCode - code);
     }
 }
 
@@ -143,13 +143,13 @@ void ClearDrawTarget() {
 
 void DrawMapScene(MapScene& scene) {
     Context& context = ctx();
-    SubsystemServices& services = scene.services;
+    SceneServices services = scene.services;
 
     SetNegativeToneBrightness();
-    services.DrawPanorama(scene.panorama);
+    services.draw.DrawPanorama(scene.panorama);
     for (Picture& picture : context.pictureList.pictures) {
         if (picture.number < kPicturesBelowTiles) {
-            services.DrawPicture(picture);
+            services.draw.DrawPicture(picture);
         }
     }
     SwitchMaskOff();
@@ -159,23 +159,23 @@ void DrawMapScene(MapScene& scene) {
     // The drawer's view follows the camera (quarter pixels) each frame.
     scene.tileDrawer.scrollOriginX = context.gameMap.CameraX / 4;
     scene.tileDrawer.scrollOriginY = context.gameMap.CameraY / 4;
-    services.DrawMapLayers(scene.tileDrawer, 0, 0);
-    services.DrawPictureLayer(-1);
+    services.draw.DrawMapLayers(scene.tileDrawer, 0, 0);
+    services.draw.DrawPictureLayer(-1);
 
     SetNegativeToneBrightness();
     BuildSpriteRows(scene.spriteRows);
     ToneBrightness brightness{255, 255, 255};
-    services.ApplyScreenTone(false, false, brightness);
+    services.draw.ApplyScreenTone(false, false, brightness);
     DrawCharactersAndUpperRows(scene, brightness);
 
-    services.DrawMapLayers(scene.tileDrawer, 2, 0);
-    services.DrawFog(scene.fog);
+    services.draw.DrawMapLayers(scene.tileDrawer, 2, 0);
+    services.draw.DrawFog(scene.fog);
 }
 
 void DrawFrame(MapScene& scene) {
     Context& context = ctx();
     AppState& app = context.appState;
-    SubsystemServices& services = scene.services;
+    SceneServices services = scene.services;
 
     scene.pacing.FlipPending = true;
     const int64_t drawingStart = scene.clock.NowMicroseconds();
@@ -183,14 +183,14 @@ void DrawFrame(MapScene& scene) {
     if (platform::Renderer* renderer = MainRenderer()) {
         renderer->UpdateMovieImages();
     }
-    services.ApplyScreenFilter(0);
+    services.draw.ApplyScreenFilter(0);
     ClearDrawTarget();
     scene.pacing.DrawAccumulator = 0.0f;
     SetDrawFilter(platform::DrawFilter::Nearest);
 
     // While a transition waits for its capture, only the transition is drawn.
     if (app.CaptureRequest != 0) {
-        services.DrawScreenTransition();
+        services.draw.DrawScreenTransition();
     } else {
         SetNegativeToneBrightness();
         if (context.activeGameState.screen.MapDisplayOn == 1) {
@@ -199,27 +199,27 @@ void DrawFrame(MapScene& scene) {
             DrawFrozenScreen();
         }
         ToneBrightness unused{255, 255, 255};
-        services.ApplyScreenTone(true, false, unused);
+        services.draw.ApplyScreenTone(true, false, unused);
         SetFullBrightness();
         SetBlendOff();
 
-        services.ApplyScreenFilter(1);
-        if (services.CaptureScreen(1) == 1) {
-            services.ReleasePictureImage(kMapScreenshotImage);
+        services.draw.ApplyScreenFilter(1);
+        if (services.draw.CaptureScreen(1) == 1) {
+            services.draw.ReleasePictureImage(kMapScreenshotImage);
         }
-        services.DrawPictureLayer(0);
+        services.draw.DrawPictureLayer(0);
         SetFullBrightness();
-        services.DrawMessageWindow();
-        services.DrawChoiceWindow();
-        services.DrawPictureLayer(1);
+        services.draw.DrawMessageWindow();
+        services.draw.DrawChoiceWindow();
+        services.draw.DrawPictureLayer(1);
         SetDrawFilter(platform::DrawFilter::Nearest);
         DrawFlash();
-        services.DrawScreenTransition();
+        services.draw.DrawScreenTransition();
         DrawTextEntryBoxes();
     }
 
     UpdateStatusLine(scene.clock.NowMilliseconds());
-    services.ApplyScreenFilter(2);
+    services.draw.ApplyScreenFilter(2);
     app.CharacterGraphicsChanged = 0;
     app.FrameTimings.drawing[0] = scene.clock.NowMicroseconds() - drawingStart;
 }

@@ -28,36 +28,36 @@ bool FrameMustStop() {
 // events are built again for the state that is now live.
 void RefreshScene(MapScene& scene) {
     Context& context = ctx();
-    SubsystemServices& services = scene.services;
+    SceneServices services = scene.services;
     context.appState.TextEntryState = 0;
     context.interpreter.TextEntryResult = -1;
-    services.CloseChoiceWindow();
-    services.ClearGraphicCache();
+    services.update.CloseChoiceWindow();
+    services.load.ClearGraphicCache();
     RebuildCharacterSprites(scene);
-    services.LoadChoiceWindowGraphics(scene.choiceWindow);
-    services.CloseMessageWindow();
-    services.LoadMessageWindowGraphics(scene.messageWindow);
+    services.load.LoadChoiceWindowGraphics(scene.choiceWindow);
+    services.update.CloseMessageWindow();
+    services.load.LoadMessageWindowGraphics(scene.messageWindow);
 
     context.appState.SceneRefreshPending = false;
     context.appState.GameLoadedThisFrame = false;
-    RestoreSavedSounds(scene.services, kRefreshSoundFadeFrames);
+    RestoreSavedSounds(scene.services.sound, kRefreshSoundFadeFrames);
 
     LinkDatabases();
     if (context.commonEventList.empty()) {
         InitCommonEventList();
     }
-    services.LoadCommonEvents(kCommonEventFile);
-    services.AccelerateCommonEvents();
+    services.load.LoadCommonEvents(kCommonEventFile);
+    services.load.AccelerateCommonEvents();
     if (context.appState.MapTilesReloadRequest != 0) {
-        services.LoadMapTiles(context.gameMap.CurrentMapId);
+        services.load.LoadMapTiles(context.gameMap.CurrentMapId);
     }
-    services.SetupEventInterpreter(context.MainInterpreter, true);
-    services.UpdateGameMap();
+    services.update.SetupEventInterpreter(context.MainInterpreter, true);
+    services.update.UpdateGameMap();
     if (context.appState.ClearScreenAfterRefresh != 0) {
         if (platform::GameScreen* screen = MainScreen(); screen != nullptr) {
             screen->ClearDrawTarget();
         }
-        services.PresentScreen();
+        services.window.PresentScreen();
         context.appState.ClearScreenAfterRefresh = 0;
     }
 }
@@ -70,71 +70,71 @@ void StepTransitionTimers() {
 }
 
 // The focus as this frame's input sample saw it.
-void ClipCursorWhileActive(SubsystemServices& services) {
+void ClipCursorWhileActive(SceneServices services) {
     if (ctx().input.memory.activeBefore) {
-        services.ClipMouseCursor(-1);
+        services.window.ClipMouseCursor(-1);
     }
 }
 
-void UpdateWindowsPicturesAndSound(SubsystemServices& services) {
-    services.UpdateChoiceWindow();
-    services.UpdateMessageWindow();
-    services.UpdatePictures();
-    services.UpdateSoundFades();
+void UpdateWindowsPicturesAndSound(SceneServices services) {
+    services.update.UpdateChoiceWindow();
+    services.update.UpdateMessageWindow();
+    services.update.UpdatePictures();
+    services.sound.UpdateSoundFades();
 }
 
 // The main interpreter context, then the parallel common events in the map's order. The index
 // loop reads the list anew each time, since a command may change the map's list.
-void RunInterpreters(SubsystemServices& services) {
+void RunInterpreters(SceneServices services) {
     Context& context = ctx();
-    services.RunEventInterpreter(context.MainInterpreter);
+    services.update.RunEventInterpreter(context.MainInterpreter);
     auto& entries = context.gameMap.parallelCommonEvents;
     for (size_t i = 0; i < entries.size(); ++i) {
-        services.RunParallelCommonEvent(entries[i]);
+        services.update.RunParallelCommonEvent(entries[i]);
     }
 }
 
 // Format 231 and later: the player moves before the interpreters; false when the frame ends early.
 bool UpdatePlayerFirst(MapScene& scene) {
-    SubsystemServices& services = scene.services;
-    services.UpdateGameMap();
-    services.UpdatePlayer(false, true);
-    services.UpdatePanoramaScroll(scene.panorama);
-    services.UpdateFogScroll(scene.fog);
+    SceneServices services = scene.services;
+    services.update.UpdateGameMap();
+    services.update.UpdatePlayer(false, true);
+    services.update.UpdatePanoramaScroll(scene.panorama);
+    services.update.UpdateFogScroll(scene.fog);
     PollDownload();
     RunInterpreters(services);
     if (FrameMustStop()) {
         return false;
     }
-    services.UpdatePlayer(true, false);
+    services.update.UpdatePlayer(true, false);
     if (ctx().appState.TransferPending != 0) {
         TransferMap(scene);
     }
     UpdateWindowsPicturesAndSound(services);
     StepTransitionTimers();
     ClipCursorWhileActive(services);
-    services.UpdateScreenTone();
+    services.update.UpdateScreenTone();
     return true;
 }
 
 // Format 230 and earlier: the interpreters first, panorama and fog last.
 bool UpdateInterpretersFirst(MapScene& scene) {
-    SubsystemServices& services = scene.services;
-    services.UpdateGameMap();
+    SceneServices services = scene.services;
+    services.update.UpdateGameMap();
     RunInterpreters(services);
     if (FrameMustStop()) {
         return false;
     }
-    services.UpdatePlayer(true, true);
+    services.update.UpdatePlayer(true, true);
     if (ctx().appState.TransferPending != 0) {
         TransferMap(scene);
     }
     UpdateWindowsPicturesAndSound(services);
     StepTransitionTimers();
     ClipCursorWhileActive(services);
-    services.UpdateScreenTone();
-    services.UpdatePanoramaScroll(scene.panorama);
-    services.UpdateFogScroll(scene.fog);
+    services.update.UpdateScreenTone();
+    services.update.UpdatePanoramaScroll(scene.panorama);
+    services.update.UpdateFogScroll(scene.fog);
     PollDownload();
     return true;
 }
@@ -144,7 +144,7 @@ bool UpdateInterpretersFirst(MapScene& scene) {
 void UpdateMapSceneFrame(MapScene& scene) {
     Context& context = ctx();
     AppState& app = context.appState;
-    SubsystemServices& services = scene.services;
+    SceneServices services = scene.services;
 
     if (context.gameMap.CurrentMapId == -1) {
         TransferMap(scene);
@@ -159,9 +159,9 @@ void UpdateMapSceneFrame(MapScene& scene) {
     state.time.FrameCounter = (state.time.FrameCounter + 1) % kFrameCounterModulus;
     if (app.TilesetGraphicsReload != 0) {
         app.TilesetGraphicsReload = 0;
-        services.ReloadTilesetGraphics(scene.tileDrawer);
+        services.load.ReloadTilesetGraphics(scene.tileDrawer);
         if (state.view.MapZoomModeB != 0) {
-            services.LoadTilesetGraphics(scene.tileDrawer);
+            services.load.LoadTilesetGraphics(scene.tileDrawer);
         }
     }
 
@@ -170,14 +170,14 @@ void UpdateMapSceneFrame(MapScene& scene) {
         return;
     }
 
-    services.FlushSaveWrites();
+    services.update.FlushSaveWrites();
     auto& update = app.FrameTimings.update;
     update[0] = scene.clock.NowMicroseconds() - update[0];
     scene.MapCameraX = context.gameMap.CameraX / 4;
     scene.MapCameraY = context.gameMap.CameraY / 4;
     if (app.CharacterGraphicsChanged != 0) {
         for (CharacterSprite& sprite : scene.EventSprites) {
-            services.LoadCharacterSprite(sprite);
+            services.load.LoadCharacterSprite(sprite);
         }
     }
 
@@ -186,7 +186,7 @@ void UpdateMapSceneFrame(MapScene& scene) {
         DrawFrame(scene);
     }
     if (context.DebugLogChanged) {
-        services.RefreshDebugWindow();
+        services.window.RefreshDebugWindow();
     }
 }
 
@@ -210,21 +210,21 @@ void TransferMap(MapScene& scene) {
     Context& context = ctx();
     AppState& app = context.appState;
     GameMap& map = context.gameMap;
-    SubsystemServices& services = scene.services;
+    SceneServices services = scene.services;
 
     app.TransferPending = 0;
     bool mapChanged = false;
     if (map.CurrentMapId != app.TransferMapId) {
-        services.FreeIdleSounds(0);
-        services.LoadMap(app.TransferMapId);
+        services.sound.FreeIdleSounds(0);
+        services.load.LoadMap(app.TransferMapId);
         if (app.GameState == -1) {
             return;
         }
-        services.PlayMapSound();
+        services.update.PlayMapSound();
         mapChanged = true;
     }
     Game_Player& player = context.player;
-    services.PlaceCharacter(player, app.TransferX, app.TransferY, 1);
+    services.update.PlaceCharacter(player, app.TransferX, app.TransferY, 1);
 
     const ShellGlobals& shell = context.shell;
     const int32_t scale = std::max(shell.WindowScale, 1);
@@ -242,36 +242,36 @@ void TransferMap(MapScene& scene) {
     player.lastDirection = -1;
     map.EventRefreshRequest = true;
 
-    services.UpdateGameMap();
+    services.update.UpdateGameMap();
     if (mapChanged) {
-        services.ClearGraphicCache();
+        services.load.ClearGraphicCache();
         RebuildCharacterSprites(scene);
     }
-    services.GatherParty();
+    services.update.GatherParty();
 }
 
 void RebuildCharacterSprites(MapScene& scene) {
     Context& context = ctx();
-    SubsystemServices& services = scene.services;
+    SceneServices services = scene.services;
     Game_Player& player = context.player;
 
     scene.PlayerSprite = ConstructCharacterSprite(&player, nullptr, {});
-    services.DrawCharacterSprite(scene.PlayerSprite);
+    services.draw.DrawCharacterSprite(scene.PlayerSprite);
     // The new sprite has no overlays yet: the player's are loaded again at its next draw.
     player.overlaysChanged = 1;
     scene.PartySprites.resize(player.partyMembers.size());
     for (size_t k = 0; k < player.partyMembers.size(); ++k) {
         scene.PartySprites[k] = ConstructCharacterSprite(&player.partyMembers[k], nullptr, {});
-        services.DrawCharacterSprite(scene.PartySprites[k]);
+        services.draw.DrawCharacterSprite(scene.PartySprites[k]);
     }
     scene.EventSprites.clear();
     for (Game_Event& event : context.gameMap.events) {
         scene.EventSprites.push_back(ConstructCharacterSprite(&event, nullptr, {}));
     }
     for (CharacterSprite& sprite : scene.EventSprites) {
-        services.DrawCharacterSprite(sprite);
+        services.draw.DrawCharacterSprite(sprite);
     }
-    scene.tileDrawer = services.ConstructTilemapDrawer();
+    scene.tileDrawer = services.load.ConstructTilemapDrawer();
 
     scene.panorama = PanoramaState();
     scene.fog = FogState();

@@ -18,11 +18,11 @@ constexpr int32_t kOldTextFormatVersion = 202;
 // System database type 7, record 0: the start map and the start position in tiles.
 constexpr int32_t kStartPositionType = 7;
 
-void LoadGameDatAgain(SubsystemServices& services) {
+void LoadGameDatAgain(SceneServices services) {
     const ShellGlobals& shell = ctx().shell;
     const std::string dataPath = shell.ExecutableFolder + shell.DataFolder + "BasicData/Game.dat";
-    if (services.LoadGameDat(dataPath, false) == 0) {
-        services.LoadGameDat(shell.ExecutableFolder + "Game.dat", true);
+    if (services.load.LoadGameDat(dataPath, false) == 0) {
+        services.load.LoadGameDat(shell.ExecutableFolder + "Game.dat", true);
     }
 }
 
@@ -38,45 +38,45 @@ void IndexCommonEventNames() {
 }
 
 // False when the common events could not be read: the run ends (the loader has said why).
-bool ReloadCommonEvents(SubsystemServices& services) {
+bool ReloadCommonEvents(SceneServices services) {
     InterpreterGlobals& interpreter = ctx().interpreter;
     interpreter.InsertedCommonFiles.clear();
     interpreter.CommonEventNameIndex.clear();
     InitCommonEventList();
-    if (services.LoadCommonEvents(kGameLoopCommonEventFile) == 0) {
-        services.ShutdownGame();
+    if (services.load.LoadCommonEvents(kGameLoopCommonEventFile) == 0) {
+        services.window.ShutdownGame();
         return false;
     }
     IndexCommonEventNames();
     return true;
 }
 
-void ResetSound(SubsystemServices& services) {
+void ResetSound(SceneServices services) {
     for (int32_t channel = ChannelBgm; channel <= ChannelSe; ++channel) {
-        services.PlayChannelSound(channel, -1, 0, 0, -1);
+        services.sound.PlayChannelSound(channel, -1, 0, 0, -1);
     }
     for (int i = 0; i < 3; ++i) {
-        services.UpdateSoundFades();
+        services.sound.UpdateSoundFades();
     }
     RenewSoundManager();
-    services.InitSoundTables();
-    services.UpdateSoundFades();
+    services.sound.InitSoundTables();
+    services.sound.UpdateSoundFades();
 }
 
-void ReloadVariableDatabase(SubsystemServices& services) {
+void ReloadVariableDatabase(SceneServices services) {
     Database& variable = ctx().VariableDatabase;
     variable = Database();
     variable.DatabaseKind = VariableDatabaseKind;
-    services.LoadDatabaseFiles(variable, VariableDatabaseStem);
+    services.load.LoadDatabaseFiles(variable, VariableDatabaseStem);
 }
 
-void ReplaceStateRecords(SubsystemServices& services) {
+void ReplaceStateRecords(SceneServices services) {
     Context& context = ctx();
     context.activeGameState = ActiveGameState();
     context.MainInterpreter = EventInterpreter();
     SetActiveGameStateDefaults();
     context.player = Game_Player();
-    services.SetCharacterGraphic(context.player, context.basicSettings.StartPlayerGraphic());
+    services.load.SetCharacterGraphic(context.player, context.basicSettings.StartPlayerGraphic());
     context.gameMap = GameMap();
     context.pictureList = PictureList();
 }
@@ -124,21 +124,21 @@ int32_t RunMapScene(MapScene& scene) {
 }
 
 void ResetMapScene(MapScene& scene) {
-    scene.services.LoadMessageWindowGraphics(scene.messageWindow);
-    scene.services.LoadChoiceWindowGraphics(scene.choiceWindow);
-    scene.services.ResetMaskBuffer();
+    scene.services.load.LoadMessageWindowGraphics(scene.messageWindow);
+    scene.services.load.LoadChoiceWindowGraphics(scene.choiceWindow);
+    scene.services.load.ResetMaskBuffer();
 }
 
 bool ResetPass(MapScene& scene, bool& databasesLoaded) {
     Context& context = ctx();
-    SubsystemServices& services = scene.services;
+    SceneServices services = scene.services;
     const ShellGlobals& shell = context.shell;
 
-    services.ClearGraphicCache();
-    services.DeleteAllImages();
-    services.ClearScreenMask();
-    services.MakeTransitionScreens();
-    services.ClearPictureList(true);
+    services.load.ClearGraphicCache();
+    services.load.DeleteAllImages();
+    services.load.ClearScreenMask();
+    services.load.MakeTransitionScreens();
+    services.load.ClearPictureList(true);
     ResetMapScene(scene);
 
     LoadGameDatAgain(services);
@@ -152,23 +152,23 @@ bool ResetPass(MapScene& scene, bool& databasesLoaded) {
     context.run.RunWhileInactiveSetting = settings.RunWhileInactive();
     platform::SetRunWhileInactive(context.run.RunWhileInactiveSetting != 0);
     // The game being left decides, before its state is replaced below.
-    services.ShowMouseCursor(context.activeGameState.Input.MouseCursorShown);
+    services.window.ShowMouseCursor(context.activeGameState.Input.MouseCursorShown);
 
     if (!ReloadCommonEvents(services)) {
         return false;
     }
-    services.UpdateWindowTitle(2);
+    services.window.UpdateWindowTitle(2);
     ResetSound(services);
     context.appState.GameLoadedThisFrame = false;
     RestartInputReplay();
 
     if (!databasesLoaded || shell.TestPlayMode) {
-        services.LoadDatabases(false);
+        services.load.LoadDatabases(false);
     }
     databasesLoaded = false;
-    services.ChooseDefaultFont();
-    services.LoadIcons();
-    services.MakeTransitionScreens();
+    services.load.ChooseDefaultFont();
+    services.load.LoadIcons();
+    services.load.MakeTransitionScreens();
 
     // The events' clock setting outlives the reset: it holds until the process ends.
     const int32_t clockMode = context.appState.ClockMode;
@@ -180,29 +180,29 @@ bool ResetPass(MapScene& scene, bool& databasesLoaded) {
     ReloadVariableDatabase(services);
     ReplaceStateRecords(services);
     ResetInputPermissions();
-    services.ConstructVariableStore();
+    services.load.ConstructVariableStore();
     // -1 places the message and choice windows where the game's tile size and scale put them.
     for (int32_t n = 1; n <= 4; ++n) {
         SetSystemValue(context.variableStore, n, -1);
     }
-    services.ApplyCharacterSettings(context.player);
+    services.load.ApplyCharacterSettings(context.player);
     SetFrameSkip(shell.FrameSkip);
     context.saveManager = SaveManager();
     RequestStartTransfer();
     // The fresh application state holds no screen images.
-    services.MakeTransitionScreens();
+    services.load.MakeTransitionScreens();
 
-    services.LoadTilesets();
+    services.load.LoadTilesets();
     if (shell.TestPlayMode) {
-        services.IndexDatabaseNames();
+        services.load.IndexDatabaseNames();
         context.appState.InfoDisplayMode = 1;
     } else {
         context.appState.InfoDisplayMode = -10;
     }
-    services.UpdateWindowTitle(3);
-    services.AccelerateCommonEvents();
-    services.UpdateWindowTitle(4);
-    services.SetupEventInterpreter(context.MainInterpreter, true);
+    services.window.UpdateWindowTitle(3);
+    services.load.AccelerateCommonEvents();
+    services.window.UpdateWindowTitle(4);
+    services.update.SetupEventInterpreter(context.MainInterpreter, true);
     LinkDatabases();
     return true;
 }
@@ -211,7 +211,7 @@ void RunGameStateLoop(MapScene& scene, bool& databasesLoaded) {
     if (!ResetPass(scene, databasesLoaded)) {
         return;
     }
-    while (!scene.services.ProcessWindowMessages()) {
+    while (!scene.services.window.ProcessWindowMessages()) {
         const int32_t state = ctx().appState.GameState;
         // The table has entries for the playing states only; -1 has ended the loop before.
         if (state != 0 && state != 1) {

@@ -34,6 +34,6 @@ void EndGame() {
 
 } // namespace
 
-void InstallLoadedGameSceneLinks() {
-    SetLoadIntoGameLinks({&ReleaseLiveScene, &ApplyLoadedScene, &EndGame});
+SaveUpcalls LoadedGameSceneUpcalls() {
+    return {&ReleaseLiveScene, &ApplyLoadedScene, &EndGame};
 }

@@ -20,11 +20,11 @@ void ShiftUpdateTimings(int64_t nowUs) {
 
 // The scene leaves state 1: its windows close and the sound effects stop.
 void LeavePlay(MapScene& scene) {
-    scene.services.CloseMessageWindow();
-    scene.services.CloseChoiceWindow();
+    scene.services.update.CloseMessageWindow();
+    scene.services.update.CloseChoiceWindow();
     MidiStop();
-    scene.services.StopSoundEffects(0);
-    scene.services.FreeIdleSounds(1);
+    scene.services.sound.StopSoundEffects(0);
+    scene.services.sound.FreeIdleSounds(1);
 }
 
 // A replay whose end was asked for (or reached) in the turn before stops, back to the title.
@@ -36,8 +36,8 @@ bool EndReplayIfAsked(MapScene& scene) {
     context.ReplayPlaying = false;
     context.ReplayEnded = false;
     context.appState.GameState = 0;
-    scene.services.CloseMessageWindow();
-    scene.services.CloseChoiceWindow();
+    scene.services.update.CloseMessageWindow();
+    scene.services.update.CloseChoiceWindow();
     return true;
 }
 
@@ -60,11 +60,11 @@ void SteerReplay(FramePacing& pacing) {
 
 } // namespace
 
-MapScene::MapScene(SubsystemServices& serviceCalls, platform::Clock& sceneClock)
+MapScene::MapScene(SceneServices serviceCalls, platform::Clock& sceneClock)
     : services(serviceCalls), clock(sceneClock) {
     RebuildCharacterSprites(*this);
-    services.LoadMessageWindowGraphics(messageWindow);
-    services.LoadChoiceWindowGraphics(choiceWindow);
+    services.load.LoadMessageWindowGraphics(messageWindow);
+    services.load.LoadChoiceWindowGraphics(choiceWindow);
     pacing.DrawAccumulator = ctx().activeGameState.time.GameSpeedFactor;
     ctx().messageWindow = &messageWindow;
     ctx().choiceWindow = &choiceWindow;
@@ -72,7 +72,7 @@ MapScene::MapScene(SubsystemServices& serviceCalls, platform::Clock& sceneClock)
 }
 
 MapScene::~MapScene() {
-    services.FreeChoiceWindowGraphics(choiceWindow);
+    services.load.FreeChoiceWindowGraphics(choiceWindow);
     messageWindow.DestroyMessageWindow();
     Context& context = ctx();
     if (context.messageWindow == &messageWindow) {
@@ -91,19 +91,19 @@ MapScene::~MapScene() {
 }
 
 void RunMapSceneLoop(MapScene& scene) {
-    SubsystemServices& services = scene.services;
+    SceneServices services = scene.services;
     FramePacing& pacing = scene.pacing;
     pacing.DrawAccumulator = 0.0f;
     pacing.FrameStartMs = scene.clock.NowMilliseconds();
     RebuildCharacterSprites(scene);
     PacingLocals locals;
     SetFrameTargets(pacing, locals, ctx().shell.FrameStep);
-    services.ProcessWindowMessages();
-    services.ProcessWindowMessages();
+    services.window.ProcessWindowMessages();
+    services.window.ProcessWindowMessages();
 
-    const auto processMessages = [&services] { return services.ProcessWindowMessages(); };
+    const auto processMessages = [&services] { return services.window.ProcessWindowMessages(); };
     while (true) {
-        if (services.ProcessWindowMessages()) {
+        if (services.window.ProcessWindowMessages()) {
             return;
         }
         const ActiveGameState& state = ctx().activeGameState;
@@ -120,10 +120,10 @@ void RunMapSceneLoop(MapScene& scene) {
 
         BeginFrame(pacing, scene.clock);
         if (pacing.FlipPending) {
-            services.PresentScreen();
+            services.window.PresentScreen();
         }
         ctx().appState.InputFrameCounter = 0;
-        services.UpdateInput();
+        services.window.UpdateInput();
         if (EndReplayIfAsked(scene)) {
             return;
         }
@@ -133,7 +133,7 @@ void RunMapSceneLoop(MapScene& scene) {
         if (ctx().appState.GameState == -1) {
             return;
         }
-        services.HandleHotkeys();
+        services.window.HandleHotkeys();
         CountFrames(true, scene.clock.NowMilliseconds());
 
         if (ctx().appState.GameState != 1) {

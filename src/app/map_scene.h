@@ -24,15 +24,15 @@ using SceneRoutine = int32_t (*)(MapScene& scene);
 class MapScene {
 public:
     // Construction builds the sprites and the tile drawer, loads the windows' graphics and
-    // publishes the windows; the scene calls every outside service through services and reads
-    // time from clock, both of which must outlive it.
-    MapScene(SubsystemServices& services, platform::Clock& clock);
+    // publishes the windows; the scene calls every outside service through the parts of services
+    // and reads time from clock, all of which must outlive it.
+    MapScene(SceneServices services, platform::Clock& clock);
     // Frees the windows' graphics and withdraws what the scene published.
     ~MapScene();
     MapScene(const MapScene&) = delete;
     MapScene& operator=(const MapScene&) = delete;
 
-    SubsystemServices& services;
+    SceneServices services;
     platform::Clock& clock;
 
     CharacterSprite PlayerSprite;

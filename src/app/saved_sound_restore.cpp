@@ -12,7 +12,7 @@ namespace {
 
 // A sound that the saved game played by file name gets a record of its own after the defined
 // entries of its list; the id that plays it again.
-int32_t RestoreSoundNamedByFile(SubsystemServices& services, int32_t channel, int32_t savedId,
+int32_t RestoreSoundNamedByFile(SoundServices& services, int32_t channel, int32_t savedId,
                                 const std::string& fileName, const std::array<int32_t, 3>& values) {
     AppState& app = ctx().appState;
     const int32_t listSize = app.SoundListSizes[static_cast<size_t>(channel)];
@@ -38,7 +38,7 @@ int32_t RestoreSoundNamedByFile(SubsystemServices& services, int32_t channel, in
 
 // The ids are taken and -100 left in their place: an id that no request names, so the requests
 // below start the sounds instead of finding them playing already.
-void RestoreSavedSounds(SubsystemServices& services, int32_t fadeFrames) {
+void RestoreSavedSounds(SoundServices& services, int32_t fadeFrames) {
     SavedSoundState& sound = ctx().activeGameState.Sound;
     const int32_t savedBgm = sound.currentBgmId;
     const int32_t savedBgs = sound.currentBgsId;

@@ -4,11 +4,11 @@
 
 #include <cstdint>
 
-class SubsystemServices;
+class SoundServices;
 
 // Takes the BGM and BGS ids that the live state holds and starts them through the services with
 // the fade given. A sound that was played by file name (saved as -3, or an id past the defined
 // entries) is written into the first spare entry of its list with its saved name and values,
 // loaded, and its handle entered under that entry, so that the request finds it; without a saved
 // name the channel stops.
-void RestoreSavedSounds(SubsystemServices& services, int32_t fadeFrames);
+void RestoreSavedSounds(SoundServices& services, int32_t fadeFrames);

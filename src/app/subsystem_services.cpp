@@ -36,12 +36,12 @@
 #include "text/message_window.h"
 #include "variables/variable_store.h"
 
-bool SubsystemServices::ProcessWindowMessages() {
+bool WindowServices::ProcessWindowMessages() {
     platform::Window* window = MainWindow();
     return window != nullptr && window->ProcessWindowMessages();
 }
 
-void SubsystemServices::PresentScreen() {
+void WindowServices::PresentScreen() {
     platform::GameScreen* screen = MainScreen();
     if (screen == nullptr) {
         return;
@@ -50,199 +50,198 @@ void SubsystemServices::PresentScreen() {
     NotePresentedScreen(*screen);
 }
 
-void SubsystemServices::UpdateInput() {
+void WindowServices::UpdateInput() {
     FeedScriptedInput();
     ::UpdateInput();
     NoteSampledInput();
 }
-void SubsystemServices::HandleHotkeys() {
+void WindowServices::HandleHotkeys() {
     ::HandleHotkeys();
 }
-void SubsystemServices::RefreshDebugWindow() {
+void WindowServices::RefreshDebugWindow() {
     ::RefreshDebugWindow();
 }
-void SubsystemServices::UpdateWindowTitle(int progress) {
+void WindowServices::UpdateWindowTitle(int progress) {
     ::UpdateWindowTitle(progress);
 }
-void SubsystemServices::ShowMouseCursor(int32_t shown) {
+void WindowServices::ShowMouseCursor(int32_t shown) {
     ::ShowMouseCursor(shown);
 }
-void SubsystemServices::ShutdownGame() {
+void WindowServices::ShutdownGame() {
     ::ShutdownGame();
 }
 
-int32_t SubsystemServices::LoadGameDat(const std::string& path, bool warn) {
+int32_t LoadServices::LoadGameDat(const std::string& path, bool warn) {
     return ::LoadGameDat(path, warn);
 }
-int32_t SubsystemServices::LoadCommonEvents(const std::string& fileName) {
+int32_t LoadServices::LoadCommonEvents(const std::string& fileName) {
     return ::LoadCommonEvents(fileName);
 }
-void SubsystemServices::LoadDatabases(bool keepVariableDatabase) {
+void LoadServices::LoadDatabases(bool keepVariableDatabase) {
     ::LoadDatabases(keepVariableDatabase);
 }
-int32_t SubsystemServices::LoadDatabaseFiles(Database& database, const std::string& stem) {
+int32_t LoadServices::LoadDatabaseFiles(Database& database, const std::string& stem) {
     return ::LoadDatabaseFiles(database, stem);
 }
-void SubsystemServices::IndexDatabaseNames() {
+void LoadServices::IndexDatabaseNames() {
     ::IndexDatabaseNames();
 }
-int32_t SubsystemServices::LoadTilesets() {
+int32_t LoadServices::LoadTilesets() {
     return ::LoadTilesets(ctx().tilesetList);
 }
 
-void SubsystemServices::LoadMap(int32_t mapId) {
+void LoadServices::LoadMap(int32_t mapId) {
     ctx().gameMap.LoadMap(mapId);
 }
-void SubsystemServices::LoadMapTiles(int32_t mapId) {
+void LoadServices::LoadMapTiles(int32_t mapId) {
     ctx().gameMap.LoadMapTiles(mapId);
 }
-void SubsystemServices::ConstructVariableStore() {
+void LoadServices::ConstructVariableStore() {
     ::ConstructVariableStore(ctx().variableStore, &ctx().activeGameState);
 }
-void SubsystemServices::AccelerateCommonEvents() {
+void LoadServices::AccelerateCommonEvents() {
     ::AccelerateCommonEvents(ctx().variableStore);
 }
-void SubsystemServices::SetupEventInterpreter(EventInterpreter& context, bool isMain) {
+void UpdateServices::SetupEventInterpreter(EventInterpreter& context, bool isMain) {
     ::SetupEventInterpreter(0, isMain, context);
 }
-void SubsystemServices::RunEventInterpreter(EventInterpreter& context) {
+void UpdateServices::RunEventInterpreter(EventInterpreter& context) {
     ::RunEventInterpreter(context);
 }
-void SubsystemServices::RunParallelCommonEvent(ParallelCommonEntry& entry) {
+void UpdateServices::RunParallelCommonEvent(ParallelCommonEntry& entry) {
     ::RunParallelCommonEvent(entry);
 }
 
-void SubsystemServices::UpdateGameMap() {
+void UpdateServices::UpdateGameMap() {
     ctx().gameMap.UpdateGameMap();
 }
-void SubsystemServices::PlayMapSound() {
+void UpdateServices::PlayMapSound() {
     ctx().gameMap.PlayMapSound();
 }
-void SubsystemServices::UpdatePlayer(bool input, bool movement) {
+void UpdateServices::UpdatePlayer(bool input, bool movement) {
     ::UpdatePlayer(ctx().player, ctx().activeGameState, input, movement);
 }
-void SubsystemServices::PlaceCharacter(Game_Character& character, int32_t x, int32_t y,
-                                       int32_t halfTiles) {
+void UpdateServices::PlaceCharacter(Game_Character& character, int32_t x, int32_t y,
+                                    int32_t halfTiles) {
     character.PlaceCharacter(x, y, halfTiles);
 }
-void SubsystemServices::SetCharacterGraphic(Game_Character& character,
-                                            const std::string& fileName) {
+void LoadServices::SetCharacterGraphic(Game_Character& character, const std::string& fileName) {
     character.SetCharacterGraphic(fileName);
 }
-void SubsystemServices::ApplyCharacterSettings(Game_Character& character) {
+void LoadServices::ApplyCharacterSettings(Game_Character& character) {
     character.ApplyCharacterSettings();
 }
-void SubsystemServices::GatherParty() {
+void UpdateServices::GatherParty() {
     ctx().player.GatherParty();
 }
-void SubsystemServices::DrawCharacterSprite(CharacterSprite& sprite) {
+void DrawServices::DrawCharacterSprite(CharacterSprite& sprite) {
     sprite.DrawCharacterSprite(MainRenderer(), CurrentMapDrawValues());
 }
-void SubsystemServices::LoadCharacterSprite(CharacterSprite& sprite) {
+void LoadServices::LoadCharacterSprite(CharacterSprite& sprite) {
     sprite.LoadCharacterSprite(MainRenderer());
 }
-TilemapDrawer SubsystemServices::ConstructTilemapDrawer() {
+TilemapDrawer LoadServices::ConstructTilemapDrawer() {
     return ::ConstructTilemapDrawer(MainRenderer());
 }
-void SubsystemServices::DrawMapLayers(TilemapDrawer& drawer, int32_t pass, int32_t row) {
+void DrawServices::DrawMapLayers(TilemapDrawer& drawer, int32_t pass, int32_t row) {
     drawer.DrawMapLayers(MainRenderer(), CurrentMapDrawValues(), pass, row);
 }
-void SubsystemServices::ReloadTilesetGraphics(TilemapDrawer& drawer) {
+void LoadServices::ReloadTilesetGraphics(TilemapDrawer& drawer) {
     drawer.ReloadTilesetGraphics(MainRenderer());
 }
-void SubsystemServices::LoadTilesetGraphics(TilemapDrawer& drawer) {
+void LoadServices::LoadTilesetGraphics(TilemapDrawer& drawer) {
     drawer.LoadTilesetGraphics(MainRenderer());
 }
-void SubsystemServices::DrawPanorama(PanoramaState& panorama) {
+void DrawServices::DrawPanorama(PanoramaState& panorama) {
     panorama.DrawPanorama(MainRenderer());
 }
-void SubsystemServices::DrawFog(FogState& fog) {
+void DrawServices::DrawFog(FogState& fog) {
     fog.DrawFog(MainRenderer());
 }
-void SubsystemServices::UpdatePanoramaScroll(PanoramaState& panorama) {
+void UpdateServices::UpdatePanoramaScroll(PanoramaState& panorama) {
     panorama.UpdatePanoramaScroll();
 }
-void SubsystemServices::UpdateFogScroll(FogState& fog) {
+void UpdateServices::UpdateFogScroll(FogState& fog) {
     fog.UpdateFogScroll();
 }
 
-void SubsystemServices::LoadMessageWindowGraphics(MessageWindow& window) {
+void LoadServices::LoadMessageWindowGraphics(MessageWindow& window) {
     window.LoadMessageWindowGraphics();
 }
-void SubsystemServices::LoadChoiceWindowGraphics(ChoiceWindow& window) {
+void LoadServices::LoadChoiceWindowGraphics(ChoiceWindow& window) {
     window.LoadChoiceWindowGraphics();
 }
-void SubsystemServices::FreeChoiceWindowGraphics(ChoiceWindow& window) {
+void LoadServices::FreeChoiceWindowGraphics(ChoiceWindow& window) {
     window.FreeChoiceWindowGraphics();
 }
-void SubsystemServices::UpdateMessageWindow() {
+void UpdateServices::UpdateMessageWindow() {
     ::UpdateMessageWindow();
 }
-void SubsystemServices::UpdateChoiceWindow() {
+void UpdateServices::UpdateChoiceWindow() {
     ::UpdateChoiceWindow();
 }
-void SubsystemServices::DrawMessageWindow() {
+void DrawServices::DrawMessageWindow() {
     ::DrawMessageWindow();
 }
-void SubsystemServices::DrawChoiceWindow() {
+void DrawServices::DrawChoiceWindow() {
     ::DrawChoiceWindow();
 }
-void SubsystemServices::CloseMessageWindow() {
+void UpdateServices::CloseMessageWindow() {
     ::CloseMessageWindow();
 }
-void SubsystemServices::CloseChoiceWindow() {
+void UpdateServices::CloseChoiceWindow() {
     ::CloseChoiceWindow();
 }
-void SubsystemServices::ChooseDefaultFont() {
+void LoadServices::ChooseDefaultFont() {
     ::ChooseDefaultFont();
 }
-void SubsystemServices::LoadIcons() {
+void LoadServices::LoadIcons() {
     ::LoadIcons();
 }
 
-void SubsystemServices::UpdatePictures() {
+void UpdateServices::UpdatePictures() {
     ::UpdatePictures();
 }
-void SubsystemServices::DrawPictureLayer(int32_t layer) {
+void DrawServices::DrawPictureLayer(int32_t layer) {
     ::DrawPictureLayer(layer);
 }
-void SubsystemServices::DrawPicture(Picture& picture) {
+void DrawServices::DrawPicture(Picture& picture) {
     ::DrawPicture(picture, 1);
 }
-void SubsystemServices::ClearPictureList(bool freeImages) {
+void LoadServices::ClearPictureList(bool freeImages) {
     ::ClearPictureList(freeImages);
 }
-void SubsystemServices::ReleasePictureImage(const std::string& imageName) {
+void DrawServices::ReleasePictureImage(const std::string& imageName) {
     ::ReleasePictureImage(imageName);
 }
-void SubsystemServices::ClearGraphicCache() {
+void LoadServices::ClearGraphicCache() {
     ::ClearGraphicCache(ctx().graphicCache, MainRenderer());
 }
-void SubsystemServices::DeleteAllImages() {
+void LoadServices::DeleteAllImages() {
     if (platform::Renderer* renderer = MainRenderer()) {
         renderer->SetDrawTarget(platform::BackScreen);
         renderer->DeleteAllImages();
         renderer->DeleteAllCpuImages();
     }
 }
-void SubsystemServices::MakeTransitionScreens() {
+void LoadServices::MakeTransitionScreens() {
     if (platform::Renderer* renderer = MainRenderer()) {
         ::MakeTransitionScreens(ctx().appState, *renderer);
     }
 }
-void SubsystemServices::ClearScreenMask() {
+void LoadServices::ClearScreenMask() {
     ::ClearScreenMask(ctx().screenMask, MainRenderer());
 }
-void SubsystemServices::ResetMaskBuffer() {
+void LoadServices::ResetMaskBuffer() {
     if (platform::Renderer* renderer = MainRenderer()) {
         renderer->CreateMaskBuffer();
         renderer->EnableMaskBuffer(false);
     }
 }
-void SubsystemServices::UpdateScreenTone() {
+void UpdateServices::UpdateScreenTone() {
     ::UpdateScreenTone(ctx().activeGameState, ctx().shell.FrameStep);
 }
-void SubsystemServices::ApplyScreenTone(bool additive, bool reset, ToneBrightness& out) {
+void DrawServices::ApplyScreenTone(bool additive, bool reset, ToneBrightness& out) {
     if (platform::Renderer* renderer = MainRenderer()) {
         ::ApplyScreenTone(ctx().activeGameState, *renderer, additive, reset, &out);
     } else if (const auto brightness = NegativeToneBrightness(ctx().activeGameState);
@@ -250,44 +249,44 @@ void SubsystemServices::ApplyScreenTone(bool additive, bool reset, ToneBrightnes
         out = *brightness;
     }
 }
-void SubsystemServices::ApplyScreenFilter(int32_t stage) {
+void DrawServices::ApplyScreenFilter(int32_t stage) {
     if (platform::Renderer* renderer = MainRenderer()) {
         ::ApplyScreenFilter(ctx().activeGameState, *renderer, stage);
     }
 }
-int32_t SubsystemServices::CaptureScreen(int32_t kind) {
+int32_t DrawServices::CaptureScreen(int32_t kind) {
     platform::Renderer* renderer = MainRenderer();
     return renderer != nullptr ? ::CaptureScreen(ctx().activeGameState, *renderer, kind) : 0;
 }
-void SubsystemServices::DrawScreenTransition() {
+void DrawServices::DrawScreenTransition() {
     if (platform::Renderer* renderer = MainRenderer()) {
         ::DrawScreenTransition(ctx().appState, *renderer);
     }
 }
-void SubsystemServices::ClipMouseCursor(int32_t setting) {
+void WindowServices::ClipMouseCursor(int32_t setting) {
     ::ClipMouseCursor(setting);
 }
 
-void SubsystemServices::PlayChannelSound(int32_t channel, int32_t entry, int32_t fadeFrames,
-                                         int32_t startPosition, int32_t seOption) {
+void SoundServices::PlayChannelSound(int32_t channel, int32_t entry, int32_t fadeFrames,
+                                     int32_t startPosition, int32_t seOption) {
     ::PlayChannelSound(channel, entry, fadeFrames, startPosition, seOption);
 }
-void SubsystemServices::LoadSoundFile(int32_t channel, int32_t index, const std::string& fileName) {
+void SoundServices::LoadSoundFile(int32_t channel, int32_t index, const std::string& fileName) {
     ::LoadSoundFile(channel, index, fileName);
 }
-void SubsystemServices::FreeIdleSounds(int32_t flag) {
+void SoundServices::FreeIdleSounds(int32_t flag) {
     ::FreeIdleSounds(flag);
 }
-void SubsystemServices::StopSoundEffects(int32_t seId) {
+void SoundServices::StopSoundEffects(int32_t seId) {
     ::StopSoundEffects(seId);
 }
-void SubsystemServices::UpdateSoundFades() {
+void SoundServices::UpdateSoundFades() {
     ::UpdateSoundFades();
 }
-void SubsystemServices::InitSoundTables() {
+void SoundServices::InitSoundTables() {
     ctx().soundManager.InitSoundTables();
 }
 
-void SubsystemServices::FlushSaveWrites() {
+void UpdateServices::FlushSaveWrites() {
     ::FlushSaveWrites();
 }

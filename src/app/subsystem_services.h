@@ -1,8 +1,9 @@
 #pragma once
 // The services of the other subsystems (and the few window operations) that the game-state loop,
-// the reset pass, the map scene and its frame call. Every call of theirs goes through one object
-// of this class: the base class calls the real services, and a test derives from it to watch the
-// order of the calls or to run without a window.
+// the reset pass, the map scene and its frame call, in parts by phase: the window, loading and
+// resetting, the frame's update, its drawing, and sound. Each part's methods call the real
+// services. A test derives from the part it watches and hands the scene the real parts for the
+// rest, or derives from SubsystemServices to see the order of every call.
 
 #include "picture/screen_effects.h"
 
@@ -21,14 +22,13 @@ struct PanoramaState;
 struct Picture;
 class TilemapDrawer;
 
-class SubsystemServices {
+// The window, input and the end of the process.
+class WindowServices {
 public:
-    virtual ~SubsystemServices() = default;
+    virtual ~WindowServices() = default;
 
-    // Window and screen.
     // True when the application is to quit (the window was asked to close).
     virtual bool ProcessWindowMessages();
-    // Shows the game screen drawn last.
     virtual void PresentScreen();
     virtual void UpdateInput();
     virtual void HandleHotkeys();
@@ -38,63 +38,38 @@ public:
     virtual void ShowMouseCursor(int32_t shown);
     // Ends the process; a test's override may return, and the caller then stops what it did.
     virtual void ShutdownGame();
+    // While the window is active, each frame with -1 (keep the player's setting).
+    virtual void ClipMouseCursor(int32_t setting);
+};
 
-    // Game data.
+// Loading and releasing game data, maps, graphics and fonts.
+class LoadServices {
+public:
+    virtual ~LoadServices() = default;
+
     virtual int32_t LoadGameDat(const std::string& path, bool warn);
     virtual int32_t LoadCommonEvents(const std::string& fileName);
     virtual void LoadDatabases(bool keepVariableDatabase);
     virtual int32_t LoadDatabaseFiles(Database& database, const std::string& stem);
     virtual void IndexDatabaseNames();
     virtual int32_t LoadTilesets();
-
-    // Variables and the event interpreter.
     // A fresh variable store bound to the live ActiveGameState.
     virtual void ConstructVariableStore();
     virtual void AccelerateCommonEvents();
-    virtual void SetupEventInterpreter(EventInterpreter& context, bool isMain);
-    virtual void RunEventInterpreter(EventInterpreter& context);
-    virtual void RunParallelCommonEvent(ParallelCommonEntry& entry);
-
-    // Map and characters.
     virtual void LoadMap(int32_t mapId);
     virtual void LoadMapTiles(int32_t mapId);
-    virtual void UpdateGameMap();
-    virtual void PlayMapSound();
-    virtual void UpdatePlayer(bool input, bool movement);
-    virtual void PlaceCharacter(Game_Character& character, int32_t x, int32_t y, int32_t halfTiles);
     virtual void SetCharacterGraphic(Game_Character& character, const std::string& fileName);
     virtual void ApplyCharacterSettings(Game_Character& character);
-    virtual void GatherParty();
-    virtual void DrawCharacterSprite(CharacterSprite& sprite);
     virtual void LoadCharacterSprite(CharacterSprite& sprite);
     virtual TilemapDrawer ConstructTilemapDrawer();
-    virtual void DrawMapLayers(TilemapDrawer& drawer, int32_t pass, int32_t row);
     virtual void ReloadTilesetGraphics(TilemapDrawer& drawer);
     virtual void LoadTilesetGraphics(TilemapDrawer& drawer);
-    virtual void DrawPanorama(PanoramaState& panorama);
-    virtual void DrawFog(FogState& fog);
-    virtual void UpdatePanoramaScroll(PanoramaState& panorama);
-    virtual void UpdateFogScroll(FogState& fog);
-
-    // Text and message windows.
     virtual void LoadMessageWindowGraphics(MessageWindow& window);
     virtual void LoadChoiceWindowGraphics(ChoiceWindow& window);
     virtual void FreeChoiceWindowGraphics(ChoiceWindow& window);
-    virtual void UpdateMessageWindow();
-    virtual void UpdateChoiceWindow();
-    virtual void DrawMessageWindow();
-    virtual void DrawChoiceWindow();
-    virtual void CloseMessageWindow();
-    virtual void CloseChoiceWindow();
     virtual void ChooseDefaultFont();
     virtual void LoadIcons();
-
-    // Pictures and screen effects.
-    virtual void UpdatePictures();
-    virtual void DrawPictureLayer(int32_t layer);
-    virtual void DrawPicture(Picture& picture);
     virtual void ClearPictureList(bool freeImages);
-    virtual void ReleasePictureImage(const std::string& imageName);
     virtual void ClearGraphicCache();
     virtual void ClearScreenMask();
     // A fresh mask buffer, all clear, that draws do not use until masking is switched on.
@@ -102,15 +77,57 @@ public:
     // Back to drawing on the back screen, and every image the renderer holds deleted.
     virtual void DeleteAllImages();
     virtual void MakeTransitionScreens();
+};
+
+// The frame's logic: interpreters, map, characters, windows, pictures and saves.
+class UpdateServices {
+public:
+    virtual ~UpdateServices() = default;
+
+    virtual void SetupEventInterpreter(EventInterpreter& context, bool isMain);
+    virtual void RunEventInterpreter(EventInterpreter& context);
+    virtual void RunParallelCommonEvent(ParallelCommonEntry& entry);
+    virtual void UpdateGameMap();
+    virtual void PlayMapSound();
+    virtual void UpdatePlayer(bool input, bool movement);
+    virtual void PlaceCharacter(Game_Character& character, int32_t x, int32_t y, int32_t halfTiles);
+    virtual void GatherParty();
+    virtual void UpdatePanoramaScroll(PanoramaState& panorama);
+    virtual void UpdateFogScroll(FogState& fog);
+    virtual void UpdateMessageWindow();
+    virtual void UpdateChoiceWindow();
+    virtual void CloseMessageWindow();
+    virtual void CloseChoiceWindow();
+    virtual void UpdatePictures();
     virtual void UpdateScreenTone();
+    virtual void FlushSaveWrites();
+};
+
+// The frame's drawing and screen effects.
+class DrawServices {
+public:
+    virtual ~DrawServices() = default;
+
+    virtual void DrawCharacterSprite(CharacterSprite& sprite);
+    virtual void DrawMapLayers(TilemapDrawer& drawer, int32_t pass, int32_t row);
+    virtual void DrawPanorama(PanoramaState& panorama);
+    virtual void DrawFog(FogState& fog);
+    virtual void DrawMessageWindow();
+    virtual void DrawChoiceWindow();
+    virtual void DrawPictureLayer(int32_t layer);
+    virtual void DrawPicture(Picture& picture);
+    virtual void ReleasePictureImage(const std::string& imageName);
     virtual void ApplyScreenTone(bool additive, bool reset, ToneBrightness& out);
     virtual void ApplyScreenFilter(int32_t stage);
     virtual int32_t CaptureScreen(int32_t kind);
     virtual void DrawScreenTransition();
-    // While the window is active, each frame with -1 (keep the player's setting).
-    virtual void ClipMouseCursor(int32_t setting);
+};
 
-    // Sound and music.
+// Sound and music.
+class SoundServices {
+public:
+    virtual ~SoundServices() = default;
+
     virtual void PlayChannelSound(int32_t channel, int32_t entry, int32_t fadeFrames,
                                   int32_t startPosition, int32_t seOption);
     virtual void LoadSoundFile(int32_t channel, int32_t index, const std::string& fileName);
@@ -118,7 +135,28 @@ public:
     virtual void StopSoundEffects(int32_t seId);
     virtual void UpdateSoundFades();
     virtual void InitSoundTables();
+};
 
-    // Save data.
-    virtual void FlushSaveWrites();
+// The real services of every part in one object.
+class SubsystemServices : public WindowServices,
+                          public LoadServices,
+                          public UpdateServices,
+                          public DrawServices,
+                          public SoundServices {};
+
+// The parts that the scene calls; each object outlives the scene.
+struct SceneServices {
+    // Not explicit: one object with every part stands for all of them.
+    SceneServices(SubsystemServices& all)
+        : window(all), load(all), update(all), draw(all), sound(all) {}
+    SceneServices(WindowServices& windowPart, LoadServices& loadPart, UpdateServices& updatePart,
+                  DrawServices& drawPart, SoundServices& soundPart)
+        : window(windowPart), load(loadPart), update(updatePart), draw(drawPart), sound(soundPart) {
+    }
+
+    WindowServices& window;
+    LoadServices& load;
+    UpdateServices& update;
+    DrawServices& draw;
+    SoundServices& sound;
 };

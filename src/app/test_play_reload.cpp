@@ -8,7 +8,7 @@
 
 namespace {
 
-void ReloadCommonEventsAndNames(SubsystemServices& services) {
+void ReloadCommonEventsAndNames(SceneServices services) {
     Context& context = ctx();
     InterpreterGlobals& interpreter = context.interpreter;
     interpreter.CommonEventNameIndex.clear();
@@ -16,7 +16,7 @@ void ReloadCommonEventsAndNames(SubsystemServices& services) {
     if (context.commonEventList.empty()) {
         InitCommonEventList();
     }
-    services.LoadCommonEvents("BasicData/CommonEvent.dat");
+    services.load.LoadCommonEvents("BasicData/CommonEvent.dat");
     for (size_t i = 0; i < context.commonEventList.size(); ++i) {
         const std::string& name = context.commonEventList[i].name;
         if (!name.empty()) {
@@ -27,7 +27,7 @@ void ReloadCommonEventsAndNames(SubsystemServices& services) {
 
 } // namespace
 
-void ReloadTestPlayData(SubsystemServices& services) {
+void ReloadTestPlayData(SceneServices services) {
     Context& context = ctx();
     GameMap& map = context.gameMap;
     const int32_t cameraX = map.CameraX;
@@ -35,21 +35,21 @@ void ReloadTestPlayData(SubsystemServices& services) {
 
     ReloadCommonEventsAndNames(services);
     context.activeGameState.parallax.PanoramaNumber = -1;
-    services.LoadDatabases(true);
-    services.IndexDatabaseNames();
-    services.AccelerateCommonEvents();
-    services.LoadTilesets();
+    services.load.LoadDatabases(true);
+    services.load.IndexDatabaseNames();
+    services.load.AccelerateCommonEvents();
+    services.load.LoadTilesets();
     ResetSoundTables();
 
     map.parallelCommonEvents.clear();
-    services.SetupEventInterpreter(context.MainInterpreter, true);
+    services.update.SetupEventInterpreter(context.MainInterpreter, true);
     LinkDatabases();
 
     // Before the first map of a run there is nothing to load again: loading map -1 would end the
     // game as a map that cannot be read.
     if (map.CurrentMapId >= 0) {
-        services.LoadMap(map.CurrentMapId);
-        services.PlayMapSound();
+        services.load.LoadMap(map.CurrentMapId);
+        services.update.PlayMapSound();
     }
     map.CameraX = cameraX;
     map.CameraY = cameraY;

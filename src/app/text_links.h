@@ -1,6 +1,6 @@
 #pragma once
-// Installs the text floor's links to its siblings: the running game's values, the window images
-// and frames (pictures), inline images (the graphic cache) and the window sounds.
+// Sets the text floor up to draw its glyphs through the font cache, and answers the map's question
+// whether a message or choice window is on screen.
 
 void InstallTextLinks();
 // Whether the message or the choice window is on screen (the map's movement asks).

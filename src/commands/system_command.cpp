@@ -2,7 +2,7 @@
 
 #include "commands/commands.h"
 #include "commands/map_setting_text.h"
-#include "commands/restart_link.h"
+#include "commands/upcalls.h"
 #include "interpreter/command_dispatcher.h"
 #include "interpreter/command_table.h"
 #include "interpreter/operands.h"

@@ -8,7 +8,7 @@
 #include "data/game_data.h"
 #include "interpreter/command_table.h"
 #include "interpreter/event_location.h"
-#include "interpreter/map_link.h"
+#include "interpreter/upcalls.h"
 #include "interpreter/operands.h"
 #include "map/map_state.h"
 #include "picture/picture_list.h"
@@ -141,7 +141,7 @@ void VariableOperationPlusCommand(EventInterpreter& context, const EventCommand&
     if (!value) {
         return;
     }
-    mapLink().RequestEventRefresh();
+    RequestMapEventRefresh();
     std::optional<int32_t> result = CombinePlus((options >> 8) & 0xF, current, *value);
     if (!result) {
         return;

@@ -5,7 +5,7 @@
 #include "interpreter/command_handlers.h"
 #include "interpreter/event_compiler.h"
 #include "interpreter/interpreter_state.h"
-#include "interpreter/map_link.h"
+#include "interpreter/upcalls.h"
 #include "interpreter/operands.h"
 #include "shell/error_reporter.h"
 #include "shell/shell_state.h"
@@ -214,7 +214,7 @@ int32_t PageIndexOf(EventInterpreter& caller, int32_t pageOperand) {
 // The pages of a map event of the current map, as its map file holds them; null when the map has
 // no such event.
 const std::vector<EventPage>* PagesOfMapEvent(int32_t eventId) {
-    return mapLink().PagesOf(eventId);
+    return MapEventPages(eventId);
 }
 
 // A map event's page runs as a child of its own copy. No arguments and no return value pass;
@@ -238,9 +238,9 @@ void CallMapEvent(EventInterpreter& caller, const EventCommand& command, int32_t
     if (page < 0) {
         // The running page; newer data lets the event choose its page first.
         if (gameData().basicSettings.DataFormatVersion() >= PageIndexFormatVersion) {
-            mapLink().RefreshEventPage(caller, eventId);
+            RefreshMapEventPage(caller, eventId);
         }
-        child.OwnCommandList = *mapLink().ActiveCommandsOf(eventId);
+        child.OwnCommandList = *MapEventActiveCommands(eventId);
         if (child.OwnCommandList.empty()) {
             EventCommand end;
             end.arguments = {EndOfCommands};

@@ -6,7 +6,7 @@
 #include "interpreter/command_table.h"
 #include "interpreter/event_compiler.h"
 #include "interpreter/interpreter_state.h"
-#include "interpreter/map_link.h"
+#include "interpreter/upcalls.h"
 #include "interpreter/operands.h"
 #include "platform/os/close_request.h"
 #include "shell/error_reporter.h"
@@ -99,7 +99,7 @@ void ReserveEvent(EventInterpreter& context, const EventCommand& command) {
     } else if (m >= CommonEventNumberBase) {
         interpreterState().interpreter.ReservedCommonEvent = m - CommonEventNumberBase;
     } else {
-        mapLink().RequestEventStart(m);
+        RequestMapEventStart(m);
     }
 }
 
@@ -336,7 +336,7 @@ void EndEvent(EventInterpreter& context) {
     if (!context.IsMain || context.Depth != 0 || context.MapEventId == -1) {
         return;
     }
-    if (mapLink().TurnEventBack(context.MapEventId)) {
+    if (TurnMapEventBack(context.MapEventId)) {
         context.MapEventId = -1;
     }
 }

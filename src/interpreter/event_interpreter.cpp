@@ -9,7 +9,7 @@
 #include "interpreter/command_table.h"
 #include "interpreter/event_compiler.h"
 #include "interpreter/interpreter_state.h"
-#include "interpreter/map_link.h"
+#include "interpreter/upcalls.h"
 #include "interpreter/operands.h"
 #include "interpreter/text_entry_wait.h"
 #include "platform/os/folder_index.h"
@@ -112,19 +112,19 @@ bool Waits(EventInterpreter& context) {
     if (context.AwaitedCharacter != NoAwaitedCharacter) {
         const EventCommand* command = context.CurrentCommand;
         if (command != nullptr && command->arguments.size() > 1 &&
-            mapLink().CharacterOnRoute(context, ResolveOperand(context, command->arguments[1]))) {
+            MapCharacterOnRoute(context, ResolveOperand(context, command->arguments[1]))) {
             return true;
         }
         context.AwaitedCharacter = NoAwaitedCharacter;
     }
     if (context.RouteWait) {
-        if (mapLink().AnyCharacterOnRoute()) {
+        if (AnyMapCharacterOnRoute()) {
             return true;
         }
         context.RouteWait = false;
     }
     if (context.ScrollWait) {
-        if (mapLink().IsScrolling()) {
+        if (MapIsScrolling()) {
             return true;
         }
         context.ScrollWait = false;
@@ -182,7 +182,7 @@ bool StartReservedCommonEvent(EventInterpreter& context) {
 
 bool StartRequestedMapEvent(EventInterpreter& context) {
     int32_t eventId = -1;
-    const std::vector<EventCommand>* commands = mapLink().TakeStartRequest(eventId);
+    const std::vector<EventCommand>* commands = TakeMapEventStartRequest(eventId);
     if (commands == nullptr) {
         return false;
     }
@@ -314,7 +314,7 @@ void RunEventInterpreter(EventInterpreter& context) {
             }
         }
         CopyLocation(context);
-        mapLink().RequestEventRefresh();
+        RequestMapEventRefresh();
         shellState().appState.CurrentInterpreter = &context;
         if (!ExecuteEventCommands(context) || shellState().appState.GameState <= 0) {
             return;
@@ -331,7 +331,7 @@ void RunEventInterpreter(EventInterpreter& context) {
 }
 
 void StartNextEvent(EventInterpreter& context) {
-    mapLink().RefreshEventsIfRequested();
+    RefreshMapEventsIfRequested();
     if (StartReservedCommonEvent(context) || StartRequestedMapEvent(context)) {
         return;
     }

@@ -5,7 +5,7 @@
 #include "data/game_data.h"
 #include "interpreter/debug_log.h"
 #include "interpreter/interpreter_state.h"
-#include "interpreter/map_link.h"
+#include "interpreter/upcalls.h"
 #include "shell/debug_window.h"
 #include "shell/error_reporter.h"
 #include "shell/shell_state.h"
@@ -139,8 +139,8 @@ MoveRoute ResolveRouteOperands(EventInterpreter& context, const MoveRoute& route
                                   : 0;
     const int32_t savedMapEvent = context.MapEventId;
     if (command != nullptr && command->arguments.size() > 1 &&
-        mapLink().CharacterExists(context, reference)) {
-        context.MapEventId = mapLink().CharacterReferenceNumber(context, reference);
+        MapCharacterExists(context, reference)) {
+        context.MapEventId = MapCharacterReferenceNumber(context, reference);
     }
     const bool resolveAll =
         gameData().basicSettings.DataFormatVersion() < RouteOperandFormatVersion;

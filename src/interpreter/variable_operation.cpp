@@ -4,7 +4,7 @@
 #include "interpreter/command_handlers.h"
 #include "interpreter/command_table.h"
 #include "interpreter/event_compiler.h"
-#include "interpreter/map_link.h"
+#include "interpreter/upcalls.h"
 #include "interpreter/operands.h"
 #include "shell/error_reporter.h"
 #include "shell/random_generator.h"
@@ -385,7 +385,7 @@ bool OperateOnNumber(EventInterpreter& context, const OperationArguments& argume
         storeId = x;
         x = ResolveOperand(context, x);
     }
-    mapLink().RequestEventRefresh();
+    RequestMapEventRefresh();
 
     const int32_t assignment = AssignmentKind(options);
     int32_t value = 0;

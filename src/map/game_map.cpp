@@ -3,8 +3,8 @@
 #include "data/database_access.h"
 #include "data/game_data.h"
 #include "map/map_event_update.h"
-#include "map/map_host_links.h"
 #include "map/panorama_fog.h"
+#include "map/upcalls.h"
 #include "shell/shell_state.h"
 
 #include <algorithm>

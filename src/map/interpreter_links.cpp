@@ -1,29 +1,29 @@
 #include "map/interpreter_links.h"
 
 #include "interpreter/event_interpreter.h"
-#include "interpreter/map_link.h"
+#include "interpreter/upcalls.h"
 #include "map/map_state.h"
 #include "variables/variable_store.h"
 
 namespace {
 
-class GameMapLink final : public MapLink {
-public:
-    bool CharacterExists(const EventInterpreter& context, int32_t reference) override {
+// The map's answers to the interpreter core, as the functions its upcalls point to.
+struct InterpreterAnswers {
+    static bool CharacterExists(const EventInterpreter& context, int32_t reference) {
         return CharacterByReference(context, reference) != nullptr;
     }
 
-    int32_t CharacterReferenceNumber(const EventInterpreter& context, int32_t reference) override {
+    static int32_t CharacterReferenceNumber(const EventInterpreter& context, int32_t reference) {
         const Game_Character* character = CharacterByReference(context, reference);
         return character != nullptr ? character->characterId : 0;
     }
 
-    bool CharacterOnRoute(const EventInterpreter& context, int32_t reference) override {
+    static bool CharacterOnRoute(const EventInterpreter& context, int32_t reference) {
         const Game_Character* character = CharacterByReference(context, reference);
         return character != nullptr && character->forcedRouteActive != 0;
     }
 
-    bool AnyCharacterOnRoute() override {
+    static bool AnyCharacterOnRoute() {
         const MapState& state = mapState();
         if (state.player.forcedRouteActive != 0) {
             return true;
@@ -41,21 +41,21 @@ public:
         return false;
     }
 
-    bool IsScrolling() override {
+    static bool IsScrolling() {
         const GameMap& map = mapState().gameMap;
         return map.ScrollRemainingX != 0 || map.ScrollRemainingY != 0;
     }
 
-    void RequestEventRefresh() override { mapState().gameMap.EventRefreshRequest = true; }
+    static void RequestEventRefresh() { mapState().gameMap.EventRefreshRequest = true; }
 
-    void RefreshEventsIfRequested() override {
+    static void RefreshEventsIfRequested() {
         GameMap& map = mapState().gameMap;
         if (map.EventRefreshRequest) {
             map.RefreshMapEvents();
         }
     }
 
-    const std::vector<EventCommand>* TakeStartRequest(int32_t& eventId) override {
+    static const std::vector<EventCommand>* TakeStartRequest(int32_t& eventId) {
         for (Game_Event& event : mapState().gameMap.events) {
             if (!event.startRequest || event.RunByParallelPage()) {
                 continue;
@@ -74,14 +74,14 @@ public:
         return nullptr;
     }
 
-    void RequestEventStart(int32_t eventId) override {
+    static void RequestEventStart(int32_t eventId) {
         Game_Event* event = mapState().gameMap.FindEvent(eventId);
         if (event != nullptr && !event->runningList.empty() && !event->RunByParallelPage()) {
             event->startRequest = true;
         }
     }
 
-    bool TurnEventBack(int32_t eventId) override {
+    static bool TurnEventBack(int32_t eventId) {
         Game_Event* event = mapState().gameMap.FindEvent(eventId);
         if (event == nullptr) {
             return false;
@@ -95,7 +95,7 @@ public:
         return true;
     }
 
-    void RefreshEventPage(const EventInterpreter& caller, int32_t eventId) override {
+    static void RefreshEventPage(const EventInterpreter& caller, int32_t eventId) {
         GameMap& map = mapState().gameMap;
         Game_Event* event = map.FindEvent(eventId);
         if (event == nullptr) {
@@ -114,12 +114,12 @@ public:
         event->RefreshPage(0);
     }
 
-    const std::vector<EventCommand>* ActiveCommandsOf(int32_t eventId) override {
+    static const std::vector<EventCommand>* ActiveCommandsOf(int32_t eventId) {
         const Game_Event* event = mapState().gameMap.FindEvent(eventId);
         return event != nullptr ? &event->runningList : nullptr;
     }
 
-    const std::vector<EventPage>* PagesOf(int32_t eventId) override {
+    static const std::vector<EventPage>* PagesOf(int32_t eventId) {
         GameMap& map = mapState().gameMap;
         if (map.FindEvent(eventId) == nullptr) {
             return nullptr;
@@ -128,8 +128,6 @@ public:
         return &map.data.events[static_cast<size_t>(index)].pages;
     }
 };
-
-GameMapLink gameMapLink;
 
 } // namespace
 
@@ -152,8 +150,24 @@ Game_Character* CharacterByNumber(int32_t reference) {
     return reference >= 0 ? state.gameMap.FindEvent(reference) : nullptr;
 }
 
+InterpreterUpcalls MapInterpreterUpcalls() {
+    using A = InterpreterAnswers;
+    return {&A::CharacterExists,
+            &A::CharacterReferenceNumber,
+            &A::CharacterOnRoute,
+            &A::AnyCharacterOnRoute,
+            &A::IsScrolling,
+            &A::RequestEventRefresh,
+            &A::RefreshEventsIfRequested,
+            &A::TakeStartRequest,
+            &A::RequestEventStart,
+            &A::TurnEventBack,
+            &A::RefreshEventPage,
+            &A::ActiveCommandsOf,
+            &A::PagesOf};
+}
+
 void InstallMapLinks() {
-    InstallMapLink(&gameMapLink);
     // The map record lives as long as the context that installs this; a new context installs anew.
     SetCurrentMapNumber(&mapState().gameMap.CurrentMapId);
 }

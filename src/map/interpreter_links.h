@@ -1,10 +1,11 @@
 #pragma once
 // The map's answers to what the interpreter core and the variable store ask of it.
 
+#include "interpreter/upcalls.h"
+
 #include <cstdint>
 
 class Game_Character;
-struct EventInterpreter;
 
 // The character that a reference names: -1 the context's own map event, -2 the player, -3 to -7
 // party members 1 to 5, 0 and up a map event of the current map; null for anything else and for
@@ -14,5 +15,8 @@ Game_Character* CharacterByReference(const EventInterpreter& context, int32_t re
 // 0 and up a map event of the current map.
 Game_Character* CharacterByNumber(int32_t reference);
 
-// Installs the live map's answers for the interpreter core and the variable store.
+// The live map's answers to the interpreter core, for the application to install.
+InterpreterUpcalls MapInterpreterUpcalls();
+
+// Installs the live map's answers for the variable store.
 void InstallMapLinks();

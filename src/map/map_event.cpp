@@ -2,7 +2,7 @@
 
 #include "data/game_data.h"
 #include "interpreter/interpreter_state.h"
-#include "map/map_host_links.h"
+#include "map/upcalls.h"
 #include "map/map_state.h"
 #include "map/move_route.h"
 #include "map/tile_passability.h"

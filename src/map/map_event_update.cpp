@@ -3,7 +3,7 @@
 #include "data/game_data.h"
 #include "game/running_game.h"
 #include "interpreter/interpreter_state.h"
-#include "map/map_host_links.h"
+#include "map/upcalls.h"
 #include "map/map_state.h"
 #include "map/move_route.h"
 #include "shell/random_generator.h"

@@ -19,6 +19,7 @@
 #include "save/save_parts.h"
 #include "save/save_state.h"
 #include "save/save_writer.h"
+#include "save/upcalls.h"
 #include "save/variables_part.h"
 #include "shell/error_reporter.h"
 #include "shell/shell_state.h"
@@ -35,11 +36,6 @@ namespace {
 
 // More than this many bytes from the end marker's position on make a file damaged.
 constexpr int32_t MostTrailingBytes = 200;
-
-LoadIntoGameLinks& Links() {
-    static LoadIntoGameLinks links;
-    return links;
-}
 
 const std::string& GameTitle() {
     static const std::string none;
@@ -104,9 +100,7 @@ void EndWithoutVariableDatabase() {
         FormatEventLocation(), "");
     app.GameState = -1;
     ReleaseStream();
-    if (Links().shutdownGame != nullptr) {
-        Links().shutdownGame();
-    }
+    ShutdownGameFromLoad();
 }
 
 void ResetLiveRecords() {
@@ -160,9 +154,7 @@ bool ReadBodyIntoLiveGame() {
     SaveStream& stream = saveStream();
     PlayChannelSound(0, -1, 0, 0, -1);
     PlayChannelSound(1, -1, 0, 0, -1);
-    if (Links().releaseLiveScene != nullptr) {
-        Links().releaseLiveScene();
-    }
+    ReleaseSceneBeforeLoad();
     shellState().appState.SceneRefreshPending = true;
     mapState().gameMap = GameMap();
     ResetLiveRecords();
@@ -185,9 +177,7 @@ bool ReadBodyIntoLiveGame() {
 
     RestoreInputPermissionsFromState(state, shellState().input);
     mapState().gameMap.EventRefreshRequest = true;
-    if (Links().applyLoadedScene != nullptr) {
-        Links().applyLoadedScene();
-    }
+    ApplySceneAfterLoad();
     ReadInputReplay(
         shellState().inputReplay,
         std::span<const uint8_t>(stream.buffer.data(), static_cast<size_t>(stream.size)),
@@ -196,10 +186,6 @@ bool ReadBodyIntoLiveGame() {
 }
 
 } // namespace
-
-void SetLoadIntoGameLinks(LoadIntoGameLinks links) {
-    Links() = links;
-}
 
 bool CheckSaveHeader(const std::string& fullName) {
     SaveStream& stream = saveStream();

@@ -24,17 +24,5 @@ bool CheckSaveHeader(const std::string& fullName);
 // failures show in the stream's `underrun`.
 bool ReadSaveBody(SaveRecord& record, bool loadIntoGame, bool startReplay);
 
-// What loading into the live game asks of the application, which installs it. Unset entries do
-// nothing (shutdownGame: the game state becomes -1 and the load returns false).
-struct LoadIntoGameLinks {
-    // Before the live records are reset: graphic cache and images, transition screens, fonts.
-    void (*releaseLiveScene)() = nullptr;
-    // After the body was read: transition image, font slot names, status line.
-    void (*applyLoadedScene)() = nullptr;
-    // Ends the program; does not return.
-    void (*shutdownGame)() = nullptr;
-};
-void SetLoadIntoGameLinks(LoadIntoGameLinks links);
-
 // How many further names moving a file aside tries before it gives up.
 inline constexpr int32_t MostMoveAsideAttempts = 64;

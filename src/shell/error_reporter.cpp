@@ -96,7 +96,7 @@ void AppendToDebugLog(const std::string& message, const std::string& detail,
     auto append = [&](const std::string& piece) {
         AppendDebugLogText(Utf8ToLocaleText(piece, localeName));
     };
-    const RunLoopPlace where = Links().runLoopPlace ? Links().runLoopPlace() : RunLoopPlace{};
+    const RunLoopPlace where = CurrentRunLoopPlace();
     append(message);
     append("\r\n");
     append(detail);
@@ -178,8 +178,8 @@ void ReportError(bool flushSaves, std::string message, std::string detail, std::
         screen != nullptr && screen->Drawing().MaskBufferExists()) {
         screen->Drawing().EnableMaskBuffer(false);
     }
-    if (flushSaves && Links().flushSaveWrites) {
-        Links().flushSaveWrites();
+    if (flushSaves) {
+        FlushPendingSaveWrites();
     }
 
     const std::string& folder = context.shell.ExecutableFolder;
@@ -214,10 +214,6 @@ void ReportError(bool flushSaves, std::string message, std::string detail, std::
     if (WaitForPlayer() && Links().messageFontSize) {
         platform::SetDefaultFontSize(Links().messageFontSize());
     }
-}
-
-std::string FormatEventLocation() {
-    return Links().eventLocation ? Links().eventLocation() : std::string();
 }
 
 void SetErrorReporterLinks(ErrorReporterLinks links) {

@@ -2,6 +2,8 @@
 // The one reporter of every problem that the game survives, and the texts that say where the
 // event interpreter stands.
 
+#include "shell/upcalls.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -24,29 +26,14 @@ bool ErrorReportsShown();
 // the entry. True when the first attempt to open the file succeeded.
 bool AppendErrorLog(const std::string& text);
 
-// What the reporter asks of the floors above it; the application installs the answers when it
-// makes its context. Unset entries: no save records to write, the run loop at no event.
-struct RunLoopPlace {
-    int32_t mapEventId = -1;
-    int32_t commonEventId = -1;
-    int32_t line = 0;
-};
+// What the reporter asks of the running game; the application installs it when it makes its
+// context. Unset: the default font keeps its size after a report.
 struct ErrorReporterLinks {
-    // Writes the cached save records (a report that asks for it comes first).
-    void (*flushSaveWrites)() = nullptr;
-    // Where the interpreter's run loop stands, for the debug log.
-    RunLoopPlace (*runLoopPlace)() = nullptr;
-    // The location text of the command now running.
-    std::string (*eventLocation)() = nullptr;
     // The active game state's message font size, which the default font takes again once the
     // player has answered a report.
     int32_t (*messageFontSize)() = nullptr;
 };
 void SetErrorReporterLinks(ErrorReporterLinks links);
-
-// The location text of the command now running, naming its map event or common event and line
-// and the chain of its callers; empty until the interpreter is linked.
-std::string FormatEventLocation();
 
 // What the reporter's wait for the player calls on each poll. Tests script input through them.
 struct ErrorWaitHooks {

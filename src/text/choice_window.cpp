@@ -10,8 +10,9 @@
 #include "shell/shell_state.h"
 #include "text/choice_layout.h"
 #include "text/text_game_values.h"
-#include "text/text_host_links.h"
+#include "text/upcalls.h"
 #include "text/text_state.h"
+#include "text/upcalls.h"
 #include "text/window_target.h"
 
 #include <algorithm>
@@ -219,14 +220,13 @@ void TakeInput(ChoiceWindow& window, MessageHandover& handover, const TextGameVa
 
 void DrawCells(platform::Renderer& target, const std::vector<int32_t>& cells, size_t first,
                int32_t cellWidth, int32_t cellHeight, const ChoiceRect& rect, int32_t m) {
-    const TextHostLinks& links = TextLinks();
-    if (links.drawWindowFrame == nullptr || cells.size() < first + 9) {
+    if (cells.size() < first + 9) {
         return;
     }
     std::array<int32_t, 9> nine{};
     std::copy_n(cells.begin() + static_cast<std::ptrdiff_t>(first), 9, nine.begin());
-    links.drawWindowFrame(target, nine, cellWidth, cellHeight, rect.left, rect.top, rect.right,
-                          rect.bottom, m);
+    DrawTextWindowFrame(target, nine, cellWidth, cellHeight, rect.left, rect.top, rect.right,
+                        rect.bottom, m);
 }
 
 } // namespace

@@ -35,7 +35,7 @@ public:
     // Reaches the input device, so a test that installs one sees the cursor change.
     void ShowMouseCursor(int32_t shown) override {
         Record("ShowMouseCursor", shown);
-        SubsystemServices::ShowMouseCursor(shown);
+        WindowServices::ShowMouseCursor(shown);
     }
     void ShutdownGame() override { Record("ShutdownGame"); }
 
@@ -60,23 +60,23 @@ public:
 
     void ConstructVariableStore() override {
         Record("ConstructVariableStore");
-        SubsystemServices::ConstructVariableStore();
+        LoadServices::ConstructVariableStore();
     }
     void AccelerateCommonEvents() override {
         Record("AccelerateCommonEvents");
-        SubsystemServices::AccelerateCommonEvents();
+        LoadServices::AccelerateCommonEvents();
     }
     void SetupEventInterpreter(EventInterpreter& context, bool isMain) override {
         Record("SetupEventInterpreter", isMain);
-        SubsystemServices::SetupEventInterpreter(context, isMain);
+        UpdateServices::SetupEventInterpreter(context, isMain);
     }
     void RunEventInterpreter(EventInterpreter& context) override {
         Record("RunEventInterpreter");
-        SubsystemServices::RunEventInterpreter(context);
+        UpdateServices::RunEventInterpreter(context);
     }
     void RunParallelCommonEvent(ParallelCommonEntry& entry) override {
         Record("RunParallelCommonEvent", entry.commonEventId);
-        SubsystemServices::RunParallelCommonEvent(entry);
+        UpdateServices::RunParallelCommonEvent(entry);
     }
 
     void LoadMap(int32_t mapId) override {
@@ -88,7 +88,7 @@ public:
     void LoadMapTiles(int32_t mapId) override { Record("LoadMapTiles", mapId); }
     void UpdateGameMap() override {
         Record("UpdateGameMap");
-        SubsystemServices::UpdateGameMap();
+        UpdateServices::UpdateGameMap();
     }
     void PlayMapSound() override { Record("PlayMapSound"); }
     void UpdatePlayer(bool input, bool movement) override {
@@ -97,16 +97,16 @@ public:
     void PlaceCharacter(Game_Character& character, int32_t x, int32_t y,
                         int32_t halfTiles) override {
         Record("PlaceCharacter", x, y, halfTiles);
-        SubsystemServices::PlaceCharacter(character, x, y, halfTiles);
+        UpdateServices::PlaceCharacter(character, x, y, halfTiles);
     }
     void SetCharacterGraphic(Game_Character& character, const std::string& name) override {
         Record("SetCharacterGraphic", name);
-        SubsystemServices::SetCharacterGraphic(character, name);
+        LoadServices::SetCharacterGraphic(character, name);
     }
     void ApplyCharacterSettings(Game_Character&) override { Record("ApplyCharacterSettings"); }
     void GatherParty() override {
         Record("GatherParty");
-        SubsystemServices::GatherParty();
+        UpdateServices::GatherParty();
     }
     void DrawCharacterSprite(CharacterSprite&) override { Record("DrawCharacterSprite"); }
     void LoadCharacterSprite(CharacterSprite&) override { Record("LoadCharacterSprite"); }
@@ -151,7 +151,7 @@ public:
     void UpdateScreenTone() override { Record("UpdateScreenTone"); }
     void ApplyScreenTone(bool additive, bool reset, ToneBrightness& out) override {
         Record("ApplyScreenTone", additive, reset);
-        SubsystemServices::ApplyScreenTone(additive, reset, out);
+        DrawServices::ApplyScreenTone(additive, reset, out);
     }
     void ApplyScreenFilter(int32_t stage) override { Record("ApplyScreenFilter", stage); }
     int32_t CaptureScreen(int32_t kind) override {

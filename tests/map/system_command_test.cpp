@@ -2,7 +2,7 @@
 // extra tile images and the restart, with paths kept inside the game folder.
 
 #include "commands/map_setting_text.h"
-#include "commands/restart_link.h"
+#include "commands/upcalls.h"
 #include "data/archive/file_layer.h"
 #include "data/temp_folder.h"
 #include "interpreter/command_dispatcher.h"
@@ -60,7 +60,7 @@ protected:
         ASSERT_TRUE(ConfineFilesToGameFolder(folder_.WithSlash()));
     }
     void TearDown() override {
-        SetRestartLink(nullptr);
+        InstallCommandsUpcalls({});
         ResetFileLayer();
         MapDrawTest::TearDown();
     }
@@ -272,7 +272,7 @@ int restarts = 0;
 
 TEST_F(SystemCommandTest, TheRestartGoesThroughItsLinkAndOtherSubCodesDoNothing) {
     restarts = 0;
-    SetRestartLink([] { ++restarts; });
+    InstallCommandsUpcalls({[] { ++restarts; }});
     EXPECT_FALSE(Run(14, "")) << "the restart does not finish";
     EXPECT_EQ(restarts, 1);
     for (int32_t subCode : {0, 15, 19, 21, -1}) {

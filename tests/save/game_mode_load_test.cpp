@@ -3,6 +3,7 @@
 
 #include "data/database_files.h"
 #include "map/map_state.h"
+#include "save/upcalls.h"
 #include "save_fixture.h"
 #include "writer/database_writer.h"
 
@@ -31,10 +32,10 @@ protected:
         writer::WriteDatabaseFiles(data, UserDatabaseStem, DatabaseWith(1, 0, 1));
         writer::WriteDatabaseFiles(data, VariableDatabaseStem, DatabaseWith(1, 0, 1));
         shutdowns = 0;
-        SetLoadIntoGameLinks({nullptr, nullptr, &RecordShutdown});
+        InstallSaveUpcalls({nullptr, nullptr, &RecordShutdown});
     }
     void TearDown() override {
-        SetLoadIntoGameLinks({});
+        InstallSaveUpcalls({});
         SaveTest::TearDown();
     }
 };

@@ -122,7 +122,7 @@ TEST_F(SavedMusicTest, LoadingTheSaveStartsItsMusicAndSoundAgain) {
     EXPECT_THAT(kit.calls, Not(Contains(testing::StartsWith("StartSound"))));
     ASSERT_EQ(ctx().activeGameState.Sound.currentBgmId, 1) << "read from the save";
 
-    SubsystemServices services;
+    SoundServices services;
     RestoreSavedSounds(services, 20);
     const int32_t music = manager().bgmHandle;
     const int32_t sea = manager().bgsHandle;
@@ -167,7 +167,7 @@ TEST_F(SavedMusicTest, LoadingASaveWithoutMusicLeavesBothChannelsSilent) {
     const std::vector<uint8_t> bytes = SavedElement();
     PlayBattleAndSea();
     LoadElement(bytes);
-    SubsystemServices services;
+    SoundServices services;
     RestoreSavedSounds(services, 20);
     Frames(22);
     EXPECT_THAT(kit.calls, Not(Contains(testing::StartsWith("StartSound"))));

@@ -5,7 +5,7 @@
 
 #include "app/context.h"
 #include "text/glyph_services.h"
-#include "text/text_host_links.h"
+#include "text/upcalls.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -30,9 +30,7 @@ protected:
         drawn().clear();
         sounds().clear();
         SetGlyphServices({&FontHandle, &Measure, nullptr, &Record, nullptr, nullptr});
-        TextHostLinks links;
-        links.playSoundEffect = [](int32_t entry) { sounds().push_back(entry); };
-        SetTextHostLinks(links);
+        InstallTextUpcalls({[](int32_t entry) { sounds().push_back(entry); }, nullptr});
     }
     void TearDown() override { ResetContext(); }
 

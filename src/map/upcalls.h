@@ -1,12 +1,12 @@
 #pragma once
 // What the map asks of the floors above it: whether a message or choice window is open, and the
-// sounds of the map and of move routes. The application installs them when it makes its context;
-// until then no window is open and nothing sounds.
+// sounds of the map and of move routes. The application installs the answers when it makes its
+// context; until then no window is open and nothing sounds.
 
 #include <cstdint>
 #include <string>
 
-struct MapHostLinks {
+struct MapUpcalls {
     bool (*windowOpen)() = nullptr;
     void (*playChannelSound)(int32_t channel, int32_t entry, int32_t fadeFrames,
                              int32_t startPosition, int32_t option) = nullptr;
@@ -15,8 +15,10 @@ struct MapHostLinks {
     void (*applyListVolume)(int32_t channel, bool takeFileVolume) = nullptr;
 };
 
-void SetMapHostLinks(const MapHostLinks& links);
+void InstallMapUpcalls(const MapUpcalls& upcalls);
+
 bool MessageOrChoiceWindowOpen();
+
 void PlayMapChannelSound(int32_t channel, int32_t entry, int32_t fadeFrames, int32_t startPosition,
                          int32_t option);
 // Registers a file name in a spare entry of the channel's list; the entry to play, -10 when

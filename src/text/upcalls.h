@@ -1,7 +1,7 @@
 #pragma once
-// What the text floor asks of its sibling floors: the frame drawing of the window images and the
-// window sounds. The application installs the links when it makes its context; until then no
-// frame draws and nothing sounds.
+// What the text floor asks of the floors above it: the window sounds and the drawing of a window
+// frame. The application installs the answers when it makes its context; until then nothing
+// sounds and no frame is drawn.
 
 #include <array>
 #include <cstdint>
@@ -10,7 +10,7 @@ namespace platform {
 class Renderer;
 }
 
-struct TextHostLinks {
+struct TextUpcalls {
     void (*playSoundEffect)(int32_t entry) = nullptr;
     // Draws the nine cells of a window frame stretched over (left, top)-(right, bottom), every
     // coordinate times scale.
@@ -19,7 +19,9 @@ struct TextHostLinks {
                             int32_t right, int32_t bottom, int32_t scale) = nullptr;
 };
 
-void SetTextHostLinks(const TextHostLinks& links);
-const TextHostLinks& TextLinks();
+void InstallTextUpcalls(const TextUpcalls& upcalls);
 
 void PlayWindowSound(int32_t entry);
+void DrawTextWindowFrame(platform::Renderer& renderer, const std::array<int32_t, 9>& cells,
+                         int32_t cellWidth, int32_t cellHeight, int32_t left, int32_t top,
+                         int32_t right, int32_t bottom, int32_t scale);

@@ -1,0 +1,17 @@
+#include "commands/upcalls.h"
+
+namespace {
+
+CommandsUpcalls installedUpcalls;
+
+} // namespace
+
+void InstallCommandsUpcalls(const CommandsUpcalls& upcalls) {
+    installedUpcalls = upcalls;
+}
+
+void RestartRuntime() {
+    if (installedUpcalls.restart != nullptr) {
+        installedUpcalls.restart();
+    }
+}

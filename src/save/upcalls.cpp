@@ -1,0 +1,29 @@
+#include "save/upcalls.h"
+
+namespace {
+
+SaveUpcalls installedSaveUpcalls;
+
+} // namespace
+
+void InstallSaveUpcalls(const SaveUpcalls& upcalls) {
+    installedSaveUpcalls = upcalls;
+}
+
+void ReleaseSceneBeforeLoad() {
+    if (installedSaveUpcalls.releaseLiveScene != nullptr) {
+        installedSaveUpcalls.releaseLiveScene();
+    }
+}
+
+void ApplySceneAfterLoad() {
+    if (installedSaveUpcalls.applyLoadedScene != nullptr) {
+        installedSaveUpcalls.applyLoadedScene();
+    }
+}
+
+void ShutdownGameFromLoad() {
+    if (installedSaveUpcalls.shutdownGame != nullptr) {
+        installedSaveUpcalls.shutdownGame();
+    }
+}
