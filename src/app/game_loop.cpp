@@ -14,7 +14,6 @@
 namespace {
 
 constexpr const char* kGameLoopCommonEventFile = "BasicData/CommonEvent.dat";
-constexpr int32_t kOldTextFormatVersion = 202;
 // System database type 7, record 0: the start map and the start position in tiles.
 constexpr int32_t kStartPositionType = 7;
 
@@ -106,11 +105,7 @@ void RequestStartTransfer() {
 } // namespace
 
 AppState ConstructAppState() {
-    AppState app;
-    if (ctx().basicSettings.DataFormatVersion() <= kOldTextFormatVersion) {
-        app.TextCompatibility = {1, -1};
-    }
-    return app;
+    return AppState();
 }
 
 int32_t RunEmptyScene(MapScene& /*scene*/) {

@@ -49,10 +49,6 @@ struct StatusLineMemory {
 };
 
 struct RunState {
-    // Bit 0: the test-play warning about positions outside the map is off.
-    int32_t TestPlayOptions = 0;
-    // 1 while MIDI playback is available.
-    int32_t MidiAvailable = 0;
     // The monitor that shows the game; the debug window is placed against its right edge.
     MonitorRect DebugMonitorRect;
     // Game.ini has been read: shutdown rewrites it only then, so that a start that failed before

@@ -83,8 +83,6 @@ struct AppState {
     // for sounds named by file.
     std::array<int32_t, 3> SoundListSizes{};
     std::array<int32_t, 3> AddedSoundEntries{};
-    // Text compatibility of old data (format 202 or less): 1, -1; else 0, 0.
-    std::array<int32_t, 2> TextCompatibility{};
     // After loading a save whose map needs its tiles reloaded.
     uint8_t MapTilesReloadRequest = 0;
     // Waiting time carried from one frame to the next, in ms; never above 0.

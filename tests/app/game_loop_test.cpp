@@ -180,13 +180,6 @@ TEST_F(GameLoopTest, TheResetPassShowsOrHidesTheCursorAsTheGameLeftSetIt) {
     ctx().inputDevice = nullptr;
 }
 
-TEST_F(GameLoopTest, OldDataGetsTheTextCompatibilityPair) {
-    ctx().basicSettings.shorts[15] = 202;
-    EXPECT_THAT(ConstructAppState().TextCompatibility, ElementsAre(1, -1));
-    ctx().basicSettings.shorts[15] = 203;
-    EXPECT_THAT(ConstructAppState().TextCompatibility, ElementsAre(0, 0));
-}
-
 TEST_F(GameLoopTest, TheDatabasesAreReadAgainOnEveryPassButTheFirstOfANormalRun) {
     bool databasesLoaded = true;
     ResetPass(*scene, databasesLoaded);
