@@ -11,6 +11,7 @@
 #include "app/text_links.h"
 #include "commands/commands.h"
 #include "commands/restart_link.h"
+#include "interpreter/command_dispatcher.h"
 #include "interpreter/event_location.h"
 #include "map/character_state_link.h"
 #include "map/interpreter_links.h"
@@ -26,6 +27,7 @@
 #include "sound/sound_manager.h"
 #include "text/fonts.h"
 #include "text/icons.h"
+#include "text/pending_message.h"
 #include "variables/compiled_text.h"
 
 #include <memory>
@@ -119,6 +121,14 @@ int32_t TileModeSetting() {
     return ctx().activeGameState.TileMode;
 }
 
+bool ScreenCaptureRequested() {
+    return ctx().screenTransition.CaptureRequest != 0;
+}
+bool TransitionWaitsForCapture() {
+    const ScreenTransitionState& transition = ctx().screenTransition;
+    return transition.TransitionActive != 0 && transition.CaptureRequest != 0;
+}
+
 uint8_t MouseCursorShown() {
     return ctx().activeGameState.MouseCursorShown;
 }
@@ -153,7 +163,9 @@ void InstallUpwardLinks() {
     InstallMapLinks();
     InstallMapDrawLinks();
     SetMapHostLinks({&MainInterpreterRunsEvent, &MessageOrChoiceWindowShown, &PlayChannelSound,
-                     &PlaySoundFile, &ApplyListVolume});
+                     &PlaySoundFile, &ApplyListVolume, &ScreenCaptureRequested});
+    SetTransitionCaptureWait(&TransitionWaitsForCapture);
+    SetContextRemovedLink(&ForgetMessageWaiter);
     SetCharacterStateLink({&PartyFollowersActive, &PlayerAddOnGraphicSetting,
                            &MemberAddOnGraphicSetting, &MoveDuringEventsSetting,
                            &FollowIntervalSetting, &CameraLockedSetting, &CameraOffsetSetting,
@@ -162,8 +174,8 @@ void InstallUpwardLinks() {
     SetMouseCursorSettingLink(&MouseCursorShown);
     InstallTextLinks();
     InstallPictureTextLinks();
-    SetErrorReporterLinks(
-        {&FlushSaveWrites, &RunLoopPlaceNow, &DescribeEventLocation, &MessageFontSize});
+    SetErrorReporterLinks({&FlushSaveWrites, &RunLoopPlaceNow, &DescribeEventLocation,
+                           &MessageFontSize, &StopInterpreterThisFrame});
     InstallLoadedGameSceneLinks();
     SetPictureMapLink(
         {&MapCameraX, &MapCameraY, &CurrentMapId, &MapWidth, &MapHeight, &MapLoopsX, &MapLoopsY});

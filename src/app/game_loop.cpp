@@ -10,6 +10,7 @@
 #include "shell/input_replay.h"
 #include "shell/input_state.h"
 #include "shell/random_generator.h"
+#include "sound/sound_lists.h"
 
 namespace {
 
@@ -95,11 +96,11 @@ void RequestStartTransfer() {
     AppState& app = context.appState;
     app.GameState = 1;
     context.gameMap.CurrentMapId = -1;
-    app.TransferPending = 0;
+    context.mapFrame.TransferPending = 0;
     const Database& system = context.SystemDatabase;
-    app.TransferMapId = GetDatabaseNumber(system, kStartPositionType, 0, 0);
-    app.TransferX = GetDatabaseNumber(system, kStartPositionType, 0, 1) * 2;
-    app.TransferY = GetDatabaseNumber(system, kStartPositionType, 0, 2) * 2;
+    context.mapFrame.TransferMapId = GetDatabaseNumber(system, kStartPositionType, 0, 0);
+    context.mapFrame.TransferX = GetDatabaseNumber(system, kStartPositionType, 0, 1) * 2;
+    context.mapFrame.TransferY = GetDatabaseNumber(system, kStartPositionType, 0, 2) * 2;
 }
 
 } // namespace
@@ -153,7 +154,7 @@ bool ResetPass(MapScene& scene, bool& databasesLoaded) {
     }
     services.UpdateWindowTitle(2);
     ResetSound(services);
-    context.appState.GameLoadedThisFrame = false;
+    context.interpreterRun.GameLoadedThisFrame = false;
     RestartInputReplay();
 
     if (!databasesLoaded || shell.TestPlayMode) {
@@ -164,12 +165,12 @@ bool ResetPass(MapScene& scene, bool& databasesLoaded) {
     services.LoadIcons();
     services.MakeTransitionScreens();
 
-    // The events' clock setting outlives the reset: it holds until the process ends.
-    const int32_t clockMode = context.appState.ClockMode;
-    const int32_t clockOffset = context.appState.ClockOffset;
+    // The game starts afresh; the events' clock setting, kept in the run state, outlives it.
     context.appState = ConstructAppState();
-    context.appState.ClockMode = clockMode;
-    context.appState.ClockOffset = clockOffset;
+    context.interpreterRun = InterpreterRun();
+    context.mapFrame = MapFrameState();
+    context.screenTransition = ScreenTransitionState();
+    context.messages = MessageWindowsState();
     RememberSoundListSizes();
     ReloadVariableDatabase(services);
     ReplaceStateRecords(services);

@@ -15,7 +15,7 @@ void ReleaseLiveScene() {
     platform::Renderer* renderer = MainRenderer();
     ClearGraphicCache(ctx().graphicCache, renderer);
     if (renderer != nullptr) {
-        MakeTransitionScreens(ctx().appState, *renderer);
+        MakeTransitionScreens(ctx().screenTransition, *renderer);
     }
     ChooseDefaultFont();
     LoadIcons();
@@ -24,8 +24,8 @@ void ReleaseLiveScene() {
 void ApplyLoadedScene() {
     platform::Renderer* renderer = MainRenderer();
     const ActiveGameState& state = ctx().activeGameState;
-    SetTransitionImage(ctx().appState, renderer, state.TransitionImage, state.TransitionTime,
-                       state.TransitionFlag != 0);
+    SetTransitionImage(ctx().screenTransition, renderer, state.TransitionImage,
+                       state.TransitionTime, state.TransitionFlag != 0);
 }
 
 void EndGame() {

@@ -59,6 +59,11 @@ struct RunState {
     // Archive paths read whole into memory at start-up, released at shutdown.
     std::vector<std::string> PreloadedArchives;
 
+    // How events read the clock: mode 1 breaks it down as UTC, any other as local time; the
+    // offset in seconds is added to the current time first. Kept until the process ends.
+    int32_t ClockMode = 0;
+    int32_t ClockOffset = 0;
+
     // Copies of Game.dat setting bytes 18 and 19, taken by each reset pass.
     int32_t DrawSmoothing = 0;
     int32_t RunWhileInactiveSetting = 0;

@@ -144,7 +144,7 @@ bool InitLibrary(bool windowed, int display) {
     SetMainWindow(kit.window.get(), kit.screen.get());
     // The system's text input (and its input method) stays off until an event opens a field.
     TextEntryKitInUse();
-    MakeTransitionScreens(ctx().appState, kit.screen->Drawing());
+    MakeTransitionScreens(ctx().screenTransition, kit.screen->Drawing());
     return true;
 }
 

@@ -226,7 +226,7 @@ void SubsystemServices::DeleteAllImages() {
 }
 void SubsystemServices::MakeTransitionScreens() {
     if (platform::Renderer* renderer = MainRenderer()) {
-        ::MakeTransitionScreens(ctx().appState, *renderer);
+        ::MakeTransitionScreens(ctx().screenTransition, *renderer);
     }
 }
 void SubsystemServices::ClearScreenMask() {
@@ -260,7 +260,7 @@ int32_t SubsystemServices::CaptureScreen(int32_t kind) {
 }
 void SubsystemServices::DrawScreenTransition() {
     if (platform::Renderer* renderer = MainRenderer()) {
-        ::DrawScreenTransition(ctx().appState, *renderer);
+        ::DrawScreenTransition(ctx().screenTransition, *renderer);
     }
 }
 void SubsystemServices::ClipMouseCursor(int32_t setting) {

@@ -5,6 +5,7 @@
 #include "data/helpers.h"
 #include "interpreter/command_dispatcher.h"
 #include "interpreter/command_table.h"
+#include "interpreter/interpreter_state.h"
 #include "interpreter/operands.h"
 #include "picture/picture_state.h"
 #include "save/input_permission_copy.h"
@@ -148,7 +149,7 @@ bool LoadGameLikeTheCommand(int32_t slot, const std::string& baseName) {
     }
     ResetEventInterpreter(pictureState().activeGameState.MainInterpreter);
     shellState().appState.SceneRefreshPending = true;
-    shellState().appState.GameLoadedThisFrame = true;
+    interpreterState().interpreterRun.GameLoadedThisFrame = true;
     return true;
 }
 

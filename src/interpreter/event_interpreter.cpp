@@ -34,9 +34,12 @@ void CopyLocation(const EventInterpreter& context) {
     where.Line = context.Line;
 }
 
+bool (*transitionCaptureWait)() = nullptr;
+void (*contextRemoved)(const EventInterpreter& context) = nullptr;
+
 bool StopsTheRun() {
     const ShellState& c = shellState();
-    return c.appState.GameLoadedThisFrame || c.appState.GameState <= 0;
+    return interpreterState().interpreterRun.GameLoadedThisFrame || c.appState.GameState <= 0;
 }
 
 // More than the frame's share of commands: most likely an endless loop without a wait.
@@ -57,7 +60,7 @@ void ReportOverrun(EventInterpreter& context) {
             u"1フレームあたりの処理が500万回を越えました！ 無限ループに入った疑いがあります"),
         detail, FormatEventLocation());
     context.WaitCounter = OverrunWaitTicks;
-    c.appState.CommandCount = 0;
+    interpreterState().interpreterRun.CommandCount = 0;
 }
 
 // The callee has ended: its return value goes to the caller's target.
@@ -105,8 +108,7 @@ bool Waits(EventInterpreter& context) {
         return true;
     }
     // A transfer that fades out over an empty screen holds its event until the new map shows.
-    const AppState& app = shellState().appState;
-    if (app.TransitionActive != 0 && app.CaptureRequest != 0) {
+    if (transitionCaptureWait != nullptr && transitionCaptureWait()) {
         return true;
     }
     if (context.AwaitedCharacter != NoAwaitedCharacter) {
@@ -137,10 +139,10 @@ bool Waits(EventInterpreter& context) {
         context.WaitCounter -= shellState().shell.FrameStep;
         return true;
     }
-    if (app.TransferPending != 0 && app.TransferMapId != CurrentMapId()) {
+    if (mapLink().TransferToAnotherMapPending()) {
         return true;
     }
-    return app.GameState == 0;
+    return shellState().appState.GameState == 0;
 }
 
 void ReportDatabaseReadError(const EventInterpreter& context) {
@@ -203,6 +205,14 @@ bool StartAutorunCommonEvent(EventInterpreter& context) {
 
 } // namespace
 
+void SetTransitionCaptureWait(bool (*waiting)()) {
+    transitionCaptureWait = waiting;
+}
+
+void SetContextRemovedLink(void (*forget)(const EventInterpreter& context)) {
+    contextRemoved = forget;
+}
+
 int32_t& BranchStateAt(EventInterpreter& context, int32_t indent) {
     static int32_t scratch = 0;
     if (indent < 0 || indent >= static_cast<int32_t>(BranchStateLevels)) {
@@ -222,17 +232,13 @@ int32_t ReadStartVariable(const CommonEvent& event) {
 
 void DestroyEventInterpreter(EventInterpreter& context) {
     // Error locations read the current context; a removed one must not be read.
-    AppState& app = shellState().appState;
-    if (app.CurrentInterpreter == &context) {
-        app.CurrentInterpreter = nullptr;
+    InterpreterRun& run = interpreterState().interpreterRun;
+    if (run.CurrentInterpreter == &context) {
+        run.CurrentInterpreter = nullptr;
     }
     // Nor may a window release a removed context when it closes.
-    if (app.messages.MessageWaiter == &context) {
-        app.messages.MessageWaiter = nullptr;
-    }
-    if (app.messages.ChoiceWaiter == &context) {
-        app.messages.ChoiceWaiter = nullptr;
-        app.messages.ChoiceResultIndent = -1;
+    if (contextRemoved != nullptr) {
+        contextRemoved(context);
     }
     TakeDownTextEntry(context);
     for (EventInterpreter& child : context.Children) {
@@ -284,14 +290,14 @@ void ResetEventInterpreter(EventInterpreter& context) {
 }
 
 void RunEventInterpreter(EventInterpreter& context) {
-    if (shellState().appState.GameLoadedThisFrame) {
+    if (interpreterState().interpreterRun.GameLoadedThisFrame) {
         return;
     }
     CopyLocation(context);
     // The frame's file lookups check each folder once: a loop over a missing file stays cheap.
     const platform::LookupBatch lookups;
     for (;;) {
-        if (++shellState().appState.CommandCount > CommandsPerFrameLimit) {
+        if (++interpreterState().interpreterRun.CommandCount > CommandsPerFrameLimit) {
             ReportOverrun(context);
         }
         if (!context.Children.empty() && !RunChild(context)) {
@@ -310,7 +316,7 @@ void RunEventInterpreter(EventInterpreter& context) {
         }
         CopyLocation(context);
         mapLink().RequestEventRefresh();
-        shellState().appState.CurrentInterpreter = &context;
+        interpreterState().interpreterRun.CurrentInterpreter = &context;
         if (!ExecuteEventCommands(context) || shellState().appState.GameState <= 0) {
             return;
         }
@@ -318,7 +324,7 @@ void RunEventInterpreter(EventInterpreter& context) {
             ReportDatabaseReadError(context);
             gameData().DatabaseReadErrorFlag = 0;
         }
-        if (shellState().appState.GameLoadedThisFrame) {
+        if (interpreterState().interpreterRun.GameLoadedThisFrame) {
             return;
         }
         ++context.Line;

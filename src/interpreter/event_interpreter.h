@@ -113,10 +113,17 @@ int32_t& BranchStateAt(EventInterpreter& context, int32_t indent);
 
 // Deletes an open text entry, storing its prefix into its target; frees lists and children.
 void DestroyEventInterpreter(EventInterpreter& context);
+// What must forget a context that goes away (the windows' waiting contexts); the application
+// installs it.
+void SetContextRemovedLink(void (*forget)(const EventInterpreter& context));
 // Sets a context up as a root context; the main one takes the autorun common events.
 void SetupEventInterpreter(int32_t ignored, bool isMain, EventInterpreter& context);
 // Forgets the running event and every wait; the line stays.
 void ResetEventInterpreter(EventInterpreter& context);
+// Whether a screen transition waits for its capture (a transfer that fades out over an empty
+// screen): every context then holds. The picture floor answers; the application installs it, and
+// until then no transition waits.
+void SetTransitionCaptureWait(bool (*waiting)());
 // One frame of one context: runs commands until one waits.
 void RunEventInterpreter(EventInterpreter& context);
 // Gives the idle main context its next event: a reserved common event, a started map event or

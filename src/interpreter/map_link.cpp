@@ -25,6 +25,10 @@ bool MapLink::IsScrolling() {
     return false;
 }
 
+bool MapLink::TransferToAnotherMapPending() {
+    return false;
+}
+
 void MapLink::RequestEventRefresh() {}
 
 void MapLink::RefreshEventsIfRequested() {}

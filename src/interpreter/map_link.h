@@ -23,6 +23,8 @@ public:
     // True while the player, a party member or a map event moves along a route.
     virtual bool AnyCharacterOnRoute();
     virtual bool IsScrolling();
+    // True while a transfer to another map than the current one waits for the next frame.
+    virtual bool TransferToAnotherMapPending();
 
     // Asks the map events to choose their pages again before the next event starts.
     virtual void RequestEventRefresh();

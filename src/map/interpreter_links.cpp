@@ -46,6 +46,12 @@ public:
         return map.ScrollRemainingX != 0 || map.ScrollRemainingY != 0;
     }
 
+    bool TransferToAnotherMapPending() override {
+        const MapState& state = mapState();
+        return state.mapFrame.TransferPending != 0 &&
+               state.mapFrame.TransferMapId != state.gameMap.CurrentMapId;
+    }
+
     void RequestEventRefresh() override { mapState().gameMap.EventRefreshRequest = true; }
 
     void RefreshEventsIfRequested() override {

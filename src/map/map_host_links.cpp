@@ -19,6 +19,11 @@ bool MessageOrChoiceWindowOpen() {
     return installedHostLinks.windowOpen != nullptr && installedHostLinks.windowOpen();
 }
 
+bool TransitionCaptureRequested() {
+    return installedHostLinks.transitionCaptureRequested != nullptr &&
+           installedHostLinks.transitionCaptureRequested();
+}
+
 void PlayMapChannelSound(int32_t channel, int32_t entry, int32_t fadeFrames, int32_t startPosition,
                          int32_t option) {
     if (installedHostLinks.playChannelSound != nullptr) {

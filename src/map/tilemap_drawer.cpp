@@ -271,7 +271,7 @@ void TilemapDrawer::DrawMapLayers(platform::Renderer* renderer, int32_t pass, in
         scrollOriginY -= map.ShakeOffsetY;
         originY = scrollOriginY;
         std::fill(progress.begin(), progress.end(), -1);
-        shellState().appState.MapDrawingCache[kFirstScreenRowCache] = kFirstScreenRow;
+        mapState().mapFrame.MapDrawingCache[kFirstScreenRowCache] = kFirstScreenRow;
     } else {
         originY = scrollOriginY % mapPixelHeight;
     }

@@ -7,6 +7,7 @@
 #include "picture/picture_image_cache.h"
 #include "picture/picture_list.h"
 #include "picture/screen_mask.h"
+#include "picture/screen_transition.h"
 #include "shell/live_record.h"
 
 struct PictureState {
@@ -16,6 +17,7 @@ struct PictureState {
     PictureImageCache pictureImageCache;
     PictureReleaseRequests pictureReleaseRequests;
     GraphicCache graphicCache;
+    ScreenTransitionState screenTransition;
 };
 
 inline LiveRecord<PictureState> livePictureState;

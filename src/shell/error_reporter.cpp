@@ -23,7 +23,6 @@ namespace {
 
 constexpr const char* kErrorLogName = "Game_ErrorLog.txt";
 constexpr const char* kLogSeparator = "--------------------";
-constexpr int32_t kStopCommandCount = 5000000;
 // The 11th poll in a row with the button held ends the wait.
 constexpr int kHeldPollsToDismiss = 10;
 constexpr int kPollMilliseconds = 16;
@@ -83,13 +82,6 @@ bool ProcessWindowMessagesTwice() {
     return window->ProcessWindowMessages();
 }
 
-// The game is quitting: the interpreter stops at once and the game-state loop ends the run.
-void StopForQuit() {
-    AppState& app = shellState().appState;
-    app.CommandCount = kStopCommandCount;
-    app.GameState = -1;
-}
-
 void AppendToDebugLog(const std::string& message, const std::string& detail,
                       const std::string& location) {
     const std::string_view localeName = LocaleNameOfTextCode(shellState().TextCodeIndex);
@@ -145,6 +137,13 @@ bool WaitForPlayer() {
 
 // A context that has called another stands on the line after its call.
 } // namespace
+
+void StopForQuit() {
+    if (Links().stopInterpreter) {
+        Links().stopInterpreter();
+    }
+    shellState().appState.GameState = -1;
+}
 
 bool AppendErrorLog(const std::string& text) {
     const std::string path = shellState().shell.ExecutableFolder + kErrorLogName;

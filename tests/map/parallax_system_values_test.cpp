@@ -110,22 +110,22 @@ TEST_F(ParallaxSystemValuesTest, DrawingValuesAreStoredAsWritten) {
 }
 
 TEST_F(ParallaxSystemValuesTest, FileTextsRaiseTheirReloadRequests) {
-    AppState& app = ctx().appState;
+    MapFrameState& frame = ctx().mapFrame;
     SetStringVariable(store(), kSystemString + 30, "Mist.png\n3\n-2\n5");
     EXPECT_EQ(State().PanoramaFile, "Mist.png\n3\n-2\n5");
     EXPECT_EQ(GetStringVariable(store(), kSystemString + 30), "Mist.png\n3\n-2\n5");
-    EXPECT_EQ(app.PanoramaReloadRequest, 1);
-    EXPECT_EQ(app.FogReloadRequest, 0);
+    EXPECT_EQ(frame.PanoramaReloadRequest, 1);
+    EXPECT_EQ(frame.FogReloadRequest, 0);
 
     SetStringVariable(store(), kSystemString + 31, "Mist.png");
     EXPECT_EQ(State().FogFile, "Mist.png");
-    EXPECT_EQ(app.FogReloadRequest, 1);
+    EXPECT_EQ(frame.FogReloadRequest, 1);
 
     // The next draw applies the text and takes the request back.
     PanoramaState panorama;
     panorama.shownNumber = State().PanoramaNumber;
     panorama.DrawPanorama(renderer);
-    EXPECT_EQ(app.PanoramaReloadRequest, 0);
+    EXPECT_EQ(frame.PanoramaReloadRequest, 0);
     EXPECT_EQ(State().PanoramaNumber, -2);
     EXPECT_EQ(State().PanoramaFile, "Mist.png");
     EXPECT_EQ(State().PanoramaSpeed, (std::array<int32_t, 2>{3, -2}));
