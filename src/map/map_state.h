@@ -35,8 +35,6 @@ struct MapFrameState {
 struct MapState {
     GameMap gameMap;
     Game_Player player;
-    // Set whenever a character's graphic or overlays change; the map scene rebuilds the sprites.
-    bool spriteRebuildRequest = false;
     // Outlives the reset pass: only the system command changes it.
     MapSettingList mapSettings;
     MapFrameState mapFrame;
