@@ -48,14 +48,9 @@ known=$(printf '%s\n' "${KNOWN_UPWARD_DECLARATIONS[@]}")
 edges=$(mktemp)
 trap 'rm -f "$edges"' EXIT
 
-# One line per include of the tree: path:line:text.
-includes() {
-    grep -rnE --include='*.h' --include='*.hpp' --include='*.cpp' --include='*.inc' \
-        '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]*/[^"]*"' "$root" || [[ $? -eq 1 ]]
-}
-
-status=0
-includes | awk -v root="$root/" -v floors="$floors" -v edges="$edges" '
+# What both checks share: the floor of each listed folder (floorOf, from the floors variable), the
+# folder that holds a path and the floor number of a folder.
+floor_functions='
     BEGIN {
         count = split(floors, lines, "\n")
         for (i = 1; i <= count; ++i) {
@@ -65,7 +60,6 @@ includes | awk -v root="$root/" -v floors="$floors" -v edges="$edges" '
             }
         }
         top = count + 1
-        failed = 0
     }
     # The listed folder holding the path, or "" for the root, or "?name" for a folder on no floor.
     function folderOf(path,    dir, probe, parts) {
@@ -87,6 +81,17 @@ includes | awk -v root="$root/" -v floors="$floors" -v edges="$edges" '
     function floorNumber(folder) {
         return folder == "" ? top : floorOf[folder]
     }
+'
+
+# One line per include of the tree: path:line:text.
+includes() {
+    grep -rnE --include='*.h' --include='*.hpp' --include='*.cpp' --include='*.inc' \
+        '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]*/[^"]*"' "$root" || [[ $? -eq 1 ]]
+}
+
+status=0
+includes | awk -v root="$root/" -v floors="$floors" -v edges="$edges" "$floor_functions"'
+    BEGIN { failed = 0 }
     {
         file = substr($0, length(root) + 1)
         rest = file
@@ -237,47 +242,20 @@ declarations() {
 }
 
 # Each forward declaration whose type only higher floors define.
-declarations | sort -k1,1 | awk -v floors="$floors" -v known="$known" '
+declarations | sort -k1,1 | awk -v floors="$floors" -v known="$known" "$floor_functions"'
     BEGIN {
-        count = split(floors, lines, "\n")
-        for (i = 1; i <= count; ++i) {
-            n = split(lines[i], names, " ")
-            for (j = 1; j <= n; ++j) {
-                floorOf[names[j]] = i
-            }
-        }
-        top = count + 1
         n = split(known, entries, "\n")
         for (i = 1; i <= n; ++i) {
             allowed[entries[i]] = 1
         }
         failed = 0
     }
-    # The listed folder holding the path, or "" for the root and for folders on no floor (the
-    # include check names those).
-    function folderOf(path,    dir, probe) {
-        dir = path
-        if (sub(/\/[^\/]*$/, "", dir) == 0) {
-            return ""
-        }
-        for (probe = dir; probe != ""; ) {
-            if (probe in floorOf) {
-                return probe
-            }
-            if (sub(/\/[^\/]*$/, "", probe) == 0) {
-                probe = ""
-            }
-        }
-        return ""
-    }
-    function floorNumber(folder) {
-        return folder == "" ? top : floorOf[folder]
-    }
     $1 == "definition" {
         definedIn[$2] = definedIn[$2] " " $3
         next
     }
-    $1 == "forward" && ($2 in definedIn) {
+    # A folder on no floor is left to the include check, which names it.
+    $1 == "forward" && ($2 in definedIn) && folderOf($3) !~ /^\?/ {
         from = folderOf($3)
         short = $2
         sub(/.*::/, "", short)
@@ -289,7 +267,7 @@ declarations | sort -k1,1 | awk -v floors="$floors" -v known="$known" '
         n = split(definedIn[$2], headers, " ")
         for (i = 1; i <= n; ++i) {
             to = folderOf(headers[i])
-            if (floorNumber(to) <= floorNumber(from)) {
+            if (to ~ /^\?/ || floorNumber(to) <= floorNumber(from)) {
                 reachable = 1
             } else if (highest == "") {
                 highest = headers[i]
@@ -297,8 +275,8 @@ declarations | sort -k1,1 | awk -v floors="$floors" -v known="$known" '
             }
         }
         if (!reachable) {
-            print $3 ":" $4 ": forward declaration of " $2 " (defined in " highest "; " where \
-                " is above " from ")"
+            print $3 ":" $4 ": forward declaration of " $2 " (defined in " highest "; " \
+                (where == "" ? "(root)" : where) " is above " from ")"
             failed = 1
         }
     }
