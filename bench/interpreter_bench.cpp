@@ -70,9 +70,9 @@ int64_t RunToEnd() {
     context.CommandList = &ctx().commonEventList[0].commands;
     int64_t commands = 0;
     while (context.CommandList != nullptr) {
-        ctx().appState.CommandCount = 0;
+        ctx().interpreterRun.CommandCount = 0;
         RunEventInterpreter(context);
-        commands += ctx().appState.CommandCount;
+        commands += ctx().interpreterRun.CommandCount;
     }
     return commands;
 }

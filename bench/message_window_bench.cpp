@@ -51,7 +51,7 @@ void BM_MessageWindowTyping(benchmark::State& state) {
     ctx().messageWindow = &message;
     std::string compiled;
     CompileText(compiled, {}, PageSource());
-    MessageHandover& handover = ctx().appState.messages;
+    MessageWindowsState& handover = ctx().messages;
     handover.MessageText = compiled;
     handover.MessageSource = 1;
     const auto frame = [&] {

@@ -90,7 +90,7 @@ bool RunFrame() {
     main.MapId = 1;
     main.CommandList = &ctx().commonEventList[0].commands;
     main.Line = 0;
-    ctx().appState.CommandCount = 0;
+    ctx().interpreterRun.CommandCount = 0;
     RunEventInterpreter(main);
     return main.WaitCounter > 0;
 }

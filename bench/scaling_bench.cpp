@@ -271,7 +271,7 @@ void BM_ScalingTyping(benchmark::State& state) {
     ctx().messageWindow = &message;
     std::string compiled;
     CompileText(compiled, {}, TypedSource(static_cast<int32_t>(state.range(0))));
-    MessageHandover& handover = ctx().appState.messages;
+    MessageWindowsState& handover = ctx().messages;
     handover.MessageText = compiled;
     handover.MessageSource = 1;
     const auto frame = [&] {

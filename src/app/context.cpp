@@ -65,16 +65,11 @@ bool MapLoopsY() {
     return ctx().gameMap.LoopY;
 }
 
-int32_t MessageFontSize() {
-    return ctx().activeGameState.message.TextSize;
-}
-
 void InstallUpwardLinks() {
     InstallUpcalls();
     InstallMapLinks();
     InstallTextLinks();
     InstallPictureTextLinks();
-    SetErrorReporterLinks({&MessageFontSize});
     SetPictureMapLink(
         {&MapCameraX, &MapCameraY, &CurrentMapId, &MapWidth, &MapHeight, &MapLoopsX, &MapLoopsY});
     SetPictureNameLink(&GetPictureName);

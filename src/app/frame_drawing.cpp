@@ -129,7 +129,7 @@ void DrawCharactersAndUpperRows(MapScene& scene, const ToneBrightness& brightnes
 void DrawFrozenScreen() {
     SetBlendOff();
     if (platform::Renderer* renderer = MainRenderer()) {
-        renderer->DrawImage(0, 0, ctx().appState.FrozenScreenImage, false);
+        renderer->DrawImage(0, 0, ctx().screenTransition.FrozenScreenImage, false);
     }
 }
 
@@ -155,7 +155,7 @@ void DrawMapScene(MapScene& scene) {
     SwitchMaskOff();
 
     SetNegativeToneBrightness();
-    context.appState.MapDrawingCache[0] = -99999;
+    context.mapFrame.MapDrawingCache[0] = -99999;
     // The drawer's view follows the camera (quarter pixels) each frame.
     scene.tileDrawer.scrollOriginX = context.gameMap.CameraX / 4;
     scene.tileDrawer.scrollOriginY = context.gameMap.CameraY / 4;
@@ -189,7 +189,7 @@ void DrawFrame(MapScene& scene) {
     SetDrawFilter(platform::DrawFilter::Nearest);
 
     // While a transition waits for its capture, only the transition is drawn.
-    if (app.CaptureRequest != 0) {
+    if (context.screenTransition.CaptureRequest != 0) {
         services.draw.DrawScreenTransition();
     } else {
         SetNegativeToneBrightness();
@@ -220,6 +220,6 @@ void DrawFrame(MapScene& scene) {
 
     UpdateStatusLine(scene.clock.NowMilliseconds());
     services.draw.ApplyScreenFilter(2);
-    app.CharacterGraphicsChanged = 0;
+    context.mapFrame.CharacterGraphicsChanged = 0;
     app.FrameTimings.drawing[0] = scene.clock.NowMicroseconds() - drawingStart;
 }

@@ -20,7 +20,7 @@ constexpr const char* kCommonEventFile = "BasicData/CommonEvent.dat";
 
 bool FrameMustStop() {
     const Context& context = ctx();
-    return context.appState.GameLoadedThisFrame || context.appState.SceneRefreshPending ||
+    return context.interpreterRun.GameLoadedThisFrame || context.appState.SceneRefreshPending ||
            context.appState.GameState == -1;
 }
 
@@ -29,7 +29,7 @@ bool FrameMustStop() {
 void RefreshScene(MapScene& scene) {
     Context& context = ctx();
     SceneServices services = scene.services;
-    context.appState.TextEntryState = 0;
+    context.interpreterRun.TextEntryState = 0;
     context.interpreter.TextEntryResult = -1;
     services.update.CloseChoiceWindow();
     services.load.ClearGraphicCache();
@@ -39,7 +39,7 @@ void RefreshScene(MapScene& scene) {
     services.load.LoadMessageWindowGraphics(scene.messageWindow);
 
     context.appState.SceneRefreshPending = false;
-    context.appState.GameLoadedThisFrame = false;
+    context.interpreterRun.GameLoadedThisFrame = false;
     RestoreSavedSounds(scene.services.sound, kRefreshSoundFadeFrames);
 
     LinkDatabases();
@@ -48,7 +48,7 @@ void RefreshScene(MapScene& scene) {
     }
     services.load.LoadCommonEvents(kCommonEventFile);
     services.load.AccelerateCommonEvents();
-    if (context.appState.MapTilesReloadRequest != 0) {
+    if (context.mapFrame.MapTilesReloadRequest != 0) {
         services.load.LoadMapTiles(context.gameMap.CurrentMapId);
     }
     services.update.SetupEventInterpreter(context.MainInterpreter, true);
@@ -63,10 +63,10 @@ void RefreshScene(MapScene& scene) {
 }
 
 void StepTransitionTimers() {
-    AppState& app = ctx().appState;
+    ScreenTransitionState& transition = ctx().screenTransition;
     const int32_t step = ctx().shell.FrameStep;
-    app.TransitionTimer = std::max(-10, app.TransitionTimer - step);
-    app.TransitionRemaining = std::max(-10, app.TransitionTimer - step);
+    transition.TransitionTimer = std::max(-10, transition.TransitionTimer - step);
+    transition.TransitionRemaining = std::max(-10, transition.TransitionTimer - step);
 }
 
 // The focus as this frame's input sample saw it.
@@ -107,7 +107,7 @@ bool UpdatePlayerFirst(MapScene& scene) {
         return false;
     }
     services.update.UpdatePlayer(true, false);
-    if (ctx().appState.TransferPending != 0) {
+    if (ctx().mapFrame.TransferPending != 0) {
         TransferMap(scene);
     }
     UpdateWindowsPicturesAndSound(services);
@@ -126,7 +126,7 @@ bool UpdateInterpretersFirst(MapScene& scene) {
         return false;
     }
     services.update.UpdatePlayer(true, true);
-    if (ctx().appState.TransferPending != 0) {
+    if (ctx().mapFrame.TransferPending != 0) {
         TransferMap(scene);
     }
     UpdateWindowsPicturesAndSound(services);
@@ -157,8 +157,8 @@ void UpdateMapSceneFrame(MapScene& scene) {
     }
     ActiveGameState& state = context.activeGameState;
     state.time.FrameCounter = (state.time.FrameCounter + 1) % kFrameCounterModulus;
-    if (app.TilesetGraphicsReload != 0) {
-        app.TilesetGraphicsReload = 0;
+    if (context.mapFrame.TilesetGraphicsReload != 0) {
+        context.mapFrame.TilesetGraphicsReload = 0;
         services.load.ReloadTilesetGraphics(scene.tileDrawer);
         if (state.view.MapZoomModeB != 0) {
             services.load.LoadTilesetGraphics(scene.tileDrawer);
@@ -175,14 +175,14 @@ void UpdateMapSceneFrame(MapScene& scene) {
     update[0] = scene.clock.NowMicroseconds() - update[0];
     scene.MapCameraX = context.gameMap.CameraX / 4;
     scene.MapCameraY = context.gameMap.CameraY / 4;
-    if (app.CharacterGraphicsChanged != 0) {
+    if (context.mapFrame.CharacterGraphicsChanged != 0) {
         for (CharacterSprite& sprite : scene.EventSprites) {
             services.load.LoadCharacterSprite(sprite);
         }
     }
 
     scene.pacing.FlipPending = false;
-    if (scene.pacing.DrawThisFrame && app.ScreenHold == 0) {
+    if (scene.pacing.DrawThisFrame && context.screenTransition.ScreenHold == 0) {
         DrawFrame(scene);
     }
     if (context.DebugLogChanged) {
@@ -212,11 +212,11 @@ void TransferMap(MapScene& scene) {
     GameMap& map = context.gameMap;
     SceneServices services = scene.services;
 
-    app.TransferPending = 0;
+    context.mapFrame.TransferPending = 0;
     bool mapChanged = false;
-    if (map.CurrentMapId != app.TransferMapId) {
+    if (map.CurrentMapId != context.mapFrame.TransferMapId) {
         services.sound.FreeIdleSounds(0);
-        services.load.LoadMap(app.TransferMapId);
+        services.load.LoadMap(context.mapFrame.TransferMapId);
         if (app.GameState == -1) {
             return;
         }
@@ -224,15 +224,18 @@ void TransferMap(MapScene& scene) {
         mapChanged = true;
     }
     Game_Player& player = context.player;
-    services.update.PlaceCharacter(player, app.TransferX, app.TransferY, 1);
+    services.update.PlaceCharacter(player, context.mapFrame.TransferX, context.mapFrame.TransferY,
+                                   1);
 
     const ShellGlobals& shell = context.shell;
     const int32_t scale = std::max(shell.WindowScale, 1);
     const ActiveGameState& state = context.activeGameState;
-    map.CameraX = TransferCameraPosition(app.TransferX, shell.TileSize, shell.ScreenWidth / scale,
-                                         state.view.ScreenOffsetX, map.Width(), map.LoopX);
-    map.CameraY = TransferCameraPosition(app.TransferY, shell.TileSize, shell.ScreenHeight / scale,
-                                         state.view.ScreenOffsetY, map.Height(), map.LoopY);
+    map.CameraX = TransferCameraPosition(context.mapFrame.TransferX, shell.TileSize,
+                                         shell.ScreenWidth / scale, state.view.ScreenOffsetX,
+                                         map.Width(), map.LoopX);
+    map.CameraY = TransferCameraPosition(context.mapFrame.TransferY, shell.TileSize,
+                                         shell.ScreenHeight / scale, state.view.ScreenOffsetY,
+                                         map.Height(), map.LoopY);
 
     if (player.followFlag != 0 || player.routeFlag != 0) {
         player.heldStep = player.nextStep;

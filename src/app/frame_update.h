@@ -13,7 +13,7 @@ constexpr int32_t PlayerFirstFormatVersion = 231;
 // The frame; called once per turn of the frame loop. Sets the scene's FlipPending when it drew.
 void UpdateMapSceneFrame(MapScene& scene);
 
-// Moves the player to TransferMapId, TransferX, TransferY (half tiles) of the AppState, loading
+// Moves the player to TransferMapId, TransferX, TransferY (half tiles) of the map frame, loading
 // the map when it differs from the current one, and places the camera.
 void TransferMap(MapScene& scene);
 

@@ -10,11 +10,11 @@
 #include "shell/input_replay.h"
 #include "shell/input_state.h"
 #include "shell/random_generator.h"
+#include "sound/sound_lists.h"
 
 namespace {
 
 constexpr const char* kGameLoopCommonEventFile = "BasicData/CommonEvent.dat";
-constexpr int32_t kOldTextFormatVersion = 202;
 // System database type 7, record 0: the start map and the start position in tiles.
 constexpr int32_t kStartPositionType = 7;
 
@@ -97,21 +97,17 @@ void RequestStartTransfer() {
     AppState& app = context.appState;
     app.GameState = 1;
     context.gameMap.CurrentMapId = -1;
-    app.TransferPending = 0;
+    context.mapFrame.TransferPending = 0;
     const Database& system = context.SystemDatabase;
-    app.TransferMapId = GetDatabaseNumber(system, kStartPositionType, 0, 0);
-    app.TransferX = GetDatabaseNumber(system, kStartPositionType, 0, 1) * 2;
-    app.TransferY = GetDatabaseNumber(system, kStartPositionType, 0, 2) * 2;
+    context.mapFrame.TransferMapId = GetDatabaseNumber(system, kStartPositionType, 0, 0);
+    context.mapFrame.TransferX = GetDatabaseNumber(system, kStartPositionType, 0, 1) * 2;
+    context.mapFrame.TransferY = GetDatabaseNumber(system, kStartPositionType, 0, 2) * 2;
 }
 
 } // namespace
 
 AppState ConstructAppState() {
-    AppState app;
-    if (ctx().basicSettings.DataFormatVersion() <= kOldTextFormatVersion) {
-        app.TextCompatibility = {1, -1};
-    }
-    return app;
+    return AppState();
 }
 
 int32_t RunEmptyScene(MapScene& /*scene*/) {
@@ -148,7 +144,6 @@ bool ResetPass(MapScene& scene, bool& databasesLoaded) {
         UiLanguage = 1;
     }
     const GameBasicSettings& settings = context.basicSettings;
-    context.run.DrawSmoothing = settings.SmoothScaling();
     context.run.RunWhileInactiveSetting = settings.RunWhileInactive();
     platform::SetRunWhileInactive(context.run.RunWhileInactiveSetting != 0);
     // The game being left decides, before its state is replaced below.
@@ -159,7 +154,7 @@ bool ResetPass(MapScene& scene, bool& databasesLoaded) {
     }
     services.window.UpdateWindowTitle(2);
     ResetSound(services);
-    context.appState.GameLoadedThisFrame = false;
+    context.interpreterRun.GameLoadedThisFrame = false;
     RestartInputReplay();
 
     if (!databasesLoaded || shell.TestPlayMode) {
@@ -170,12 +165,12 @@ bool ResetPass(MapScene& scene, bool& databasesLoaded) {
     services.load.LoadIcons();
     services.load.MakeTransitionScreens();
 
-    // The events' clock setting outlives the reset: it holds until the process ends.
-    const int32_t clockMode = context.appState.ClockMode;
-    const int32_t clockOffset = context.appState.ClockOffset;
+    // The game starts afresh; the events' clock setting, kept in the run state, outlives it.
     context.appState = ConstructAppState();
-    context.appState.ClockMode = clockMode;
-    context.appState.ClockOffset = clockOffset;
+    context.interpreterRun = InterpreterRun();
+    context.mapFrame = MapFrameState();
+    context.screenTransition = ScreenTransitionState();
+    context.messages = MessageWindowsState();
     RememberSoundListSizes();
     ReloadVariableDatabase(services);
     ReplaceStateRecords(services);

@@ -8,7 +8,7 @@
 
 class MapScene;
 
-// A fresh AppState: the defaults of its fields, with the text compatibility of the data format.
+// A fresh AppState: the defaults of its fields.
 AppState ConstructAppState();
 
 // Runs the reset pass and then the scene of the current state until the state becomes -1 or the

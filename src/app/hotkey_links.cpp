@@ -15,6 +15,7 @@
 #include "shell/main_window.h"
 #include "text/fonts.h"
 #include "text/icons.h"
+#include "text/pending_message.h"
 
 namespace {
 
@@ -48,6 +49,11 @@ void ReloadEditedGameData() {
     ReloadTestPlayData(services);
 }
 
+// F2 copies the choice under the cursor first, else the text picture under the mouse.
+void CopyPointedTextToClipboard() {
+    CopyNewestTextToClipboard(HighlightedChoiceText());
+}
+
 } // namespace
 
 void InstallHotkeyLinks() {
@@ -61,6 +67,6 @@ void InstallHotkeyLinks() {
     links.showVariableList = &ShowVariableListFromStart;
     links.openDebugWindow = &OpenDebugWindowBesideTheGame;
     links.reloadTestPlayData = &ReloadEditedGameData;
-    links.copyNewestTextToClipboard = &CopyNewestTextToClipboard;
+    links.copyNewestTextToClipboard = &CopyPointedTextToClipboard;
     SetHotkeyLinks(links);
 }

@@ -15,7 +15,7 @@ void ReleaseLiveScene() {
     platform::Renderer* renderer = MainRenderer();
     ClearGraphicCache(ctx().graphicCache, renderer);
     if (renderer != nullptr) {
-        MakeTransitionScreens(ctx().appState, *renderer);
+        MakeTransitionScreens(ctx().screenTransition, *renderer);
     }
     ChooseDefaultFont();
     LoadIcons();
@@ -24,7 +24,7 @@ void ReleaseLiveScene() {
 void ApplyLoadedScene() {
     platform::Renderer* renderer = MainRenderer();
     const ActiveGameState& state = ctx().activeGameState;
-    SetTransitionImage(ctx().appState, renderer, state.screen.TransitionImage,
+    SetTransitionImage(ctx().screenTransition, renderer, state.screen.TransitionImage,
                        state.screen.TransitionTime, state.screen.TransitionFlag != 0);
 }
 

@@ -49,10 +49,6 @@ struct StatusLineMemory {
 };
 
 struct RunState {
-    // Bit 0: the test-play warning about positions outside the map is off.
-    int32_t TestPlayOptions = 0;
-    // 1 while MIDI playback is available.
-    int32_t MidiAvailable = 0;
     // The monitor that shows the game; the debug window is placed against its right edge.
     MonitorRect DebugMonitorRect;
     // Game.ini has been read: shutdown rewrites it only then, so that a start that failed before
@@ -63,8 +59,12 @@ struct RunState {
     // Archive paths read whole into memory at start-up, released at shutdown.
     std::vector<std::string> PreloadedArchives;
 
-    // Copies of Game.dat setting bytes 18 and 19, taken by each reset pass.
-    int32_t DrawSmoothing = 0;
+    // How events read the clock: mode 1 breaks it down as UTC, any other as local time; the
+    // offset in seconds is added to the current time first. Kept until the process ends.
+    int32_t ClockMode = 0;
+    int32_t ClockOffset = 0;
+
+    // A copy of Game.dat setting byte 19, taken by each reset pass.
     int32_t RunWhileInactiveSetting = 0;
 
     FrameCounting frameCounting;

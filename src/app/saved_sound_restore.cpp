@@ -14,8 +14,8 @@ namespace {
 // entries of its list; the id that plays it again.
 int32_t RestoreSoundNamedByFile(SoundServices& services, int32_t channel, int32_t savedId,
                                 const std::string& fileName, const std::array<int32_t, 3>& values) {
-    AppState& app = ctx().appState;
-    const int32_t listSize = app.SoundListSizes[static_cast<size_t>(channel)];
+    SoundState& sound = ctx();
+    const int32_t listSize = sound.SoundListSizes[static_cast<size_t>(channel)];
     if (savedId != -3 && savedId < listSize) {
         return savedId;
     }
@@ -30,7 +30,7 @@ int32_t RestoreSoundNamedByFile(SoundServices& services, int32_t channel, int32_
     }
     services.LoadSoundFile(channel, listSize, fileName);
     EnterSoundFileHandle(channel, listSize, fileName);
-    ++app.AddedSoundEntries[static_cast<size_t>(channel)];
+    ++sound.AddedSoundEntries[static_cast<size_t>(channel)];
     return listSize;
 }
 

@@ -24,7 +24,7 @@ int32_t ViewHeight() {
 
 // Zoom B lowers the map-drawing cache value to -1 at most and derives the row offset from it.
 int32_t LowerDrawingCacheValue() {
-    int32_t& value = ctx().appState.MapDrawingCache[1];
+    int32_t& value = ctx().mapFrame.MapDrawingCache[1];
     value = std::min(value, -1);
     return value;
 }

@@ -131,7 +131,7 @@ std::string LogicBar() {
 
 std::string TestPlayTitle(StatusLineMemory& memory, int32_t innerRate, int32_t speed) {
     Context& context = ctx();
-    memory.commandCounts[memory.nextCommandSlot] = context.appState.CommandCount;
+    memory.commandCounts[memory.nextCommandSlot] = context.interpreterRun.CommandCount;
     memory.nextCommandSlot = (memory.nextCommandSlot + 1) % 5;
     const int32_t commands =
         *std::max_element(std::begin(memory.commandCounts), std::end(memory.commandCounts));

@@ -226,7 +226,7 @@ void LoadServices::DeleteAllImages() {
 }
 void LoadServices::MakeTransitionScreens() {
     if (platform::Renderer* renderer = MainRenderer()) {
-        ::MakeTransitionScreens(ctx().appState, *renderer);
+        ::MakeTransitionScreens(ctx().screenTransition, *renderer);
     }
 }
 void LoadServices::ClearScreenMask() {
@@ -260,7 +260,7 @@ int32_t DrawServices::CaptureScreen(int32_t kind) {
 }
 void DrawServices::DrawScreenTransition() {
     if (platform::Renderer* renderer = MainRenderer()) {
-        ::DrawScreenTransition(ctx().appState, *renderer);
+        ::DrawScreenTransition(ctx().screenTransition, *renderer);
     }
 }
 void WindowServices::ClipMouseCursor(int32_t setting) {

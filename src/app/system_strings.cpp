@@ -94,7 +94,7 @@ std::string GameSystemString(int32_t n) {
     }
     const Context& context = ctx();
     if (n >= kFirstChoiceText && n <= kLastChoiceText) {
-        return context.appState.messages.ChoiceTexts[static_cast<size_t>(n - kFirstChoiceText)];
+        return context.messages.ChoiceTexts[static_cast<size_t>(n - kFirstChoiceText)];
     }
     switch (n) {
     case 1:
@@ -106,13 +106,13 @@ std::string GameSystemString(int32_t n) {
     case 6:
         return GetKeyConfigName(n - 4, false);
     case 25:
-        return context.appState.messages.LastMessageText;
+        return context.messages.LastMessageText;
     case 52:
         return context.shell.DataFolder;
     case 54:
         return context.appState.ErrorText;
     case 55:
-        return FormatCallChain(context.appState.CurrentInterpreter, false);
+        return FormatCallChain(context.interpreterRun.CurrentInterpreter, false);
     case 70:
     case 71:
         return PadText(n);
@@ -132,8 +132,8 @@ void SetGameSystemString(int32_t n, const std::string& text) {
     }
     *field = text;
     if (n == kPanoramaText) {
-        ctx().appState.PanoramaReloadRequest = 1;
+        ctx().mapFrame.PanoramaReloadRequest = 1;
     } else if (n == kFogText) {
-        ctx().appState.FogReloadRequest = 1;
+        ctx().mapFrame.FogReloadRequest = 1;
     }
 }

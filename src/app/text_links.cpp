@@ -8,5 +8,5 @@ void InstallTextLinks() {
 }
 
 bool MessageOrChoiceWindowShown() {
-    return ctx().appState.messages.WindowShown != 0;
+    return ctx().messages.WindowShown != 0;
 }

@@ -24,9 +24,9 @@ int32_t SecondFraction() {
 
 // The clock as events see it: moved by the clock offset, as UTC or local time by the clock mode.
 platform::CalendarTime EventClock() {
-    const AppState& app = ctx().appState;
-    return platform::BreakDownCalendarTime(platform::CurrentCalendarSeconds() + app.ClockOffset,
-                                           app.ClockMode == kClockUtc);
+    const RunState& run = ctx().run;
+    return platform::BreakDownCalendarTime(platform::CurrentCalendarSeconds() + run.ClockOffset,
+                                           run.ClockMode == kClockUtc);
 }
 
 bool ReadClock(int32_t n, int32_t& value) {
@@ -73,13 +73,13 @@ bool ReadTimeSystemValue(const VariableStore& store, int32_t n, int32_t& value) 
         value = bound.time.FrameSkipMode;
         return true;
     case 75:
-        value = ctx().appState.ClockMode;
+        value = ctx().run.ClockMode;
         return true;
     case 83:
-        value = ctx().appState.ClockOffset;
+        value = ctx().run.ClockOffset;
         return true;
     case 108:
-        value = ctx().appState.CommandCount;
+        value = ctx().interpreterRun.CommandCount;
         return true;
     case 110:
         value = static_cast<int32_t>(StepRandom(1, 0));
@@ -103,10 +103,10 @@ bool WriteTimeSystemValue(VariableStore& store, int32_t n, int32_t value) {
         WriteGameSpeed(bound, value);
         return true;
     case 75:
-        ctx().appState.ClockMode = value;
+        ctx().run.ClockMode = value;
         return true;
     case 83:
-        ctx().appState.ClockOffset = value;
+        ctx().run.ClockOffset = value;
         return true;
     case 110:
         StepRandom(2, static_cast<uint32_t>(value));

@@ -1,8 +1,11 @@
 #include "app/upcalls.h"
 
+#include "app/context.h"
 #include "app/loaded_game_scene.h"
 #include "app/startup.h"
+#include "app/text_links.h"
 #include "commands/upcalls.h"
+#include "interpreter/command_dispatcher.h"
 #include "interpreter/event_location.h"
 #include "interpreter/upcalls.h"
 #include "map/interpreter_links.h"
@@ -11,6 +14,7 @@
 #include "save/save_manager.h"
 #include "shell/upcalls.h"
 #include "sound/sound_manager.h"
+#include "text/pending_message.h"
 #include "text/upcalls.h"
 
 namespace {
@@ -31,13 +35,34 @@ void DrawWindowFrame(platform::Renderer& renderer, const std::array<int32_t, 9>&
     DrawWindowShape(renderer, frame, rect, scale);
 }
 
+bool ScreenCaptureRequested() {
+    return ctx().screenTransition.CaptureRequest != 0;
+}
+
+bool TransitionWaitsForItsCapture() {
+    const ScreenTransitionState& transition = ctx().screenTransition;
+    return transition.TransitionActive != 0 && transition.CaptureRequest != 0;
+}
+
+int32_t MessageFontSize() {
+    return ctx().activeGameState.message.TextSize;
+}
+
+InterpreterUpcalls InterpreterAnswers() {
+    InterpreterUpcalls upcalls = MapInterpreterUpcalls();
+    upcalls.transitionWaitsForCapture = &TransitionWaitsForItsCapture;
+    upcalls.contextRemoved = &ForgetMessageWaiter;
+    return upcalls;
+}
+
 } // namespace
 
 void InstallUpcalls() {
-    InstallShellUpcalls({&FlushSaveWrites, &RunLoopPlaceNow, &DescribeEventLocation});
-    InstallInterpreterUpcalls(MapInterpreterUpcalls());
-    InstallMapUpcalls(
-        {&MessageOrChoiceWindowShown, &PlayChannelSound, &PlaySoundFile, &ApplyListVolume});
+    InstallShellUpcalls({&FlushSaveWrites, &RunLoopPlaceNow, &DescribeEventLocation,
+                         &StopInterpreterThisFrame, &MessageFontSize});
+    InstallInterpreterUpcalls(InterpreterAnswers());
+    InstallMapUpcalls({&MessageOrChoiceWindowShown, &PlayChannelSound, &PlaySoundFile,
+                       &ApplyListVolume, &ScreenCaptureRequested});
     InstallTextUpcalls({&PlaySoundEffect, &DrawWindowFrame});
     InstallSaveUpcalls(LoadedGameSceneUpcalls());
     InstallCommandsUpcalls({&RestartGame});

@@ -128,13 +128,13 @@ bool ReadLiveWindowValue(int32_t n, int32_t& value) {
     const Context& context = ctx();
     switch (n) {
     case 12:
-        value = context.appState.messages.MessageWindowOpen != 0 ? 1 : 0;
+        value = context.messages.MessageWindowOpen != 0 ? 1 : 0;
         return true;
     case 13:
         value = context.MainInterpreter.CommandList != nullptr ? 1 : 0;
         return true;
     case 20:
-        value = context.appState.messages.CurrentChoice;
+        value = context.messages.CurrentChoice;
         return true;
     case 22:
         value = context.activeGameState.message.ChoiceStyle;

@@ -300,7 +300,7 @@ std::optional<int32_t> KeyInputResult(EventInterpreter& context, const EventComm
 
 void WaitForKeyInput(EventInterpreter& context) {
     // Keys typed into a text entry are not key input.
-    if (shellState().appState.GameLoadedThisFrame ||
+    if (interpreterState().interpreterRun.GameLoadedThisFrame ||
         interpreterState().interpreter.TextEntryResult == 1) {
         return;
     }

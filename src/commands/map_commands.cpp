@@ -41,27 +41,27 @@ bool HasOptionWord(const EventCommand& command) {
 // The player's transfer request; false while another transfer is pending.
 bool RequestPlayerTransfer(EventInterpreter& context, const EventCommand& command, bool place,
                            bool currentMap) {
-    AppState& app = shellState().appState;
-    if (app.TransferPending != 0 || app.TransitionActive != 0) {
+    MapFrameState& frame = mapState().mapFrame;
+    if (frame.TransferPending != 0 || pictureState().screenTransition.TransitionActive != 0) {
         return false;
     }
-    app.TransferPending = 1;
+    frame.TransferPending = 1;
     const std::vector<int32_t>& args = command.arguments;
     if (place) {
         const Database& system = gameData().SystemDatabase;
         const int32_t p = ResolveOperand(context, args[2]);
-        app.TransferMapId =
+        frame.TransferMapId =
             ResolveOperand(context, GetDatabaseNumber(system, kPlaceListType, p, 0));
-        app.TransferX =
+        frame.TransferX =
             Scaled(ResolveOperand(context, GetDatabaseNumber(system, kPlaceListType, p, 1)), 2);
-        app.TransferY =
+        frame.TransferY =
             Scaled(ResolveOperand(context, GetDatabaseNumber(system, kPlaceListType, p, 2)), 2);
     } else {
-        app.TransferMapId = currentMap || args[4] == -1 ? mapState().gameMap.CurrentMapId
-                                                        : ResolveOperand(context, args[4]);
+        frame.TransferMapId = currentMap || args[4] == -1 ? mapState().gameMap.CurrentMapId
+                                                          : ResolveOperand(context, args[4]);
         const int32_t m = HasOptionWord(command) && (args[5] & 1) != 0 ? 1 : 2;
-        app.TransferX = Scaled(ResolveOperand(context, args[2]), m);
-        app.TransferY = Scaled(ResolveOperand(context, args[3]), m);
+        frame.TransferX = Scaled(ResolveOperand(context, args[2]), m);
+        frame.TransferY = Scaled(ResolveOperand(context, args[3]), m);
     }
     // One tick, then the run loop holds the context while the transfer to another map is pending.
     context.WaitCounter = 1;
@@ -75,16 +75,17 @@ void StartTransferTransition(const EventCommand& command) {
         return;
     }
     const int32_t kind = (command.arguments[5] >> 4) & 0xF;
-    AppState& app = shellState().appState;
+    ScreenTransitionState& transition = pictureState().screenTransition;
     if (kind == 2) {
-        app.CaptureRequest = 1;
+        transition.CaptureRequest = 1;
     }
-    if ((kind == 1 || kind == 2) && app.WindowBusy == 0 && app.TransitionActive == 0) {
+    if ((kind == 1 || kind == 2) && transition.WindowBusy == 0 &&
+        transition.TransitionActive == 0) {
         platform::Renderer* renderer = MainRenderer();
         if (renderer != nullptr) {
-            CaptureTransitionScreen(app, *renderer);
+            CaptureTransitionScreen(transition, *renderer);
         }
-        StartScreenTransition(app, renderer);
+        StartScreenTransition(transition, renderer);
     }
 }
 
@@ -167,15 +168,14 @@ CommandResult SetTileAttribute(EventInterpreter& context, EventCommand& command)
         }
     }
     // The tile drawer takes its draw flags from the attribute table when it reloads.
-    shellState().appState.TilesetGraphicsReload = 1;
+    mapState().mapFrame.TilesetGraphicsReload = 1;
     return CommandResult::Finished;
 }
 
 CommandResult ChangeTileset(EventInterpreter& context, EventCommand& command) {
     if (mapState().gameMap.ChangeTileset(ResolveOperand(context, command.arguments[1]))) {
-        AppState& app = shellState().appState;
-        app.TilesetGraphicsReload = 1;
-        app.CharacterGraphicsChanged = 1;
+        mapState().mapFrame.TilesetGraphicsReload = 1;
+        mapState().mapFrame.CharacterGraphicsChanged = 1;
     }
     return CommandResult::Finished;
 }

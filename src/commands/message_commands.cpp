@@ -1,6 +1,6 @@
-// The message and choices commands: compile their texts, hand them to the message and choice
-// windows through the application state's hand-over, and make the context wait until the windows
-// release it; and the two close commands.
+// The message and choices commands: compile their texts, hand them to the text floor as a pending
+// message and pending choices, and make the context wait until the windows release it; and the
+// two close commands.
 
 #include "commands/commands.h"
 #include "data/helpers.h"
@@ -11,6 +11,7 @@
 #include "interpreter/operands.h"
 #include "shell/shell_state.h"
 #include "text/message_window.h"
+#include "text/pending_message.h"
 #include "text/text_state.h"
 #include "variables/compiled_text.h"
 #include "variables/variables_state.h"
@@ -21,14 +22,6 @@ namespace {
 constexpr VariableId kMessageDelayVariable = 9000010;
 constexpr size_t kChoiceSlots = 10;
 
-MessageHandover& Handover() {
-    return shellState().appState.messages;
-}
-
-bool WindowsFree() {
-    return Handover().MessageText.empty() && Handover().ChoiceText.empty();
-}
-
 void CopyMessageToClipboard(const std::string& compiled) {
     const GameIniSettings& settings = shellState().gameIni;
     if (settings.MainText_to_ClipBoard >= 1 && settings.ClipBoard_Use >= 1) {
@@ -38,45 +31,42 @@ void CopyMessageToClipboard(const std::string& compiled) {
     }
 }
 
-// Opens the choices of the command for the context. False when every choice text was empty:
-// nothing opens, the cancel bits are the branch result and the context does not wait.
-bool ChoicesCommand(EventInterpreter& context, const EventCommand& command) {
-    MessageHandover& handover = Handover();
+// The choices of the command for the context. When every choice text is empty nothing opens: the
+// cancel bits are the branch result, the context does not wait and the choices' text stays empty.
+PendingChoices ChoicesOf(EventInterpreter& context, const EventCommand& command) {
+    PendingChoices choices;
     interpreterState().interpreter.CloseChoices = false;
     const int32_t subCode = ArgumentAt(command, 1);
-    handover.ChoiceCount = subCode & 0xF;
-    for (std::string& text : handover.ChoiceTexts) {
-        text.clear();
-    }
-    std::string choices;
+    choices.ChoiceCount = subCode & 0xF;
+    std::string text;
     bool anyChoice = false;
     const CompileTextOptions options = CompileOptionsFor(context);
+    ClearNewestChoiceTexts();
     // The command holds at most ten choices; further texts have no slot.
     const size_t count = std::min(command.texts.size(), kChoiceSlots);
     for (size_t i = 0; i < count; ++i) {
         std::string compiled;
         CompileText(compiled, options, command.texts[i]);
         anyChoice = anyChoice || !compiled.empty();
-        choices += compiled;
-        choices += '\n';
-        handover.ChoiceTexts[i] = compiled;
+        text += compiled;
+        text += '\n';
+        SetNewestChoiceText(i, compiled);
     }
     context.WindowWait = true;
     const int32_t cancelBits = (subCode >> 4) & 0xF;
-    handover.ChoiceCancelResult = cancelBits - 2;
-    handover.ChoiceKeyOptions = (subCode >> 8) & 0xF;
-    handover.ChoiceResultIndent = command.indent;
-    handover.ChoiceWaiter = &context;
+    choices.ChoiceCancelResult = cancelBits - 2;
+    choices.ChoiceKeyOptions = (subCode >> 8) & 0xF;
+    choices.ChoiceResultIndent = command.indent;
+    choices.ChoiceWaiter = &context;
     if (!anyChoice) {
         interpreterState().interpreter.CloseChoices = true;
         interpreterState().interpreter.CloseMessage = false;
-        handover.ChoiceText.clear();
         BranchStateAt(context, command.indent) = cancelBits;
         context.WindowWait = false;
-        return false;
+        return choices;
     }
-    handover.ChoiceText = choices;
-    return true;
+    choices.ChoiceText = std::move(text);
+    return choices;
 }
 
 void RecordMessageSource() {
@@ -92,42 +82,37 @@ void RecordMessageSource() {
 
 // False while a message or choices are up (the command runs again next frame).
 bool MessageCommand(EventInterpreter& context) {
-    if (!WindowsFree()) {
+    if (!MessageWindowsFree()) {
         return false;
     }
-    MessageHandover& handover = Handover();
     const ActiveGameState& game = runningGame().activeGameState;
     CompileTextOptions options = CompileOptionsFor(context);
     options.wrap = true;
     options.prefix = &game.message.MessagePrefix;
     options.suffix = &game.message.MessageSuffix;
     options.firstLineNumber = true;
-    std::string compiled;
-    CompileText(compiled, options, TextAt(*context.CurrentCommand, 0));
+    PendingMessage message;
+    CompileText(message.MessageText, options, TextAt(*context.CurrentCommand, 0));
     // An empty message still opens the window.
-    if (compiled.empty()) {
-        compiled.push_back(' ');
+    if (message.MessageText.empty()) {
+        message.MessageText.push_back(' ');
     }
     context.WindowWait = true;
-    handover.MessageSource = 1;
-    handover.MessageWaiter = &context;
-    handover.MessageText = compiled;
-    handover.LastMessageText = compiled;
-    handover.MessageSettingSnapshot =
+    message.MessageSource = 1;
+    message.MessageWaiter = &context;
+    message.MessageSettingSnapshot =
         GetVariable(variablesState().variableStore, kMessageDelayVariable);
-    CopyMessageToClipboard(compiled);
+    CopyMessageToClipboard(message.MessageText);
+    // Handed over before the choices compile: their texts may read it as the newest message.
+    HandOverMessage(std::move(message));
     interpreterState().interpreter.CloseMessage = false;
     const std::vector<EventCommand>* list = context.CommandList;
     const auto next = static_cast<size_t>(context.Line) + 1;
     if (list != nullptr && context.Line >= 0 && next < list->size() &&
         (*list)[next].arguments.front() == static_cast<int32_t>(CommandCode::ChoicesCommand)) {
         context.Line = static_cast<int32_t>(next);
-        handover.ChoicesWithMessage = 1;
-        handover.ChoicesClosed = 0;
         const EventCommand choices = (*list)[next];
-        if (!ChoicesCommand(context, choices)) {
-            handover.ChoicesWithMessage = 0;
-        }
+        HandOverChoices(ChoicesOf(context, choices), true);
     }
     RecordMessageSource();
     return true;
@@ -142,13 +127,11 @@ void RegisterMessageCommands() {
     RegisterCommand(
         CommandCode::ChoicesCommand,
         [](EventInterpreter& context, EventCommand& command) {
-            if (!WindowsFree()) {
+            if (!MessageWindowsFree()) {
                 return CommandResult::Again;
             }
             interpreterState().interpreter.CloseChoices = true;
-            Handover().ChoicesWithMessage = 0;
-            Handover().ChoicesClosed = 0;
-            ChoicesCommand(context, command);
+            HandOverChoices(ChoicesOf(context, command), false);
             return CommandResult::Finished;
         },
         2);

@@ -149,7 +149,7 @@ bool LoadGameLikeTheCommand(int32_t slot, const std::string& baseName) {
     }
     ResetEventInterpreter(interpreterState().MainInterpreter);
     shellState().appState.SceneRefreshPending = true;
-    shellState().appState.GameLoadedThisFrame = true;
+    interpreterState().interpreterRun.GameLoadedThisFrame = true;
     return true;
 }
 

@@ -21,7 +21,7 @@ CommandResult SetTransition(EventInterpreter& context, EventCommand& command) {
     state.screen.TransitionTime =
         arguments.size() >= 4 ? ResolveOperand(context, arguments[3]) : arguments[2] & 0xFFFF;
     state.screen.TransitionFlag = (arguments[2] >> 16) & 1;
-    SetTransitionImage(shellState().appState, MainRenderer(), state.screen.TransitionImage,
+    SetTransitionImage(pictureState().screenTransition, MainRenderer(), state.screen.TransitionImage,
                        state.screen.TransitionTime, state.screen.TransitionFlag != 0);
     return CommandResult::Finished;
 }
@@ -35,28 +35,28 @@ void CaptureWholeScreen(int32_t image) {
 }
 
 CommandResult PrepareTransition() {
-    AppState& app = shellState().appState;
-    if (app.WindowBusy != 0 || app.TransitionActive != 0) {
+    ScreenTransitionState& transition = pictureState().screenTransition;
+    if (transition.WindowBusy != 0 || transition.TransitionActive != 0) {
         return CommandResult::Again;
     }
-    app.ScreenHold = 1;
-    CaptureWholeScreen(app.OldScreenImage);
+    transition.ScreenHold = 1;
+    CaptureWholeScreen(transition.OldScreenImage);
     return CommandResult::Finished;
 }
 
 CommandResult ExecuteTransition() {
-    AppState& app = shellState().appState;
-    if (app.ScreenHold == 0 && app.WindowBusy == 0) {
-        if (app.TransitionActive != 0) {
+    ScreenTransitionState& transition = pictureState().screenTransition;
+    if (transition.ScreenHold == 0 && transition.WindowBusy == 0) {
+        if (transition.TransitionActive != 0) {
             return CommandResult::Again;
         }
-        app.ScreenHold = 1;
-        CaptureWholeScreen(app.OldScreenImage);
+        transition.ScreenHold = 1;
+        CaptureWholeScreen(transition.OldScreenImage);
     }
-    if (app.TransitionActive != 0) {
+    if (transition.TransitionActive != 0) {
         return CommandResult::Again;
     }
-    StartScreenTransition(app, MainRenderer());
+    StartScreenTransition(transition, MainRenderer());
     return CommandResult::Finished;
 }
 
@@ -103,7 +103,7 @@ CommandResult ChangeScreenTone(EventInterpreter& context, EventCommand& command)
 CommandResult SetLiveScene(int32_t live) {
     runningGame().activeGameState.screen.LiveScene = live;
     if (live == 0) {
-        CaptureWholeScreen(shellState().appState.FrozenScreenImage);
+        CaptureWholeScreen(pictureState().screenTransition.FrozenScreenImage);
     }
     return CommandResult::Finished;
 }

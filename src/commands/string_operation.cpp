@@ -250,11 +250,11 @@ int32_t TextEntryMaxLength(int32_t requested) {
 // Opens the field and leaves the operation an empty source and kept text, so that the final
 // store empties the target. False while another entry runs: the command is tried again.
 bool StartTextEntry(StringOperationRun& op, int32_t options) {
-    AppState& app = shellState().appState;
-    if (app.TextEntryState != 0) {
+    InterpreterRun& run = interpreterState().interpreterRun;
+    if (run.TextEntryState != 0) {
         return false;
     }
-    app.TextEntryState = 1;
+    run.TextEntryState = 1;
     interpreterState().interpreter.TextEntryResult = 1;
     SetTextEntryFont();
 

@@ -125,7 +125,7 @@ void SetMapSetting(const std::string& text) {
     }
     settings[slot] = {parsed->imageName, parsed->offsetX, parsed->offsetY, parsed->pieces,
                       parsed->stepsPerPiece};
-    shellState().appState.TilesetGraphicsReload = 1;
+    mapState().mapFrame.TilesetGraphicsReload = 1;
 }
 
 } // namespace

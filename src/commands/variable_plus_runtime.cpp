@@ -25,8 +25,9 @@ constexpr int64_t Mebibyte = 1024 * 1024;
 constexpr int32_t CommonEventOffset = 500000;
 
 int32_t CurrentMapNumber() {
-    const AppState& app = shellState().appState;
-    return app.TransferPending != 0 ? app.TransferMapId : mapState().gameMap.CurrentMapId;
+    const MapState& state = mapState();
+    return state.mapFrame.TransferPending != 0 ? state.mapFrame.TransferMapId
+                                               : state.gameMap.CurrentMapId;
 }
 
 int32_t CurrentSoundNumber(int32_t channel) {

@@ -366,15 +366,6 @@ void LoadDatabases(bool keepVariableDatabase) {
     RebuildVariableDatabaseLayout();
 }
 
-void RememberSoundListSizes() {
-    AppState& app = shellState().appState;
-    for (size_t list = 0; list < app.SoundListSizes.size(); ++list) {
-        const auto type = static_cast<int32_t>(list) + 1;
-        app.SoundListSizes[list] = GetDataCount(gameData().SystemDatabase, type) - 10;
-        app.AddedSoundEntries[list] = 0;
-    }
-}
-
 void LinkDatabases() {
     GameData& context = gameData();
     for (Database* database :

@@ -32,11 +32,6 @@ bool LoadDatabaseDefinitions(Database& database, const std::string& stem, bool u
 // unless keepVariableDatabase, the Variable database and ctx().variableDatabaseLayout.
 void LoadDatabases(bool keepVariableDatabase);
 
-// Stores in the application state the sizes of the System database's sound lists (types 1 to 3)
-// without the 10 spare records that LoadDatabases added (-11 for a missing list), and clears the
-// counts of entries added to them.
-void RememberSoundListSizes();
-
 // Links each of the three databases of ctx() to all three, the targets of cross-database name
 // references. The name indexes stay as they are.
 void LinkDatabases();

@@ -278,18 +278,23 @@ CommandResult RunCommand(EventInterpreter& context, EventCommand& command) {
 
 } // namespace
 
+void StopInterpreterThisFrame() {
+    interpreterState().interpreterRun.CommandCount = CommandsPerFrameLimit;
+}
+
 bool ExecuteEventCommands(EventInterpreter& context) {
     static const bool coreRegistered = (RegisterCoreCommands(), true);
     (void)coreRegistered;
     AppState& app = shellState().appState;
+    InterpreterRun& run = interpreterState().interpreterRun;
     RunLoopLocation& where = interpreterState().currentLocation;
     --context.Line;
     for (;;) {
-        if (app.CommandCount >= CommandsPerFrameLimit || app.SceneRefreshPending) {
+        if (run.CommandCount >= CommandsPerFrameLimit || app.SceneRefreshPending) {
             return true;
         }
-        if (CloseRequestedDuringRun(app.CommandCount)) {
-            app.CommandCount = CommandsPerFrameLimit;
+        if (CloseRequestedDuringRun(run.CommandCount)) {
+            run.CommandCount = CommandsPerFrameLimit;
             app.GameState = -1;
             return true;
         }
@@ -305,7 +310,7 @@ bool ExecuteEventCommands(EventInterpreter& context) {
         // A stretch of compiled forms, with the no-operations between them, reports nothing and
         // changes no flag that ends the call: it runs apart, and the location is copied after it.
         if (command.arguments.front() >= FirstCompiledCode) {
-            if (const CompiledStretch stretch = RunCompiledStretch(context, app.CommandCount);
+            if (const CompiledStretch stretch = RunCompiledStretch(context, run.CommandCount);
                 stretch.commands > 0) {
                 where.Line = stretch.lastLine;
                 continue;
@@ -314,7 +319,7 @@ bool ExecuteEventCommands(EventInterpreter& context) {
         context.CurrentCommand = &command;
         switch (RunCommand(context, command)) {
         case CommandResult::Next:
-            ++app.CommandCount;
+            ++run.CommandCount;
             break;
         case CommandResult::Finished:
             return true;

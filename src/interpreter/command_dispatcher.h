@@ -81,6 +81,8 @@ enum class CommandCode : int32_t {
 
 // At this many commands in one frame the dispatcher stops chaining and the run loop reports.
 constexpr int32_t CommandsPerFrameLimit = 5000000;
+// Stops every context for the rest of the frame: the command count reaches the limit.
+void StopInterpreterThisFrame();
 // The pass count of an endless loop.
 constexpr int32_t EndlessLoopPasses = 2000000000;
 

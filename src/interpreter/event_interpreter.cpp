@@ -36,7 +36,7 @@ void CopyLocation(const EventInterpreter& context) {
 
 bool StopsTheRun() {
     const ShellState& c = shellState();
-    return c.appState.GameLoadedThisFrame || c.appState.GameState <= 0;
+    return interpreterState().interpreterRun.GameLoadedThisFrame || c.appState.GameState <= 0;
 }
 
 // More than the frame's share of commands: most likely an endless loop without a wait.
@@ -57,7 +57,7 @@ void ReportOverrun(EventInterpreter& context) {
             u"1フレームあたりの処理が500万回を越えました！ 無限ループに入った疑いがあります"),
         detail, FormatEventLocation());
     context.WaitCounter = OverrunWaitTicks;
-    c.appState.CommandCount = 0;
+    interpreterState().interpreterRun.CommandCount = 0;
 }
 
 // The callee has ended: its return value goes to the caller's target.
@@ -105,8 +105,7 @@ bool Waits(EventInterpreter& context) {
         return true;
     }
     // A transfer that fades out over an empty screen holds its event until the new map shows.
-    const AppState& app = shellState().appState;
-    if (app.TransitionActive != 0 && app.CaptureRequest != 0) {
+    if (TransitionWaitsForCapture()) {
         return true;
     }
     if (context.AwaitedCharacter != NoAwaitedCharacter) {
@@ -137,10 +136,10 @@ bool Waits(EventInterpreter& context) {
         context.WaitCounter -= shellState().shell.FrameStep;
         return true;
     }
-    if (app.TransferPending != 0 && app.TransferMapId != CurrentMapId()) {
+    if (MapTransferToAnotherMapPending()) {
         return true;
     }
-    return app.GameState == 0;
+    return shellState().appState.GameState == 0;
 }
 
 void ReportDatabaseReadError(const EventInterpreter& context) {
@@ -222,18 +221,12 @@ int32_t ReadStartVariable(const CommonEvent& event) {
 
 void DestroyEventInterpreter(EventInterpreter& context) {
     // Error locations read the current context; a removed one must not be read.
-    AppState& app = shellState().appState;
-    if (app.CurrentInterpreter == &context) {
-        app.CurrentInterpreter = nullptr;
+    InterpreterRun& run = interpreterState().interpreterRun;
+    if (run.CurrentInterpreter == &context) {
+        run.CurrentInterpreter = nullptr;
     }
     // Nor may a window release a removed context when it closes.
-    if (app.messages.MessageWaiter == &context) {
-        app.messages.MessageWaiter = nullptr;
-    }
-    if (app.messages.ChoiceWaiter == &context) {
-        app.messages.ChoiceWaiter = nullptr;
-        app.messages.ChoiceResultIndent = -1;
-    }
+    ForgetRemovedContext(context);
     TakeDownTextEntry(context);
     for (EventInterpreter& child : context.Children) {
         DestroyEventInterpreter(child);
@@ -289,14 +282,14 @@ void ResetEventInterpreter(EventInterpreter& context) {
 }
 
 void RunEventInterpreter(EventInterpreter& context) {
-    if (shellState().appState.GameLoadedThisFrame) {
+    if (interpreterState().interpreterRun.GameLoadedThisFrame) {
         return;
     }
     CopyLocation(context);
     // The frame's file lookups check each folder once: a loop over a missing file stays cheap.
     const platform::LookupBatch lookups;
     for (;;) {
-        if (++shellState().appState.CommandCount > CommandsPerFrameLimit) {
+        if (++interpreterState().interpreterRun.CommandCount > CommandsPerFrameLimit) {
             ReportOverrun(context);
         }
         if (!context.Children.empty() && !RunChild(context)) {
@@ -315,7 +308,7 @@ void RunEventInterpreter(EventInterpreter& context) {
         }
         CopyLocation(context);
         RequestMapEventRefresh();
-        shellState().appState.CurrentInterpreter = &context;
+        interpreterState().interpreterRun.CurrentInterpreter = &context;
         if (!ExecuteEventCommands(context) || shellState().appState.GameState <= 0) {
             return;
         }
@@ -323,7 +316,7 @@ void RunEventInterpreter(EventInterpreter& context) {
             ReportDatabaseReadError(context);
             gameData().DatabaseReadErrorFlag = 0;
         }
-        if (shellState().appState.GameLoadedThisFrame) {
+        if (interpreterState().interpreterRun.GameLoadedThisFrame) {
             return;
         }
         ++context.Line;

@@ -34,7 +34,7 @@ std::string ChainEntry(const EventInterpreter& context) {
 
 std::string DescribeEventLocation() {
     std::string text = GetCatalogText(u"処理地点:【");
-    const EventInterpreter* current = shellState().appState.CurrentInterpreter;
+    const EventInterpreter* current = interpreterState().interpreterRun.CurrentInterpreter;
     if (current == nullptr) {
         const RunLoopLocation& where = interpreterState().currentLocation;
         AppendLocationPieces(text, where.MapEventId, where.CommonEventId, where.Line);

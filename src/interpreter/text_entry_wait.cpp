@@ -49,7 +49,7 @@ bool TextEntryHolds(EventInterpreter& context) {
     if (state == platform::TextEntryRunning && shellState().input.autoEnter == 0 && !escape) {
         return true;
     }
-    shellState().appState.TextEntryState = 0;
+    interpreterState().interpreterRun.TextEntryState = 0;
     int32_t& result = interpreterState().interpreter.TextEntryResult;
     if (escape || state == platform::TextEntryCancelled) {
         kit.DeleteTextEntry(context.TextEntry);
@@ -71,7 +71,7 @@ void TakeDownTextEntry(EventInterpreter& context) {
     }
     TextEntryKitInUse().DeleteTextEntry(context.TextEntry);
     context.TextEntry = 0;
-    shellState().appState.TextEntryState = 0;
+    interpreterState().interpreterRun.TextEntryState = 0;
     interpreterState().interpreter.TextEntryResult = -1;
     StoreStringVariable(context, context.TextEntryTarget, context.TextEntryPrefix);
 }

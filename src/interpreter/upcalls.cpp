@@ -81,3 +81,20 @@ const std::vector<EventPage>* MapEventPages(int32_t eventId) {
     const auto call = Installed().pagesOf;
     return call != nullptr ? call(eventId) : nullptr;
 }
+
+bool MapTransferToAnotherMapPending() {
+    const auto call = Installed().transferToAnotherMapPending;
+    return call != nullptr && call();
+}
+
+bool TransitionWaitsForCapture() {
+    const auto call = Installed().transitionWaitsForCapture;
+    return call != nullptr && call();
+}
+
+void ForgetRemovedContext(const EventInterpreter& context) {
+    const auto call = Installed().contextRemoved;
+    if (call != nullptr) {
+        call(context);
+    }
+}

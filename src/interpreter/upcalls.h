@@ -1,7 +1,8 @@
 #pragma once
-// What the interpreter core asks of the floors above it: the current map and its characters. The
-// application installs the map's answers when it makes its context; until then the core sees an
-// empty map: no events, no characters, nothing moving or scrolling.
+// What the interpreter core asks of the floors above it: the current map and its characters,
+// whether a screen transition waits for its capture, and to forget a context that is removed. The
+// application installs the answers when it makes its context; until then the core sees an empty
+// map (no events, no characters, nothing moving, scrolling or transferring) and no transition.
 
 #include "data/event_records.h"
 
@@ -21,6 +22,8 @@ struct InterpreterUpcalls {
     // True while the player, a party member or a map event moves along a route.
     bool (*anyCharacterOnRoute)() = nullptr;
     bool (*isScrolling)() = nullptr;
+    // True while a transfer to another map than the current one waits for the next frame.
+    bool (*transferToAnotherMapPending)() = nullptr;
 
     // Asks the map events to choose their pages again before the next event starts.
     void (*requestEventRefresh)() = nullptr;
@@ -45,6 +48,12 @@ struct InterpreterUpcalls {
     const std::vector<EventCommand>* (*activeCommandsOf)(int32_t eventId) = nullptr;
     // The pages of the map event as its map file holds them; null when the map has no such event.
     const std::vector<EventPage>* (*pagesOf)(int32_t eventId) = nullptr;
+
+    // True while a screen transition waits for its capture (a transfer that fades out over an
+    // empty screen): every context then holds.
+    bool (*transitionWaitsForCapture)() = nullptr;
+    // A context is removed: the windows forget it as their waiter.
+    void (*contextRemoved)(const EventInterpreter& context) = nullptr;
 };
 
 void InstallInterpreterUpcalls(const InterpreterUpcalls& upcalls);
@@ -55,6 +64,9 @@ int32_t MapCharacterReferenceNumber(const EventInterpreter& context, int32_t ref
 bool MapCharacterOnRoute(const EventInterpreter& context, int32_t reference);
 bool AnyMapCharacterOnRoute();
 bool MapIsScrolling();
+bool MapTransferToAnotherMapPending();
+bool TransitionWaitsForCapture();
+void ForgetRemovedContext(const EventInterpreter& context);
 void RequestMapEventRefresh();
 void RefreshMapEventsIfRequested();
 const std::vector<EventCommand>* TakeMapEventStartRequest(int32_t& eventId);

@@ -187,7 +187,6 @@ bool Game_Character::SetCharacterGraphic(const std::string& fileName) {
     if (contains("$.PNG", "$.png")) {
         chipLayout = -1;
     }
-    mapState().spriteRebuildRequest = true;
     return true;
 }
 

@@ -374,7 +374,7 @@ void CharacterSprite::LoadCharacterSprite(platform::Renderer* renderer) {
     }
     Game_Character& c = *character;
     // After a tileset change the sheets load again: a tile graphic names a chip of the new one.
-    const bool keep = shellState().appState.CharacterGraphicsChanged == 0 &&
+    const bool keep = mapState().mapFrame.CharacterGraphicsChanged == 0 &&
                       loadedTile == c.tileGraphic && loadedFile == c.graphicFile &&
                       (c.tileGraphic >= 0 || c.graphicFile.empty() || layout == c.chipLayout);
     if (!keep && !LoadSheet(*renderer)) {

@@ -2,6 +2,7 @@
 
 #include "data/database_access.h"
 #include "data/game_data.h"
+#include "interpreter/interpreter_state.h"
 #include "map/map_event_update.h"
 #include "map/panorama_fog.h"
 #include "map/upcalls.h"
@@ -212,8 +213,8 @@ Game_Event* GameMap::FindEvent(int32_t eventId) {
 }
 
 void GameMap::UpdateGameMap() {
-    AppState& app = shellState().appState;
-    app.CommandCount = 0;
+    InterpreterRun& run = interpreterState().interpreterRun;
+    run.CommandCount = 0;
     if (EventRefreshRequest) {
         RefreshMapEvents();
     }
@@ -227,7 +228,7 @@ void GameMap::UpdateGameMap() {
     eventGrid.Open(*this);
     for (size_t i = 0; i < events.size(); ++i) {
         UpdateMapEvent(events[i]);
-        if (app.GameLoadedThisFrame) {
+        if (run.GameLoadedThisFrame) {
             eventGrid.Close();
             return;
         }

@@ -46,6 +46,12 @@ struct InterpreterAnswers {
         return map.ScrollRemainingX != 0 || map.ScrollRemainingY != 0;
     }
 
+    static bool TransferToAnotherMapPending() {
+        const MapState& state = mapState();
+        return state.mapFrame.TransferPending != 0 &&
+               state.mapFrame.TransferMapId != state.gameMap.CurrentMapId;
+    }
+
     static void RequestEventRefresh() { mapState().gameMap.EventRefreshRequest = true; }
 
     static void RefreshEventsIfRequested() {
@@ -157,6 +163,7 @@ InterpreterUpcalls MapInterpreterUpcalls() {
             &A::CharacterOnRoute,
             &A::AnyCharacterOnRoute,
             &A::IsScrolling,
+            &A::TransferToAnotherMapPending,
             &A::RequestEventRefresh,
             &A::RefreshEventsIfRequested,
             &A::TakeStartRequest,

@@ -8,13 +8,36 @@
 #include "map/player.h"
 #include "shell/live_record.h"
 
+#include <array>
+#include <cstdint>
+
+// What the map's frame update and drawing carry from one frame to the next; every reset pass
+// starts it afresh.
+struct MapFrameState {
+    // The map transfer that the next frame performs: map id and position in half tiles.
+    uint8_t TransferPending = 0;
+    int32_t TransferMapId = 0;
+    int32_t TransferX = 0;
+    int32_t TransferY = 0;
+    // The tile drawer reloads its images at the next frame.
+    uint8_t TilesetGraphicsReload = 0;
+    // Map events reload their images until a frame is drawn.
+    uint8_t CharacterGraphicsChanged = 0;
+    // After loading a save whose map needs its tiles reloaded.
+    uint8_t MapTilesReloadRequest = 0;
+    // Camera values last used by the map drawer.
+    std::array<int32_t, 6> MapDrawingCache{-99999, -99999, -99999, -99999, -99999, -99999};
+    // The panorama or fog file text changed: the layer applies it at its next draw.
+    uint8_t PanoramaReloadRequest = 0;
+    uint8_t FogReloadRequest = 0;
+};
+
 struct MapState {
     GameMap gameMap;
     Game_Player player;
-    // Set whenever a character's graphic or overlays change; the map scene rebuilds the sprites.
-    bool spriteRebuildRequest = false;
     // Outlives the reset pass: only the system command changes it.
     MapSettingList mapSettings;
+    MapFrameState mapFrame;
 };
 
 inline LiveRecord<MapState> liveMapState;

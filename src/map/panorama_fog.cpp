@@ -331,8 +331,7 @@ std::string ApplyParallaxFileText(const std::string& fileText, int32_t& speedX, 
 }
 
 void PanoramaState::DrawPanorama(platform::Renderer* renderer) {
-    Draw(*this, PanoramaSettings(), kPanorama, shellState().appState.PanoramaReloadRequest,
-         renderer);
+    Draw(*this, PanoramaSettings(), kPanorama, mapState().mapFrame.PanoramaReloadRequest, renderer);
 }
 
 void PanoramaState::UpdatePanoramaScroll() {
@@ -344,12 +343,12 @@ void PanoramaState::ChangePanorama(platform::Renderer* renderer) {
 }
 
 void PanoramaState::LoadPanoramaFile(platform::Renderer* renderer) {
-    LoadFile(*this, PanoramaSettings(), kPanorama, shellState().appState.PanoramaReloadRequest,
+    LoadFile(*this, PanoramaSettings(), kPanorama, mapState().mapFrame.PanoramaReloadRequest,
              renderer);
 }
 
 void FogState::DrawFog(platform::Renderer* renderer) {
-    Draw(*this, FogSettings(), kFog, shellState().appState.FogReloadRequest, renderer);
+    Draw(*this, FogSettings(), kFog, mapState().mapFrame.FogReloadRequest, renderer);
 }
 
 void FogState::UpdateFogScroll() {
@@ -361,7 +360,7 @@ void FogState::ChangeFog(platform::Renderer* renderer) {
 }
 
 void FogState::LoadFogFile(platform::Renderer* renderer) {
-    LoadFile(*this, FogSettings(), kFog, shellState().appState.FogReloadRequest, renderer);
+    LoadFile(*this, FogSettings(), kFog, mapState().mapFrame.FogReloadRequest, renderer);
 }
 
 void ApplyMapPanorama(int32_t mapId) {
@@ -402,7 +401,7 @@ void ApplyMapPanorama(int32_t mapId) {
     *s.speedX = number(1);
     *s.speedY = number(2);
     *s.divisor = number(3);
-    uint8_t& request = shellState().appState.PanoramaReloadRequest;
+    uint8_t& request = mapState().mapFrame.PanoramaReloadRequest;
     request = 1;
     if (s.fileText->empty()) {
         request = 0;

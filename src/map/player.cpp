@@ -53,8 +53,7 @@ int32_t PositiveModulo(int32_t value, int32_t modulus) {
 }
 
 bool TransferOrTransitionPending() {
-    const AppState& app = shellState().appState;
-    return app.TransferPending != 0 || app.CaptureRequest != 0;
+    return mapState().mapFrame.TransferPending != 0 || TransitionCaptureRequested();
 }
 
 bool WalkingAllowed(int32_t d) {

@@ -276,7 +276,7 @@ void TilemapDrawer::DrawMapLayers(platform::Renderer* renderer, const MapDrawVal
         scrollOriginY -= map.ShakeOffsetY;
         originY = scrollOriginY;
         std::fill(progress.begin(), progress.end(), -1);
-        shellState().appState.MapDrawingCache[kFirstScreenRowCache] = kFirstScreenRow;
+        mapState().mapFrame.MapDrawingCache[kFirstScreenRowCache] = kFirstScreenRow;
     } else {
         originY = scrollOriginY % mapPixelHeight;
     }

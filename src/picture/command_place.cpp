@@ -5,7 +5,7 @@
 #include "shell/shell_state.h"
 
 PictureCommandPlace RunningCommandPlace() {
-    const EventInterpreter* current = shellState().appState.CurrentInterpreter;
+    const EventInterpreter* current = interpreterState().interpreterRun.CurrentInterpreter;
     if (current != nullptr) {
         return {PictureCurrentMapId(), current->MapEventId, current->CommonEventId, current->Line};
     }

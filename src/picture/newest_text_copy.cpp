@@ -8,19 +8,11 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace {
 
 constexpr int32_t kMouseOverProperty = 8;
-
-std::optional<std::string> HighlightedChoiceText() {
-    const MessageHandover& messages = shellState().appState.messages;
-    const int32_t choice = messages.CurrentChoice;
-    if (choice < 0 || choice >= static_cast<int32_t>(messages.ChoiceTexts.size())) {
-        return std::nullopt;
-    }
-    return messages.ChoiceTexts[static_cast<size_t>(choice)];
-}
 
 std::optional<std::string> TextPictureUnderCursor() {
     std::vector<Picture>& pictures = pictureState().pictureList.pictures;
@@ -35,12 +27,12 @@ std::optional<std::string> TextPictureUnderCursor() {
 
 } // namespace
 
-void CopyNewestTextToClipboard() {
+void CopyNewestTextToClipboard(std::optional<std::string> highlightedChoice) {
     const GameIniSettings& settings = shellState().gameIni;
     if (settings.SelectedText_to_ClipBoard_F2 < 1 || settings.ClipBoard_Use < 1) {
         return;
     }
-    std::optional<std::string> compiled = HighlightedChoiceText();
+    std::optional<std::string> compiled = std::move(highlightedChoice);
     if (!compiled) {
         compiled = TextPictureUnderCursor();
     }

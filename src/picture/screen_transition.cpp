@@ -36,91 +36,96 @@ void DeleteImage(platform::Renderer& renderer, int32_t& image) {
 
 } // namespace
 
-void MakeTransitionScreens(AppState& app, platform::Renderer& renderer) {
-    DeleteImage(renderer, app.OldScreenImage);
-    DeleteImage(renderer, app.FrozenScreenImage);
+void MakeTransitionScreens(ScreenTransitionState& transition, platform::Renderer& renderer) {
+    DeleteImage(renderer, transition.OldScreenImage);
+    DeleteImage(renderer, transition.FrozenScreenImage);
     const ShellGlobals& shell = shellState().shell;
     const int scale = std::max(shell.WindowScale, 1);
     const int width = shell.ScreenWidth / scale * scale;
     const int height = shell.ScreenHeight / scale * scale;
-    app.OldScreenImage = renderer.CreateRenderTargetImage(width, height, false);
-    app.FrozenScreenImage = renderer.CreateRenderTargetImage(width, height, false);
+    transition.OldScreenImage = renderer.CreateRenderTargetImage(width, height, false);
+    transition.FrozenScreenImage = renderer.CreateRenderTargetImage(width, height, false);
 }
 
-void SetTransitionImage(AppState& app, platform::Renderer* renderer, int32_t id, int32_t duration,
-                        bool waitFlag) {
-    if (app.PreparedTransitionImage >= 1 &&
-        app.PreparedTransitionImage != app.TransitionBlendImage) {
-        DeleteHandle(renderer, app.PreparedTransitionImage);
+void SetTransitionImage(ScreenTransitionState& transition, platform::Renderer* renderer, int32_t id,
+                        int32_t duration, bool waitFlag) {
+    if (transition.PreparedTransitionImage >= 1 &&
+        transition.PreparedTransitionImage != transition.TransitionBlendImage) {
+        DeleteHandle(renderer, transition.PreparedTransitionImage);
     }
-    app.PreparedTransitionImage = 0;
+    transition.PreparedTransitionImage = 0;
     if (id >= 0) {
         const std::string name =
             GetDatabaseText(gameData().SystemDatabase, kTransitionImageType, id, 0);
-        app.TransitionImagePath = shellState().shell.DataRoot + name;
-        app.PreparedTransitionImage = LoadTransitionImage(renderer, app.TransitionImagePath);
-        app.PlainFade = 0;
+        transition.TransitionImagePath = shellState().shell.DataRoot + name;
+        transition.PreparedTransitionImage =
+            LoadTransitionImage(renderer, transition.TransitionImagePath);
+        transition.PlainFade = 0;
     } else if (id == kReloadTransitionImage) {
-        if (!app.TransitionImagePath.empty()) {
-            app.PreparedTransitionImage = LoadTransitionImage(renderer, app.TransitionImagePath);
+        if (!transition.TransitionImagePath.empty()) {
+            transition.PreparedTransitionImage =
+                LoadTransitionImage(renderer, transition.TransitionImagePath);
         }
         return;
     } else {
-        app.TransitionImagePath.clear();
-        app.PlainFade = 1;
+        transition.TransitionImagePath.clear();
+        transition.PlainFade = 1;
     }
-    app.TransitionDuration = duration;
-    app.TransitionWaitFlag = waitFlag ? 1 : 0;
+    transition.TransitionDuration = duration;
+    transition.TransitionWaitFlag = waitFlag ? 1 : 0;
 }
 
-void StartScreenTransition(AppState& app, platform::Renderer* renderer) {
-    app.ScreenHold = 0;
-    app.TransitionActive = 1;
-    app.TransitionTimer = app.TransitionDuration;
-    if (app.TransitionBlendImage != app.PreparedTransitionImage) {
-        DeleteHandle(renderer, app.TransitionBlendImage);
+void StartScreenTransition(ScreenTransitionState& transition, platform::Renderer* renderer) {
+    transition.ScreenHold = 0;
+    transition.TransitionActive = 1;
+    transition.TransitionTimer = transition.TransitionDuration;
+    if (transition.TransitionBlendImage != transition.PreparedTransitionImage) {
+        DeleteHandle(renderer, transition.TransitionBlendImage);
     }
-    app.TransitionKind = app.PlainFade;
-    app.TransitionBlendImage = app.PreparedTransitionImage;
-    app.TransitionLength = app.TransitionDuration;
-    app.TransitionRemaining = app.TransitionDuration;
+    transition.TransitionKind = transition.PlainFade;
+    transition.TransitionBlendImage = transition.PreparedTransitionImage;
+    transition.TransitionLength = transition.TransitionDuration;
+    transition.TransitionRemaining = transition.TransitionDuration;
 }
 
-void CaptureTransitionScreen(const AppState& app, platform::Renderer& renderer) {
+void CaptureTransitionScreen(const ScreenTransitionState& transition,
+                             platform::Renderer& renderer) {
     const ShellGlobals& shell = shellState().shell;
-    renderer.CopyDrawTargetToImage(0, 0, shell.ScreenWidth, shell.ScreenHeight, app.OldScreenImage);
+    renderer.CopyDrawTargetToImage(0, 0, shell.ScreenWidth, shell.ScreenHeight,
+                                   transition.OldScreenImage);
 }
 
-void DrawScreenTransition(AppState& app, platform::Renderer& renderer) {
-    if (app.TransitionActive == 0) {
+void DrawScreenTransition(ScreenTransitionState& transition, platform::Renderer& renderer) {
+    if (transition.TransitionActive == 0) {
         return;
     }
     renderer.SetDrawBrightness(255, 255, 255);
-    if (app.TransitionRemaining >= 0 && app.TransitionLength > 0) {
-        const int32_t opacity = app.TransitionRemaining * 255 / app.TransitionLength;
-        if (app.TransitionKind != 0) {
+    if (transition.TransitionRemaining >= 0 && transition.TransitionLength > 0) {
+        const int32_t opacity = transition.TransitionRemaining * 255 / transition.TransitionLength;
+        if (transition.TransitionKind != 0) {
             renderer.SetBlendMode(platform::BlendMode::Alpha, opacity);
-            renderer.DrawImage(0, 0, app.OldScreenImage, false);
+            renderer.DrawImage(0, 0, transition.OldScreenImage, false);
         } else {
             renderer.SetBlendMode(platform::BlendMode::Alpha, 255);
-            renderer.DrawImageWithTransition(0, 0, app.OldScreenImage, app.TransitionBlendImage,
-                                             255 - opacity, kBorderRange, false);
+            renderer.DrawImageWithTransition(0, 0, transition.OldScreenImage,
+                                             transition.TransitionBlendImage, 255 - opacity,
+                                             kBorderRange, false);
         }
         return;
     }
-    if (app.CaptureRequest != 0) {
-        app.CaptureRequest = 0;
-        CaptureTransitionScreen(app, renderer);
-        app.ScreenHold = 0;
-        app.TransitionActive = 1;
-        app.TransitionTimer = app.TransitionLength;
-        app.TransitionRemaining = app.TransitionLength;
+    if (transition.CaptureRequest != 0) {
+        transition.CaptureRequest = 0;
+        CaptureTransitionScreen(transition, renderer);
+        transition.ScreenHold = 0;
+        transition.TransitionActive = 1;
+        transition.TransitionTimer = transition.TransitionLength;
+        transition.TransitionRemaining = transition.TransitionLength;
         return;
     }
-    app.TransitionActive = 0;
-    app.TransitionKind = -1;
-    if (app.TransitionBlendImage != app.PreparedTransitionImage) {
-        renderer.DeleteHandle(app.TransitionBlendImage);
-        app.TransitionBlendImage = -1;
+    transition.TransitionActive = 0;
+    transition.TransitionKind = -1;
+    if (transition.TransitionBlendImage != transition.PreparedTransitionImage) {
+        renderer.DeleteHandle(transition.TransitionBlendImage);
+        transition.TransitionBlendImage = -1;
     }
 }

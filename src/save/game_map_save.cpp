@@ -88,7 +88,7 @@ bool ReadLayers(SaveStream& stream, GameMap& map) {
     for (std::vector<int32_t>& layer : map.data.layers) {
         layer.assign(static_cast<size_t>(cells), 0);
     }
-    shellState().appState.MapTilesReloadRequest = omitted ? 1 : 0;
+    mapState().mapFrame.MapTilesReloadRequest = omitted ? 1 : 0;
     if (omitted) {
         return true;
     }

@@ -316,7 +316,7 @@ bool LoadSaveFile(int32_t slot, bool loadIntoGame, bool startReplay, const std::
         ReleaseStream();
         return false;
     }
-    shellState().appState.CurrentInterpreter = nullptr;
+    interpreterState().interpreterRun.CurrentInterpreter = nullptr;
     SaveRecord& record = SaveRecordFor(cacheName);
     ReadSaveBody(record, loadIntoGame, startReplay);
 

@@ -1,5 +1,7 @@
 #include "shell/error_reporter.h"
 
+#include "shell/upcalls.h"
+
 #include "catalog/catalog.h"
 #include "catalog/format_text.h"
 #include "platform/os/append_file.h"
@@ -23,15 +25,9 @@ namespace {
 
 constexpr const char* kErrorLogName = "Game_ErrorLog.txt";
 constexpr const char* kLogSeparator = "--------------------";
-constexpr int32_t kStopCommandCount = 5000000;
 // The 11th poll in a row with the button held ends the wait.
 constexpr int kHeldPollsToDismiss = 10;
 constexpr int kPollMilliseconds = 16;
-
-ErrorReporterLinks& Links() {
-    static ErrorReporterLinks links;
-    return links;
-}
 
 ErrorWaitHooks& WaitHooks() {
     static ErrorWaitHooks hooks;
@@ -81,13 +77,6 @@ bool ProcessWindowMessagesTwice() {
     }
     window->ProcessWindowMessages();
     return window->ProcessWindowMessages();
-}
-
-// The game is quitting: the interpreter stops at once and the game-state loop ends the run.
-void StopForQuit() {
-    AppState& app = shellState().appState;
-    app.CommandCount = kStopCommandCount;
-    app.GameState = -1;
 }
 
 void AppendToDebugLog(const std::string& message, const std::string& detail,
@@ -145,6 +134,11 @@ bool WaitForPlayer() {
 
 // A context that has called another stands on the line after its call.
 } // namespace
+
+void StopForQuit() {
+    StopInterpreterForQuit();
+    shellState().appState.GameState = -1;
+}
 
 bool AppendErrorLog(const std::string& text) {
     const std::string path = shellState().shell.ExecutableFolder + kErrorLogName;
@@ -211,13 +205,11 @@ void ReportError(bool flushSaves, std::string message, std::string detail, std::
     if (MainWindow() == nullptr && !WaitHooks().updateInput) {
         return;
     }
-    if (WaitForPlayer() && Links().messageFontSize) {
-        platform::SetDefaultFontSize(Links().messageFontSize());
+    if (WaitForPlayer()) {
+        if (const std::optional<int32_t> size = RunningMessageFontSize()) {
+            platform::SetDefaultFontSize(*size);
+        }
     }
-}
-
-void SetErrorReporterLinks(ErrorReporterLinks links) {
-    Links() = links;
 }
 
 void SetErrorWaitHooks(ErrorWaitHooks hooks) {

@@ -14,26 +14,21 @@
 // window and without scripted input (SetErrorWaitHooks) nobody can, and it returns. Silent while
 // the game state is 0 or less or a scene refresh is pending. flushSaves asks for the cached save
 // records to be written first. When the window is closed meanwhile, sets GameState -1 and
-// CommandCount 5,000,000 and returns. Main thread only.
+// stops the interpreter (StopForQuit) and returns. Main thread only.
 void ReportError(bool flushSaves, std::string message, std::string detail, std::string location);
 
 // False while ReportError is silent: the game state is 0 or less (start-up, a reset pass) or a
 // scene refresh is pending. Problems that the player must see then need a message box.
 bool ErrorReportsShown();
 
+// The game is quitting: the interpreter stops at once (its command count reaches 5,000,000) and the
+// game-state loop ends the run (GameState -1).
+void StopForQuit();
+
 // Appends one entry to Game_ErrorLog.txt in the game folder: the text with every LF stored as
 // CR LF, then CR LF. When the file cannot be opened it is made anew once; a second failure drops
 // the entry. True when the first attempt to open the file succeeded.
 bool AppendErrorLog(const std::string& text);
-
-// What the reporter asks of the running game; the application installs it when it makes its
-// context. Unset: the default font keeps its size after a report.
-struct ErrorReporterLinks {
-    // The active game state's message font size, which the default font takes again once the
-    // player has answered a report.
-    int32_t (*messageFontSize)() = nullptr;
-};
-void SetErrorReporterLinks(ErrorReporterLinks links);
 
 // What the reporter's wait for the player calls on each poll. Tests script input through them.
 struct ErrorWaitHooks {

@@ -8,6 +8,7 @@
 #include "platform/image/png_encoder.h"
 #include "platform/window/screen.h"
 #include "platform/os/timers.h"
+#include "shell/error_reporter.h"
 #include "shell/hotkeys.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
@@ -21,7 +22,6 @@ constexpr int kPrintScreenKey = 183;
 constexpr int kNoticeFontSize = 12;
 constexpr int kNoticeBandAlpha = 180;
 constexpr int kWaitPollMilliseconds = 16;
-constexpr int32_t kStopInterpreterCount = 5000000;
 
 void SetScreenshotTitle(const std::string& title) {
     shellState().windowTitle = title;
@@ -92,15 +92,9 @@ bool ScreenshotWindowClosing() {
     return window->ProcessWindowMessages();
 }
 
-void StopForScreenshotClose() {
-    AppState& app = shellState().appState;
-    app.CommandCount = kStopInterpreterCount;
-    app.GameState = -1;
-}
-
 void WaitAfterScreenshot() {
     if (ScreenshotWindowClosing()) {
-        StopForScreenshotClose();
+        StopForQuit();
         return;
     }
     while (true) {
@@ -117,7 +111,7 @@ void WaitAfterScreenshot() {
         }
         platform::WaitMilliseconds(kWaitPollMilliseconds);
         if (ScreenshotWindowClosing()) {
-            StopForScreenshotClose();
+            StopForQuit();
             return;
         }
     }

@@ -25,3 +25,16 @@ std::string FormatEventLocation() {
     return installedShellUpcalls.eventLocation != nullptr ? installedShellUpcalls.eventLocation()
                                                           : std::string();
 }
+
+void StopInterpreterForQuit() {
+    if (installedShellUpcalls.stopInterpreter != nullptr) {
+        installedShellUpcalls.stopInterpreter();
+    }
+}
+
+std::optional<int32_t> RunningMessageFontSize() {
+    if (installedShellUpcalls.messageFontSize == nullptr) {
+        return std::nullopt;
+    }
+    return installedShellUpcalls.messageFontSize();
+}

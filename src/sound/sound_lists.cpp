@@ -3,6 +3,7 @@
 #include "data/database_access.h"
 #include "data/game_data.h"
 #include "shell/shell_state.h"
+#include "sound/sound_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +22,16 @@ int32_t SoundListCount(int32_t channel) {
 }
 
 int32_t DefinedSoundCount(int32_t channel) {
-    return shellState().appState.SoundListSizes[static_cast<size_t>(channel)];
+    return soundState().SoundListSizes[static_cast<size_t>(channel)];
+}
+
+void RememberSoundListSizes() {
+    SoundState& state = soundState();
+    for (size_t list = 0; list < state.SoundListSizes.size(); ++list) {
+        const auto type = static_cast<int32_t>(list) + 1;
+        state.SoundListSizes[list] = GetDataCount(gameData().SystemDatabase, type) - 10;
+        state.AddedSoundEntries[list] = 0;
+    }
 }
 
 bool ChannelEnabled(int32_t channel) {

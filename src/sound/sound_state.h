@@ -27,6 +27,10 @@ struct SoundState {
     bool midiPaused = false;
     // Which spare entry (0..9) of each list the next play by file name uses.
     std::array<int32_t, 3> spareSoundCursors{};
+    // BGM, BGS and SE list sizes without their 10 spare records, and the entries appended to them
+    // for sounds named by file; every reset pass takes them anew.
+    std::array<int32_t, 3> SoundListSizes{};
+    std::array<int32_t, 3> AddedSoundEntries{};
     // 1 while MIDI music can play; start-up sets 0 when the MIDI library is missing.
     int32_t MidiAvailable = 1;
     platform::SoundKit* kit = &platform::GameMixer();

@@ -92,8 +92,8 @@ void ReportSmallCursorSheet() {
 
 // Takes the pending choices: lays them out whole, picks the first selectable line and sizes the
 // window. Without any line it closes at once with the cancel result.
-void BuildChoices(ChoiceWindow& window, MessageHandover& handover, const TextGameValues& game) {
-    const int32_t count = handover.ChoiceCount;
+void BuildChoices(ChoiceWindow& window, MessageWindowsState& handover, const TextGameValues& game) {
+    const int32_t count = handover.choices.ChoiceCount;
     window.selected = std::max(0, std::min(game.choiceStartIndex, count - 1));
     // The window takes the start index once; the record then holds 0.
     runningGame().activeGameState.message.ChoiceStartIndex = 0;
@@ -101,16 +101,16 @@ void BuildChoices(ChoiceWindow& window, MessageHandover& handover, const TextGam
         window.openDelay = game.messageOpenDelay;
     }
     TextRenderer& renderer = window.renderer;
-    if (!handover.ChoiceText.empty()) {
+    if (!handover.choices.ChoiceText.empty()) {
         renderer.laidOutText.clear();
-        renderer.text = handover.ChoiceText;
+        renderer.text = handover.choices.ChoiceText;
     }
     renderer.choiceLineCount = count;
     const uint8_t showAll = renderer.showAll;
     renderer.showAll = 1;
     RenderText(renderer, false, 0, 1.0, 1.0);
     if (renderer.lineTops.empty()) {
-        window.selected = handover.ChoiceCancelResult;
+        window.selected = handover.choices.ChoiceCancelResult;
         CloseChoiceWindow();
         handover.CurrentChoice = window.selected;
         return;
@@ -128,7 +128,7 @@ void BuildChoices(ChoiceWindow& window, MessageHandover& handover, const TextGam
     }
 }
 
-void OpenPendingChoices(ChoiceWindow& window, MessageHandover& handover,
+void OpenPendingChoices(ChoiceWindow& window, MessageWindowsState& handover,
                         const TextGameValues& game) {
     window.open = 1;
     handover.WindowShown = 1;
@@ -171,9 +171,9 @@ int32_t ChoiceUnderMouse(const ChoiceWindow& window, const TextGameValues& game)
     return -1;
 }
 
-void TakeInput(ChoiceWindow& window, MessageHandover& handover, const TextGameValues& game) {
+void TakeInput(ChoiceWindow& window, MessageWindowsState& handover, const TextGameValues& game) {
     const InputState& input = shellState().input;
-    const int32_t count = handover.ChoiceCount;
+    const int32_t count = handover.choices.ChoiceCount;
     if (count > 0 && input.verticalRepeat == 8) {
         window.selected = ((window.selected - 1) % count + count) % count;
         window.selected = SkipEmptyChoices(window, window.selected, count, -1);
@@ -190,15 +190,15 @@ void TakeInput(ChoiceWindow& window, MessageHandover& handover, const TextGameVa
     if (input.decideNew != 0) {
         close(DecideSound);
     }
-    if (input.cancelNew != 0 && handover.ChoiceCancelResult != -1) {
-        window.selected = handover.ChoiceCancelResult;
+    if (input.cancelNew != 0 && handover.choices.ChoiceCancelResult != -1) {
+        window.selected = handover.choices.ChoiceCancelResult;
         close(CancelSound);
     }
-    if (input.leftNew != 0 && (handover.ChoiceKeyOptions & kOptionLeftKey) != 0) {
+    if (input.leftNew != 0 && (handover.choices.ChoiceKeyOptions & kOptionLeftKey) != 0) {
         window.selected = kLeftKeyResult;
         close(CancelSound);
     }
-    if (input.rightNew != 0 && (handover.ChoiceKeyOptions & kOptionRightKey) != 0) {
+    if (input.rightNew != 0 && (handover.choices.ChoiceKeyOptions & kOptionRightKey) != 0) {
         window.selected = kRightKeyResult;
         close(CancelSound);
     }
@@ -210,8 +210,8 @@ void TakeInput(ChoiceWindow& window, MessageHandover& handover, const TextGameVa
         if (input.mouseLeftNew != 0) {
             close(DecideSound);
         }
-        if (input.mouseRightNew != 0 && handover.ChoiceCancelResult != -1) {
-            window.selected = handover.ChoiceCancelResult;
+        if (input.mouseRightNew != 0 && handover.choices.ChoiceCancelResult != -1) {
+            window.selected = handover.choices.ChoiceCancelResult;
             close(CancelSound);
         }
     }
@@ -285,7 +285,7 @@ void ChoiceWindow::FreeChoiceWindowGraphics() {
 }
 
 void CloseChoiceWindow() {
-    MessageHandover& handover = shellState().appState.messages;
+    MessageWindowsState& handover = textState().messages;
     ChoiceWindow* window = textState().choiceWindow;
     const int32_t selected = window != nullptr ? window->selected : 0;
     if (window != nullptr) {
@@ -294,13 +294,14 @@ void CloseChoiceWindow() {
         window->shown = 0;
         window->frameAlpha = 0;
     }
-    if (handover.ChoiceResultIndent != -1 && handover.ChoiceWaiter != nullptr) {
-        BranchStateAt(*handover.ChoiceWaiter, handover.ChoiceResultIndent) = selected + 2;
-        handover.ChoiceWaiter->WindowWait = false;
+    if (handover.choices.ChoiceResultIndent != -1 && handover.choices.ChoiceWaiter != nullptr) {
+        BranchStateAt(*handover.choices.ChoiceWaiter, handover.choices.ChoiceResultIndent) =
+            selected + 2;
+        handover.choices.ChoiceWaiter->WindowWait = false;
     }
-    handover.ChoiceText.clear();
-    handover.ChoiceResultIndent = -1;
-    handover.ChoiceWaiter = nullptr;
+    handover.choices.ChoiceText.clear();
+    handover.choices.ChoiceResultIndent = -1;
+    handover.choices.ChoiceWaiter = nullptr;
     handover.WindowShown = 0;
     interpreterState().interpreter.CloseChoices = false;
     interpreterState().interpreter.CloseMessage = false;
@@ -312,7 +313,7 @@ void UpdateChoiceWindow() {
     if (window == nullptr) {
         return;
     }
-    MessageHandover& handover = shellState().appState.messages;
+    MessageWindowsState& handover = textState().messages;
     const TextGameValues game = ReadTextGameValues();
     window->blinkCounter = (window->blinkCounter + 3) % 140;
     window->blinkAlpha = std::abs(window->blinkCounter - 70) + 185;
@@ -337,7 +338,7 @@ void UpdateChoiceWindow() {
             return;
         }
         if (interpreterState().interpreter.CloseChoices) {
-            if ((handover.ChoiceKeyOptions & kOptionCloseRequest) != 0) {
+            if ((handover.choices.ChoiceKeyOptions & kOptionCloseRequest) != 0) {
                 window->selected = kCloseRequestResult;
             }
             CloseChoiceWindow();
@@ -346,7 +347,7 @@ void UpdateChoiceWindow() {
         TakeInput(*window, handover, game);
         return;
     }
-    if (!handover.ChoiceText.empty()) {
+    if (!handover.choices.ChoiceText.empty()) {
         OpenPendingChoices(*window, handover, game);
         return;
     }

@@ -36,7 +36,7 @@ void PlaceWindow(MessageWindow& window, const TextGameValues& game) {
     window.placed = 1;
 }
 
-void OpenPendingMessage(MessageWindow& window, MessageHandover& handover,
+void OpenPendingMessage(MessageWindow& window, MessageWindowsState& handover,
                         const TextGameValues& game) {
     window.open = 1;
     handover.WindowShown = 1;
@@ -51,7 +51,7 @@ void OpenPendingMessage(MessageWindow& window, MessageHandover& handover,
 }
 
 // The window while a message is open.
-void UpdateOpenWindow(MessageWindow& window, MessageHandover& handover,
+void UpdateOpenWindow(MessageWindow& window, MessageWindowsState& handover,
                       const TextGameValues& game) {
     TextRenderer& renderer = window.renderer;
     if (handover.ChoicesWithMessage == 0 && interpreterState().interpreter.CloseMessage) {
@@ -158,7 +158,7 @@ void MessageWindow::DestroyMessageWindow() {
 }
 
 void CloseMessageWindow() {
-    MessageHandover& handover = shellState().appState.messages;
+    MessageWindowsState& handover = textState().messages;
     if (MessageWindow* window = textState().messageWindow) {
         window->cursorVisible = 0;
         window->renderer.text.clear();
@@ -181,7 +181,7 @@ void UpdateMessageWindow() {
     if (window == nullptr) {
         return;
     }
-    MessageHandover& handover = shellState().appState.messages;
+    MessageWindowsState& handover = textState().messages;
     const TextGameValues game = ReadTextGameValues();
     handover.MessageFullyShown = 0;
     handover.MessageWindowOpen = window->open != 0 ? 1 : 0;

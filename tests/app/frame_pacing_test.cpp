@@ -223,7 +223,7 @@ protected:
     void SetUp() override {
         ResetContext();
         ctx().appState.GameState = 1;
-        ctx().appState.TransferMapId = 1;
+        ctx().mapFrame.TransferMapId = 1;
         scene = std::make_unique<MapScene>(services, clock);
         services.onCall = [this](const std::string& call) {
             if (call == "UpdateGameMap") {

@@ -57,7 +57,7 @@ protected:
         ctx().appState.GameState = 1;
         scene = std::make_unique<MapScene>(services, clock);
         ctx().gameMap.CurrentMapId = 1;
-        ctx().appState.TransferMapId = 1;
+        ctx().mapFrame.TransferMapId = 1;
         scene->pacing.DrawThisFrame = true;
         services.Clear();
     }
@@ -128,7 +128,7 @@ TEST_F(FrameUpdateTest, AFrameWithoutItsDrawingTurnUpdatesOnly) {
 
     // A held screen keeps its last picture although the pacing would draw.
     scene->pacing.DrawThisFrame = true;
-    ctx().appState.ScreenHold = 1;
+    ctx().screenTransition.ScreenHold = 1;
     EXPECT_EQ(Frame().back(), "FlushSaveWrites");
     EXPECT_FALSE(scene->pacing.FlipPending);
 }
@@ -136,7 +136,7 @@ TEST_F(FrameUpdateTest, AFrameWithoutItsDrawingTurnUpdatesOnly) {
 TEST_F(FrameUpdateTest, ALoadDuringTheFrameEndsItBeforeThePlayerInputAndTheDrawing) {
     services.onCall = [](const std::string& call) {
         if (call == "UpdateFogScroll") {
-            ctx().appState.GameLoadedThisFrame = true;
+            ctx().interpreterRun.GameLoadedThisFrame = true;
         }
     };
     // The interpreters run and stop at once; the frame ends after them.
@@ -145,7 +145,7 @@ TEST_F(FrameUpdateTest, ALoadDuringTheFrameEndsItBeforeThePlayerInputAndTheDrawi
 
     // The end of the game stops the older order right after the map's update as well.
     SetFormatVersion(230);
-    ctx().appState.GameLoadedThisFrame = false;
+    ctx().interpreterRun.GameLoadedThisFrame = false;
     services.onCall = [](const std::string& call) {
         if (call == "UpdateGameMap") {
             ctx().appState.GameState = -1;
@@ -167,18 +167,18 @@ TEST_F(FrameUpdateTest, WithoutTheMapDisplayWindowsAndPicturesAreStillDrawn) {
 }
 
 TEST_F(FrameUpdateTest, WhileATransitionWaitsForItsCaptureOnlyItAndTheFiltersRun) {
-    ctx().appState.CaptureRequest = 1;
-    ctx().appState.CharacterGraphicsChanged = 1;
+    ctx().screenTransition.CaptureRequest = 1;
+    ctx().mapFrame.CharacterGraphicsChanged = 1;
     const Calls calls = Frame();
     const Calls drawing(std::find(calls.begin(), calls.end(), "ApplyScreenFilter(0)"), calls.end());
     EXPECT_THAT(drawing, ElementsAre("ApplyScreenFilter(0)", "DrawScreenTransition",
                                      "ApplyScreenFilter(2)"));
-    EXPECT_EQ(ctx().appState.CharacterGraphicsChanged, 0);
+    EXPECT_EQ(ctx().mapFrame.CharacterGraphicsChanged, 0);
 }
 
 TEST_F(FrameUpdateTest, ChangedCharacterGraphicsReloadUntilAFrameIsDrawn) {
     ctx().gameMap.events.resize(2);
-    ctx().appState.CharacterGraphicsChanged = 1;
+    ctx().mapFrame.CharacterGraphicsChanged = 1;
     scene->pacing.DrawThisFrame = false;
     RebuildCharacterSprites(*scene);
     Frame();
@@ -199,9 +199,9 @@ TEST_F(FrameUpdateTest, RebuiltSpritesLoadThePlayersOverlaysAgain) {
 
 TEST_F(FrameUpdateTest, TheFirstFrameAfterAResetTransfersToTheStartMap) {
     ctx().gameMap.CurrentMapId = -1;
-    ctx().appState.TransferMapId = 3;
-    ctx().appState.TransferX = 20;
-    ctx().appState.TransferY = 14;
+    ctx().mapFrame.TransferMapId = 3;
+    ctx().mapFrame.TransferX = 20;
+    ctx().mapFrame.TransferY = 14;
     UpdateMapSceneFrame(*scene);
     const Calls transfer(services.calls.begin(),
                          std::find(services.calls.begin(), services.calls.end(), "GatherParty") +
@@ -222,20 +222,20 @@ TEST_F(FrameUpdateTest, ATransferToTheCurrentMapOnlyPlacesThePlayerAndTheCamera)
     ctx().player.followFlag = 1;
     ctx().player.nextStep = 6;
     ctx().player.stepCounter = 9;
-    ctx().appState.TransferPending = 1;
-    ctx().appState.TransferX = 4;
-    ctx().appState.TransferY = 6;
+    ctx().mapFrame.TransferPending = 1;
+    ctx().mapFrame.TransferX = 4;
+    ctx().mapFrame.TransferY = 6;
     TransferMap(*scene);
     EXPECT_THAT(services.calls,
                 ElementsAre("PlaceCharacter(4,6,1)", "UpdateGameMap", "GatherParty"));
-    EXPECT_EQ(ctx().appState.TransferPending, 0);
+    EXPECT_EQ(ctx().mapFrame.TransferPending, 0);
     EXPECT_EQ(ctx().player.heldStep, 6);
     EXPECT_EQ(ctx().player.stepCounter, 0);
     EXPECT_EQ(ctx().player.lastDirection, -1);
 }
 
 TEST_F(FrameUpdateTest, AMapThatEndsTheGameStopsTheTransfer) {
-    ctx().appState.TransferMapId = 2;
+    ctx().mapFrame.TransferMapId = 2;
     services.onCall = [](const std::string& call) {
         if (call == "LoadMap(2)") {
             ctx().appState.GameState = -1;
@@ -274,10 +274,10 @@ TEST(TransferCamera, CentresOnTheCellWithinTheMapUnlessItLoops) {
 
 TEST_F(FrameUpdateTest, TheSceneRefreshRebuildsWindowsSpritesSoundsAndCommonEvents) {
     ctx().appState.SceneRefreshPending = true;
-    ctx().appState.GameLoadedThisFrame = true;
+    ctx().interpreterRun.GameLoadedThisFrame = true;
     ctx().activeGameState.Sound.currentBgmId = 2;
     ctx().activeGameState.Sound.currentBgsId = 1;
-    ctx().appState.SoundListSizes = {5, 5};
+    ctx().SoundListSizes = {5, 5};
     const Calls calls = Frame();
     const Calls refresh(calls.begin(), std::find(calls.begin(), calls.end(), "UpdatePlayer(0,1)"));
     EXPECT_THAT(refresh,
@@ -288,7 +288,7 @@ TEST_F(FrameUpdateTest, TheSceneRefreshRebuildsWindowsSpritesSoundsAndCommonEven
                             "LoadCommonEvents(BasicData/CommonEvent.dat)", "AccelerateCommonEvents",
                             "SetupEventInterpreter(1)", "UpdateGameMap", "UpdateGameMap"));
     EXPECT_FALSE(ctx().appState.SceneRefreshPending);
-    EXPECT_FALSE(ctx().appState.GameLoadedThisFrame);
+    EXPECT_FALSE(ctx().interpreterRun.GameLoadedThisFrame);
     EXPECT_EQ(ctx().activeGameState.Sound.currentBgmId, -100)
         << "the recording fake starts nothing, so the placeholder stays";
     // The frame goes on and is drawn.
@@ -303,7 +303,7 @@ TEST_F(FrameUpdateTest, ASoundPlayedByFileGetsARecordAfterTheDefinedEntries) {
     const int32_t kinds[] = {2, 1, 1, 1};
     BuildItemCodes(system, 1, kinds, 4, {});
     SetDataCount(system, 1, 13);
-    ctx().appState.SoundListSizes = {3, 0};
+    ctx().SoundListSizes = {3, 0};
     ActiveGameState& state = ctx().activeGameState;
     state.Sound.currentBgmId = -3;
     state.Sound.bgmFileName = "Battle.ogg";
@@ -320,23 +320,23 @@ TEST_F(FrameUpdateTest, ASoundPlayedByFileGetsARecordAfterTheDefinedEntries) {
     EXPECT_EQ(GetDatabaseText(system, 1, 3, 0), "Battle.ogg");
     EXPECT_EQ(GetDatabaseNumber(system, 1, 3, 1), 80);
     EXPECT_EQ(GetDatabaseNumber(system, 1, 3, 3), 5);
-    EXPECT_EQ(ctx().appState.AddedSoundEntries[0], 1);
-    EXPECT_EQ(ctx().appState.AddedSoundEntries[1], 0);
+    EXPECT_EQ(ctx().AddedSoundEntries[0], 1);
+    EXPECT_EQ(ctx().AddedSoundEntries[1], 0);
 }
 
 TEST_F(FrameUpdateTest, TheFrameCountsModuloTenMillionAndStepsTheTransitionTimers) {
     ctx().activeGameState.time.FrameCounter = 9999999;
     ctx().shell.FrameStep = 2;
-    ctx().appState.TransitionTimer = 5;
+    ctx().screenTransition.TransitionTimer = 5;
     Frame();
     EXPECT_EQ(ctx().activeGameState.time.FrameCounter, 0);
-    EXPECT_EQ(ctx().appState.TransitionTimer, 3);
-    EXPECT_EQ(ctx().appState.TransitionRemaining, 1);
+    EXPECT_EQ(ctx().screenTransition.TransitionTimer, 3);
+    EXPECT_EQ(ctx().screenTransition.TransitionRemaining, 1);
     for (int i = 0; i < 10; ++i) {
         Frame();
     }
-    EXPECT_EQ(ctx().appState.TransitionTimer, -10);
-    EXPECT_EQ(ctx().appState.TransitionRemaining, -10);
+    EXPECT_EQ(ctx().screenTransition.TransitionTimer, -10);
+    EXPECT_EQ(ctx().screenTransition.TransitionRemaining, -10);
 }
 
 TEST_F(FrameUpdateTest, TheCameraIsCopiedInPixelsRoundedTowardZero) {

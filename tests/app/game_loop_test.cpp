@@ -84,29 +84,29 @@ TEST_F(GameLoopTest, TheResetPassEndsInPlayWithAFreshStateAndTheStartTransfer) {
     AppState& app = ctx().appState;
     app.ErrorText = "old report";
     app.SceneRefreshPending = true;
-    app.ScreenHold = 1;
+    ctx().screenTransition.ScreenHold = 1;
     ctx().gameMap.CurrentMapId = 9;
     ctx().activeGameState.time.FrameCounter = 55;
-    ctx().appState.GameLoadedThisFrame = true;
-    app.ClockMode = 1;
-    app.ClockOffset = -7200;
+    ctx().interpreterRun.GameLoadedThisFrame = true;
+    ctx().run.ClockMode = 1;
+    ctx().run.ClockOffset = -7200;
 
     bool databasesLoaded = false;
     ASSERT_TRUE(ResetPass(*scene, databasesLoaded));
     EXPECT_EQ(app.GameState, 1);
     EXPECT_TRUE(app.ErrorText.empty());
-    // The events' clock setting is the one value of the application state that outlives it.
-    EXPECT_EQ(app.ClockMode, 1);
-    EXPECT_EQ(app.ClockOffset, -7200);
+    // The events' clock setting outlives it.
+    EXPECT_EQ(ctx().run.ClockMode, 1);
+    EXPECT_EQ(ctx().run.ClockOffset, -7200);
     EXPECT_FALSE(app.SceneRefreshPending);
-    EXPECT_EQ(app.ScreenHold, 0);
-    EXPECT_FALSE(ctx().appState.GameLoadedThisFrame);
+    EXPECT_EQ(ctx().screenTransition.ScreenHold, 0);
+    EXPECT_FALSE(ctx().interpreterRun.GameLoadedThisFrame);
     EXPECT_EQ(ctx().gameMap.CurrentMapId, -1);
     EXPECT_EQ(ctx().activeGameState.time.FrameCounter, 0);
-    EXPECT_EQ(app.TransferPending, 0);
-    EXPECT_EQ(app.TransferMapId, 4);
-    EXPECT_EQ(app.TransferX, 20);
-    EXPECT_EQ(app.TransferY, 14);
+    EXPECT_EQ(ctx().mapFrame.TransferPending, 0);
+    EXPECT_EQ(ctx().mapFrame.TransferMapId, 4);
+    EXPECT_EQ(ctx().mapFrame.TransferX, 20);
+    EXPECT_EQ(ctx().mapFrame.TransferY, 14);
     // The frame-skip setting of Game.ini becomes the live mode.
     EXPECT_EQ(ctx().activeGameState.time.FrameSkipMode, 2);
     EXPECT_EQ(ctx().activeGameState.time.GameSpeedFactor, 0.25f);
@@ -178,13 +178,6 @@ TEST_F(GameLoopTest, TheResetPassShowsOrHidesTheCursorAsTheGameLeftSetIt) {
     ASSERT_TRUE(ResetPass(*scene, databasesLoaded));
     EXPECT_TRUE(device.cursorShown);
     ctx().inputDevice = nullptr;
-}
-
-TEST_F(GameLoopTest, OldDataGetsTheTextCompatibilityPair) {
-    ctx().basicSettings.shorts[15] = 202;
-    EXPECT_THAT(ConstructAppState().TextCompatibility, ElementsAre(1, -1));
-    ctx().basicSettings.shorts[15] = 203;
-    EXPECT_THAT(ConstructAppState().TextCompatibility, ElementsAre(0, 0));
 }
 
 TEST_F(GameLoopTest, TheDatabasesAreReadAgainOnEveryPassButTheFirstOfANormalRun) {

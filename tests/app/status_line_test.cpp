@@ -133,7 +133,7 @@ TEST_F(StatusLineTest, TheTestPlayLineUpdatesEveryFifthFrameWithItsLogicBar) {
     ctx().activeGameState.time.FramesPerSecond = 60;
     ctx().input.rawMouseX = 101;
     ctx().input.rawMouseY = 55;
-    ctx().appState.CommandCount = 12345;
+    ctx().interpreterRun.CommandCount = 12345;
     ctx().appState.FrameTimings.drawing[0] = 4567;
     struct Case {
         std::array<int64_t, 5> logic;

@@ -143,9 +143,9 @@ TEST_F(SystemValueAccessTest, AStoreBoundToASaveRecordSeesTheRunningGamesLiveVal
     ActiveGameState saved;
     VariableStore record;
     ConstructVariableStore(record, &saved);
-    ctx().appState.messages.CurrentChoice = 3;
-    ctx().appState.messages.MessageWindowOpen = 1;
-    ctx().appState.CommandCount = 41;
+    ctx().messages.CurrentChoice = 3;
+    ctx().messages.MessageWindowOpen = 1;
+    ctx().interpreterRun.CommandCount = 41;
     ctx().appState.MouseClipCondition = 1;
     ctx().activeGameState.message.RubySize = 12;
     saved.message.RubySize = 99;
@@ -434,9 +434,9 @@ TEST_F(SystemValueAccessTest, TheGraphicTextsSetThePlayersAndTheMembersGraphics)
 
 TEST_F(SystemValueAccessTest, TheTextsOfTheRunningGameAreReadAndOnlySomeTakeAWrite) {
     Context& context = ctx();
-    context.appState.messages.LastMessageText = "hello";
-    context.appState.messages.ChoiceTexts[0] = "yes";
-    context.appState.messages.ChoiceTexts[9] = "tenth";
+    context.messages.LastMessageText = "hello";
+    context.messages.ChoiceTexts[0] = "yes";
+    context.messages.ChoiceTexts[9] = "tenth";
     context.appState.ErrorText = "broken\ndetail\nplace";
     context.shell.DataFolder = "Data/";
     EXPECT_EQ(ReadText(25), "hello");

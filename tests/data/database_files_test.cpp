@@ -1,6 +1,8 @@
 #include "data/database_access.h"
 #include "data/database_files.h"
 #include "data/database_test_types.h"
+#include "sound/sound_lists.h"
+#include "sound/sound_state.h"
 #include "writer/byte_writer.h"
 #include "writer/database_writer.h"
 
@@ -695,14 +697,14 @@ TEST_F(LoadDatabasesTest, SoundListSizesLeaveOutTheSpareRecords) {
     WriteSystemDatabase(2);
     WriteUserAndVariableDatabases();
     LoadDatabases(false);
-    ctx().appState.AddedSoundEntries.fill(4);
+    ctx().AddedSoundEntries.fill(4);
     RememberSoundListSizes();
-    const AppState& app = ctx().appState;
-    EXPECT_EQ(app.SoundListSizes[0], 1);
-    for (size_t list = 1; list < app.SoundListSizes.size(); ++list) {
-        EXPECT_EQ(app.SoundListSizes[list], -11);
+    const SoundState& sound = ctx();
+    EXPECT_EQ(sound.SoundListSizes[0], 1);
+    for (size_t list = 1; list < sound.SoundListSizes.size(); ++list) {
+        EXPECT_EQ(sound.SoundListSizes[list], -11);
     }
-    for (int32_t added : app.AddedSoundEntries) {
+    for (int32_t added : sound.AddedSoundEntries) {
         EXPECT_EQ(added, 0);
     }
 }

@@ -179,10 +179,10 @@ protected:
         EventInterpreter context = ContextRunning(ctx().commonEventList[0].commands);
         RunResult result;
         for (int frame = 0; frame < MaxFrames && context.CommandList != nullptr; ++frame) {
-            ctx().appState.CommandCount = frame == 0 ? firstFrameCount : 0;
+            ctx().interpreterRun.CommandCount = frame == 0 ? firstFrameCount : 0;
             RunEventInterpreter(context);
             result.lineTrace.push_back(context.Line);
-            result.countTrace.push_back(ctx().appState.CommandCount);
+            result.countTrace.push_back(ctx().interpreterRun.CommandCount);
         }
         EXPECT_EQ(context.CommandList, nullptr) << "the program ends";
         result.variables = store().variableGroups[0];
@@ -301,7 +301,7 @@ TEST_F(CompiledDifferentialTest, OperandsBoundToDatabaseCellsFollowTheCellsWhenT
         }
         EventInterpreter context = ContextRunning(ctx().commonEventList[0].commands);
         for (int frame = 0; frame < 5; ++frame) {
-            ctx().appState.CommandCount = 0;
+            ctx().interpreterRun.CommandCount = 0;
             RunEventInterpreter(context);
             if (frame == 0) {
                 SetDataCount(ctx().VariableDatabase, 0, 1);

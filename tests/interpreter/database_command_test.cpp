@@ -58,7 +58,7 @@ protected:
         std::vector<EventCommand> list =
             CommandList({Command(DatabaseCode, std::move(operands), 0, std::move(texts))});
         EventInterpreter context = ContextRunning(list);
-        ctx().appState.CommandCount = 0;
+        ctx().interpreterRun.CommandCount = 0;
         ExecuteEventCommands(context);
     }
 

@@ -49,7 +49,7 @@ protected:
         std::vector<EventCommand> list =
             CommandList({Command(code, std::move(operands), 0, std::move(texts))});
         EventInterpreter context = ContextRunning(list);
-        ctx().appState.CommandCount = 0;
+        ctx().interpreterRun.CommandCount = 0;
         ExecuteEventCommands(context);
     }
     // 251: type t, first record d, count n, file name.

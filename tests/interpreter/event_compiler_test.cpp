@@ -249,10 +249,10 @@ TEST_F(EventCompilerTest, AFastOperationThatLostItsCompiledDataRunsAsItsSourceFo
     SetVar(2000001, 10);
     SetVar(2000002, 4);
     EventInterpreter context = ContextAt(list, 0);
-    ctx().appState.CommandCount = 0;
+    ctx().interpreterRun.CommandCount = 0;
     EXPECT_TRUE(ExecuteEventCommands(context));
     EXPECT_EQ(Var(2000001), 17);
-    EXPECT_EQ(ctx().appState.CommandCount, 2);
+    EXPECT_EQ(ctx().interpreterRun.CommandCount, 2);
     EXPECT_EQ(context.CommandList, nullptr) << "the list ran to its end";
 }
 

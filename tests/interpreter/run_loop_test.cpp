@@ -46,7 +46,7 @@ protected:
 
     // One frame of the interpreters, as the frame update runs them.
     void RunFrame() {
-        ctx().appState.CommandCount = 0;
+        ctx().interpreterRun.CommandCount = 0;
         RunEventInterpreter(Main());
         for (ParallelCommonEntry& entry : ctx().gameMap.parallelCommonEvents) {
             RunParallelCommonEvent(entry);
@@ -126,7 +126,7 @@ TEST_F(RunLoopTest, EndlessLoopEndsAfterItsPassCountAtTheLatest) {
     context.LoopIndents = {0};
     context.LoopCounts = {1};
     context.Line = 1;
-    ctx().appState.CommandCount = 0;
+    ctx().interpreterRun.CommandCount = 0;
     // The loop end with one pass left goes back; with none left it falls through to the end.
     EXPECT_TRUE(ExecuteEventCommands(context));
     EXPECT_EQ(context.Line, -1);
@@ -170,11 +170,11 @@ TEST_F(RunLoopTest, CommentsRunInTheSameCallAndRecheckEndsIt) {
     list.push_back(Add(V0, 1));
     list.push_back(Command(EndOfCommands));
     EventInterpreter context = ContextRunning(list);
-    ctx().appState.CommandCount = 0;
+    ctx().interpreterRun.CommandCount = 0;
 
     EXPECT_TRUE(ExecuteEventCommands(context));
     EXPECT_EQ(context.Line, 10) << "the ten comments and then the message, in one call";
-    EXPECT_EQ(ctx().appState.CommandCount, 10);
+    EXPECT_EQ(ctx().interpreterRun.CommandCount, 10);
     ++context.Line;
     EXPECT_TRUE(ExecuteEventCommands(context));
     EXPECT_EQ(context.Line, 12) << "stopped at the recheck";
@@ -239,11 +239,11 @@ TEST_F(RunLoopTest, ChildRunsAloneAndItsReturnValueArrivesInTheFrameItEnds) {
     child.Parent = &context;
     child.Depth = 1;
 
-    ctx().appState.CommandCount = 0;
+    ctx().interpreterRun.CommandCount = 0;
     RunEventInterpreter(context);
     EXPECT_EQ(context.Children.size(), 1u);
     EXPECT_EQ(Var(V0), 0) << "the caller does nothing while its child runs";
-    ctx().appState.CommandCount = 0;
+    ctx().interpreterRun.CommandCount = 0;
     RunEventInterpreter(context);
     EXPECT_TRUE(context.Children.empty());
     EXPECT_EQ(Var(V1), 77);
@@ -369,7 +369,7 @@ TEST_F(RunLoopTest, ParallelCommonEventsRestartAndStopByTheirCondition) {
     EXPECT_EQ(Var(V0), 102);
 
     // The stopped context was the last to run: error locations no longer read it.
-    EXPECT_EQ(ctx().appState.CurrentInterpreter, nullptr);
+    EXPECT_EQ(ctx().interpreterRun.CurrentInterpreter, nullptr);
     EXPECT_NE(FormatEventLocation().find("Line 0"), std::string::npos) << "the run loop's place";
 
     // Kind 3 always runs; other kinds never.
@@ -399,7 +399,7 @@ TEST_F(RunLoopTest, ReserveEventCommandForms) {
         context.CommandList = &list;
         context.Line = 0;
         ctx().interpreter.ReservedCommonEvent = -1;
-        ctx().appState.CommandCount = 0;
+        ctx().interpreterRun.CommandCount = 0;
         EXPECT_TRUE(ExecuteEventCommands(context));
         EXPECT_EQ(ctx().interpreter.ReservedCommonEvent, c.reserved);
     }
@@ -497,7 +497,7 @@ EventInterpreter RunOneCall(std::vector<EventCommand>& list) {
     context.MapId = 3;
     context.MapEventId = -1;
     context.CommandList = &list;
-    ctx().appState.CommandCount = 0;
+    ctx().interpreterRun.CommandCount = 0;
     EXPECT_TRUE(ExecuteEventCommands(context));
     return context;
 }
@@ -525,7 +525,7 @@ TEST_F(RunLoopTest, EachCodeEndsTheCallOrChainsTheNextCommandAsItsTableSays) {
             RunOneCall(list);
             EXPECT_EQ(Var(V0), chains ? 1 : 0);
             // Each chained command counts against the frame's limit; one that ends the call not.
-            EXPECT_EQ(ctx().appState.CommandCount, chains ? 2 : 0);
+            EXPECT_EQ(ctx().interpreterRun.CommandCount, chains ? 2 : 0);
         }
     }
 }

@@ -48,7 +48,7 @@ protected:
         context = ContextRunning(list);
     }
     void RunFrame() {
-        ctx().appState.CommandCount = 0;
+        ctx().interpreterRun.CommandCount = 0;
         RunEventInterpreter(context);
     }
 
@@ -71,7 +71,7 @@ TEST_F(TextEntryTest, AConfirmedEntryStoresThePrefixAndTheTypedTextAsCompiledTex
     EXPECT_FALSE(kit.Field(handle)->cancelAllowed);
     EXPECT_EQ(context.TextEntryOption, 1);
     EXPECT_EQ(Text(StrTarget), "");
-    EXPECT_EQ(ctx().appState.TextEntryState, 1);
+    EXPECT_EQ(ctx().interpreterRun.TextEntryState, 1);
     EXPECT_EQ(Result(), 1);
     RunFrame();
     EXPECT_EQ(Var(V0), 0);
@@ -84,7 +84,7 @@ TEST_F(TextEntryTest, AConfirmedEntryStoresThePrefixAndTheTypedTextAsCompiledTex
                                "a" +
                                    StrBackslashBlock + "bc");
     EXPECT_EQ(Result(), 0);
-    EXPECT_EQ(ctx().appState.TextEntryState, 0);
+    EXPECT_EQ(ctx().interpreterRun.TextEntryState, 0);
     EXPECT_EQ(context.TextEntry, 0);
     EXPECT_EQ(kit.Field(handle), nullptr);
     EXPECT_FALSE(kit.textInputOn);
@@ -138,13 +138,13 @@ TEST_F(TextEntryTest, EachWayOfEndingStoresWhatItShould) {
 
 TEST_F(TextEntryTest, AnEntryRequestedWhileAnotherRunsIsTriedAgain) {
     SetText(StrTarget, "old");
-    ctx().appState.TextEntryState = 1;
+    ctx().interpreterRun.TextEntryState = 1;
     EventCommand command = Command(StrOpCode, {StrTarget, StrFromEntry, 10});
     EventInterpreter waiting = ContextFor(command);
     EXPECT_FALSE(StringOperationCommand(waiting));
     EXPECT_EQ(waiting.TextEntry, 0);
     EXPECT_EQ(Text(StrTarget), "old");
-    ctx().appState.TextEntryState = 0;
+    ctx().interpreterRun.TextEntryState = 0;
     EXPECT_TRUE(StringOperationCommand(waiting));
     EXPECT_NE(waiting.TextEntry, 0);
     DestroyEventInterpreter(waiting);
@@ -197,7 +197,7 @@ TEST_F(TextEntryTest, AContextRemovedWithItsEntryOpenStoresThePrefix) {
     DestroyEventInterpreter(context);
     EXPECT_EQ(Text(StrTarget), "pre");
     EXPECT_EQ(Result(), -1);
-    EXPECT_EQ(ctx().appState.TextEntryState, 0);
+    EXPECT_EQ(ctx().interpreterRun.TextEntryState, 0);
     EXPECT_EQ(kit.Field(handle), nullptr);
     EXPECT_FALSE(kit.textInputOn);
 }

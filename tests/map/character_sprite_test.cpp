@@ -140,7 +140,7 @@ TEST_F(CharacterSpriteTest, TileGraphicLoadsTheNewSheetAfterATilesetChange) {
     EXPECT_EQ(draw(), BaseTileColour(10));
     Map().baseSheetName = "Tiles2.png";
     EXPECT_EQ(draw(), BaseTileColour(10));
-    ctx().appState.CharacterGraphicsChanged = 1;
+    ctx().mapFrame.CharacterGraphicsChanged = 1;
     EXPECT_EQ(draw(), AsPixel(writer::SheetCellColour(kSecondSeed, 10)));
 }
 

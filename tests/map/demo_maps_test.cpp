@@ -43,11 +43,11 @@ protected:
             c.player.UpdatePlayer(c.activeGameState, false, true);
             RunEventInterpreter(c.MainInterpreter);
             c.player.UpdatePlayer(c.activeGameState, true, false);
-            if (c.appState.TransferPending != 0) {
-                c.appState.TransferPending = 0;
-                c.appState.TransitionActive = 0; // the doors' fade ends at once here
-                c.gameMap.LoadMap(c.appState.TransferMapId);
-                c.player.PlaceCharacter(c.appState.TransferX, c.appState.TransferY, 1);
+            if (c.mapFrame.TransferPending != 0) {
+                c.mapFrame.TransferPending = 0;
+                c.screenTransition.TransitionActive = 0; // the doors' fade ends at once here
+                c.gameMap.LoadMap(c.mapFrame.TransferMapId);
+                c.player.PlaceCharacter(c.mapFrame.TransferX, c.mapFrame.TransferY, 1);
             }
         }
     }
@@ -63,12 +63,12 @@ TEST_F(DemoMapsTest, ThePlayerWalksThroughTheDoorsBetweenTheTwoMaps) {
     // The first passage through the field's door shows its movie for 50 frames before it.
     RunFrames(60 + 50);
     EXPECT_EQ(c.gameMap.CurrentMapId, 1) << "the door on the field's right edge";
-    EXPECT_EQ(c.appState.TransferX, 2) << "tile 1 beside the cave's door";
-    EXPECT_EQ(c.appState.TransferY, 14);
+    EXPECT_EQ(c.mapFrame.TransferX, 2) << "tile 1 beside the cave's door";
+    EXPECT_EQ(c.mapFrame.TransferY, 14);
     c.input.eightWay = 4;
     RunFrames(60);
     EXPECT_EQ(c.gameMap.CurrentMapId, 0) << "and back through the cave's door";
-    EXPECT_EQ(c.appState.TransferX, 36);
+    EXPECT_EQ(c.mapFrame.TransferX, 36);
 }
 
 } // namespace

@@ -185,7 +185,7 @@ TEST_F(GameMapTest, TheAnimationCounterStopsInAFrameThatLoadedASave) {
     LoadMap(1, map);
     Map().UpdateGameMap();
     EXPECT_EQ(Map().animationCounter, 1);
-    ctx().appState.GameLoadedThisFrame = true;
+    ctx().interpreterRun.GameLoadedThisFrame = true;
     Map().UpdateGameMap();
     EXPECT_EQ(Map().animationCounter, 1);
 }

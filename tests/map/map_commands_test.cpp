@@ -28,7 +28,7 @@ protected:
         context.CommonEventId = mapEvent == -1 ? 0 : -1;
         context.CommandList = &list_;
         context.Line = 0;
-        ctx().appState.CommandCount = 0;
+        ctx().interpreterRun.CommandCount = 0;
         return ExecuteEventCommands(context);
     }
 
@@ -38,34 +38,34 @@ protected:
 TEST_F(MapCommandsTest, PlayerTransfersAreRequestedAndWaitForThePendingOne) {
     EventInterpreter context;
     EXPECT_TRUE(Run(Command(130, {-1, 3, 4, -1}), context));
-    const AppState& app = ctx().appState;
-    EXPECT_EQ(app.TransferPending, 1);
-    EXPECT_EQ(app.TransferMapId, 3);
-    EXPECT_EQ(app.TransferX, 6);
-    EXPECT_EQ(app.TransferY, 8);
+    MapFrameState& frame = ctx().mapFrame;
+    EXPECT_EQ(frame.TransferPending, 1);
+    EXPECT_EQ(frame.TransferMapId, 3);
+    EXPECT_EQ(frame.TransferX, 6);
+    EXPECT_EQ(frame.TransferY, 8);
     EXPECT_EQ(context.WaitCounter, 1);
     EXPECT_FALSE(Run(Command(130, {-1, 1, 1, 5}), context)) << "runs again next frame";
-    EXPECT_EQ(app.TransferMapId, 3);
+    EXPECT_EQ(frame.TransferMapId, 3);
 
-    ctx().appState.TransferPending = 0;
+    frame.TransferPending = 0;
     SetVar(V0, -2);
     Run(Command(130, {V0, 5, 6, 9, 1}), context);
-    EXPECT_EQ(app.TransferMapId, 3) << "a resolved -2 keeps the current map";
-    EXPECT_EQ(app.TransferX, 5) << "half tiles";
+    EXPECT_EQ(frame.TransferMapId, 3) << "a resolved -2 keeps the current map";
+    EXPECT_EQ(frame.TransferX, 5) << "half tiles";
 
-    ctx().appState.TransferPending = 0;
+    frame.TransferPending = 0;
     NumberCell(ctx().SystemDatabase, 7, 2, 0) = 5;
     NumberCell(ctx().SystemDatabase, 7, 2, 1) = 7;
     NumberCell(ctx().SystemDatabase, 7, 2, 2) = V0;
     Run(Command(130, {-10001, 2, 0, 0}), context);
-    EXPECT_EQ(app.TransferMapId, 5);
-    EXPECT_EQ(app.TransferX, 14);
-    EXPECT_EQ(app.TransferY, -4) << "a place's cell may hold a variable";
+    EXPECT_EQ(frame.TransferMapId, 5);
+    EXPECT_EQ(frame.TransferX, 14);
+    EXPECT_EQ(frame.TransferY, -4) << "a place's cell may hold a variable";
 
-    ctx().appState.TransferPending = 0;
+    frame.TransferPending = 0;
     SetVar(V0, INT32_MAX);
     Run(Command(130, {-1, V0, 0, -1}), context);
-    EXPECT_EQ(app.TransferX, -2) << "a position from a variable wraps as the game's integers do";
+    EXPECT_EQ(frame.TransferX, -2) << "a position from a variable wraps as the game's integers do";
 }
 
 TEST_F(MapCommandsTest, CharacterTransfersPlaceTheCharacterOnThisMap) {
@@ -73,7 +73,7 @@ TEST_F(MapCommandsTest, CharacterTransfersPlaceTheCharacterOnThisMap) {
     EXPECT_TRUE(Run(Command(130, {-2, 7, 8, 0}), context));
     EXPECT_EQ(Map().events[0].cellX, 14) << "the running event, in tiles";
     EXPECT_EQ(Map().events[0].cellY, 16);
-    EXPECT_EQ(ctx().appState.TransferPending, 0);
+    EXPECT_EQ(ctx().mapFrame.TransferPending, 0);
     Run(Command(130, {4, 3, 5, 0, 1}), context);
     EXPECT_EQ(Map().events[1].cellX, 3) << "event 4, in half tiles";
     Run(Command(130, {99, 3, 5, 0}), context);
@@ -82,30 +82,31 @@ TEST_F(MapCommandsTest, CharacterTransfersPlaceTheCharacterOnThisMap) {
 }
 
 TEST_F(MapCommandsTest, TransfersStartTheirTransitionUnlessAWindowIsOpen) {
-    AppState& app = ctx().appState;
-    app.TransitionDuration = 12;
+    ScreenTransitionState& transition = ctx().screenTransition;
+    transition.TransitionDuration = 12;
     EventInterpreter context;
     EXPECT_TRUE(Run(Command(130, {-1, 3, 4, 5, 0x10}), context));
-    EXPECT_EQ(app.TransitionActive, 1);
-    EXPECT_EQ(app.TransitionLength, 12);
-    EXPECT_EQ(app.TransitionTimer, 12);
-    EXPECT_EQ(app.CaptureRequest, 0);
+    EXPECT_EQ(transition.TransitionActive, 1);
+    EXPECT_EQ(transition.TransitionLength, 12);
+    EXPECT_EQ(transition.TransitionTimer, 12);
+    EXPECT_EQ(transition.CaptureRequest, 0);
 
-    app.TransferPending = 0;
+    ctx().mapFrame.TransferPending = 0;
     EXPECT_FALSE(Run(Command(130, {-1, 3, 4, 5}), context)) << "waits while a transition runs";
-    EXPECT_EQ(app.TransferPending, 0);
+    EXPECT_EQ(ctx().mapFrame.TransferPending, 0);
 
-    app.TransitionActive = 0;
-    app.TransitionLength = -1;
-    app.WindowBusy = 1;
+    transition.TransitionActive = 0;
+    transition.TransitionLength = -1;
+    transition.WindowBusy = 1;
     EXPECT_TRUE(Run(Command(130, {-1, 3, 4, 5, 0x10}), context));
-    EXPECT_EQ(app.TransitionActive, 0) << "an open window takes the transfer without a transition";
+    EXPECT_EQ(transition.TransitionActive, 0)
+        << "an open window takes the transfer without a transition";
 
-    app.TransferPending = 0;
-    app.WindowBusy = 0;
+    ctx().mapFrame.TransferPending = 0;
+    transition.WindowBusy = 0;
     EXPECT_TRUE(Run(Command(130, {-2, 1, 1, 0, 0x21}), context)) << "a character move, too";
-    EXPECT_EQ(app.CaptureRequest, 1);
-    EXPECT_EQ(app.TransitionActive, 1);
+    EXPECT_EQ(transition.CaptureRequest, 1);
+    EXPECT_EQ(transition.TransitionActive, 1);
 
     // The event waits while the old screen fades over an empty one.
     list_ = CommandList({Command(121, {V0, V0, 5, 0})});
@@ -115,35 +116,35 @@ TEST_F(MapCommandsTest, TransfersStartTheirTransitionUnlessAWindowIsOpen) {
     context.WaitCounter = 0;
     RunEventInterpreter(context);
     EXPECT_EQ(Var(V0), 0);
-    app.CaptureRequest = 0;
+    transition.CaptureRequest = 0;
     RunEventInterpreter(context);
     EXPECT_EQ(Var(V0), 5);
 }
 
 TEST_F(MapCommandsTest, TransitionCommandsCaptureAndBeginOnce) {
-    AppState& app = ctx().appState;
+    ScreenTransitionState& transition = ctx().screenTransition;
     EventInterpreter context;
     EXPECT_TRUE(Run(Command(160, {-1, 7 | (1 << 16)}), context));
-    EXPECT_EQ(app.TransitionDuration, 7) << "the setting reaches the transitions";
-    EXPECT_EQ(app.TransitionWaitFlag, 1);
-    EXPECT_EQ(app.PlainFade, 1);
+    EXPECT_EQ(transition.TransitionDuration, 7) << "the setting reaches the transitions";
+    EXPECT_EQ(transition.TransitionWaitFlag, 1);
+    EXPECT_EQ(transition.PlainFade, 1);
 
-    app.WindowBusy = 1;
+    transition.WindowBusy = 1;
     EXPECT_FALSE(Run(Command(161, {}), context)) << "prepare waits for the window";
-    app.WindowBusy = 0;
+    transition.WindowBusy = 0;
     EXPECT_TRUE(Run(Command(161, {}), context));
-    EXPECT_EQ(app.ScreenHold, 1) << "the captured screen stays until the transition begins";
+    EXPECT_EQ(transition.ScreenHold, 1) << "the captured screen stays until the transition begins";
 
     EXPECT_TRUE(Run(Command(162, {}), context));
-    EXPECT_EQ(app.ScreenHold, 0);
-    EXPECT_EQ(app.TransitionActive, 1);
-    EXPECT_EQ(app.TransitionLength, 7);
+    EXPECT_EQ(transition.ScreenHold, 0);
+    EXPECT_EQ(transition.TransitionActive, 1);
+    EXPECT_EQ(transition.TransitionLength, 7);
     EXPECT_FALSE(Run(Command(162, {}), context)) << "waits while a transition runs";
 
-    app.TransitionActive = 0;
+    transition.TransitionActive = 0;
     EXPECT_TRUE(Run(Command(162, {}), context)) << "captures by itself without a prepare";
-    EXPECT_EQ(app.TransitionActive, 1);
-    EXPECT_EQ(app.ScreenHold, 0);
+    EXPECT_EQ(transition.TransitionActive, 1);
+    EXPECT_EQ(transition.ScreenHold, 0);
 }
 
 TEST_F(MapCommandsTest, EraseEventFadesOtherEventsAndEndsItsOwn) {
@@ -291,8 +292,8 @@ protected:
         MapCommandsTest::SetUp();
         ctx().tilesetList.push_back(SecondTileset());
         ctx().basicSettings.TextIsUtf8 = 1;
-        ctx().appState.TilesetGraphicsReload = 0;
-        ctx().appState.CharacterGraphicsChanged = 0;
+        ctx().mapFrame.TilesetGraphicsReload = 0;
+        ctx().mapFrame.CharacterGraphicsChanged = 0;
     }
 
     // The map written into a save and restored over the map reloaded from the game data.
@@ -329,7 +330,7 @@ TEST_F(TilesetCommandsTest, TileAttributesChangeByChipAndComeBackWhole) {
         Map().attributeTable = Map().loadedAttributeTable;
         ctx().basicSettings.TextIsUtf8 = c.textIsUtf8;
         ctx().activeGameState.view.MapZoomModeB = c.zoomModeB;
-        ctx().appState.TilesetGraphicsReload = 0;
+        ctx().mapFrame.TilesetGraphicsReload = 0;
         SetVar(V0, c.variable);
         EventInterpreter context;
         // The new word is taken as it stands, not read as a variable.
@@ -337,7 +338,7 @@ TEST_F(TilesetCommandsTest, TileAttributesChangeByChipAndComeBackWhole) {
         std::vector<int32_t> expected = Map().loadedAttributeTable;
         expected.at(static_cast<size_t>(c.chip)) = V1;
         EXPECT_EQ(Map().attributeTable, expected);
-        EXPECT_EQ(ctx().appState.TilesetGraphicsReload, 1);
+        EXPECT_EQ(ctx().mapFrame.TilesetGraphicsReload, 1);
     }
 
     EventInterpreter context;
@@ -369,7 +370,7 @@ TEST_F(TilesetCommandsTest, ChangingTheTilesetTakesAllItsTables) {
     EventInterpreter context;
     Run(Command(TileAttribute, {8, 0x1F}), context);
     SetVar(V0, 1);
-    ctx().appState.TilesetGraphicsReload = 0;
+    ctx().mapFrame.TilesetGraphicsReload = 0;
     EXPECT_TRUE(Run(Command(ChangeTilesetCode, {V0}), context));
     const Tileset second = SecondTileset();
     EXPECT_EQ(Map().currentTileset, second);
@@ -378,8 +379,8 @@ TEST_F(TilesetCommandsTest, ChangingTheTilesetTakesAllItsTables) {
     EXPECT_EQ(Map().attributeTable, second.attributes);
     EXPECT_EQ(Map().loadedAttributeTable, second.attributes);
     EXPECT_EQ(Map().tagTable, second.tags);
-    EXPECT_EQ(ctx().appState.TilesetGraphicsReload, 1);
-    EXPECT_EQ(ctx().appState.CharacterGraphicsChanged, 1) << "sprites of tiles load again";
+    EXPECT_EQ(ctx().mapFrame.TilesetGraphicsReload, 1);
+    EXPECT_EQ(ctx().mapFrame.CharacterGraphicsChanged, 1) << "sprites of tiles load again";
 
     // The restore now goes to the new tileset's words.
     Run(Command(TileAttribute, {8, 0}), context);
@@ -395,8 +396,8 @@ TEST_F(TilesetCommandsTest, ATilesetNumberOutsideTheListChangesNothing) {
     }
     EXPECT_EQ(Map().currentTileset, ctx().tilesetList[0]);
     EXPECT_EQ(Map().attributeTable, ctx().tilesetList[0].attributes);
-    EXPECT_EQ(ctx().appState.TilesetGraphicsReload, 0);
-    EXPECT_EQ(ctx().appState.CharacterGraphicsChanged, 0);
+    EXPECT_EQ(ctx().mapFrame.TilesetGraphicsReload, 0);
+    EXPECT_EQ(ctx().mapFrame.CharacterGraphicsChanged, 0);
 }
 
 // The save holds the attribute table and the sheet names but not the tileset: a loaded game has

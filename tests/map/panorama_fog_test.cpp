@@ -175,18 +175,18 @@ TEST_F(PanoramaFogTest, FileTextReloadReportsMissingAndSmallImages) {
     PanoramaState panorama;
     panorama.shownNumber = -2;
     State().parallax.PanoramaFile = "Nothing.png\n4\n-2";
-    ctx().appState.PanoramaReloadRequest = 1;
+    ctx().mapFrame.PanoramaReloadRequest = 1;
     platform::RgbaImage shot = DrawPanorama(panorama);
     EXPECT_EQ(TakeReport(),
               std::string(GetCatalogText(u"遠景画像が変更されましたが、以下の画像はありません！")) +
                   "\nNothing.png\n");
-    EXPECT_EQ(ctx().appState.PanoramaReloadRequest, 0);
+    EXPECT_EQ(ctx().mapFrame.PanoramaReloadRequest, 0);
     EXPECT_EQ(State().parallax.PanoramaSpeed, (std::array<int32_t, 2>{4, -2}));
     EXPECT_EQ(shot.At(10, 10), Rgb(0, 0, 0));
 
     WriteImage("Small.png", writer::PositionImage(100, 50, kPanoramaBlue));
     State().parallax.PanoramaFile = "Small.png";
-    ctx().appState.PanoramaReloadRequest = 1;
+    ctx().mapFrame.PanoramaReloadRequest = 1;
     shot = DrawPanorama(panorama);
     EXPECT_EQ(TakeReport(),
               FormatText(GetCatalogText(u"変更された遠景画像が、１画面以上のサイズになっていません"
@@ -227,7 +227,7 @@ TEST_F(PanoramaFogTest, LoadingAMapTakesItsPanoramaSetting) {
         State().parallax.PanoramaFile = "old.png";
         State().parallax.PanoramaSpeed = {9, 9};
         State().parallax.PanoramaParallax = 9;
-        ctx().appState.PanoramaReloadRequest = 0;
+        ctx().mapFrame.PanoramaReloadRequest = 0;
         NumberCell(ctx().SystemDatabase, 0, 2, 3) = c.setting;
         SetTextCell(ctx().SystemDatabase, 0, 2, 3, c.text);
         LoadMap(2, EmptyMap(20, 15));
@@ -236,7 +236,7 @@ TEST_F(PanoramaFogTest, LoadingAMapTakesItsPanoramaSetting) {
         EXPECT_EQ(State().parallax.PanoramaSpeed[0], c.values[0]);
         EXPECT_EQ(State().parallax.PanoramaSpeed[1], c.values[1]);
         EXPECT_EQ(State().parallax.PanoramaParallax, c.values[2]);
-        EXPECT_EQ(ctx().appState.PanoramaReloadRequest, c.request);
+        EXPECT_EQ(ctx().mapFrame.PanoramaReloadRequest, c.request);
     }
 }
 

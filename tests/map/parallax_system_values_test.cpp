@@ -111,22 +111,22 @@ TEST_F(ParallaxSystemValuesTest, DrawingValuesAreStoredAsWritten) {
 }
 
 TEST_F(ParallaxSystemValuesTest, FileTextsRaiseTheirReloadRequests) {
-    AppState& app = ctx().appState;
+    MapFrameState& frame = ctx().mapFrame;
     SetStringVariable(store(), kSystemString + 30, "Mist.png\n3\n-2\n5");
     EXPECT_EQ(State().parallax.PanoramaFile, "Mist.png\n3\n-2\n5");
     EXPECT_EQ(GetStringVariable(store(), kSystemString + 30), "Mist.png\n3\n-2\n5");
-    EXPECT_EQ(app.PanoramaReloadRequest, 1);
-    EXPECT_EQ(app.FogReloadRequest, 0);
+    EXPECT_EQ(frame.PanoramaReloadRequest, 1);
+    EXPECT_EQ(frame.FogReloadRequest, 0);
 
     SetStringVariable(store(), kSystemString + 31, "Mist.png");
     EXPECT_EQ(State().parallax.FogFile, "Mist.png");
-    EXPECT_EQ(app.FogReloadRequest, 1);
+    EXPECT_EQ(ctx().mapFrame.FogReloadRequest, 1);
 
     // The next draw applies the text and takes the request back.
     PanoramaState panorama;
     panorama.shownNumber = State().parallax.PanoramaNumber;
     panorama.DrawPanorama(renderer);
-    EXPECT_EQ(app.PanoramaReloadRequest, 0);
+    EXPECT_EQ(ctx().mapFrame.PanoramaReloadRequest, 0);
     EXPECT_EQ(State().parallax.PanoramaNumber, -2);
     EXPECT_EQ(State().parallax.PanoramaFile, "Mist.png");
     EXPECT_EQ(State().parallax.PanoramaSpeed, (std::array<int32_t, 2>{3, -2}));

@@ -228,7 +228,7 @@ TEST_F(SystemCommandTest, SavesTheScreenAsAJpegOfQuality95WithHalfWidthColour) {
 
 TEST_F(SystemCommandTest, MapSettingsFillASlotGrowTheListsAndAskForAReload) {
     SetVar(V1, 3);
-    ctx().appState.TilesetGraphicsReload = 0;
+    ctx().mapFrame.TilesetGraphicsReload = 0;
     EXPECT_TRUE(Run(20, "Tree\\v[1].png=>\\v[1],10,20/4,0"));
     const MapSettingList& settings = ctx().mapSettings;
     ASSERT_EQ(settings.size(), 5u);
@@ -241,10 +241,10 @@ TEST_F(SystemCommandTest, MapSettingsFillASlotGrowTheListsAndAskForAReload) {
         EXPECT_TRUE(settings[slot].imageName.empty());
         EXPECT_EQ(settings[slot].pieces, 0);
     }
-    EXPECT_EQ(ctx().appState.TilesetGraphicsReload, 1);
+    EXPECT_EQ(ctx().mapFrame.TilesetGraphicsReload, 1);
 
     // A lower slot keeps the lists' length; N below 1 stores nothing.
-    ctx().appState.TilesetGraphicsReload = 0;
+    ctx().mapFrame.TilesetGraphicsReload = 0;
     EXPECT_TRUE(Run(20, "Low.png=>1,0,0/2,3"));
     EXPECT_EQ(settings.size(), 5u);
     EXPECT_EQ(settings[2].imageName, "Low.png");
@@ -255,16 +255,16 @@ TEST_F(SystemCommandTest, MapSettingsFillASlotGrowTheListsAndAskForAReload) {
     EXPECT_TRUE(Run(20, "Far.png=>100032,1,1/1,1"));
     EXPECT_TRUE(Run(20, "Far.png=>99999999999,1,1/1,1"));
     EXPECT_EQ(settings.size(), 5u);
-    EXPECT_EQ(ctx().appState.TilesetGraphicsReload, 1);
+    EXPECT_EQ(ctx().mapFrame.TilesetGraphicsReload, 1);
     EXPECT_TRUE(Run(20, "Edge.png=>100031,1,1/1,1"));
     ASSERT_EQ(settings.size(), 100033u);
     EXPECT_EQ(settings[100032].imageName, "Edge.png");
 
     // "RESET" empties the lists and asks for nothing.
-    ctx().appState.TilesetGraphicsReload = 0;
+    ctx().mapFrame.TilesetGraphicsReload = 0;
     EXPECT_TRUE(Run(20, "RESET"));
     EXPECT_TRUE(settings.empty());
-    EXPECT_EQ(ctx().appState.TilesetGraphicsReload, 0);
+    EXPECT_EQ(ctx().mapFrame.TilesetGraphicsReload, 0);
     EXPECT_EQ(Reports(), 0u);
 }
 

@@ -410,8 +410,8 @@ TEST_F(VariableOperationPlusTest, RuntimeValues) {
     device.pad.xStateRead = true;
     EXPECT_EQ(RuntimeItem(27), 1);
     // The run loop holds every context while a transfer to another map is pending: read directly.
-    ctx().appState.TransferPending = 1;
-    ctx().appState.TransferMapId = 4;
+    ctx().mapFrame.TransferPending = 1;
+    ctx().mapFrame.TransferMapId = 4;
     EventInterpreter context;
     EXPECT_EQ(RuntimeValue(context, 0), 4) << "the destination of a pending transfer";
 }

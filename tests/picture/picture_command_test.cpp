@@ -59,9 +59,9 @@ protected:
                     int32_t code = 150) {
         EventCommand command = Command(code, std::move(arguments), 0, std::move(texts));
         EventInterpreter context = ContextFor(command, 0, -1, 7);
-        ctx().appState.CurrentInterpreter = &context;
+        ctx().interpreterRun.CurrentInterpreter = &context;
         RouteOf(code).handler(context, command);
-        ctx().appState.CurrentInterpreter = nullptr;
+        ctx().interpreterRun.CurrentInterpreter = nullptr;
     }
     // A window show of a 20 × 10 square: option, number, then the arguments from 3 on.
     static std::vector<int32_t> SquareShow(int32_t option, int32_t number) {

@@ -15,23 +15,23 @@ constexpr Pixel kNew = Rgb(255, 0, 0);
 
 class ScreenTransitionTest : public PictureTest {
 protected:
-    static AppState& App() { return ctx().appState; }
+    static ScreenTransitionState& Transition() { return ctx().screenTransition; }
 
     void SetUp() override {
         PictureTest::SetUp();
-        MakeTransitionScreens(App(), *renderer);
+        MakeTransitionScreens(Transition(), *renderer);
         screen->ClearDrawTarget({kOld[0], kOld[1], kOld[2]});
-        CaptureTransitionScreen(App(), *renderer);
+        CaptureTransitionScreen(Transition(), *renderer);
     }
 
     // One frame: the frame update's timer step (FrameStep 1), then the new frame drawn and the
     // transition over it.
     Pixel NextFrame(int x = 0, int y = 0) {
-        App().TransitionTimer = std::max(-10, App().TransitionTimer - 1);
-        App().TransitionRemaining = std::max(-10, App().TransitionTimer - 1);
+        Transition().TransitionTimer = std::max(-10, Transition().TransitionTimer - 1);
+        Transition().TransitionRemaining = std::max(-10, Transition().TransitionTimer - 1);
         renderer->SetBlendMode(platform::BlendMode::None, 255);
         screen->ClearDrawTarget({kNew[0], kNew[1], kNew[2]});
-        DrawScreenTransition(App(), *renderer);
+        DrawScreenTransition(Transition(), *renderer);
         return screen->ReadPixels().At(x, y);
     }
 
@@ -46,26 +46,26 @@ protected:
 };
 
 TEST_F(ScreenTransitionTest, APlainFadeStepsFrameByFrame) {
-    SetTransitionImage(App(), renderer, -1, 20, false);
-    StartScreenTransition(App(), renderer);
-    EXPECT_EQ(App().TransitionActive, 1);
+    SetTransitionImage(Transition(), renderer, -1, 20, false);
+    StartScreenTransition(Transition(), renderer);
+    EXPECT_EQ(Transition().TransitionActive, 1);
     // First drawn frame: 18 remaining, alpha 18 × 255 / 20 = 229.
     EXPECT_TRUE(Near(NextFrame(), Mixed(229 / 255.0)));
     for (int frame = 2; frame < 10; ++frame) {
         NextFrame();
     }
     // Middle: 9 remaining, alpha 114.
-    EXPECT_EQ(App().TransitionRemaining, 10);
+    EXPECT_EQ(Transition().TransitionRemaining, 10);
     EXPECT_TRUE(Near(NextFrame(5, 5), Mixed(114 / 255.0)));
-    while (App().TransitionRemaining > 1) {
+    while (Transition().TransitionRemaining > 1) {
         NextFrame();
     }
     // At 0 remaining the old screen is gone but the transition still runs.
     EXPECT_EQ(NextFrame(kWidth - 1, kHeight - 1), kNew);
-    EXPECT_EQ(App().TransitionActive, 1);
+    EXPECT_EQ(Transition().TransitionActive, 1);
     EXPECT_EQ(NextFrame(), kNew);
-    EXPECT_EQ(App().TransitionActive, 0);
-    EXPECT_EQ(App().TransitionKind, -1);
+    EXPECT_EQ(Transition().TransitionActive, 0);
+    EXPECT_EQ(Transition().TransitionKind, -1);
 }
 
 TEST_F(ScreenTransitionTest, ADissolveFollowsTheGreyLevelsOfItsImage) {
@@ -78,11 +78,11 @@ TEST_F(ScreenTransitionTest, ADissolveFollowsTheGreyLevelsOfItsImage) {
             writer::SetPixel(grey, x, y, static_cast<uint8_t>(4 * x), 0, 0);
         }
     }
-    App().PreparedTransitionImage = renderer->CreateImageFromPixels(grey);
-    App().PlainFade = 0;
-    App().TransitionDuration = 20;
-    StartScreenTransition(App(), renderer);
-    EXPECT_EQ(App().TransitionKind, 0);
+    Transition().PreparedTransitionImage = renderer->CreateImageFromPixels(grey);
+    Transition().PlainFade = 0;
+    Transition().TransitionDuration = 20;
+    StartScreenTransition(Transition(), renderer);
+    EXPECT_EQ(Transition().TransitionKind, 0);
 
     // The old screen's opacity at grey g and border b, range 64.
     const auto opacity = [](int g, int border) {
@@ -102,50 +102,50 @@ TEST_F(ScreenTransitionTest, ADissolveFollowsTheGreyLevelsOfItsImage) {
         NextFrame();
     }
     check(255 - 114);
-    while (App().TransitionRemaining > 0) {
+    while (Transition().TransitionRemaining > 0) {
         NextFrame();
     }
     check(255);
     NextFrame();
     // The prepared image stays for the next transition.
-    EXPECT_EQ(App().TransitionActive, 0);
-    EXPECT_EQ(App().TransitionBlendImage, App().PreparedTransitionImage);
+    EXPECT_EQ(Transition().TransitionActive, 0);
+    EXPECT_EQ(Transition().TransitionBlendImage, Transition().PreparedTransitionImage);
 }
 
 TEST_F(ScreenTransitionTest, ACaptureRequestRunsTheTransitionOnceMore) {
-    SetTransitionImage(App(), renderer, -1, 2, false);
-    App().CaptureRequest = 1;
-    StartScreenTransition(App(), renderer);
-    while (App().TransitionRemaining > 0) {
+    SetTransitionImage(Transition(), renderer, -1, 2, false);
+    Transition().CaptureRequest = 1;
+    StartScreenTransition(Transition(), renderer);
+    while (Transition().TransitionRemaining > 0) {
         NextFrame();
     }
-    EXPECT_EQ(App().CaptureRequest, 1);
+    EXPECT_EQ(Transition().CaptureRequest, 1);
     // The run is over: this frame captures what is drawn and starts again.
     NextFrame();
-    EXPECT_EQ(App().CaptureRequest, 0);
-    EXPECT_EQ(App().TransitionActive, 1);
-    EXPECT_EQ(App().TransitionRemaining, 2);
-    EXPECT_EQ(PixelOf(App().OldScreenImage, 3, 3), kNew);
+    EXPECT_EQ(Transition().CaptureRequest, 0);
+    EXPECT_EQ(Transition().TransitionActive, 1);
+    EXPECT_EQ(Transition().TransitionRemaining, 2);
+    EXPECT_EQ(PixelOf(Transition().OldScreenImage, 3, 3), kNew);
 }
 
 TEST_F(ScreenTransitionTest, SettingAnImageNeverDeletesTheRunningOne) {
     const int running = SolidImage(4, 4, Rgb(1, 1, 1));
-    App().PreparedTransitionImage = running;
-    App().PlainFade = 0;
-    StartScreenTransition(App(), renderer);
-    SetTransitionImage(App(), renderer, -1, 30, true);
+    Transition().PreparedTransitionImage = running;
+    Transition().PlainFade = 0;
+    StartScreenTransition(Transition(), renderer);
+    SetTransitionImage(Transition(), renderer, -1, 30, true);
     int width = 0;
     int height = 0;
     EXPECT_TRUE(renderer->GetImageSize(running, width, height));
-    EXPECT_EQ(App().PlainFade, 1);
-    EXPECT_EQ(App().TransitionDuration, 30);
-    EXPECT_EQ(App().TransitionWaitFlag, 1);
-    EXPECT_TRUE(App().TransitionImagePath.empty());
+    EXPECT_EQ(Transition().PlainFade, 1);
+    EXPECT_EQ(Transition().TransitionDuration, 30);
+    EXPECT_EQ(Transition().TransitionWaitFlag, 1);
+    EXPECT_TRUE(Transition().TransitionImagePath.empty());
     // A reload then loads nothing and changes nothing else.
-    SetTransitionImage(App(), renderer, -2, 5, false);
-    EXPECT_EQ(App().PreparedTransitionImage, 0);
-    EXPECT_EQ(App().TransitionDuration, 30);
-    EXPECT_EQ(App().TransitionWaitFlag, 1);
+    SetTransitionImage(Transition(), renderer, -2, 5, false);
+    EXPECT_EQ(Transition().PreparedTransitionImage, 0);
+    EXPECT_EQ(Transition().TransitionDuration, 30);
+    EXPECT_EQ(Transition().TransitionWaitFlag, 1);
 }
 
 TEST_F(ScreenTransitionTest, AnImageFromTheSystemDatabaseMakesTheNextTransitionsDissolve) {
@@ -156,35 +156,35 @@ TEST_F(ScreenTransitionTest, AnImageFromTheSystemDatabaseMakesTheNextTransitions
     ASSERT_TRUE(SetDatabaseText(system, 11, 2, 0, "Trans/wipe.png"));
     WriteImage("Trans/wipe.png", 8, 8, [](int x, int) { return Rgb(30 * x, 0, 0); });
 
-    SetTransitionImage(App(), renderer, 2, 30, true);
-    EXPECT_EQ(App().PlainFade, 0);
-    EXPECT_EQ(App().TransitionImagePath, ctx().shell.DataRoot + "Trans/wipe.png");
-    const int32_t prepared = App().PreparedTransitionImage;
+    SetTransitionImage(Transition(), renderer, 2, 30, true);
+    EXPECT_EQ(Transition().PlainFade, 0);
+    EXPECT_EQ(Transition().TransitionImagePath, ctx().shell.DataRoot + "Trans/wipe.png");
+    const int32_t prepared = Transition().PreparedTransitionImage;
     EXPECT_EQ(PixelOf(prepared, 7, 0), Rgb(210, 0, 0));
-    EXPECT_EQ(App().TransitionDuration, 30);
-    EXPECT_EQ(App().TransitionWaitFlag, 1);
+    EXPECT_EQ(Transition().TransitionDuration, 30);
+    EXPECT_EQ(Transition().TransitionWaitFlag, 1);
 
     // After a device reset the image is loaded again; the setting stays.
-    SetTransitionImage(App(), renderer, -2, 5, false);
-    EXPECT_GT(App().PreparedTransitionImage, 0);
-    EXPECT_NE(App().PreparedTransitionImage, prepared);
-    EXPECT_EQ(App().TransitionDuration, 30);
-    EXPECT_EQ(App().PlainFade, 0);
+    SetTransitionImage(Transition(), renderer, -2, 5, false);
+    EXPECT_GT(Transition().PreparedTransitionImage, 0);
+    EXPECT_NE(Transition().PreparedTransitionImage, prepared);
+    EXPECT_EQ(Transition().TransitionDuration, 30);
+    EXPECT_EQ(Transition().PlainFade, 0);
 
     // An entry whose file is missing leaves the failure value, which nothing deletes.
-    SetTransitionImage(App(), renderer, 1, 10, false);
-    EXPECT_EQ(App().PreparedTransitionImage, -1);
-    EXPECT_EQ(App().PlainFade, 0);
+    SetTransitionImage(Transition(), renderer, 1, 10, false);
+    EXPECT_EQ(Transition().PreparedTransitionImage, -1);
+    EXPECT_EQ(Transition().PlainFade, 0);
 }
 
 TEST_F(ScreenTransitionTest, TransitionScreensAreWholeWindowScaleSteps) {
     ctx().shell.WindowScale = 5;
-    MakeTransitionScreens(App(), *renderer);
+    MakeTransitionScreens(Transition(), *renderer);
     int width = 0;
     int height = 0;
-    ASSERT_TRUE(renderer->GetImageSize(App().OldScreenImage, width, height));
+    ASSERT_TRUE(renderer->GetImageSize(Transition().OldScreenImage, width, height));
     EXPECT_EQ(std::pair(width, height), std::pair(60, 45));
-    ASSERT_TRUE(renderer->GetImageSize(App().FrozenScreenImage, width, height));
+    ASSERT_TRUE(renderer->GetImageSize(Transition().FrozenScreenImage, width, height));
     EXPECT_EQ(std::pair(width, height), std::pair(60, 45));
 }
 
@@ -206,7 +206,7 @@ TEST_F(ScreenTransitionTest, TheCursorLockFollowsTheWindow) {
     ClipMouseCursor(-1);
     EXPECT_FALSE(window->CursorClip());
 
-    App().MouseClipCondition = 1;
+    ctx().appState.MouseClipCondition = 1;
     ClipMouseCursor(-1);
     const platform::PixelPoint origin = window->ClientOrigin();
     EXPECT_EQ(window->CursorClip(),
@@ -221,9 +221,9 @@ TEST_F(ScreenTransitionTest, TheCursorLockFollowsTheWindow) {
                                                           moved.y + 2 * kHeight}));
 
     ClipMouseCursor(5);
-    EXPECT_EQ(App().MouseClipSetting, 1);
+    EXPECT_EQ(ctx().appState.MouseClipSetting, 1);
     ClipMouseCursor(0);
-    EXPECT_EQ(App().MouseClipSetting, 0);
+    EXPECT_EQ(ctx().appState.MouseClipSetting, 0);
     EXPECT_FALSE(window->CursorClip());
     SetMainWindow(nullptr, nullptr);
 }

@@ -355,7 +355,7 @@ TEST_F(TextPictureTest, F2CopiesTheHighlightedChoiceOrTheVisibleTextPictureUnder
     EXPECT_EQ(platform::GetClipboardText(), "under")
         << "picture 2 stands above it but was drawn transparent; picture 3 is not under the cursor";
 
-    MessageHandover& messages = ctx().appState.messages;
+    MessageWindowsState& messages = ctx().messages;
     messages.ChoiceTexts[1] = kColour1 + "Yes";
     messages.CurrentChoice = 1;
     pressF2();

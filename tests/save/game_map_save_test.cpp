@@ -92,7 +92,7 @@ TEST_F(GameMapSaveTest, ReadingBackReproducesTheMapOrZerosAndAReloadRequest) {
         ctx().activeGameState.MapSaveSwitch = saveSwitch;
         const std::vector<uint8_t> bytes =
             WrittenBytes([&](SaveStream& s) { WriteGameMapToSave(s, map); });
-        ctx().appState.MapTilesReloadRequest = static_cast<uint8_t>(1 - saveSwitch);
+        ctx().mapFrame.MapTilesReloadRequest = static_cast<uint8_t>(1 - saveSwitch);
         SaveStream stream = ReadingStream(bytes);
         GameMap read;
         ASSERT_TRUE(RestoreGameMapFromSave(stream, read, false));
@@ -109,10 +109,10 @@ TEST_F(GameMapSaveTest, ReadingBackReproducesTheMapOrZerosAndAReloadRequest) {
         EXPECT_EQ(read.zoom.targetX, 1);
         if (saveSwitch == 0) {
             EXPECT_EQ(read.data.layers, map.data.layers);
-            EXPECT_EQ(ctx().appState.MapTilesReloadRequest, 0);
+            EXPECT_EQ(ctx().mapFrame.MapTilesReloadRequest, 0);
         } else {
             EXPECT_EQ(read.data.layers[2], std::vector<int32_t>(300, 0));
-            EXPECT_EQ(ctx().appState.MapTilesReloadRequest, 1);
+            EXPECT_EQ(ctx().mapFrame.MapTilesReloadRequest, 1);
         }
     }
 }

@@ -87,13 +87,13 @@ TEST_F(SaveCommandsTest, LoadFromAParallelEventIsRefused) {
     PutSave(7, Body({}));
     Run({SaveLoadCode, 1, 7}, true);
     EXPECT_NE(ctx().appState.ErrorText.find("parallel"), std::string::npos);
-    EXPECT_FALSE(ctx().appState.GameLoadedThisFrame);
+    EXPECT_FALSE(ctx().interpreterRun.GameLoadedThisFrame);
 }
 
 TEST_F(SaveCommandsTest, LoadOfAMissingSlotChangesNothing) {
     ctx().variableStore.variableGroups[0][10] = 8;
     Run({SaveLoadCode, 1, 8});
-    EXPECT_FALSE(ctx().appState.GameLoadedThisFrame);
+    EXPECT_FALSE(ctx().interpreterRun.GameLoadedThisFrame);
     EXPECT_FALSE(ctx().appState.SceneRefreshPending);
     EXPECT_EQ(ctx().variableStore.variableGroups[0][10], 8);
 }

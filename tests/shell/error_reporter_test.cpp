@@ -233,12 +233,12 @@ TEST_F(CallChainTest, ChainsUpwardAndDownward) {
 
 TEST_F(CallChainTest, LocationOfTheCurrentContextNamesItsCallers) {
     UiLanguage = 0;
-    ctx().appState.CurrentInterpreter = &Innermost();
+    ctx().interpreterRun.CurrentInterpreter = &Innermost();
     EXPECT_EQ(FormatEventLocation(),
               "処理地点:【コモンEv 9 行 5 】       <=[ Common7 line1 <- Ev4  line9 ]");
     // An outermost context has no chain; the run loop's location is not used.
     ctx().currentLocation = {.MapEventId = 1, .CommonEventId = 1, .Line = 1};
-    ctx().appState.CurrentInterpreter = &root;
+    ctx().interpreterRun.CurrentInterpreter = &root;
     EXPECT_EQ(FormatEventLocation(), "処理地点:【マップEv 4 行 10 】");
 }
 
@@ -348,7 +348,7 @@ TEST_F(ErrorReporterWindowTest, ClosingTheWindowDuringTheWaitQuits) {
     ReportError(false, "m", "d", "l");
     EXPECT_EQ(polls, 3);
     EXPECT_EQ(ctx().appState.GameState, -1);
-    EXPECT_EQ(ctx().appState.CommandCount, 5000000);
+    EXPECT_EQ(ctx().interpreterRun.CommandCount, 5000000);
 }
 
 TEST_F(ErrorReporterWindowTest, AWindowAlreadyClosingGetsTheLogButNoBand) {
@@ -357,7 +357,7 @@ TEST_F(ErrorReporterWindowTest, AWindowAlreadyClosingGetsTheLogButNoBand) {
     ReportError(false, "m", "d", "l");
     EXPECT_EQ(polls, 0);
     EXPECT_EQ(ctx().appState.GameState, -1);
-    EXPECT_EQ(ctx().appState.CommandCount, 5000000);
+    EXPECT_EQ(ctx().interpreterRun.CommandCount, 5000000);
     EXPECT_EQ(ErrorLog(), "m\r\nd\r\nl\r\n--------------------\r\n");
     EXPECT_EQ(ctx().appState.ErrorText, "");
     EXPECT_EQ(screen->ReadPixels().At(0, 200), (std::array<uint8_t, 4>{200, 100, 50, 255}));

@@ -380,7 +380,7 @@ TEST_F(ScreenshotTest, ClosingTheWindowDuringTheWaitEndsTheGame) {
     UpdateInput();
     HandleHotkeys();
     EXPECT_EQ(ctx().appState.GameState, -1);
-    EXPECT_EQ(ctx().appState.CommandCount, 5000000);
+    EXPECT_EQ(ctx().interpreterRun.CommandCount, 5000000);
 }
 
 // Without a frame of the test's own, the keys act on the main window itself.

@@ -235,8 +235,7 @@ protected:
                 WriteFile(entry.file, SoundBytes());
             }
         }
-        ctx().appState.SoundListSizes[static_cast<size_t>(channel)] =
-            static_cast<int32_t>(entries.size());
+        ctx().SoundListSizes[static_cast<size_t>(channel)] = static_cast<int32_t>(entries.size());
         soundState().soundManager.InitSoundTables();
     }
     static SoundManager& manager() { return soundState().soundManager; }

@@ -37,7 +37,7 @@ TEST_F(ChoiceWindowTest, OpensAfterItsDelayAndHandsTheDecidedChoiceOver) {
     EXPECT_EQ(choice.open, 0);
     EXPECT_EQ(Result(), 3);
     EXPECT_FALSE(waiter.WindowWait);
-    EXPECT_TRUE(handover().ChoiceText.empty());
+    EXPECT_TRUE(handover().choices.ChoiceText.empty());
     EXPECT_THAT(sounds(), ElementsAre(12, 11));
 }
 

@@ -30,10 +30,10 @@ protected:
         ctx().messageWindow = &message;
         ctx().choiceWindow = &choice;
     }
-    static MessageHandover& handover() { return ctx().appState.messages; }
+    static MessageWindowsState& handover() { return ctx().messages; }
     // One turn of the context, as the frame runs it.
     static void Turn(EventInterpreter& context) {
-        ctx().appState.CommandCount = 0;
+        ctx().interpreterRun.CommandCount = 0;
         RunEventInterpreter(context);
     }
     MessageWindow message;
@@ -51,19 +51,19 @@ TEST_F(MessageCommandTest, AMessageWithItsChoicesOpensBothAndTheContextWaits) {
     Turn(context);
     EXPECT_TRUE(context.WindowWait);
     EXPECT_EQ(context.Line, 2);
-    MessageHandover& h = handover();
+    MessageWindowsState& h = handover();
     EXPECT_EQ(h.MessageText, "Hello");
     EXPECT_EQ(h.LastMessageText, "Hello");
-    EXPECT_EQ(h.ChoiceText, "yes\nno\n");
+    EXPECT_EQ(h.choices.ChoiceText, "yes\nno\n");
     EXPECT_EQ(h.ChoiceTexts[0], "yes");
     EXPECT_EQ(h.ChoiceTexts[1], "no");
-    EXPECT_EQ(h.ChoiceCount, 2);
-    EXPECT_EQ(h.ChoiceCancelResult, 1);
-    EXPECT_EQ(h.ChoiceKeyOptions, 0);
+    EXPECT_EQ(h.choices.ChoiceCount, 2);
+    EXPECT_EQ(h.choices.ChoiceCancelResult, 1);
+    EXPECT_EQ(h.choices.ChoiceKeyOptions, 0);
     EXPECT_EQ(h.ChoicesWithMessage, 1);
     EXPECT_EQ(h.MessageSettingSnapshot, 3);
     EXPECT_EQ(h.MessageWaiter, &context);
-    EXPECT_EQ(h.ChoiceWaiter, &context);
+    EXPECT_EQ(h.choices.ChoiceWaiter, &context);
     SetSystemValueAccess({});
     EXPECT_EQ(message.renderer.sourceCommonEvent, 0);
     EXPECT_EQ(message.renderer.sourceLine, 0);
@@ -108,7 +108,7 @@ TEST_F(MessageCommandTest, ChoicesThatAreAllEmptyOpenNothingAndAnswerTheCancelBi
     EventInterpreter context = ContextRunning(list);
     Turn(context);
     EXPECT_FALSE(context.WindowWait);
-    EXPECT_TRUE(handover().ChoiceText.empty());
+    EXPECT_TRUE(handover().choices.ChoiceText.empty());
     EXPECT_EQ(context.BranchStates[1], 4);
     EXPECT_TRUE(interpreterState().interpreter.CloseChoices);
 
@@ -131,12 +131,12 @@ TEST_F(MessageCommandTest, StandAloneChoicesWaitForTheWindowsToBeFree) {
     EventInterpreter context = ContextRunning(list);
     Turn(context);
     EXPECT_EQ(context.Line, 0);
-    EXPECT_TRUE(handover().ChoiceText.empty());
+    EXPECT_TRUE(handover().choices.ChoiceText.empty());
     handover().MessageText.clear();
     Turn(context);
-    EXPECT_EQ(handover().ChoiceText, "a\nb\nc\n");
-    EXPECT_EQ(handover().ChoiceCancelResult, -1);
-    EXPECT_EQ(handover().ChoiceKeyOptions, 4);
+    EXPECT_EQ(handover().choices.ChoiceText, "a\nb\nc\n");
+    EXPECT_EQ(handover().choices.ChoiceCancelResult, -1);
+    EXPECT_EQ(handover().choices.ChoiceKeyOptions, 4);
     EXPECT_EQ(handover().ChoicesWithMessage, 0);
     EXPECT_FALSE(interpreterState().interpreter.CloseChoices);
     EXPECT_TRUE(context.WindowWait);
@@ -164,7 +164,7 @@ TEST_F(MessageCommandTest, ARemovedContextIsNotReleasedLater) {
     context.reset();
     CloseChoiceWindow();
     CloseMessageWindow();
-    EXPECT_EQ(handover().ChoiceWaiter, nullptr);
+    EXPECT_EQ(handover().choices.ChoiceWaiter, nullptr);
     EXPECT_EQ(handover().MessageWaiter, nullptr);
 }
 

@@ -68,10 +68,10 @@ protected:
     Pixel At(int x, int y) { return screen->ReadPixels().At(x, y); }
 
     void HandChoice() {
-        MessageHandover& handover = ctx().appState.messages;
-        handover.ChoiceText = "a\n";
-        handover.ChoiceCount = 1;
-        handover.ChoiceCancelResult = -1;
+        MessageWindowsState& handover = ctx().messages;
+        handover.choices.ChoiceText = "a\n";
+        handover.choices.ChoiceCount = 1;
+        handover.choices.ChoiceCancelResult = -1;
     }
 
     MessageWindow message;
@@ -126,7 +126,7 @@ TEST_F(WindowDrawingTest, WithoutAFrameTheCursorBlinksAtOnce) {
 // frame changing every five updates.
 TEST_F(WindowDrawingTest, TheMessageCursorShowsItsFramesBelowTheText) {
     ctx().activeGameState.message.MessageLayout = {20, 0};
-    MessageHandover& handover = ctx().appState.messages;
+    MessageWindowsState& handover = ctx().messages;
     handover.MessageText = "a";
     Frame();
     Frame();

@@ -35,7 +35,7 @@ protected:
         game().message.ChoiceOffsets = {14, 14};
     }
 
-    static MessageHandover& handover() { return ctx().appState.messages; }
+    static MessageWindowsState& handover() { return ctx().messages; }
 
     void HandMessage(const std::string& text) {
         handover().MessageText = text;
@@ -47,12 +47,12 @@ protected:
     // branch level 0 of the waiter.
     void HandChoices(const std::string& text, int32_t count, int32_t cancel = -1,
                      int32_t options = 0) {
-        handover().ChoiceText = text;
-        handover().ChoiceCount = count;
-        handover().ChoiceCancelResult = cancel;
-        handover().ChoiceKeyOptions = options;
-        handover().ChoiceResultIndent = 0;
-        handover().ChoiceWaiter = &waiter;
+        handover().choices.ChoiceText = text;
+        handover().choices.ChoiceCount = count;
+        handover().choices.ChoiceCancelResult = cancel;
+        handover().choices.ChoiceKeyOptions = options;
+        handover().choices.ChoiceResultIndent = 0;
+        handover().choices.ChoiceWaiter = &waiter;
         waiter.WindowWait = true;
     }
 

@@ -1,1 +1,4 @@
 // Bottom floor.
+namespace tiles {
+class Chip;
+} // namespace tiles

@@ -1,1 +1,5 @@
 #include "platform/files.h"
+
+struct ArchiveEntry {
+    int size = 0;
+};
