@@ -9,9 +9,12 @@
 #   -b  a build with AddressSanitizer (default build-test)
 #   -o  where the game, the samples and the logs go (default soak, git-ignored)
 #
-# The resident memory is sampled every 10 s; after the first minute it must stay within 10 % of
-# what it was at that minute. Exits non-zero on a leak, a sanitizer report, a game that did not end
-# cleanly, or memory that grew. Run it niced on a shared machine: nice -n 19 scripts/soak.sh
+# The resident memory is sampled every 10 s. Start-up counts as finished once the game has
+# presented its first 600 frames (by then the first round of input has gone from the title into the
+# map); from one minute after that the memory must stay within 10 % of what it was at that minute,
+# however long start-up took on a loaded machine. Exits non-zero on a leak, a sanitizer report, a
+# game that did not end cleanly, a start-up that never finished, or memory that grew. Run it niced
+# on a shared machine: nice -n 19 scripts/soak.sh
 set -euo pipefail
 
 seconds=3600
@@ -54,6 +57,10 @@ awk -v frames=$((seconds * 60 + 6000)) 'BEGIN {
 
 rss="$out/rss.txt"
 : >"$rss"
+# The game writes its screen at this presented frame to "$started", which marks the end of
+# start-up. A last frame far beyond the soak makes it read back only that one frame.
+startup_frames=600
+started="$out/started.pam"
 (
     cd "$game"
     exec env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
@@ -61,6 +68,8 @@ rss="$out/rss.txt"
         ASAN_OPTIONS="detect_leaks=1:log_path=$out/asan" \
         UBSAN_OPTIONS="print_stacktrace=1:log_path=$out/ubsan" \
         ZEFT_INPUT_SCRIPT="$script" ZEFT_FRAME_TIMES="$out/frame-times.txt" \
+        ZEFT_SCREEN_DUMP="$started" ZEFT_SCREEN_DUMP_FRAMES=$startup_frames \
+        ZEFT_QUIT_AFTER_FRAMES=1000000000 \
         "$out/zeft-game"
 ) >"$out/game.log" 2>&1 &
 pid=$!
@@ -68,11 +77,15 @@ pid=$!
 trap 'kill -KILL $pid 2>/dev/null || true; wait $pid 2>/dev/null || true' EXIT
 trap 'exit 1' INT TERM HUP
 
-started=$(date +%s)
+began=$(date +%s)
+ready=""
 while kill -0 $pid 2>/dev/null; do
-    now=$(($(date +%s) - started))
+    now=$(($(date +%s) - began))
     if [ $now -ge "$seconds" ]; then
         break
+    fi
+    if [ -z "$ready" ] && [ -e "$started.$startup_frames" ]; then
+        ready=$now
     fi
     kb=$(awk '/^VmRSS:/ {print $2}' /proc/$pid/status 2>/dev/null || true)
     [ -n "$kb" ] && echo "$now $kb" >>"$rss"
@@ -92,7 +105,7 @@ wait $pid || status=$?
 trap - EXIT
 
 failed=0
-echo "played $(($(date +%s) - started)) s; exit status $status"
+echo "played $(($(date +%s) - began)) s; exit status $status"
 if [ $ended_early -eq 1 ]; then
     echo "the game ended by itself before the soak's time; see $out/game.log"
     failed=1
@@ -112,29 +125,35 @@ else
     echo "leaks: none"
 fi
 
-# Resident memory: every minute's sample, and the spread after the first minute.
+# Resident memory: every minute's sample, and the spread from one minute after start-up.
 echo "resident memory (s: MB):"
 awk '$1 % 60 < 10 {printf "  %5d: %7.1f\n", $1, $2 / 1024}' "$rss"
-if ! awk 'BEGIN { base = 0 }
-    $1 >= 60 && base == 0 { base = $2; low = $2; high = $2 }
-    $1 >= 60 { if ($2 < low) low = $2; if ($2 > high) high = $2 }
+if [ -z "$ready" ]; then
+    echo "rss: start-up did not finish ($startup_frames frames were not presented while sampling)"
+    failed=1
+elif ! awk -v ready="$ready" 'BEGIN { base = 0 }
+    $1 >= ready + 60 && base == 0 { base = $2; low = $2; high = $2; at = $1 }
+    $1 >= ready + 60 { if ($2 < low) low = $2; if ($2 > high) high = $2 }
     END {
-        if (base == 0) { print "rss: fewer than 60 s sampled"; exit 1 }
+        printf "start-up finished after %d s\n", ready
+        if (base == 0) { print "rss: less than a minute sampled after start-up"; exit 1 }
         up = (high - base) * 100 / base; down = (base - low) * 100 / base
-        printf "rss after the first minute: %.1f MB, then %.1f..%.1f MB (+%.1f %% / -%.1f %%)\n",
-            base / 1024, low / 1024, high / 1024, up, down
+        printf "rss at %d s, a minute after start-up: %.1f MB, then %.1f..%.1f MB (+%.1f %% / -%.1f %%)\n",
+            at, base / 1024, low / 1024, high / 1024, up, down
         exit (up > 10 || down > 10) ? 1 : 0
     }' "$rss"; then
     failed=1
 fi
 
 # Frame times: the intervals between presented frames, "FRAME MICROSECONDS" a line, counted by
-# whole milliseconds (1000 stands for a second or more).
-if [ -s "$out/frame-times.txt" ]; then
-    awk '{ ms = int($2 / 1000); if (ms > 1000) ms = 1000; count[ms]++ }
-         END { for (ms in count) print ms, count[ms] }' "$out/frame-times.txt" | sort -n | awk '{ ms[NR] = $1; count[NR] = $2; total += $2; sum += $1 * $2
-                                           squares += $1 * $1 * $2 }
+# whole milliseconds (1000 stands for a second or more); all of them, and those after start-up.
+frame_spread() { # LABEL FIRST_FRAME
+    awk -v first="$2" '$1 > first { ms = int($2 / 1000); if (ms > 1000) ms = 1000; count[ms]++ }
+         END { for (ms in count) print ms, count[ms] }' "$out/frame-times.txt" | sort -n |
+        awk -v label="$1" '{ ms[NR] = $1; count[NR] = $2; total += $2; sum += $1 * $2
+                             squares += $1 * $1 * $2 }
         END {
+            if (total == 0) { printf "%s: no frames\n", label; exit }
             mean = sum / total; deviation = sqrt(squares / total - mean * mean)
             split("0.5 0.9 0.99 0.999", quantiles, " ")
             line = ""
@@ -144,9 +163,13 @@ if [ -s "$out/frame-times.txt" ]; then
                 line = line sprintf(" p%s %d", quantiles[q] * 100, ms[i])
             }
             longest = ms[NR] (ms[NR] >= 1000 ? "+" : "")
-            printf "frames %d: interval ms min %d mean %.2f sd %.2f%s max %s\n", total + 1, ms[1],
+            printf "%s %d: interval ms min %d mean %.2f sd %.2f%s max %s\n", label, total, ms[1],
                 mean, deviation, line, longest
         }'
+}
+if [ -s "$out/frame-times.txt" ]; then
+    frame_spread "frame intervals" 0
+    frame_spread "frame intervals after start-up" "$startup_frames"
 else
     echo "frame times: none written"
     failed=1

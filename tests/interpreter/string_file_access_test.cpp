@@ -178,13 +178,21 @@ TEST_F(StringFileAccessTest, Base64ReadsAnyFileButTheGameData) {
 }
 
 TEST_F(StringFileAccessTest, ANamedPipeReadsAsNoFileAtOnce) {
-    const PlantedFifo fifo(InFolder("pipe.txt"));
-    const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(Read("pipe.txt"), "<NoFile>");
-    RunOnText(StrOperation(Base64Op), "pipe.txt");
-    EXPECT_EQ(Text(StrTarget), "<NoFile>");
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(400));
-    EXPECT_FALSE(fifo.ReaderWasStuck());
+    // Each reading operation on a pipe of its own, from a target that shows whether it wrote.
+    const struct {
+        const char* name;
+        int32_t operation;
+    } cases[] = {{"read.txt", ReadOp}, {"base64.txt", Base64Op}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PlantedFifo fifo(InFolder(c.name));
+        SetText(StrTarget, "unchanged");
+        const auto started = std::chrono::steady_clock::now();
+        RunOnText(StrOperation(c.operation), c.name);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(400));
+        EXPECT_EQ(Text(StrTarget), "<NoFile>");
+        EXPECT_FALSE(fifo.ReaderWasStuck());
+    }
 }
 
 TEST_F(StringFileAccessTest, SymlinksDoNotLeadOutOfTheConfinedFolder) {

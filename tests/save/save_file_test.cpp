@@ -3,6 +3,7 @@
 
 #include "game/active_game_state.h"
 #include "save/save_names.h"
+#include "save/save_variables.h"
 #include "save/save_writer.h"
 #include "save_fixture.h"
 #include "shell/shell_state.h"
@@ -318,6 +319,28 @@ TEST_F(SaveTest, LackOfRoomIsReportedAndTheOldSaveStays) {
     freeSpace = static_cast<uint64_t>(length - 200);
     EXPECT_TRUE(SaveGame(1, "Save/SaveData"));
     EXPECT_EQ(static_cast<int64_t>(ReadBytes(SlotPath(1)).size()), length);
+}
+
+TEST_F(SaveTest, AFailedWriteLeavesNoFoldersMadeForIt) {
+    fs::create_directories(folder.Path() / "Kept");
+    // No room: the save fails after the folders for it were made.
+    SetFreeSpaceQuery(&FakeFreeSpace);
+    freeSpace = 0;
+    EXPECT_FALSE(SaveGame(1, "Kept/Made/Inner/SaveData"));
+    EXPECT_TRUE(Contains(ctx().appState.ErrorText, "Not enough hard")) << ctx().appState.ErrorText;
+    EXPECT_FALSE(fs::exists(folder.Path() / "Kept" / "Made"));
+    EXPECT_TRUE(fs::is_directory(folder.Path() / "Kept")) << "it was there before";
+
+    // A name longer than the system takes: the empty file that a save variable's write probes
+    // with cannot be made.
+    std::string tooDeep;
+    while (tooDeep.size() < 4200) {
+        tooDeep += "level0123/";
+    }
+    ctx().appState.ErrorText.clear();
+    WriteSaveNumber(1, 2000010, 3, tooDeep + "SaveData");
+    EXPECT_NE(ctx().appState.ErrorText, "") << "the probe failed";
+    EXPECT_FALSE(fs::exists(folder.Path() / "level0123"));
 }
 
 TEST_F(SaveTest, UnwritableFileIsReportedWithItsNameAndClearsThePendingMark) {
