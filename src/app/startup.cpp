@@ -41,6 +41,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -169,12 +170,75 @@ void PreloadArchives() {
     ctx().run.PreloadedArchives = PreloadDataArchives(PreloadBudget(), hooks);
 }
 
+// Opening the audio device (ALSA reads its whole configuration even where there is no sound card)
+// and loading the MIDI synthesiser's SoundFont take long and show nothing, so they run on a thread
+// of their own while the window and the GL driver are set up. Start-up waits for them where it
+// first needs the sound.
+struct AudioStart {
+    // An exit during start-up (a lost display) waits for the thread rather than aborting.
+    ~AudioStart() {
+        if (thread.joinable()) {
+            thread.join();
+        }
+    }
+    std::thread thread;
+    bool outputOpened = false;
+    bool synthOpened = false;
+    std::unique_ptr<platform::MidiSynth> synth;
+};
+
+AudioStart& PendingAudioStart() {
+    static AudioStart start;
+    return start;
+}
+
+void BeginAudioStart() {
+    // The audio dump stands in for the device; it starts where the device would be opened.
+    if (AudioDumpAsked()) {
+        return;
+    }
+    const bool midi = ctx().basicSettings.UseMidiPlayer() == 1;
+    AudioStart& start = PendingAudioStart();
+    start.outputOpened = true;
+    start.synthOpened = midi;
+    start.thread = std::thread([&start, midi] {
+        platform::OpenAudioOutput();
+        // The synthesiser renders at the output's rate.
+        if (midi) {
+            start.synth = OpenGameMidiSynth();
+        }
+    });
+}
+
+void FinishAudioStart() {
+    AudioStart& start = PendingAudioStart();
+    if (start.thread.joinable()) {
+        start.thread.join();
+    }
+}
+
+void OpenAudio() {
+    FinishAudioStart();
+    if (!PendingAudioStart().outputOpened && !StartAudioDumpIfAsked()) {
+        platform::OpenAudioOutput();
+    }
+}
+
+int32_t LoadGameMidiLibrary() {
+    AudioStart& start = PendingAudioStart();
+    if (!start.synthOpened) {
+        return LoadMidiLibrary();
+    }
+    start.synthOpened = false;
+    return LoadMidiLibrary(std::move(start.synth));
+}
+
 void StartMidi() {
     const GameBasicSettings& settings = ctx().basicSettings;
     if (settings.UseMidiPlayer() != 1) {
         return;
     }
-    if (LoadMidiLibrary() == 1) {
+    if (LoadGameMidiLibrary() == 1) {
         // The game runs on without MIDI.
         ShowNotice(u"初期化失敗", u"実行ファイルの場所に「 GuruGuruSMF4.dll 」が見つかりませんで"
                                   u"した。\r\nMIDI再生なしで起動します。");
@@ -299,9 +363,7 @@ void FinishStartUp() {
     // Each run's error log starts empty.
     platform::DeleteFile(ctx().shell.ExecutableFolder + kErrorLogName);
     UpdateWindowTitle(1);
-    if (!StartAudioDumpIfAsked()) {
-        platform::OpenAudioOutput();
-    }
+    OpenAudio();
     // Data of version 210 or older was made for the gentler curve.
     ctx().kit->SelectVolumeCurve(ctx().basicSettings.DataFormatVersion() <= 210 ? 1 : 0);
     StartMidi();
@@ -343,6 +405,7 @@ int RunGame(const std::vector<std::string>& arguments) {
         return -1;
     }
     TakeGameSettings();
+    BeginAudioStart();
     OpenMainWindow(TakePlayerSettings(desktopBits));
     FinishStartUp();
     PlayGame();
@@ -368,6 +431,7 @@ void ShutdownGame() {
     }
     platform::DeleteAllFonts();
     platform::GameMixer().DeleteAllSounds();
+    FinishAudioStart();
     platform::CloseAudioOutput();
     if (run.GameIniRead) {
         WriteGameIni(0, context.activeGameState.FrameSkipMode);
@@ -411,6 +475,7 @@ void RestartGame() {
     }
     platform::GameMixer().DeleteAllSounds();
     platform::DeleteAllFonts();
+    FinishAudioStart();
     platform::CloseAudioOutput();
     ShutdownLibrary();
     WriteGameIni(0, context.activeGameState.FrameSkipMode);

@@ -301,8 +301,12 @@ bool DrawEveryFrameAsked() {
     return asked;
 }
 
+bool AudioDumpAsked() {
+    return !platform::EnvironmentValue("ZEFT_AUDIO_DUMP").empty();
+}
+
 bool StartAudioDumpIfAsked() {
-    if (platform::EnvironmentValue("ZEFT_AUDIO_DUMP").empty()) {
+    if (!AudioDumpAsked()) {
         return false;
     }
     State().audioDevice =
