@@ -20,6 +20,7 @@
 #include "platform/close_request.h"
 #include "platform/display.h"
 #include "platform/files.h"
+#include "platform/font_engine.h"
 #include "platform/font_kit.h"
 #include "platform/log.h"
 #include "platform/message_box.h"
@@ -170,38 +171,43 @@ void PreloadArchives() {
     ctx().run.PreloadedArchives = PreloadDataArchives(PreloadBudget(), hooks);
 }
 
-// Opening the audio device (ALSA reads its whole configuration even where there is no sound card)
-// and loading the MIDI synthesiser's SoundFont take long and show nothing, so they run on a thread
-// of their own while the window and the GL driver are set up. Start-up waits for them where it
-// first needs the sound.
-struct AudioStart {
-    // An exit during start-up (a lost display) waits for the thread rather than aborting.
-    ~AudioStart() {
-        if (thread.joinable()) {
-            thread.join();
+// Opening the audio device (ALSA reads its whole configuration even where there is no sound card),
+// loading the MIDI synthesiser's SoundFont and reading fontconfig's configuration take long and
+// show nothing, so they run on threads of their own while the window and the GL driver are set
+// up. Start-up waits for each where it first needs it.
+struct BackgroundStart {
+    // An exit during start-up (a lost display) waits for the threads rather than aborting.
+    ~BackgroundStart() {
+        for (std::thread* thread : {&audio, &fonts}) {
+            if (thread->joinable()) {
+                thread->join();
+            }
         }
     }
-    std::thread thread;
+    std::thread audio;
     bool outputOpened = false;
     bool synthOpened = false;
     std::unique_ptr<platform::MidiSynth> synth;
+    std::thread fonts;
+    std::unique_ptr<platform::FontEngine> fontEngine;
 };
 
-AudioStart& PendingAudioStart() {
-    static AudioStart start;
+BackgroundStart& PendingStart() {
+    static BackgroundStart start;
     return start;
 }
 
-void BeginAudioStart() {
+void BeginBackgroundStart() {
+    BackgroundStart& start = PendingStart();
+    start.fonts = std::thread([&start] { start.fontEngine = platform::MakeFreeTypeFontEngine(); });
     // The audio dump stands in for the device; it starts where the device would be opened.
     if (AudioDumpAsked()) {
         return;
     }
     const bool midi = ctx().basicSettings.UseMidiPlayer() == 1;
-    AudioStart& start = PendingAudioStart();
     start.outputOpened = true;
     start.synthOpened = midi;
-    start.thread = std::thread([&start, midi] {
+    start.audio = std::thread([&start, midi] {
         platform::OpenAudioOutput();
         // The synthesiser renders at the output's rate.
         if (midi) {
@@ -210,22 +216,30 @@ void BeginAudioStart() {
     });
 }
 
+void FinishFontStart() {
+    BackgroundStart& start = PendingStart();
+    if (start.fonts.joinable()) {
+        start.fonts.join();
+        platform::InstallPreparedFontEngine(std::move(start.fontEngine));
+    }
+}
+
 void FinishAudioStart() {
-    AudioStart& start = PendingAudioStart();
-    if (start.thread.joinable()) {
-        start.thread.join();
+    BackgroundStart& start = PendingStart();
+    if (start.audio.joinable()) {
+        start.audio.join();
     }
 }
 
 void OpenAudio() {
     FinishAudioStart();
-    if (!PendingAudioStart().outputOpened && !StartAudioDumpIfAsked()) {
+    if (!PendingStart().outputOpened && !StartAudioDumpIfAsked()) {
         platform::OpenAudioOutput();
     }
 }
 
 int32_t LoadGameMidiLibrary() {
-    AudioStart& start = PendingAudioStart();
+    BackgroundStart& start = PendingStart();
     if (!start.synthOpened) {
         return LoadMidiLibrary();
     }
@@ -356,6 +370,7 @@ void OpenDebugWindowIfAsked() {
 }
 
 void FinishStartUp() {
+    FinishFontStart();
     ctx().run.PrivateFontList =
         RegisterPrivateFonts(ctx().shell.ExecutableFolder, ctx().shell.DataFolder);
     PreloadArchives();
@@ -405,7 +420,7 @@ int RunGame(const std::vector<std::string>& arguments) {
         return -1;
     }
     TakeGameSettings();
-    BeginAudioStart();
+    BeginBackgroundStart();
     OpenMainWindow(TakePlayerSettings(desktopBits));
     FinishStartUp();
     PlayGame();
