@@ -185,7 +185,6 @@ struct BackgroundStart {
         }
     }
     std::thread audio;
-    bool outputOpened = false;
     bool synthOpened = false;
     std::unique_ptr<platform::MidiSynth> synth;
     std::thread fonts;
@@ -200,15 +199,13 @@ BackgroundStart& PendingStart() {
 void BeginBackgroundStart() {
     BackgroundStart& start = PendingStart();
     start.fonts = std::thread([&start] { start.fontEngine = platform::MakeFreeTypeFontEngine(); });
-    // The audio dump stands in for the device; it starts where the device would be opened.
-    if (AudioDumpAsked()) {
-        return;
-    }
     const bool midi = ctx().basicSettings.UseMidiPlayer() == 1;
-    start.outputOpened = true;
     start.synthOpened = midi;
     start.audio = std::thread([&start, midi] {
-        platform::OpenAudioOutput();
+        // The audio dump stands in for the device when it is asked for.
+        if (!StartAudioDumpIfAsked()) {
+            platform::OpenAudioOutput();
+        }
         // The synthesiser renders at the output's rate.
         if (midi) {
             start.synth = OpenGameMidiSynth();
@@ -228,13 +225,6 @@ void FinishAudioStart() {
     BackgroundStart& start = PendingStart();
     if (start.audio.joinable()) {
         start.audio.join();
-    }
-}
-
-void OpenAudio() {
-    FinishAudioStart();
-    if (!PendingStart().outputOpened && !StartAudioDumpIfAsked()) {
-        platform::OpenAudioOutput();
     }
 }
 
@@ -366,6 +356,9 @@ void OpenDebugWindowIfAsked() {
         return;
     }
     const MonitorRect& monitor = context.run.DebugMonitorRect;
+    // The debug window sets SDL hints, which SDL keeps without a lock while opening the audio
+    // device reads them.
+    FinishAudioStart();
     OpenDebugWindow({monitor.left, monitor.top, monitor.right, monitor.bottom});
 }
 
@@ -378,7 +371,7 @@ void FinishStartUp() {
     // Each run's error log starts empty.
     platform::DeleteFile(ctx().shell.ExecutableFolder + kErrorLogName);
     UpdateWindowTitle(1);
-    OpenAudio();
+    FinishAudioStart();
     // Data of version 210 or older was made for the gentler curve.
     ctx().kit->SelectVolumeCurve(ctx().basicSettings.DataFormatVersion() <= 210 ? 1 : 0);
     StartMidi();

@@ -301,12 +301,8 @@ bool DrawEveryFrameAsked() {
     return asked;
 }
 
-bool AudioDumpAsked() {
-    return !platform::EnvironmentValue("ZEFT_AUDIO_DUMP").empty();
-}
-
 bool StartAudioDumpIfAsked() {
-    if (!AudioDumpAsked()) {
+    if (platform::EnvironmentValue("ZEFT_AUDIO_DUMP").empty()) {
         return false;
     }
     State().audioDevice =

@@ -76,8 +76,6 @@ class Window;
 // Called at start-up in place of opening the audio output: true when ZEFT_AUDIO_DUMP asks for the
 // off-line rendering, and no audio output is then to be opened.
 bool StartAudioDumpIfAsked();
-// True when ZEFT_AUDIO_DUMP asks for the dump in place of the audio device.
-bool AudioDumpAsked();
 
 // Called after every present of the main screen.
 void NotePresentedScreen(platform::GameScreen& screen);

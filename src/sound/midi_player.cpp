@@ -39,7 +39,8 @@ int32_t LoadMidiLibrary(std::unique_ptr<platform::MidiSynth> opened) {
         // mixed again.
         if (opened != nullptr) {
             opened.reset();
-            platform::GameMixer().SetMixSource(dynamic_cast<platform::MixSource*>(soundState().midi));
+            platform::GameMixer().SetMixSource(
+                dynamic_cast<platform::MixSource*>(soundState().midi));
         }
         return 0;
     }

@@ -133,17 +133,18 @@ TEST(FrameRecord, OnlyTrianglesReachingIntoAnAreaAreKeptForIt) {
         }
     }
     struct Case {
+        const char* what;
         platform::FrameArea area;
         std::vector<float> kept;
     };
     const Case cases[] = {
-        {{0, 0, 40, 10}, {0, 1, 2, 3}},
-        {{14, 0, 19, 10}, {1}},
-        {{15, 0, 19, 10}, {}},
-        {{15, 0, 20, 10}, {2}},
-        {{0, 4, 40, 10}, {0, 1, 2, 3}},
-        {{0, 5, 40, 10}, {}},
-        {{12, 2, 30, 3}, {1, 2, 3}},
+        {"the whole target", {0, 0, 40, 10}, {0, 1, 2, 3}},
+        {"the last column of triangle 1", {14, 0, 19, 10}, {1}},
+        {"between triangles 1 and 2", {15, 0, 19, 10}, {}},
+        {"the first column of triangle 2", {15, 0, 20, 10}, {2}},
+        {"the last row of them all", {0, 4, 40, 10}, {0, 1, 2, 3}},
+        {"below them all", {0, 5, 40, 10}, {}},
+        {"a row through three", {12, 2, 30, 3}, {1, 2, 3}},
     };
     std::vector<platform::SpriteVertex> out = {platform::SpriteVertex{}};
     for (const Case& c : cases) {
@@ -152,8 +153,7 @@ TEST(FrameRecord, OnlyTrianglesReachingIntoAnAreaAreKeptForIt) {
         for (size_t i = 0; i < out.size(); i += 3) {
             kept.push_back(out[i].u);
         }
-        EXPECT_EQ(kept, c.kept) << c.area.left << "," << c.area.top << " - " << c.area.right << ","
-                                << c.area.bottom;
+        EXPECT_EQ(kept, c.kept) << c.what;
         EXPECT_EQ(out.size() % 3, 0u);
     }
 }
