@@ -20,6 +20,7 @@
 #include "platform/os/close_request.h"
 #include "platform/os/display.h"
 #include "platform/os/files.h"
+#include "platform/font/font_engine.h"
 #include "platform/font/font_kit.h"
 #include "platform/os/log.h"
 #include "platform/os/message_box.h"
@@ -41,6 +42,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -144,7 +146,7 @@ bool InitLibrary(bool windowed, int display) {
     SetMainWindow(kit.window.get(), kit.screen.get());
     // The system's text input (and its input method) stays off until an event opens a field.
     TextEntryKitInUse();
-    MakeTransitionScreens(ctx().screenTransition, kit.screen->Drawing());
+    MakeTransitionScreens(ctx().appState, kit.screen->Drawing());
     return true;
 }
 
@@ -169,15 +171,82 @@ void PreloadArchives() {
     ctx().run.PreloadedArchives = PreloadDataArchives(PreloadBudget(), hooks);
 }
 
+// Opening the audio device (ALSA reads its whole configuration even where there is no sound card),
+// loading the MIDI synthesiser's SoundFont and reading fontconfig's configuration take long and
+// show nothing, so they run on threads of their own while the window and the GL driver are set
+// up. Start-up waits for each where it first needs it.
+struct BackgroundStart {
+    // An exit during start-up (a lost display) waits for the threads rather than aborting.
+    ~BackgroundStart() {
+        for (std::thread* thread : {&audio, &fonts}) {
+            if (thread->joinable()) {
+                thread->join();
+            }
+        }
+    }
+    std::thread audio;
+    bool synthOpened = false;
+    std::unique_ptr<platform::MidiSynth> synth;
+    std::thread fonts;
+    std::unique_ptr<platform::FontEngine> fontEngine;
+};
+
+BackgroundStart& PendingStart() {
+    static BackgroundStart start;
+    return start;
+}
+
+void BeginBackgroundStart() {
+    BackgroundStart& start = PendingStart();
+    start.fonts = std::thread([&start] { start.fontEngine = platform::MakeFreeTypeFontEngine(); });
+    const bool midi = ctx().basicSettings.UseMidiPlayer() == 1;
+    start.synthOpened = midi;
+    start.audio = std::thread([&start, midi] {
+        // The audio dump stands in for the device when it is asked for.
+        if (!StartAudioDumpIfAsked()) {
+            platform::OpenAudioOutput();
+        }
+        // The synthesiser renders at the output's rate.
+        if (midi) {
+            start.synth = OpenGameMidiSynth();
+        }
+    });
+}
+
+void FinishFontStart() {
+    BackgroundStart& start = PendingStart();
+    if (start.fonts.joinable()) {
+        start.fonts.join();
+        platform::InstallPreparedFontEngine(std::move(start.fontEngine));
+    }
+}
+
+void FinishAudioStart() {
+    BackgroundStart& start = PendingStart();
+    if (start.audio.joinable()) {
+        start.audio.join();
+    }
+}
+
+int32_t LoadGameMidiLibrary() {
+    BackgroundStart& start = PendingStart();
+    if (!start.synthOpened) {
+        return LoadMidiLibrary();
+    }
+    start.synthOpened = false;
+    return LoadMidiLibrary(std::move(start.synth));
+}
+
 void StartMidi() {
     const GameBasicSettings& settings = ctx().basicSettings;
     if (settings.UseMidiPlayer() != 1) {
         return;
     }
-    if (LoadMidiLibrary() == 1) {
+    if (LoadGameMidiLibrary() == 1) {
         // The game runs on without MIDI.
         ShowNotice(u"初期化失敗", u"実行ファイルの場所に「 GuruGuruSMF4.dll 」が見つかりませんで"
                                   u"した。\r\nMIDI再生なしで起動します。");
+        ctx().run.MidiAvailable = 0;
         ctx().MidiAvailable = 0;
         return;
     }
@@ -214,6 +283,7 @@ void TakeGameSettings() {
     shell.SystemLanguageName = SystemLanguageName();
     // Until the reset pass applies the game's own choice.
     platform::SetRunWhileInactive(true);
+    ctx().run.MidiAvailable = 1;
     ctx().MidiAvailable = 1;
     for (size_t i = 15; i <= 16; ++i) {
         settings.settingBytes[i] = std::max<int8_t>(settings.settingBytes[i], 4);
@@ -286,10 +356,14 @@ void OpenDebugWindowIfAsked() {
         return;
     }
     const MonitorRect& monitor = context.run.DebugMonitorRect;
+    // The debug window sets SDL hints, which SDL keeps without a lock while opening the audio
+    // device reads them.
+    FinishAudioStart();
     OpenDebugWindow({monitor.left, monitor.top, monitor.right, monitor.bottom});
 }
 
 void FinishStartUp() {
+    FinishFontStart();
     ctx().run.PrivateFontList =
         RegisterPrivateFonts(ctx().shell.ExecutableFolder, ctx().shell.DataFolder);
     PreloadArchives();
@@ -297,9 +371,7 @@ void FinishStartUp() {
     // Each run's error log starts empty.
     platform::DeleteFile(ctx().shell.ExecutableFolder + kErrorLogName);
     UpdateWindowTitle(1);
-    if (!StartAudioDumpIfAsked()) {
-        platform::OpenAudioOutput();
-    }
+    FinishAudioStart();
     // Data of version 210 or older was made for the gentler curve.
     ctx().kit->SelectVolumeCurve(ctx().basicSettings.DataFormatVersion() <= 210 ? 1 : 0);
     StartMidi();
@@ -334,12 +406,14 @@ int RunGame(const std::vector<std::string>& arguments) {
     shell.DataRoot = shell.ExecutableFolder + shell.DataFolder;
     if (shell.TestPlayMode &&
         platform::FileExists(shell.ExecutableFolder + kPositionErrorStopName)) {
+        ctx().run.TestPlayOptions |= 1;
         ctx().PositionErrorsOff = true;
     }
     if (!LocateGameData()) {
         return -1;
     }
     TakeGameSettings();
+    BeginBackgroundStart();
     OpenMainWindow(TakePlayerSettings(desktopBits));
     FinishStartUp();
     PlayGame();
@@ -360,14 +434,15 @@ void ShutdownGame() {
         ReleasePreloadedArchive(path);
     }
     run.PreloadedArchives.clear();
-    if (context.MidiAvailable == 1) {
+    if (run.MidiAvailable == 1) {
         ClearMidiList();
     }
     platform::DeleteAllFonts();
     platform::GameMixer().DeleteAllSounds();
+    FinishAudioStart();
     platform::CloseAudioOutput();
     if (run.GameIniRead) {
-        WriteGameIni(0, context.activeGameState.time.FrameSkipMode);
+        WriteGameIni(0, context.activeGameState.FrameSkipMode);
     }
     WriteStateDumpIfAsked();
     WriteReplayIfAsked();
@@ -408,9 +483,10 @@ void RestartGame() {
     }
     platform::GameMixer().DeleteAllSounds();
     platform::DeleteAllFonts();
+    FinishAudioStart();
     platform::CloseAudioOutput();
     ShutdownLibrary();
-    WriteGameIni(0, context.activeGameState.time.FrameSkipMode);
+    WriteGameIni(0, context.activeGameState.FrameSkipMode);
     if (!context.shell.ExecutableFolder.empty()) {
         platform::ChangeCurrentFolder(context.shell.ExecutableFolder);
     }

@@ -25,8 +25,26 @@ int32_t LoadMidiLibrary() {
     if (soundState().midi != nullptr) {
         return 0;
     }
+    return LoadMidiLibrary(OpenGameMidiSynth());
+}
+
+std::unique_ptr<platform::MidiSynth> OpenGameMidiSynth() {
     const std::string soundFont = platform::FindSoundFont(shellState().shell.ExecutableFolder);
-    LoadedSynth() = platform::OpenMidiSynth(platform::GameMixer(), soundFont);
+    return platform::OpenMidiSynth(platform::GameMixer(), soundFont);
+}
+
+int32_t LoadMidiLibrary(std::unique_ptr<platform::MidiSynth> opened) {
+    if (soundState().midi != nullptr) {
+        // The loaded synthesiser stays; the other leaves the mixer as it goes, so the loaded one is
+        // mixed again.
+        if (opened != nullptr) {
+            opened.reset();
+            platform::GameMixer().SetMixSource(
+                dynamic_cast<platform::MixSource*>(soundState().midi));
+        }
+        return 0;
+    }
+    LoadedSynth() = std::move(opened);
     soundState().midi = LoadedSynth().get();
     return soundState().midi == nullptr ? 1 : 0;
 }

@@ -116,3 +116,44 @@ TEST(FrameRecord, AFrameThatMovesSomeTrianglesIsDrawnWhereTheyWereAndAre) {
 }
 
 } // namespace
+
+// A draw inside a changed area keeps the triangles whose pixels (one more on each side for the
+// rounding of the edges) reach into the area, in their order, and leaves out the others.
+TEST(FrameRecord, OnlyTrianglesReachingIntoAnAreaAreKeptForIt) {
+    // Triangle k spans x 10k .. 10k + 4 and y 0 .. 4, so with its margin it may touch the pixels of
+    // columns 10k - 1 .. 10k + 4 and rows 0 .. 4.
+    std::vector<platform::SpriteVertex> vertices;
+    for (int k = 0; k < 4; ++k) {
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{4, 0}, std::pair{0, 4}}) {
+            platform::SpriteVertex vertex;
+            vertex.x = static_cast<float>(10 * k + x);
+            vertex.y = static_cast<float>(y);
+            vertex.u = static_cast<float>(k);
+            vertices.push_back(vertex);
+        }
+    }
+    struct Case {
+        const char* what;
+        platform::FrameArea area;
+        std::vector<float> kept;
+    };
+    const Case cases[] = {
+        {"the whole target", {0, 0, 40, 10}, {0, 1, 2, 3}},
+        {"the last column of triangle 1", {14, 0, 19, 10}, {1}},
+        {"between triangles 1 and 2", {15, 0, 19, 10}, {}},
+        {"the first column of triangle 2", {15, 0, 20, 10}, {2}},
+        {"the last row of them all", {0, 4, 40, 10}, {0, 1, 2, 3}},
+        {"below them all", {0, 5, 40, 10}, {}},
+        {"a row through three", {12, 2, 30, 3}, {1, 2, 3}},
+    };
+    std::vector<platform::SpriteVertex> out = {platform::SpriteVertex{}};
+    for (const Case& c : cases) {
+        platform::KeepTrianglesTouching(vertices, c.area, 40, 10, out);
+        std::vector<float> kept;
+        for (size_t i = 0; i < out.size(); i += 3) {
+            kept.push_back(out[i].u);
+        }
+        EXPECT_EQ(kept, c.kept) << c.what;
+        EXPECT_EQ(out.size() % 3, 0u);
+    }
+}

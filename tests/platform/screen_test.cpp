@@ -223,8 +223,9 @@ TEST_F(ScreenTest, AFrameThatRepeatsTheOneBeforeIsShownWithoutBeingDrawnAgain) {
     EXPECT_EQ(DrawFrameWithImage(*screen, image, 10, 20), 2u);
     EXPECT_EQ(window->ReadBackBuffer().At(20, 40), Rgb(0, 255, 0));
 
-    // Moved: drawn again where it stood and where it stands, and nothing is left where it stood.
-    EXPECT_EQ(DrawFrameWithImage(*screen, image, 100, 20), 3u);
+    // Moved: drawn again where it stands, and where it stood only cleared (the image no longer
+    // reaches there), so nothing is left there.
+    EXPECT_EQ(DrawFrameWithImage(*screen, image, 100, 20), 2u);
     shown = window->ReadBackBuffer();
     EXPECT_EQ(shown.At(200, 40), Rgb(0, 255, 0));
     EXPECT_EQ(shown.At(20, 40), Rgb(0, 0, 255));

@@ -1,5 +1,6 @@
 #include "platform/audio/audio_device.h"
 #include "platform/audio/audio_mixer.h"
+#include "platform/os/sdl_video.h"
 
 #include <SDL.h>
 
@@ -12,7 +13,7 @@ public:
     SdlAudioDevice(SDL_AudioDeviceID device, int32_t rate) : device_(device), rate_(rate) {}
     ~SdlAudioDevice() override {
         SDL_CloseAudioDevice(device_);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        QuitSdlSubsystem(SDL_INIT_AUDIO);
     }
     SdlAudioDevice(const SdlAudioDevice&) = delete;
     SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
@@ -31,7 +32,7 @@ void FillFromMixer(void* mixer, Uint8* stream, int length) {
 } // namespace
 
 std::unique_ptr<AudioDevice> OpenSdlAudioDevice(AudioMixer& mixer) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (!InitSdlSubsystem(SDL_INIT_AUDIO)) {
         return nullptr;
     }
     SDL_AudioSpec wanted{};
@@ -46,7 +47,7 @@ std::unique_ptr<AudioDevice> OpenSdlAudioDevice(AudioMixer& mixer) {
     const SDL_AudioDeviceID device =
         SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (device == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        QuitSdlSubsystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     mixer.SetOutputRate(got.freq);

@@ -67,6 +67,10 @@ public:
 // deletes every font handle. Null installs the FreeType engine again.
 void InstallFontEngine(std::unique_ptr<FontEngine> engine);
 FontEngine& InstalledFontEngine();
+// Installs an engine made ahead, on another thread, unless one is in use already (then it is
+// dropped). Start-up makes the system's engine while the window opens: reading fontconfig's
+// configuration takes long.
+void InstallPreparedFontEngine(std::unique_ptr<FontEngine> engine);
 
 std::unique_ptr<FontEngine> MakeFreeTypeFontEngine();
 

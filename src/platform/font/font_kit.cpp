@@ -44,6 +44,12 @@ void InstallFontEngine(std::unique_ptr<FontEngine> engine) {
     Kit().engine = engine != nullptr ? std::move(engine) : MakeFreeTypeFontEngine();
 }
 
+void InstallPreparedFontEngine(std::unique_ptr<FontEngine> engine) {
+    if (Kit().engine == nullptr) {
+        Kit().engine = std::move(engine);
+    }
+}
+
 FontEngine& InstalledFontEngine() {
     if (Kit().engine == nullptr) {
         Kit().engine = MakeFreeTypeFontEngine();

@@ -93,6 +93,19 @@ bool SameShape(const std::vector<FrameOp>& a, const std::vector<FrameOp>& b) {
 
 } // namespace
 
+void KeepTrianglesTouching(std::span<const SpriteVertex> vertices, const FrameArea& area, int width,
+                           int height, std::vector<SpriteVertex>& out) {
+    out.clear();
+    for (size_t i = 0; i + 2 < vertices.size(); i += 3) {
+        const FrameArea touched = TriangleArea(&vertices[i], width, height);
+        if (touched.left < area.right && area.left < touched.right && touched.top < area.bottom &&
+            area.top < touched.bottom) {
+            out.insert(out.end(), vertices.begin() + static_cast<std::ptrdiff_t>(i),
+                       vertices.begin() + static_cast<std::ptrdiff_t>(i + 3));
+        }
+    }
+}
+
 std::optional<std::vector<FrameArea>> FrameRecord::ChangedAreas(uint64_t textureChanges, int width,
                                                                 int height) const {
     if (!recording_ || !previousValid_ || previousChanges_ != textureChanges ||

@@ -33,6 +33,11 @@ struct FrameOp {
     std::vector<SpriteVertex> vertices;
 };
 
+// Puts into out the triangles of the vertices that can touch pixels of the area on a target of
+// width × height, in their order: inside the area they draw what all the vertices would.
+void KeepTrianglesTouching(std::span<const SpriteVertex> vertices, const FrameArea& area, int width,
+                           int height, std::vector<SpriteVertex>& out);
+
 class FrameRecord {
 public:
     // Whether the back screen's drawing is being held back.

@@ -229,8 +229,16 @@ void RendererGpu::SendFrameOps(const FrameArea* area) {
     for (const FrameOp& op : frame.Ops()) {
         if (op.clear) {
             ClearStore(state, *backScreen, *op.clear, area);
+        } else if (area == nullptr) {
+            batch->Send(op.key, op.vertices, nullptr);
         } else {
-            batch->Send(op.key, op.vertices, area);
+            // The driver would set up every triangle of the run only to cut it to the area; runs
+            // that miss it are not sent at all.
+            KeepTrianglesTouching(op.vertices, *area, backScreen->width, backScreen->height,
+                                  areaVertices);
+            if (!areaVertices.empty()) {
+                batch->Send(op.key, areaVertices, area);
+            }
         }
     }
 }

@@ -117,6 +117,8 @@ struct RendererGpu {
     DrawFilter filter = DrawFilter::Nearest;
     // The back screen's drawing since the clear that started the frame, until the present.
     FrameRecord frame;
+    // The triangles of a frame op that touch the area being drawn; kept to reuse its memory.
+    std::vector<SpriteVertex> areaVertices;
 
     const ImageEntry* FindImage(int handle) const;
     // The store of the current draw target.

@@ -4,6 +4,7 @@
 #include "platform/os/log.h"
 #include "platform/window/modeless_dialog.h"
 #include "platform/input/sdl_screen_point.h"
+#include "platform/os/sdl_video.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -270,10 +271,10 @@ public:
     SdlInputDevice() {
         // The sampler decides itself whether the pad counts while the window is inactive.
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-        padsAvailable_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+        padsAvailable_ = InitSdlSubsystem(SDL_INIT_GAMECONTROLLER);
         if (!padsAvailable_) {
             LogWrite(std::string("Input: no joypads: ") + SDL_GetError() + "\n");
-            SDL_InitSubSystem(SDL_INIT_EVENTS);
+            InitSdlSubsystem(SDL_INIT_EVENTS);
         }
         TakeCurrentState();
         SDL_AddEventWatch(&SdlInputDevice::Watch, this);

@@ -4,6 +4,7 @@
 
 #include "platform/input/input.h"
 #include "platform/input/sdl_screen_point.h"
+#include "platform/os/sdl_video.h"
 #include "platform/input/text_entry.h"
 #include "platform/os/utf8_walk.h"
 
@@ -52,7 +53,7 @@ size_t CharacterOffset(std::string_view text, int index) {
 class SdlTextEntryKit final : public TextEntryKit {
 public:
     SdlTextEntryKit() {
-        SDL_InitSubSystem(SDL_INIT_EVENTS);
+        InitSdlSubsystem(SDL_INIT_EVENTS);
         // Text input stays off until a field is active: no input method window without one.
         SDL_StopTextInput();
         SDL_AddEventWatch(&SdlTextEntryKit::Watch, this);

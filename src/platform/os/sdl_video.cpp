@@ -5,14 +5,34 @@
 #include <SDL.h>
 #include <cstdlib>
 #include <initializer_list>
+#include <mutex>
 
 namespace platform {
+
+namespace {
+
+std::mutex& SubsystemMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+} // namespace
+
+bool InitSdlSubsystem(uint32_t flags) {
+    std::lock_guard lock(SubsystemMutex());
+    return SDL_InitSubSystem(flags) == 0;
+}
+
+void QuitSdlSubsystem(uint32_t flags) {
+    std::lock_guard lock(SubsystemMutex());
+    SDL_QuitSubSystem(flags);
+}
 
 bool EnsureVideoSubsystem() {
     static bool initialised = false;
     if (!initialised) {
         // A failure is retried on the next call: a display may appear later.
-        initialised = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        initialised = InitSdlSubsystem(SDL_INIT_VIDEO);
         if (initialised) {
             EndProcessWhenDisplayIsLost();
         }

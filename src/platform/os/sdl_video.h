@@ -1,7 +1,15 @@
 #pragma once
 // SDL's video subsystem for the users that need it before or without the main window.
 
+#include <cstdint>
+
 namespace platform {
+
+// SDL_InitSubSystem and SDL_QuitSubSystem under one lock: SDL counts its subsystems' users without
+// one, and start-up opens the audio device on a thread of its own while the main thread sets up
+// the window.
+bool InitSdlSubsystem(uint32_t flags);
+void QuitSdlSubsystem(uint32_t flags);
 
 // Initialises SDL's video subsystem once for the rest of the process (clipboard, displays and
 // message boxes need it; the clipboard's contents would be lost if it were shut down again).
