@@ -38,6 +38,7 @@ struct TextGameValues {
     // Cursor blend: the blend mode is the style + 1.
     int32_t choiceStyle = 0;
     std::array<int32_t, 2> choiceOffsets{};
+    bool operator==(const TextGameValues&) const = default;
 };
 
 // An image ready to draw: its handle and size, and whether the caller deletes it afterwards.
