@@ -23,7 +23,7 @@ std::optional<std::string> HighlightedChoiceText() {
 }
 
 std::optional<std::string> TextPictureUnderCursor() {
-    std::vector<Picture>& pictures = pictureState().pictureList.pictures;
+    PictureRecords& pictures = pictureState().pictureList.pictures;
     for (auto it = pictures.rbegin(); it != pictures.rend(); ++it) {
         if (it->isText && it->drawnOpacity >= 1 &&
             GetPictureProperty(*it, kMouseOverProperty) == 1) {
