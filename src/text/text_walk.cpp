@@ -176,7 +176,7 @@ void TextWalk::StartOrResume() {
     if (resume.held && ResumeHolds(resume)) {
         size_t textEnd = 0;
         for (size_t i = 0; i < resume.drawCount; ++i) {
-            const RecordedGlyph& glyph = resume.draws[i];
+            const ResumedGlyph& glyph = resume.draws[i];
             GlyphDraw request = glyph.request;
             request.text =
                 std::string_view(resume.drawnText).substr(glyph.textStart, glyph.textLength);
@@ -321,7 +321,7 @@ void TextWalk::RecordFont(int32_t slot, int32_t size, int32_t thickness, int32_t
 
 int32_t TextWalk::DrawAndRecord(const GlyphDraw& request) {
     if (resume_ != nullptr) {
-        RecordedGlyph& glyph = resume_->draws.emplace_back();
+        ResumedGlyph& glyph = resume_->draws.emplace_back();
         glyph.request = request;
         glyph.request.text = {};
         glyph.textStart = resume_->drawnText.size();

@@ -76,7 +76,7 @@ struct TextWalkState {
 };
 
 // A glyph draw of a pass, its text kept in TypingResume::drawnText.
-struct RecordedGlyph {
+struct ResumedGlyph {
     GlyphDraw request;
     size_t textStart = 0;
     size_t textLength = 0;
@@ -113,7 +113,7 @@ struct TypingResume {
     double startTyping = 0;
     // The glyph draws, fonts and state up to the point; entries behind the counts are the last
     // pass's draws after it.
-    std::vector<RecordedGlyph> draws;
+    std::vector<ResumedGlyph> draws;
     std::string drawnText;
     std::vector<FontUse> fonts;
     size_t drawCount = 0;

@@ -71,13 +71,13 @@ TEST_F(TypedPageTest, EachFrameDrawsWhatAPassFromTheStartDraws) {
     bool sawPause = false;
     bool sawKeyWait = false;
     for (; frame < 2000 && !FullyTyped(text); ++frame) {
-        if (frame == 40) {
+        if (frame == 10) {
             ClearFontCache();
         }
-        if (frame == 60) {
+        if (frame == 20) {
             text.originX += 3;
         }
-        if (frame == 80) {
+        if (frame == 30) {
             text.typingPosition = 10;
         }
         if (text.keyWaitActive != 0 && ++keyWaitFrames == 3) {
