@@ -22,11 +22,16 @@ int32_t EventGridRow(const GameMap& map, int32_t cellY) {
 
 void EventGrid::Open(const GameMap& map) {
     const std::vector<Game_Event>& events = map.events;
-    const bool sameList = events.data() == events_ && events.size() == count_;
+    const int32_t columns = std::max(map.Width(), 0);
+    const int32_t rows = std::max(map.Height(), 0);
+    const bool sameList =
+        events.data() == events_ && events.size() == count_ && columns == columns_ && rows == rows_;
     if (!sameList) {
         events_ = events.data();
         count_ = events.size();
-        heads_.clear();
+        columns_ = columns;
+        rows_ = rows;
+        heads_.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows) + 1, -1);
         keys_.assign(count_, 0);
         next_.assign(count_, -1);
         previous_.assign(count_, -1);
@@ -72,14 +77,12 @@ void EventGrid::Link(int32_t index, uint64_t key) {
     const auto i = static_cast<size_t>(index);
     keys_[i] = key;
     previous_[i] = -1;
-    const auto [head, added] = heads_.try_emplace(key, index);
-    if (added) {
-        next_[i] = -1;
-        return;
+    int32_t& head = heads_[ListOf(KeyColumn(key), KeyRow(key))];
+    next_[i] = head;
+    if (head != -1) {
+        previous_[static_cast<size_t>(head)] = index;
     }
-    next_[i] = head->second;
-    previous_[static_cast<size_t>(head->second)] = index;
-    head->second = index;
+    head = index;
 }
 
 void EventGrid::Unlink(int32_t index) {
@@ -91,10 +94,8 @@ void EventGrid::Unlink(int32_t index) {
     }
     if (before != -1) {
         next_[static_cast<size_t>(before)] = after;
-    } else if (after != -1) {
-        heads_[keys_[i]] = after;
     } else {
-        heads_.erase(keys_[i]);
+        heads_[ListOf(KeyColumn(keys_[i]), KeyRow(keys_[i]))] = after;
     }
     next_[i] = -1;
     previous_[i] = -1;

@@ -30,6 +30,7 @@ struct TextGameValues {
     // Cursor blend: the blend mode is the style + 1.
     int32_t choiceStyle = 0;
     std::array<int32_t, 2> choiceOffsets{};
+    bool operator==(const TextGameValues&) const = default;
 };
 
 TextGameValues ReadTextGameValues();

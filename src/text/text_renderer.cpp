@@ -52,6 +52,7 @@ void ResetTextRenderer(TextRenderer& renderer) {
         renderer.typingPosition = ShowWholeText;
     }
     renderer.workText = renderer.text;
+    renderer.resumePoint.Forget();
     renderer.pausePosition = 0;
     renderer.pauseFrames = 0;
     renderer.keyWaitPosition = 0;

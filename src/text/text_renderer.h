@@ -2,9 +2,12 @@
 // The text renderer inside the message window, the choice window and every text picture. The
 // owner assigns `text`, the origin and its flags, and runs passes: a layout pass walks the whole
 // text and records per-line metrics; a draw pass walks it again from the start and draws as far as
-// the typing position allows, stopping at a running pause or key wait. Every pass rebuilds its
-// state from the start of the text. Between passes only the owner moves the typing position, the
-// pause frames and the key wait. The renderer owns no image or font handle. Main thread only.
+// the typing position allows, stopping at a running pause or key wait. A draw pass starts from the
+// start of the text, or takes up the last draw pass where it was when nothing it depends on has
+// changed since (the draws before that point are repeated as they were), so that typing a long
+// page costs no more per frame than a short one. Between passes only the owner moves the typing
+// position, the pause frames and the key wait. The renderer owns no image or font handle. Main
+// thread only.
 //
 // Units: pen positions and raw widths are pixels of the font at its cache size; font sizes, line
 // widths, tops and heights are logical pixels (raw × 2 / s2).
@@ -12,12 +15,34 @@
 #include "platform/gl/color.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace platform {
 class Renderer;
 }
+
+struct TypingResume;
+
+// Where the next draw pass may take up the last one, and what it drew before that point (kept by
+// the text walk). A copied renderer starts without one and walks its next pass from the start.
+class TypingResumePoint {
+public:
+    TypingResumePoint();
+    ~TypingResumePoint();
+    TypingResumePoint(const TypingResumePoint&);
+    TypingResumePoint& operator=(const TypingResumePoint&);
+    TypingResumePoint(TypingResumePoint&&) noexcept;
+    TypingResumePoint& operator=(TypingResumePoint&&) noexcept;
+    // Made on first use.
+    TypingResume& Get();
+    // The next draw pass starts from the start of the text.
+    void Forget();
+
+private:
+    std::unique_ptr<TypingResume> resume_;
+};
 
 // Typing position that shows the whole text.
 constexpr double ShowWholeText = 1000000.0;
@@ -75,6 +100,7 @@ struct TextRenderer {
     int32_t sourceLine = -1;
     // In choice mode: the number of choice lines, which bounds the line heights list.
     int32_t choiceLineCount = 0;
+    TypingResumePoint resumePoint;
 };
 
 // Starts the text over: laid-out text and work text = text, lists and gates cleared, the typing

@@ -160,8 +160,12 @@ void TextWalk::Skip(int32_t count) {
 }
 
 void TextWalk::Run() {
+    StartOrResume();
     const auto length = static_cast<int64_t>(r_.workText.size());
     while (r_.position < length) {
+        if (resume_ != nullptr) {
+            SaveResumePoint();
+        }
         if (r_.pauseFrames > 0 && r_.pausePosition - 1 <= r_.position) {
             return;
         }
@@ -183,6 +187,174 @@ void TextWalk::Run() {
             Character(Bytes(start, n));
         }
     }
+}
+
+void TextWalk::StartOrResume() {
+    if (!draw_) {
+        // A layout pass rewrites the line metrics that draw passes read.
+        r_.resumePoint.Forget();
+        return;
+    }
+    if (r_.choiceMode != 0) {
+        return;
+    }
+    TypingResume& resume = r_.resumePoint.Get();
+    if (resume.held && ResumeHolds(resume)) {
+        size_t textEnd = 0;
+        for (size_t i = 0; i < resume.drawCount; ++i) {
+            const ResumedGlyph& glyph = resume.draws[i];
+            GlyphDraw request = glyph.request;
+            request.text =
+                std::string_view(resume.drawnText).substr(glyph.textStart, glyph.textLength);
+            DrawGlyphs(target_, request);
+            textEnd = glyph.textStart + glyph.textLength;
+        }
+        resume.draws.resize(resume.drawCount);
+        resume.drawnText.resize(textEnd);
+        resume.fonts.resize(resume.fontCount);
+        RestoreState(resume.state);
+        resume_ = &resume;
+        return;
+    }
+    resume.held = false;
+    resume.target = target_;
+    resume.angle = angle_;
+    resume.scaleX = sx_;
+    resume.scaleY = sy_;
+    resume.originX = r_.originX;
+    resume.originY = r_.originY;
+    resume.rubySize = r_.rubySize;
+    resume.settings = settings_;
+    resume.colourTable = r_.colourTable;
+    resume.startTyping = r_.typingPosition;
+    resume.draws.clear();
+    resume.drawnText.clear();
+    resume.fonts.clear();
+    resume.drawCount = 0;
+    resume.fontCount = 0;
+    resume_ = &resume;
+}
+
+bool TextWalk::ResumeHolds(const TypingResume& resume) const {
+    // Only inline images read the frame counter, and a recording ends at those.
+    TextPassSettings now = settings_;
+    now.game.frameCounter = resume.settings.game.frameCounter;
+    const bool unchanged = resume.target == target_ && resume.angle == angle_ &&
+                           resume.scaleX == sx_ && resume.scaleY == sy_ &&
+                           resume.originX == r_.originX && resume.originY == r_.originY &&
+                           resume.rubySize == r_.rubySize && now == resume.settings &&
+                           resume.colourTable == r_.colourTable;
+    if (!unchanged || r_.typingPosition < resume.startTyping) {
+        return false;
+    }
+    // A pause or key wait that holds a pass from the start before the point.
+    const int32_t at = resume.state.position;
+    if ((r_.pauseFrames > 0 && r_.pausePosition - 1 < at) ||
+        (r_.keyWaitActive != 0 && r_.keyWaitPosition < at)) {
+        return false;
+    }
+    // A font cleared or changed since gives new handles.
+    for (size_t i = 0; i < resume.fontCount; ++i) {
+        const FontUse& font = resume.fonts[i];
+        if (FontHandleFor(font.slot, font.size, font.thickness, font.edge, font.antialias) !=
+            font.handle) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void TextWalk::SaveResumePoint() {
+    TypingResume& resume = *resume_;
+    TextWalkState& s = resume.state;
+    s.position = r_.position;
+    s.textColourRow = r_.textColourRow;
+    s.fontSlot = r_.fontSlot;
+    s.edgeWidth = r_.edgeWidth;
+    s.fontSize = r_.fontSize;
+    s.edgeColourRow = r_.edgeColourRow;
+    s.shadowColourRow = r_.shadowColourRow;
+    s.penX = r_.penX;
+    s.penY = r_.penY;
+    s.line = r_.line;
+    s.extraBytes = r_.extraBytes;
+    s.antialias = antialias_;
+    s.narrowing = narrowing_;
+    s.lineSpacingSet = lineSpacingSet_;
+    s.lineSpacing = lineSpacing_;
+    s.alignment = alignment_;
+    s.instant = instant_;
+    s.itemCount = itemCount_;
+    s.iconSizePercent = iconSizePercent_;
+    s.lineStartX = lineStartX_;
+    s.shadowOffset = shadowOffset_;
+    s.lineSize = lineSize_;
+    s.typingPosition = r_.typingPosition;
+    s.typingSpeed = speedSet_;
+    s.autoClose = autoCloseSet_;
+    resume.drawCount = resume.draws.size();
+    resume.fontCount = resume.fonts.size();
+    resume.held = true;
+}
+
+void TextWalk::RestoreState(const TextWalkState& s) {
+    r_.position = s.position;
+    r_.textColourRow = s.textColourRow;
+    r_.fontSlot = s.fontSlot;
+    r_.edgeWidth = s.edgeWidth;
+    r_.fontSize = s.fontSize;
+    r_.edgeColourRow = s.edgeColourRow;
+    r_.shadowColourRow = s.shadowColourRow;
+    r_.penX = s.penX;
+    r_.penY = s.penY;
+    r_.line = s.line;
+    r_.extraBytes = s.extraBytes;
+    antialias_ = s.antialias;
+    narrowing_ = s.narrowing;
+    lineSpacingSet_ = s.lineSpacingSet;
+    lineSpacing_ = s.lineSpacing;
+    alignment_ = s.alignment;
+    instant_ = s.instant;
+    itemCount_ = s.itemCount;
+    iconSizePercent_ = s.iconSizePercent;
+    lineStartX_ = s.lineStartX;
+    shadowOffset_ = s.shadowOffset;
+    lineSize_ = s.lineSize;
+    // The pass from the start raises the typing position and sets the speed and auto-close as
+    // the walk to the point did.
+    r_.typingPosition = std::max(r_.typingPosition, s.typingPosition);
+    speedSet_ = s.typingSpeed;
+    if (speedSet_ != 0) {
+        r_.typingSpeed = speedSet_;
+    }
+    autoCloseSet_ = s.autoClose;
+    if (autoCloseSet_) {
+        r_.autoClose = 1;
+    }
+}
+
+void TextWalk::RecordFont(int32_t slot, int32_t size, int32_t thickness, int32_t edge,
+                          int32_t antialias, int32_t handle) {
+    std::vector<FontUse>& fonts = resume_->fonts;
+    for (const FontUse& font : fonts) {
+        if (font.slot == slot && font.size == size && font.thickness == thickness &&
+            font.edge == edge && font.antialias == antialias) {
+            return;
+        }
+    }
+    fonts.push_back({slot, size, thickness, edge, antialias, handle});
+}
+
+int32_t TextWalk::DrawAndRecord(const GlyphDraw& request) {
+    if (resume_ != nullptr) {
+        ResumedGlyph& glyph = resume_->draws.emplace_back();
+        glyph.request = request;
+        glyph.request.text = {};
+        glyph.textStart = resume_->drawnText.size();
+        glyph.textLength = request.text.size();
+        resume_->drawnText += request.text;
+    }
+    return DrawGlyphs(target_, request);
 }
 
 bool TextWalk::PassGates() {
@@ -252,6 +424,7 @@ void TextWalk::ApplyBlock(int64_t start) {
         }
         if (draw_) {
             r_.typingSpeed = std::max(1, speed);
+            speedSet_ = r_.typingSpeed;
         }
         ++itemCount_;
         Skip(4);
@@ -272,6 +445,7 @@ void TextWalk::ApplyBlock(int64_t start) {
     case TextBlockCode::AutoClose:
         if (draw_) {
             r_.autoClose = 1;
+            autoCloseSet_ = true;
         }
         break;
     case TextBlockCode::FontSlot:
@@ -290,10 +464,12 @@ void TextWalk::ApplyBlock(int64_t start) {
         break;
     case TextBlockCode::Icon:
     case TextBlockCode::IconNearest:
+        StopRecording();
         Icon(code == TextBlockCode::IconNearest);
         break;
     case TextBlockCode::Image:
     case TextBlockCode::ImageNearest:
+        StopRecording();
         InlineImage(code == TextBlockCode::ImageNearest);
         break;
     case TextBlockCode::MoveX:
@@ -420,9 +596,15 @@ void TextWalk::LineBreak() {
     lineSize_ = 0;
 }
 
-int32_t TextWalk::FontHandle() const {
-    return FontHandleFor(r_.fontSlot, s2_ * r_.fontSize / 2, settings_.game.fontThickness,
-                         r_.edgeWidth, antialias_);
+int32_t TextWalk::FontHandle() {
+    const int32_t size = s2_ * r_.fontSize / 2;
+    const int32_t handle =
+        FontHandleFor(r_.fontSlot, size, settings_.game.fontThickness, r_.edgeWidth, antialias_);
+    if (resume_ != nullptr) {
+        RecordFont(r_.fontSlot, size, settings_.game.fontThickness, r_.edgeWidth, antialias_,
+                   handle);
+    }
+    return handle;
 }
 
 void TextWalk::Character(std::string_view character) {
@@ -476,6 +658,7 @@ bool TextWalk::DrawCharacter(std::string_view character, int32_t font) {
     const double offsetY = (lineSize_ - r_.fontSize) * k_ / 2;
     if (DrawGlyphsAt(character, font, r_.penX, r_.penY + offsetY,
                      GetTextColour(r_, r_.textColourRow)) == -1) {
+        StopRecording();
         ReportError(true, "Can't Draw Message.", r_.text, std::string(character));
     }
     return true;
@@ -515,11 +698,11 @@ int32_t TextWalk::DrawGlyphsAt(std::string_view text, int32_t font, double x, do
         shadow.y += static_cast<float>(shadowOffset_);
         shadow.colour = GetTextColour(r_, r_.shadowColourRow);
         shadow.edgeColour = shadow.colour;
-        DrawGlyphs(target_, shadow);
+        DrawAndRecord(shadow);
     }
     request.colour = colour;
     request.edgeColour = GetTextColour(r_, r_.edgeColourRow);
-    return DrawGlyphs(target_, request);
+    return DrawAndRecord(request);
 }
 
 void TextWalk::Ruby() {
@@ -549,6 +732,8 @@ void TextWalk::Ruby() {
         r_.position += n;
         if (draw_ && current &&
             r_.position >= static_cast<int64_t>(r_.typingPosition) + r_.extraBytes) {
+            // Typed further, the ruby draws more of its base and its reading.
+            StopRecording();
             complete = false;
             break;
         }
@@ -750,7 +935,8 @@ void TextWalk::RestoreFilter() {
     target_->SetDrawFilter(nearest ? platform::DrawFilter::Nearest : platform::DrawFilter::Linear);
 }
 
-void TextWalk::ReportGlyphFailure(std::string_view character) const {
+void TextWalk::ReportGlyphFailure(std::string_view character) {
+    StopRecording();
     ReportError(true,
                 FormatText(GetCatalogText(u"次の文字がキャッシュできませんでした。サイズを小さくし"
                                           u"てください =>　文字「%s」 フォントサイズ %d"),
@@ -758,7 +944,8 @@ void TextWalk::ReportGlyphFailure(std::string_view character) const {
                 "", "");
 }
 
-void TextWalk::ReportMissingImage(const std::string& name) const {
+void TextWalk::ReportMissingImage(const std::string& name) {
+    StopRecording();
     std::string location = GetCatalogText(u"処理地点:【");
     if (r_.sourceMapEvent != -1) {
         location += FormatText(GetCatalogText(u"マップEv %d "), r_.sourceMapEvent);
@@ -771,4 +958,29 @@ void TextWalk::ReportMissingImage(const std::string& name) const {
                 GetCatalogText(u"【エラー】\\i,\\iS,\\img,\\imgSで指定されたファイルが見つかりま"
                                u"せん！"),
                 name, location);
+}
+
+TypingResumePoint::TypingResumePoint() = default;
+TypingResumePoint::~TypingResumePoint() = default;
+TypingResumePoint::TypingResumePoint(const TypingResumePoint& /*other*/) {}
+TypingResumePoint& TypingResumePoint::operator=(const TypingResumePoint& other) {
+    if (this != &other) {
+        resume_.reset();
+    }
+    return *this;
+}
+TypingResumePoint::TypingResumePoint(TypingResumePoint&&) noexcept = default;
+TypingResumePoint& TypingResumePoint::operator=(TypingResumePoint&&) noexcept = default;
+
+TypingResume& TypingResumePoint::Get() {
+    if (!resume_) {
+        resume_ = std::make_unique<TypingResume>();
+    }
+    return *resume_;
+}
+
+void TypingResumePoint::Forget() {
+    if (resume_) {
+        resume_->held = false;
+    }
 }

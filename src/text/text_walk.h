@@ -5,12 +5,14 @@
 // its start. Every read of the text is bounded by its length, so damaged blocks end the walk
 // rather than reading past it.
 
+#include "text/glyph_services.h"
 #include "text/text_game_values.h"
 #include "text/text_renderer.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 class Renderer;
@@ -36,9 +38,88 @@ struct TextPassSettings {
     int32_t drawFilterSetting = 0;
     bool softwareRendering = false;
     TextGameValues game;
+    bool operator==(const TextPassSettings&) const = default;
 };
 
 TextPassSettings CurrentTextPassSettings();
+
+// What a pass carries from one character to the next: the renderer's pen, font and colour, the
+// pass's own blocks, and what the pass has done to the owner's fields.
+struct TextWalkState {
+    int32_t position = 0;
+    int32_t textColourRow = 0;
+    int32_t fontSlot = 0;
+    int32_t edgeWidth = 0;
+    int32_t fontSize = 0;
+    int32_t edgeColourRow = -1;
+    int32_t shadowColourRow = -1;
+    int32_t penX = 0;
+    int32_t penY = 0;
+    int32_t line = 0;
+    int32_t extraBytes = 0;
+    int32_t antialias = 0;
+    int32_t narrowing = 0;
+    bool lineSpacingSet = false;
+    int32_t lineSpacing = 0;
+    int32_t alignment = 0;
+    bool instant = false;
+    int32_t itemCount = 0;
+    int32_t iconSizePercent = 100;
+    int32_t lineStartX = 0;
+    int32_t shadowOffset = 0;
+    int32_t lineSize = 0;
+    // The typing position as the pass raised it; the last speed block's speed (0: none walked);
+    // whether an auto-close block was walked.
+    double typingPosition = 0;
+    double typingSpeed = 0;
+    bool autoClose = false;
+};
+
+// A glyph draw of a pass, its text kept in TypingResume::drawnText.
+struct ResumedGlyph {
+    GlyphDraw request;
+    size_t textStart = 0;
+    size_t textLength = 0;
+};
+
+// A font handle a pass used, and what it was asked for with.
+struct FontUse {
+    int32_t slot = 0;
+    int32_t size = 0;
+    int32_t thickness = 0;
+    int32_t edge = 0;
+    int32_t antialias = 0;
+    int32_t handle = 0;
+};
+
+// The point where the last draw pass may be taken up. It holds while the text, the target, the
+// placement, the settings, the colours and the fonts are those the pass saw, and while the typing
+// position, pauses and key waits would let a pass from the start reach it: then a pass from the
+// start would come there drawing the same glyphs, in the same state. Passes record only while
+// every step can be repeated so: a reported failure, an icon, an inline image, an unfinished ruby
+// or choice mode ends the recording, and the pass goes on as usual.
+struct TypingResume {
+    bool held = false;
+    platform::Renderer* target = nullptr;
+    double angle = 0;
+    double scaleX = 1;
+    double scaleY = 1;
+    float originX = 0;
+    float originY = 0;
+    int32_t rubySize = 0;
+    TextPassSettings settings;
+    std::vector<platform::Color> colourTable;
+    // The typing position at the start of the pass that began the recording.
+    double startTyping = 0;
+    // The glyph draws, fonts and state up to the point; entries behind the counts are the last
+    // pass's draws after it.
+    std::vector<ResumedGlyph> draws;
+    std::string drawnText;
+    std::vector<FontUse> fonts;
+    size_t drawCount = 0;
+    size_t fontCount = 0;
+    TextWalkState state;
+};
 
 class TextWalk {
 public:
@@ -47,6 +128,17 @@ public:
     void Run();
 
 private:
+    // Takes up the last pass at its resume point when that holds, drawing what it drew before;
+    // else starts a new recording from the start. Only draw passes record.
+    void StartOrResume();
+    bool ResumeHolds(const TypingResume& resume) const;
+    void SaveResumePoint();
+    void RestoreState(const TextWalkState& state);
+    void RecordFont(int32_t slot, int32_t size, int32_t thickness, int32_t edge, int32_t antialias,
+                    int32_t handle);
+    // Ends the recording of this pass; the resume point already saved stays.
+    void StopRecording() { resume_ = nullptr; }
+
     // The bytes of the text from at, count long, cut at its end.
     std::string_view Bytes(int64_t at, int64_t count) const;
     int32_t ByteAt(int64_t at) const;
@@ -61,11 +153,12 @@ private:
     void LineBreak();
     int32_t SpacingTerm(int32_t settingByte) const;
     void Character(std::string_view character);
-    int32_t FontHandle() const;
+    int32_t FontHandle();
     int32_t AlignmentOffset() const;
     bool DrawCharacter(std::string_view character, int32_t font);
     int32_t DrawGlyphsAt(std::string_view text, int32_t font, double penX, double offsetY,
                          platform::Color colour);
+    int32_t DrawAndRecord(const GlyphDraw& request);
     void Ruby();
     void Icon(bool nearest);
     void InlineImage(bool nearest);
@@ -73,8 +166,8 @@ private:
     void PlaceImage(int32_t image, int32_t width, int32_t height, bool nearest);
     void RestoreFilter();
     int32_t Margin(double size) const;
-    void ReportGlyphFailure(std::string_view character) const;
-    void ReportMissingImage(const std::string& name) const;
+    void ReportGlyphFailure(std::string_view character);
+    void ReportMissingImage(const std::string& name);
 
     TextRenderer& r_;
     platform::Renderer* target_;
@@ -98,4 +191,9 @@ private:
     int32_t lineStartX_ = 0;
     int32_t shadowOffset_ = 0;
     int32_t lineSize_ = 0;
+    // What the pass did to the owner's fields that a resumed pass must do again.
+    double speedSet_ = 0;
+    bool autoCloseSet_ = false;
+    // The record of this draw pass while it records; null otherwise.
+    TypingResume* resume_ = nullptr;
 };

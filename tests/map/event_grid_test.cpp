@@ -179,4 +179,36 @@ TEST_F(EventGridTest, ACellFreeOfEventsIsAnsweredAlikeInsideAndOutsideTheUpdate)
     EXPECT_NE(std::count(scanned.begin(), scanned.end(), false), 0);
 }
 
+TEST_F(EventGridTest, EventsOffAPlainMapAreFoundWhereTheyStand) {
+    // On a map that does not loop, cells left of, above, below and beyond the map share one list;
+    // each is still answered for its own cell, as the scan answers it.
+    LoadMap(1, CrowdedMap(10, 8, 40), 0, 8, 6);
+    GameMap& map = Map();
+    const std::array<std::array<int32_t, 2>, 5> offMap{
+        {{-1, 3}, {-2, 3}, {5, -1}, {20, 15}, {400, -9}}};
+    for (size_t i = 0; i < offMap.size(); ++i) {
+        Game_Event& event = map.events[i * 3];
+        event.cellX = offMap[i][0];
+        event.cellY = offMap[i][1];
+        event.passThrough = 0;
+    }
+    const auto answers = [&] {
+        std::vector<bool> free;
+        for (int32_t y = -3; y <= 17; ++y) {
+            for (int32_t x = -3; x <= 21; ++x) {
+                free.push_back(IsCellFreeOfEvents(x, y));
+            }
+        }
+        free.push_back(IsCellFreeOfEvents(401, -9));
+        return free;
+    };
+    const std::vector<bool> scanned = answers();
+    map.eventGrid.Open(map);
+    ExpectEveryEventFiledWhereItStands();
+    const std::vector<bool> gridded = answers();
+    map.eventGrid.Close();
+    EXPECT_EQ(scanned, gridded);
+    EXPECT_FALSE(scanned.back()) << "the event far beyond the corner blocks its own cells";
+}
+
 } // namespace
