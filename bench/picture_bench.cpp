@@ -77,7 +77,7 @@ void ShowAll() {
         values.opacity = 160 + i % 96;
         ShowPictureRange(i + 1, i + 1, ImageName(i % Images), values, false);
     }
-    PictureRecords& pictures = pictureState().pictureList.pictures;
+    std::vector<Picture>& pictures = pictureState().pictureList.pictures;
     for (size_t i = 0; i < pictures.size(); ++i) {
         Picture& picture = pictures[i];
         switch (i % 6) {
@@ -104,7 +104,7 @@ void ShowAll() {
 
 // Each picture moves to a new place, angle and zoom over 60 frames, as an event would order it.
 void MoveAll(int32_t round) {
-    PictureRecords& pictures = pictureState().pictureList.pictures;
+    std::vector<Picture>& pictures = pictureState().pictureList.pictures;
     for (size_t k = 0; k < pictures.size(); ++k) {
         const auto i = static_cast<int32_t>(k);
         PictureMoveValues values;

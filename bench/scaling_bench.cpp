@@ -127,7 +127,7 @@ void BM_ScalingErasePictures(benchmark::State& state) {
         ClearPictureList(false);
         ShowSquareRange(count);
         state.ResumeTiming();
-        PictureRecords& pictures = pictureState().pictureList.pictures;
+        std::vector<Picture>& pictures = pictureState().pictureList.pictures;
         for (size_t i = 0; i < pictures.size(); i += 3) {
             ErasePictureNow(pictures[i]);
         }
@@ -147,7 +147,7 @@ void BM_ScalingFindPictures(benchmark::State& state) {
     PictureMoveValues values;
     values.durationFrames = 10;
     for (auto _ : state) {
-        PictureRecords& pictures = pictureState().pictureList.pictures;
+        std::vector<Picture>& pictures = pictureState().pictureList.pictures;
         for (int32_t n = 1; n <= count; ++n) {
             const auto index = static_cast<size_t>(FindPictureIndex(n));
             values.x = n;

@@ -179,7 +179,7 @@ void DrawPictureNumbers(platform::GameScreen& screen) {
     renderer.SetBlendMode(platform::BlendMode::Alpha, 120);
     renderer.DrawShapeBox(0, 300, screen.Width(), screen.Height(), {0, 0, 0}, true);
     renderer.SetBlendMode(platform::BlendMode::None, 255);
-    const PictureRecords& pictures = ctx().pictureList.pictures;
+    const std::vector<Picture>& pictures = ctx().pictureList.pictures;
     int x = 0;
     int y = 322;
     for (size_t i = 0; i < pictures.size() && y < screen.Height(); ++i) {

@@ -180,7 +180,7 @@ void DrawPageBar(platform::Renderer& renderer, const ListScreen& s, int64_t exam
 
 // The pictures the list shows, by list position: all of them, or in mouse mode those under the
 // mouse position of the call. Worked out once per opening.
-std::vector<size_t> ListedPictures(PictureRecords& pictures, bool mouseMode) {
+std::vector<size_t> ListedPictures(std::vector<Picture>& pictures, bool mouseMode) {
     std::vector<size_t> listed;
     listed.reserve(mouseMode ? 0 : pictures.size());
     for (size_t i = 0; i < pictures.size(); ++i) {
@@ -198,7 +198,7 @@ struct PageDrawn {
 
 // The page's blocks from the page's first picture on, until the page is full or the list ends.
 PageDrawn DrawPictureBlocks(platform::GameScreen& screen, const ListScreen& s,
-                            PictureRecords& pictures, const std::vector<size_t>& shown,
+                            std::vector<Picture>& pictures, const std::vector<size_t>& shown,
                             size_t first, int32_t& y) {
     PageDrawn drawn;
     size_t k = first;
@@ -308,7 +308,7 @@ void ShowPictureList() {
     const int32_t h = s.layout.rowHeight;
 
     const bool mouseMode = context.input.shiftHeld || context.input.mouseMiddleHeld;
-    PictureRecords& pictures = context.pictureList.pictures;
+    std::vector<Picture>& pictures = context.pictureList.pictures;
     const std::vector<size_t> shown = ListedPictures(pictures, mouseMode);
     const int64_t count = static_cast<int64_t>(shown.size());
     const int32_t lastPage = count == 0 ? 0 : static_cast<int32_t>((count - 1) / n);

@@ -216,7 +216,7 @@ void ShowPictures(EventInterpreter& context, const EventCommand& command, const 
 
 // Runs the action on every existing picture numbered first..last, in ascending order.
 template <typename Action> void ForPicturesInRange(int32_t first, int32_t last, Action action) {
-    PictureRecords& pictures = pictureState().pictureList.pictures;
+    std::vector<Picture>& pictures = pictureState().pictureList.pictures;
     for (size_t i = static_cast<size_t>(FindPictureIndex(first));
          i < pictures.size() && pictures[i].number <= last; ++i) {
         action(pictures[i]);

@@ -15,7 +15,7 @@ namespace {
 constexpr int32_t kMouseOverProperty = 8;
 
 std::optional<std::string> TextPictureUnderCursor() {
-    PictureRecords& pictures = pictureState().pictureList.pictures;
+    std::vector<Picture>& pictures = pictureState().pictureList.pictures;
     for (auto it = pictures.rbegin(); it != pictures.rend(); ++it) {
         if (it->isText && it->drawnOpacity >= 1 &&
             GetPictureProperty(*it, kMouseOverProperty) == 1) {

@@ -335,7 +335,7 @@ void ReleasePictureImage(const std::string& name) {
 
 void ReleaseUnusedPictureImages() {
     PictureReleaseRequests& requests = pictureState().pictureReleaseRequests;
-    const PictureRecords& pictures = pictureState().pictureList.pictures;
+    const std::vector<Picture>& pictures = pictureState().pictureList.pictures;
     for (const auto& request : requests.requested) {
         const std::string& name = request.first;
         const auto requester = requests.requester.find(name);

@@ -35,6 +35,11 @@ bool InLayer(int32_t layer, int32_t number) {
     }
 }
 
+void RemoveRun(std::vector<Picture>& pictures, size_t start, size_t end) {
+    pictures.erase(pictures.begin() + static_cast<std::ptrdiff_t>(start),
+                   pictures.begin() + static_cast<std::ptrdiff_t>(end));
+}
+
 } // namespace
 
 void ReportPictureRangeWarning(int32_t first, int32_t last) {
@@ -55,7 +60,7 @@ int32_t PictureLayerOf(int32_t number) {
 }
 
 int32_t FindPictureIndex(const PictureList& list, int32_t number) {
-    const PictureRecords& pictures = list.pictures;
+    const std::vector<Picture>& pictures = list.pictures;
     const auto below = [](const Picture& picture, int32_t n) { return picture.number < n; };
     const size_t holeBegin = std::min(list.holeBegin, pictures.size());
     const size_t holeEnd = std::clamp(list.holeEnd, holeBegin, pictures.size());
@@ -95,7 +100,7 @@ void RebuildPictureIndex() {
 
 void UpdatePictures() {
     PictureList& list = pictureState().pictureList;
-    PictureRecords& pictures = list.pictures;
+    std::vector<Picture>& pictures = list.pictures;
     // Live pictures move down over the ended ones as the pass goes; `kept` live pictures stand
     // before the hole. The run of ended pictures right before the one being updated stays visible
     // to lookups until a live picture closes it.
@@ -113,14 +118,14 @@ void UpdatePictures() {
             continue;
         }
         if (kept != i) {
-            pictures.Swap(kept, i);
+            pictures[kept] = std::move(pictures[i]);
         }
         ++kept;
         runStart = -1;
     }
     list.holeBegin = 0;
     list.holeEnd = 0;
-    pictures.Erase(kept, pictures.size());
+    RemoveRun(pictures, kept, pictures.size());
     RebuildPictureIndex();
     ReleaseUnusedPictureImages();
 }

@@ -1,15 +1,14 @@
 #pragma once
 // The shown pictures, by number: one live list for the run (every save record holds a copy),
-// sorted by number with the numbers unique, each picture's record kept in its own place. The
-// lookup is a binary search; the sample index of 31 numbers is still kept (every operation that
-// inserts or removes pictures rebuilds it) for those who read it. Main thread only.
+// sorted by number with the numbers unique. The lookup is a binary search; the sample index of 31
+// numbers is still kept (every operation that inserts or removes pictures rebuilds it) for those
+// who read it. Main thread only.
 //
 // The number chooses the draw layer: -2 below the tiles (-100,000 and below), -1 below the
 // characters (-99,999 to -1), 0 above the map screen (0 to 99,999), 1 above the message and choice
 // windows (100,000 and up).
 
 #include "picture/picture.h"
-#include "picture/picture_records.h"
 
 #include <array>
 #include <cstddef>
@@ -18,7 +17,7 @@
 #include <vector>
 
 struct PictureList {
-    PictureRecords pictures;
+    std::vector<Picture> pictures;
     // The list size when the sample index was last rebuilt.
     int32_t sampleCount = 0;
     // The numbers at positions sampleCount × (i + 1) ÷ 32, i = 0..30; the last is unused.

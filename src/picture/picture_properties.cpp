@@ -295,7 +295,7 @@ void ApplyPictureEffectRange(int32_t first, int32_t last, int32_t code, int32_t 
         CopyPictureToRange(first, last, p1, code == 16);
         return;
     }
-    PictureRecords& pictures = pictureState().pictureList.pictures;
+    std::vector<Picture>& pictures = pictureState().pictureList.pictures;
     for (size_t i = static_cast<size_t>(FindPictureIndex(first)); i < pictures.size(); ++i) {
         Picture& picture = pictures[i];
         if (picture.number > last) {
@@ -311,7 +311,7 @@ void ApplyPictureEffectRange(int32_t first, int32_t last, int32_t code, int32_t 
 
 void CopyPictureToRange(int32_t first, int32_t last, int32_t source, bool move) {
     PictureList& list = pictureState().pictureList;
-    PictureRecords& pictures = list.pictures;
+    std::vector<Picture>& pictures = list.pictures;
     if (pictures.empty()) {
         return;
     }
@@ -323,30 +323,31 @@ void CopyPictureToRange(int32_t first, int32_t last, int32_t source, bool move) 
     const Picture copy = pictures[s];
     if (move) {
         ReleaseFilterImage(pictures[s]);
-        pictures.Erase(s, s + 1);
+        pictures.erase(pictures.begin() + static_cast<std::ptrdiff_t>(s));
         RebuildPictureIndex();
     }
     // The copies are numbered first, first + 1, ... even when first is above last.
     const int64_t wanted = std::llabs(static_cast<int64_t>(last) - first) + 1;
     const int64_t room = static_cast<int64_t>(INT32_MAX) - first + 1;
     const PictureCommandPlace place = RunningCommandPlace();
-    // The pictures of the copies' numbers are replaced where they stand, and new ones made
-    // between them; the list holds no more than its limit.
-    const auto start = static_cast<size_t>(FindPictureIndex(first));
-    size_t next = start;
-    size_t made = 0;
+    std::vector<Picture> merged;
+    merged.reserve(pictures.size());
+    size_t next = 0;
+    while (next < pictures.size() && pictures[next].number < first) {
+        merged.push_back(std::move(pictures[next++]));
+    }
     for (int64_t k = 0; k < std::min(wanted, room); ++k) {
         const int32_t number = static_cast<int32_t>(first + k);
         if (next < pictures.size() && pictures[next].number == number) {
             ReleaseFilterImage(pictures[next++]);
-        } else if (start + made + (pictures.size() - next) >= MaxPictureCount) {
+        } else if (merged.size() + (pictures.size() - next) >= MaxPictureCount) {
             ReportPictureRangeWarning(first, last);
             break;
         }
-        ++made;
+        merged.push_back(PlacedCopy(copy, number, place));
     }
-    pictures.ReplaceRange(start, next, made, [&](size_t k, Picture& picture) {
-        picture = PlacedCopy(copy, static_cast<int32_t>(first + static_cast<int64_t>(k)), place);
-    });
+    std::move(pictures.begin() + static_cast<std::ptrdiff_t>(next), pictures.end(),
+              std::back_inserter(merged));
+    pictures = std::move(merged);
     RebuildPictureIndex();
 }

@@ -35,7 +35,7 @@ struct RangeReach {
     bool cut = false;
 };
 
-RangeReach MeasureRange(const PictureRecords& pictures, size_t start, int32_t first,
+RangeReach MeasureRange(const std::vector<Picture>& pictures, size_t start, int32_t first,
                         int64_t wanted) {
     RangeReach reach;
     size_t next = start;
@@ -66,7 +66,7 @@ RangeReach MeasureRange(const PictureRecords& pictures, size_t start, int32_t fi
 }
 
 RangeSpan EnsureRange(int32_t first, int32_t last) {
-    PictureRecords& pictures = pictureState().pictureList.pictures;
+    std::vector<Picture>& pictures = pictureState().pictureList.pictures;
     const size_t start = static_cast<size_t>(FindPictureIndex(first));
     const int64_t wanted = static_cast<int64_t>(last) - first + 1;
     if (wanted <= 0) {
@@ -77,7 +77,27 @@ RangeSpan EnsureRange(int32_t first, int32_t last) {
         ReportPictureRangeWarning(first, last);
     }
     if (reach.added > 0) {
-        pictures.FillNumbers(start, first, static_cast<size_t>(reach.count), reach.added);
+        // Room behind the range, then the range's pictures from its end backwards, each old one
+        // moved once to its final place and each new one made there.
+        const size_t oldSize = pictures.size();
+        const size_t end = start + static_cast<size_t>(reach.count) - reach.added;
+        pictures.resize(oldSize + reach.added);
+        std::move_backward(pictures.begin() + static_cast<std::ptrdiff_t>(end),
+                           pictures.begin() + static_cast<std::ptrdiff_t>(oldSize), pictures.end());
+        size_t from = end;
+        for (int64_t k = reach.count - 1; k >= 0; --k) {
+            const auto to = start + static_cast<size_t>(k);
+            const int64_t number = first + k;
+            if (from > start && pictures[from - 1].number == number) {
+                --from;
+                if (to != from) {
+                    pictures[to] = std::move(pictures[from]);
+                }
+                continue;
+            }
+            pictures[to] = Picture();
+            pictures[to].number = static_cast<int32_t>(number);
+        }
         RebuildPictureIndex();
     }
     return {start, static_cast<size_t>(reach.count)};
@@ -142,7 +162,7 @@ void ShowOnRange(int32_t first, int32_t last, const std::function<void(Picture&)
     }
     const RangeSpan span = EnsureRange(first, last);
     const PictureCommandPlace place = RunningCommandPlace();
-    PictureRecords& pictures = pictureState().pictureList.pictures;
+    std::vector<Picture>& pictures = pictureState().pictureList.pictures;
     for (size_t k = 0; k < span.count && span.start + k < pictures.size(); ++k) {
         Picture& picture = pictures[span.start + k];
         show(picture);

@@ -92,7 +92,7 @@ TEST_F(DebugOverlayTest, NothingIsDrawnWithoutF8OrOutsideTestPlay) {
 }
 
 TEST_F(DebugOverlayTest, PictureNumbersWrapAfterTheEleventhAndStopAtTheScreensEdge) {
-    PictureRecords& pictures = ctx().pictureList.pictures;
+    std::vector<Picture>& pictures = ctx().pictureList.pictures;
     pictures.clear();
     pictures.resize(10000);
     for (size_t i = 0; i < pictures.size(); ++i) {

@@ -275,7 +275,7 @@ TEST_F(PictureListOverlayTest, WithoutPicturesItShowsAnEmptyPageAtTheFirstPageWh
 
 TEST_F(PictureListOverlayTest, WithShiftHeldOnlyThePicturesUnderTheMouseAreListed) {
     AddPictures(5);
-    PictureRecords& pictures = ctx().pictureList.pictures;
+    std::vector<Picture>& pictures = ctx().pictureList.pictures;
     for (Picture& p : pictures) {
         p.drawnRect = {0, 50, 0, 50};
     }

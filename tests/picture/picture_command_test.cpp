@@ -69,7 +69,7 @@ protected:
         return {option, number, 0, 20, 10, 1, 255, 3, 4, 100, 0, 0, 0x646464};
     }
 
-    static PictureRecords& Pictures() { return ctx().pictureList.pictures; }
+    static std::vector<Picture>& Pictures() { return ctx().pictureList.pictures; }
     static Picture* Find(int32_t number) {
         for (Picture& picture : Pictures()) {
             if (picture.number == number) {

@@ -22,7 +22,7 @@ protected:
         PictureTest::TearDown();
     }
 
-    static PictureRecords& Pictures() { return ctx().pictureList.pictures; }
+    static std::vector<Picture>& Pictures() { return ctx().pictureList.pictures; }
     static std::vector<int32_t> Numbers() {
         std::vector<int32_t> numbers;
         for (const Picture& picture : Pictures()) {
