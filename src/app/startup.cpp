@@ -146,7 +146,7 @@ bool InitLibrary(bool windowed, int display) {
     SetMainWindow(kit.window.get(), kit.screen.get());
     // The system's text input (and its input method) stays off until an event opens a field.
     TextEntryKitInUse();
-    MakeTransitionScreens(ctx().appState, kit.screen->Drawing());
+    MakeTransitionScreens(ctx().screenTransition, kit.screen->Drawing());
     return true;
 }
 
@@ -246,7 +246,6 @@ void StartMidi() {
         // The game runs on without MIDI.
         ShowNotice(u"初期化失敗", u"実行ファイルの場所に「 GuruGuruSMF4.dll 」が見つかりませんで"
                                   u"した。\r\nMIDI再生なしで起動します。");
-        ctx().run.MidiAvailable = 0;
         ctx().MidiAvailable = 0;
         return;
     }
@@ -283,7 +282,6 @@ void TakeGameSettings() {
     shell.SystemLanguageName = SystemLanguageName();
     // Until the reset pass applies the game's own choice.
     platform::SetRunWhileInactive(true);
-    ctx().run.MidiAvailable = 1;
     ctx().MidiAvailable = 1;
     for (size_t i = 15; i <= 16; ++i) {
         settings.settingBytes[i] = std::max<int8_t>(settings.settingBytes[i], 4);
@@ -406,7 +404,6 @@ int RunGame(const std::vector<std::string>& arguments) {
     shell.DataRoot = shell.ExecutableFolder + shell.DataFolder;
     if (shell.TestPlayMode &&
         platform::FileExists(shell.ExecutableFolder + kPositionErrorStopName)) {
-        ctx().run.TestPlayOptions |= 1;
         ctx().PositionErrorsOff = true;
     }
     if (!LocateGameData()) {
@@ -434,7 +431,7 @@ void ShutdownGame() {
         ReleasePreloadedArchive(path);
     }
     run.PreloadedArchives.clear();
-    if (run.MidiAvailable == 1) {
+    if (context.MidiAvailable == 1) {
         ClearMidiList();
     }
     platform::DeleteAllFonts();
@@ -442,7 +439,7 @@ void ShutdownGame() {
     FinishAudioStart();
     platform::CloseAudioOutput();
     if (run.GameIniRead) {
-        WriteGameIni(0, context.activeGameState.FrameSkipMode);
+        WriteGameIni(0, context.activeGameState.time.FrameSkipMode);
     }
     WriteStateDumpIfAsked();
     WriteReplayIfAsked();
@@ -486,7 +483,7 @@ void RestartGame() {
     FinishAudioStart();
     platform::CloseAudioOutput();
     ShutdownLibrary();
-    WriteGameIni(0, context.activeGameState.FrameSkipMode);
+    WriteGameIni(0, context.activeGameState.time.FrameSkipMode);
     if (!context.shell.ExecutableFolder.empty()) {
         platform::ChangeCurrentFolder(context.shell.ExecutableFolder);
     }

@@ -58,7 +58,7 @@ protected:
 };
 
 TEST_F(TypedPageTest, EachFrameDrawsWhatAPassFromTheStartDraws) {
-    ctx().activeGameState.TextSize = 8;
+    ctx().activeGameState.message.TextSize = 8;
     CompileText(text.text, {}, PageSource());
     text.originX = 2;
     text.originY = 1;
