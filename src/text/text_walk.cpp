@@ -103,9 +103,9 @@ TextWalk::TextWalk(TextRenderer& renderer, platform::Renderer* target, bool draw
     r_.penY = 0;
     r_.line = 0;
     r_.extraBytes = 0;
-    antialias_ = GameAntialiasKind();
+    pass_.antialias = GameAntialiasKind();
     letterSpacing_ = settings_.letterSpacing;
-    shadowOffset_ = settings_.game.shadowOffset;
+    pass_.shadowOffset = settings_.game.shadowOffset;
     s2_ = 2 * settings_.magnification;
     k_ = settings_.dataVersion <= 202 ? 2 : s2_;
     if (settings_.fontScalePercent == 200) {
@@ -278,17 +278,7 @@ void TextWalk::SaveResumePoint() {
     s.penY = r_.penY;
     s.line = r_.line;
     s.extraBytes = r_.extraBytes;
-    s.antialias = antialias_;
-    s.narrowing = narrowing_;
-    s.lineSpacingSet = lineSpacingSet_;
-    s.lineSpacing = lineSpacing_;
-    s.alignment = alignment_;
-    s.instant = instant_;
-    s.itemCount = itemCount_;
-    s.iconSizePercent = iconSizePercent_;
-    s.lineStartX = lineStartX_;
-    s.shadowOffset = shadowOffset_;
-    s.lineSize = lineSize_;
+    s.pass = pass_;
     s.typingPosition = r_.typingPosition;
     s.typingSpeed = speedSet_;
     s.autoClose = autoCloseSet_;
@@ -309,17 +299,7 @@ void TextWalk::RestoreState(const TextWalkState& s) {
     r_.penY = s.penY;
     r_.line = s.line;
     r_.extraBytes = s.extraBytes;
-    antialias_ = s.antialias;
-    narrowing_ = s.narrowing;
-    lineSpacingSet_ = s.lineSpacingSet;
-    lineSpacing_ = s.lineSpacing;
-    alignment_ = s.alignment;
-    instant_ = s.instant;
-    itemCount_ = s.itemCount;
-    iconSizePercent_ = s.iconSizePercent;
-    lineStartX_ = s.lineStartX;
-    shadowOffset_ = s.shadowOffset;
-    lineSize_ = s.lineSize;
+    pass_ = s.pass;
     // The pass from the start raises the typing position and sets the speed and auto-close as
     // the walk to the point did.
     r_.typingPosition = std::max(r_.typingPosition, s.typingPosition);
@@ -360,7 +340,7 @@ int32_t TextWalk::DrawAndRecord(const GlyphDraw& request) {
 bool TextWalk::PassGates() {
     if (draw_) {
         const int64_t units = int64_t{r_.position} - r_.extraBytes;
-        if (instant_) {
+        if (pass_.instant) {
             r_.typingPosition = std::max(r_.typingPosition, static_cast<double>(units));
         } else if (r_.position > static_cast<int64_t>(r_.typingPosition) + r_.extraBytes) {
             return false;
@@ -391,11 +371,11 @@ void TextWalk::ApplyBlock(int64_t start) {
             r_.fontSize = AdjustFontSize(Digits(p, length - 3), settings_.magnification,
                                          settings_.dataVersion, CurrentPlatformFamily);
         }
-        lineSize_ = std::max(lineSize_, r_.fontSize);
+        pass_.lineSize = std::max(pass_.lineSize, r_.fontSize);
         Skip(3);
         break;
     case TextBlockCode::LineHeight:
-        lineSize_ = Digits(p, 2);
+        pass_.lineSize = Digits(p, 2);
         Skip(3);
         break;
     case TextBlockCode::EdgeOn:
@@ -405,17 +385,17 @@ void TextWalk::ApplyBlock(int64_t start) {
         r_.edgeWidth = 0;
         break;
     case TextBlockCode::Narrowing:
-        narrowing_ = ByteAt(p) - TextNarrowingOffset;
+        pass_.narrowing = ByteAt(p) - TextNarrowingOffset;
         Skip(1);
         break;
     case TextBlockCode::Ruby:
         Ruby();
         break;
     case TextBlockCode::InstantOff:
-        instant_ = false;
+        pass_.instant = false;
         break;
     case TextBlockCode::InstantOn:
-        instant_ = true;
+        pass_.instant = true;
         break;
     case TextBlockCode::TypingSpeed: {
         int32_t speed = Digits(p, 3);
@@ -426,7 +406,7 @@ void TextWalk::ApplyBlock(int64_t start) {
             r_.typingSpeed = std::max(1, speed);
             speedSet_ = r_.typingSpeed;
         }
-        ++itemCount_;
+        ++pass_.itemCount;
         Skip(4);
         break;
     }
@@ -453,14 +433,14 @@ void TextWalk::ApplyBlock(int64_t start) {
         Skip(2);
         break;
     case TextBlockCode::LineSpacing:
-        lineSpacingSet_ = true;
-        lineSpacing_ = Digits(p, 2) - TextSpacingOffset;
+        pass_.lineSpacingSet = true;
+        pass_.lineSpacing = Digits(p, 2) - TextSpacingOffset;
         Skip(2);
         break;
     case TextBlockCode::AlignLeft:
     case TextBlockCode::AlignCentre:
     case TextBlockCode::AlignRight:
-        alignment_ = ByteAt(start + 2) - static_cast<int32_t>(TextBlockCode::AlignLeft);
+        pass_.alignment = ByteAt(start + 2) - static_cast<int32_t>(TextBlockCode::AlignLeft);
         break;
     case TextBlockCode::Icon:
     case TextBlockCode::IconNearest:
@@ -481,10 +461,10 @@ void TextWalk::ApplyBlock(int64_t start) {
         PositionBlockTail();
         break;
     case TextBlockCode::AntialiasOn:
-        antialias_ = 1;
+        pass_.antialias = 1;
         break;
     case TextBlockCode::AntialiasOff:
-        antialias_ = 0;
+        pass_.antialias = 0;
         break;
     case TextBlockCode::PenX:
         r_.penX = ClampPen(penValue());
@@ -494,13 +474,13 @@ void TextWalk::ApplyBlock(int64_t start) {
         r_.penY = ClampPen(penValue());
         Skip(3);
         if (settings_.dataVersion >= 220) {
-            lineSize_ = 0;
+            pass_.lineSize = 0;
         }
         if (settings_.dataVersion <= 202) {
-            ++itemCount_;
+            ++pass_.itemCount;
         }
         if (!draw_) {
-            RecordLineMetrics(r_, lineSize_);
+            RecordLineMetrics(r_, pass_.lineSize);
         }
         break;
     case TextBlockCode::EdgeColour:
@@ -516,11 +496,11 @@ void TextWalk::ApplyBlock(int64_t start) {
         Skip(3);
         break;
     case TextBlockCode::IconSize:
-        iconSizePercent_ = Digits(p, 3);
+        pass_.iconSizePercent = Digits(p, 3);
         Skip(3);
         break;
     case TextBlockCode::LineStartX:
-        lineStartX_ = ClampPen(penValue());
+        pass_.lineStartX = ClampPen(penValue());
         Skip(3);
         break;
     case TextBlockCode::FontSizeAdd:
@@ -528,14 +508,14 @@ void TextWalk::ApplyBlock(int64_t start) {
             AdjustFontSize(static_cast<int32_t>(
                                ClampPen(int64_t{r_.fontSize} + Digits(p, 2) - TextPositionOffset)),
                            settings_.magnification, settings_.dataVersion, CurrentPlatformFamily);
-        lineSize_ = std::max(lineSize_, r_.fontSize);
+        pass_.lineSize = std::max(pass_.lineSize, r_.fontSize);
         Skip(3);
         break;
     case TextBlockCode::ShadowOn:
-        shadowOffset_ = std::max(1, settings_.game.shadowOffset);
+        pass_.shadowOffset = std::max(1, settings_.game.shadowOffset);
         break;
     case TextBlockCode::ShadowOff:
-        shadowOffset_ = 0;
+        pass_.shadowOffset = 0;
         break;
     default:
         // Not a block the compiler writes: its length and code bytes are one character.
@@ -547,28 +527,28 @@ void TextWalk::ApplyBlock(int64_t start) {
 void TextWalk::PositionBlockTail() {
     Skip(3);
     if (settings_.dataVersion <= 202) {
-        ++itemCount_;
+        ++pass_.itemCount;
     }
     if (!draw_) {
-        RecordLineMetrics(r_, lineSize_);
+        RecordLineMetrics(r_, pass_.lineSize);
     }
 }
 
 int32_t TextWalk::SpacingTerm(int32_t settingByte) const {
     const int32_t t = settings_.tileSizeByte <= 32 ? settings_.tileSizeByte : 32;
-    if (!lineSpacingSet_) {
+    if (!pass_.lineSpacingSet) {
         return settingByte * t / 32 * s2_ / 2;
     }
-    return s2_ * lineSpacing_ / 2 * t / 32;
+    return s2_ * pass_.lineSpacing / 2 * t / 32;
 }
 
 void TextWalk::LineBreak() {
-    r_.penX = lineStartX_;
-    if (settings_.dataVersion >= 203 || itemCount_ != 0) {
-        if (r_.choiceMode == 0 && lineSize_ == 0 && settings_.dataVersion >= 203) {
-            lineSize_ = r_.fontSize;
+    r_.penX = pass_.lineStartX;
+    if (settings_.dataVersion >= 203 || pass_.itemCount != 0) {
+        if (r_.choiceMode == 0 && pass_.lineSize == 0 && settings_.dataVersion >= 203) {
+            pass_.lineSize = r_.fontSize;
         }
-        r_.penY = ClampPen(r_.penY + int64_t{s2_} * lineSize_ / 2);
+        r_.penY = ClampPen(r_.penY + int64_t{s2_} * pass_.lineSize / 2);
     }
     std::vector<int32_t>& heights = r_.lineHeights;
     const auto current = static_cast<size_t>(std::max(r_.line, 0));
@@ -577,7 +557,7 @@ void TextWalk::LineBreak() {
             r_.penY = ClampPen(r_.penY + SpacingTerm(settings_.messageLineSpacing));
         }
         ++r_.line;
-        lineSize_ = r_.fontSize;
+        pass_.lineSize = r_.fontSize;
         if (heights.size() < current + 2) {
             heights.resize(current + 2, 0);
         }
@@ -593,34 +573,34 @@ void TextWalk::LineBreak() {
         r_.penY = ClampPen(r_.penY + SpacingTerm(settings_.choiceLineSpacing));
     }
     ++r_.line;
-    lineSize_ = 0;
+    pass_.lineSize = 0;
 }
 
 int32_t TextWalk::FontHandle() {
     const int32_t size = s2_ * r_.fontSize / 2;
-    const int32_t handle =
-        FontHandleFor(r_.fontSlot, size, settings_.game.fontThickness, r_.edgeWidth, antialias_);
+    const int32_t handle = FontHandleFor(r_.fontSlot, size, settings_.game.fontThickness,
+                                         r_.edgeWidth, pass_.antialias);
     if (resume_ != nullptr) {
-        RecordFont(r_.fontSlot, size, settings_.game.fontThickness, r_.edgeWidth, antialias_,
+        RecordFont(r_.fontSlot, size, settings_.game.fontThickness, r_.edgeWidth, pass_.antialias,
                    handle);
     }
     return handle;
 }
 
 void TextWalk::Character(std::string_view character) {
-    lineSize_ = std::max(lineSize_, r_.fontSize);
+    pass_.lineSize = std::max(pass_.lineSize, r_.fontSize);
     const int32_t font = FontHandle();
-    ++itemCount_;
+    ++pass_.itemCount;
     if (draw_ && !DrawCharacter(character, font)) {
         return;
     }
     const int32_t width = MeasureWithFont(character, font);
     const auto units = static_cast<int32_t>(std::min<size_t>(character.size(), 2));
     const int32_t blankExtra = r_.edgeWidth != 0 && character == " " ? 2 : 0;
-    r_.penX = ClampPen(int64_t{r_.penX} + width - s2_ * narrowing_ / 2 -
+    r_.penX = ClampPen(int64_t{r_.penX} + width - s2_ * pass_.narrowing / 2 -
                        s2_ * units * letterSpacing_ / 4 + blankExtra);
     if (!draw_) {
-        RecordLineMetrics(r_, lineSize_);
+        RecordLineMetrics(r_, pass_.lineSize);
     }
     if (r_.choiceMode != 0) {
         r_.lineHeights.resize(static_cast<size_t>(std::max(r_.choiceLineCount, 0)));
@@ -630,7 +610,7 @@ void TextWalk::Character(std::string_view character) {
 int32_t TextWalk::AlignmentOffset() const {
     const auto line = static_cast<size_t>(std::max(r_.line, 0));
     const int32_t lineWidth = line < r_.lineRawWidths.size() ? r_.lineRawWidths[line] : 0;
-    return static_cast<int32_t>((r_.widestRawLine - lineWidth) * alignment_ * sx_ * 0.5);
+    return static_cast<int32_t>((r_.widestRawLine - lineWidth) * pass_.alignment * sx_ * 0.5);
 }
 
 int32_t TextWalk::Margin(double size) const {
@@ -644,7 +624,7 @@ bool TextWalk::DrawCharacter(std::string_view character, int32_t font) {
         const int32_t w = settings_.screenWidth / mag * mag;
         const int32_t h = settings_.screenHeight / mag * mag;
         const double y =
-            static_cast<int32_t>((r_.penY - r_.fontSize + lineSize_) * sy_) + r_.originY;
+            static_cast<int32_t>((r_.penY - r_.fontSize + pass_.lineSize) * sy_) + r_.originY;
         const double x = ao + r_.originX + static_cast<int32_t>(r_.penX * sx_);
         if (!(y < h && y > -Margin(r_.fontSize * sy_) && x > -Margin(r_.fontSize * sx_) && x < w)) {
             return true;
@@ -655,7 +635,7 @@ bool TextWalk::DrawCharacter(std::string_view character, int32_t font) {
         ReportGlyphFailure(character);
         return false;
     }
-    const double offsetY = (lineSize_ - r_.fontSize) * k_ / 2;
+    const double offsetY = (pass_.lineSize - r_.fontSize) * k_ / 2;
     if (DrawGlyphsAt(character, font, r_.penX, r_.penY + offsetY,
                      GetTextColour(r_, r_.textColourRow)) == -1) {
         StopRecording();
@@ -692,10 +672,10 @@ int32_t TextWalk::DrawGlyphsAt(std::string_view text, int32_t font, double x, do
         request.x = static_cast<float>(ao + r_.originX + x * sx_);
         request.y = static_cast<float>(y * sy_ + r_.originY);
     }
-    if (shadowOffset_ != 0) {
+    if (pass_.shadowOffset != 0) {
         GlyphDraw shadow = request;
-        shadow.x += static_cast<float>(shadowOffset_);
-        shadow.y += static_cast<float>(shadowOffset_);
+        shadow.x += static_cast<float>(pass_.shadowOffset);
+        shadow.y += static_cast<float>(pass_.shadowOffset);
         shadow.colour = GetTextColour(r_, r_.shadowColourRow);
         shadow.edgeColour = shadow.colour;
         DrawAndRecord(shadow);
@@ -706,9 +686,9 @@ int32_t TextWalk::DrawGlyphsAt(std::string_view text, int32_t font, double x, do
 }
 
 void TextWalk::Ruby() {
-    lineSize_ = std::max(lineSize_, r_.fontSize);
+    pass_.lineSize = std::max(pass_.lineSize, r_.fontSize);
     if (!draw_) {
-        RecordLineMetrics(r_, lineSize_);
+        RecordLineMetrics(r_, pass_.lineSize);
     }
     const int32_t baseFont = FontHandle();
     const int32_t baseSize = r_.fontSize;
@@ -746,13 +726,13 @@ void TextWalk::Ruby() {
             character = "\\";
         }
         if (draw_) {
-            DrawGlyphsAt(character, baseFont, r_.penX, r_.penY + (lineSize_ - baseSize),
+            DrawGlyphsAt(character, baseFont, r_.penX, r_.penY + (pass_.lineSize - baseSize),
                          GetTextColour(r_, r_.textColourRow));
         }
         const int32_t width = MeasureWithFont(character, baseFont);
         const auto units = static_cast<int32_t>(std::min<size_t>(character.size(), 2));
-        r_.penX = ClampPen(
-            r_.penX + std::max(0, width - s2_ * narrowing_ / 2 - s2_ * units * letterSpacing_ / 4));
+        r_.penX = ClampPen(r_.penX + std::max(0, width - s2_ * pass_.narrowing / 2 -
+                                                     s2_ * units * letterSpacing_ / 4));
     }
     if (!ranOff && complete) {
         r_.fontSize = r_.rubySize;
@@ -771,7 +751,7 @@ void TextWalk::Ruby() {
         if (draw_ && !characters.empty()) {
             r_.textColourRow = kRubyColourRow;
             const platform::Color colour = GetTextColour(r_, kRubyColourRow);
-            const double top = r_.penY + lineSize_ - baseSize - s2_ * r_.rubySize / 2;
+            const double top = r_.penY + pass_.lineSize - baseSize - s2_ * r_.rubySize / 2;
             if (readingWidth > baseWidth) {
                 DrawGlyphsAt(reading, rubyFont, (baseStart + r_.penX) / 2 - readingWidth / 2, top,
                              colour);
@@ -798,9 +778,9 @@ void TextWalk::Ruby() {
     }
     r_.textColourRow = baseRow;
     r_.fontSize = baseSize;
-    ++itemCount_;
+    ++pass_.itemCount;
     if (!draw_) {
-        RecordLineMetrics(r_, lineSize_);
+        RecordLineMetrics(r_, pass_.lineSize);
     }
 }
 
@@ -834,8 +814,8 @@ void TextWalk::Icon(bool nearest) {
     if (icon.handle <= 0) {
         return;
     }
-    PlaceImage(icon.handle, icon.width * iconSizePercent_ / 100,
-               icon.height * iconSizePercent_ / 100, nearest);
+    PlaceImage(icon.handle, icon.width * pass_.iconSizePercent / 100,
+               icon.height * pass_.iconSizePercent / 100, nearest);
 }
 
 void TextWalk::InlineImage(bool nearest) {
@@ -863,15 +843,15 @@ void TextWalk::InlineImage(bool nearest) {
     if (derived) {
         handle = target_->CreateSubImage(part.x, part.y, part.width, part.height, image.handle);
     }
-    PlaceImage(handle, part.width * iconSizePercent_ / 100, part.height * iconSizePercent_ / 100,
-               nearest);
+    PlaceImage(handle, part.width * pass_.iconSizePercent / 100,
+               part.height * pass_.iconSizePercent / 100, nearest);
     if (derived) {
         target_->DeleteHandle(handle);
     }
 }
 
 void TextWalk::PlaceImage(int32_t image, int32_t width, int32_t height, bool nearest) {
-    lineSize_ = std::max(lineSize_, height);
+    pass_.lineSize = std::max(pass_.lineSize, height);
     const bool drawing = draw_ && target_ != nullptr;
     if (drawing) {
         if (nearest) {
@@ -881,7 +861,8 @@ void TextWalk::PlaceImage(int32_t image, int32_t width, int32_t height, bool nea
         const int32_t w = settings_.screenWidth / mag * mag;
         const int32_t h = settings_.screenHeight / mag * mag;
         const double x = static_cast<int32_t>(r_.penX * sx_) + r_.originX;
-        const double y = static_cast<int32_t>((r_.penY - height + lineSize_) * sy_) + r_.originY;
+        const double y =
+            static_cast<int32_t>((r_.penY - height + pass_.lineSize) * sy_) + r_.originY;
         const bool visible = angle_ != 0 || (x > -Margin(width * sx_) && x < w &&
                                              y > -Margin(height * sy_) && y < h);
         const double ao = AlignmentOffset();
@@ -890,40 +871,41 @@ void TextWalk::PlaceImage(int32_t image, int32_t width, int32_t height, bool nea
         if (visible && angle_ == 0 && whole) {
             target_->DrawImageStretched(
                 static_cast<int32_t>(ao + r_.originX + static_cast<int32_t>(r_.penX * sx_)),
-                static_cast<int32_t>(static_cast<int32_t>((r_.penY - height + lineSize_) * sy_) +
-                                     r_.originY),
+                static_cast<int32_t>(
+                    static_cast<int32_t>((r_.penY - height + pass_.lineSize) * sy_) + r_.originY),
                 static_cast<int32_t>(ao + r_.originX +
                                      static_cast<int32_t>((s2_ * width / 2 + r_.penX) * sx_)),
-                static_cast<int32_t>(((s2_ - 2) * height / 2 + r_.penY + lineSize_) * sy_ +
+                static_cast<int32_t>(((s2_ - 2) * height / 2 + r_.penY + pass_.lineSize) * sy_ +
                                      r_.originY),
                 image, true);
         } else if (visible && angle_ == 0) {
             target_->DrawImageStretched(
                 static_cast<int32_t>(ao + r_.originX + r_.penX * sx_),
-                static_cast<int32_t>(((lineSize_ - 2 * height / k) * k / 2 + r_.penY) * sy_ +
+                static_cast<int32_t>(((pass_.lineSize - 2 * height / k) * k / 2 + r_.penY) * sy_ +
                                      r_.originY),
                 static_cast<int32_t>(ao + r_.originX + (r_.penX + width * k / mag) * sx_),
-                static_cast<int32_t>((k * lineSize_ / 2 + r_.penY) * sy_ + r_.originY), image,
+                static_cast<int32_t>((k * pass_.lineSize / 2 + r_.penY) * sy_ + r_.originY), image,
                 true);
         } else if (visible) {
             const double dx = ao + r_.penX * sx_;
-            const double dy = whole ? (r_.penY + lineSize_ - height) * sy_
-                                    : (r_.penY + (lineSize_ - 2 * height / k) * k / 2) * sy_;
+            const double dy = whole ? (r_.penY + pass_.lineSize - height) * sy_
+                                    : (r_.penY + (pass_.lineSize - 2 * height / k) * k / 2) * sy_;
             const double x0 = r_.originX + dx * std::cos(angle_) - dy * std::sin(angle_);
             const double y0 = r_.originY + dx * std::sin(angle_) + dy * std::cos(angle_);
             target_->DrawImageRotatedXY(static_cast<float>(static_cast<int32_t>(x0)),
                                         static_cast<float>(static_cast<int32_t>(y0)), 0, 0,
-                                        mag * sx_ * iconSizePercent_ / 100,
-                                        mag * sy_ * iconSizePercent_ / 100, angle_, image, true);
+                                        mag * sx_ * pass_.iconSizePercent / 100,
+                                        mag * sy_ * pass_.iconSizePercent / 100, angle_, image,
+                                        true);
         }
     }
     if (settings_.fontScalePercent == 200) {
         width = 2 / settings_.magnification * width;
     }
-    ++itemCount_;
-    r_.penX = ClampPen(int64_t{r_.penX} + int64_t{s2_} * width / 2 - s2_ * narrowing_ / 2);
+    ++pass_.itemCount;
+    r_.penX = ClampPen(int64_t{r_.penX} + int64_t{s2_} * width / 2 - s2_ * pass_.narrowing / 2);
     if (!draw_) {
-        RecordLineMetrics(r_, lineSize_);
+        RecordLineMetrics(r_, pass_.lineSize);
     }
     if (drawing && nearest) {
         RestoreFilter();

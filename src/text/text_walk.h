@@ -43,6 +43,21 @@ struct TextPassSettings {
 
 TextPassSettings CurrentTextPassSettings();
 
+// The pass's own blocks: what a pass sets for the characters after them and forgets at its end.
+struct TextPassLocals {
+    int32_t antialias = 0;
+    int32_t narrowing = 0;
+    bool lineSpacingSet = false;
+    int32_t lineSpacing = 0;
+    int32_t alignment = 0;
+    bool instant = false;
+    int32_t itemCount = 0;
+    int32_t iconSizePercent = 100;
+    int32_t lineStartX = 0;
+    int32_t shadowOffset = 0;
+    int32_t lineSize = 0;
+};
+
 // What a pass carries from one character to the next: the renderer's pen, font and colour, the
 // pass's own blocks, and what the pass has done to the owner's fields.
 struct TextWalkState {
@@ -57,17 +72,7 @@ struct TextWalkState {
     int32_t penY = 0;
     int32_t line = 0;
     int32_t extraBytes = 0;
-    int32_t antialias = 0;
-    int32_t narrowing = 0;
-    bool lineSpacingSet = false;
-    int32_t lineSpacing = 0;
-    int32_t alignment = 0;
-    bool instant = false;
-    int32_t itemCount = 0;
-    int32_t iconSizePercent = 100;
-    int32_t lineStartX = 0;
-    int32_t shadowOffset = 0;
-    int32_t lineSize = 0;
+    TextPassLocals pass;
     // The typing position as the pass raised it; the last speed block's speed (0: none walked);
     // whether an auto-close block was walked.
     double typingPosition = 0;
@@ -179,18 +184,8 @@ private:
     int32_t k_ = 2;
     int32_t s2_ = 2;
     // Pass-local state.
-    int32_t antialias_ = 0;
-    int32_t narrowing_ = 0;
-    bool lineSpacingSet_ = false;
-    int32_t lineSpacing_ = 0;
-    int32_t alignment_ = 0;
+    TextPassLocals pass_;
     int32_t letterSpacing_ = 0;
-    bool instant_ = false;
-    int32_t itemCount_ = 0;
-    int32_t iconSizePercent_ = 100;
-    int32_t lineStartX_ = 0;
-    int32_t shadowOffset_ = 0;
-    int32_t lineSize_ = 0;
     // What the pass did to the owner's fields that a resumed pass must do again.
     double speedSet_ = 0;
     bool autoCloseSet_ = false;
