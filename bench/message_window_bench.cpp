@@ -52,8 +52,8 @@ void BM_MessageWindowTyping(benchmark::State& state) {
     std::string compiled;
     CompileText(compiled, {}, PageSource());
     MessageWindowsState& handover = ctx().messages;
-    handover.MessageText = compiled;
-    handover.MessageSource = 1;
+    handover.message.MessageText = compiled;
+    handover.message.MessageSource = 1;
     const auto frame = [&] {
         screen->ClearDrawTarget({40, 40, 80});
         UpdateMessageWindow();

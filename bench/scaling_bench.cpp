@@ -272,8 +272,8 @@ void BM_ScalingTyping(benchmark::State& state) {
     std::string compiled;
     CompileText(compiled, {}, TypedSource(static_cast<int32_t>(state.range(0))));
     MessageWindowsState& handover = ctx().messages;
-    handover.MessageText = compiled;
-    handover.MessageSource = 1;
+    handover.message.MessageText = compiled;
+    handover.message.MessageSource = 1;
     const auto frame = [&] {
         UpdateMessageWindow();
         DrawMessageWindow();

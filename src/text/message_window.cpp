@@ -42,9 +42,9 @@ void OpenPendingMessage(MessageWindow& window, MessageWindowsState& handover,
     handover.WindowShown = 1;
     window.renderer.typingSpeed = game.messageSpeed;
     window.renderer.laidOutText.clear();
-    window.renderer.text = handover.MessageText;
+    window.renderer.text = handover.message.MessageText;
     window.openDelay = gameData().basicSettings.DataFormatVersion() >= kSnapshotDelayFormat
-                           ? handover.MessageSettingSnapshot
+                           ? handover.message.MessageSettingSnapshot
                            : game.messageOpenDelay;
     RenderText(window.renderer, false, 0, 1.0, 1.0);
     PlaceWindow(window, game);
@@ -164,13 +164,13 @@ void CloseMessageWindow() {
         window->renderer.text.clear();
         window->open = 0;
     }
-    if (handover.MessageSource == 1 && handover.MessageWaiter != nullptr) {
-        handover.MessageWaiter->WindowWait = false;
+    if (handover.message.MessageSource == 1 && handover.message.MessageWaiter != nullptr) {
+        handover.message.MessageWaiter->WindowWait = false;
     }
     interpreterState().interpreter.CloseMessage = false;
-    handover.MessageText.clear();
-    handover.MessageSource = -1;
-    handover.MessageWaiter = nullptr;
+    handover.message.MessageText.clear();
+    handover.message.MessageSource = -1;
+    handover.message.MessageWaiter = nullptr;
     handover.WindowShown = 0;
     handover.ChoicesWithMessage = 0;
     handover.ChoicesClosed = 0;
@@ -198,7 +198,7 @@ void UpdateMessageWindow() {
         UpdateOpenWindow(*window, handover, game);
         return;
     }
-    if (!handover.MessageText.empty()) {
+    if (!handover.message.MessageText.empty()) {
         OpenPendingMessage(*window, handover, game);
     } else if (window->placed == 1) {
         window->placed = 0;

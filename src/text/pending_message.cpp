@@ -6,16 +6,13 @@
 
 bool MessageWindowsFree() {
     const MessageWindowsState& messages = textState().messages;
-    return messages.MessageText.empty() && messages.choices.ChoiceText.empty();
+    return messages.message.MessageText.empty() && messages.choices.ChoiceText.empty();
 }
 
 void HandOverMessage(PendingMessage message) {
     MessageWindowsState& messages = textState().messages;
-    messages.MessageSource = message.MessageSource;
-    messages.MessageWaiter = message.MessageWaiter;
     messages.LastMessageText = message.MessageText;
-    messages.MessageText = std::move(message.MessageText);
-    messages.MessageSettingSnapshot = message.MessageSettingSnapshot;
+    messages.message = std::move(message);
 }
 
 void HandOverChoices(PendingChoices choices, bool afterMessage) {
@@ -41,8 +38,8 @@ void SetNewestChoiceText(size_t slot, const std::string& text) {
 
 void ForgetMessageWaiter(const EventInterpreter& context) {
     MessageWindowsState& messages = textState().messages;
-    if (messages.MessageWaiter == &context) {
-        messages.MessageWaiter = nullptr;
+    if (messages.message.MessageWaiter == &context) {
+        messages.message.MessageWaiter = nullptr;
     }
     if (messages.choices.ChoiceWaiter == &context) {
         messages.choices.ChoiceWaiter = nullptr;

@@ -31,7 +31,7 @@ struct PendingChoices {
 
 // A message and the context that waits for it.
 struct PendingMessage {
-    // The compiled message; never empty (an empty message is one space).
+    // The compiled message; never empty as handed over (an empty message is one space).
     std::string MessageText;
     // 1 while MessageWaiter waits for the message, -1 when nobody waits.
     int32_t MessageSource = -1;
@@ -43,11 +43,8 @@ struct PendingMessage {
 // The text floor's record of the hand-over: the message and choices as the windows take and empty
 // them, and what the windows publish. Lives in textState().messages.
 struct MessageWindowsState {
-    // The message to show; empty = none pending or on screen.
-    std::string MessageText;
-    int32_t MessageSource = -1;
-    EventInterpreter* MessageWaiter = nullptr;
-    int32_t MessageSettingSnapshot = 0;
+    // The message handed over last; its MessageText is empty when none is pending or on screen.
+    PendingMessage message;
     // The choices handed over last; their ChoiceText is empty once the window has closed.
     PendingChoices choices;
     // The newest message and the newest choices one by one, readable as system strings.

@@ -141,7 +141,7 @@ TEST_F(ChoiceWindowTest, ChoicesWithAMessageWaitForItAndCloseItToo) {
     EXPECT_EQ(choice.open, 0);
     EXPECT_EQ(message.open, 0);
     EXPECT_EQ(Result(), 2);
-    EXPECT_TRUE(handover().MessageText.empty());
+    EXPECT_TRUE(handover().message.MessageText.empty());
 }
 
 TEST_F(ChoiceWindowTest, WithoutAnyLineItClosesAtOnceWithTheCancelResult) {

@@ -52,7 +52,7 @@ TEST_F(MessageCommandTest, AMessageWithItsChoicesOpensBothAndTheContextWaits) {
     EXPECT_TRUE(context.WindowWait);
     EXPECT_EQ(context.Line, 2);
     MessageWindowsState& h = handover();
-    EXPECT_EQ(h.MessageText, "Hello");
+    EXPECT_EQ(h.message.MessageText, "Hello");
     EXPECT_EQ(h.LastMessageText, "Hello");
     EXPECT_EQ(h.choices.ChoiceText, "yes\nno\n");
     EXPECT_EQ(h.ChoiceTexts[0], "yes");
@@ -61,8 +61,8 @@ TEST_F(MessageCommandTest, AMessageWithItsChoicesOpensBothAndTheContextWaits) {
     EXPECT_EQ(h.choices.ChoiceCancelResult, 1);
     EXPECT_EQ(h.choices.ChoiceKeyOptions, 0);
     EXPECT_EQ(h.ChoicesWithMessage, 1);
-    EXPECT_EQ(h.MessageSettingSnapshot, 3);
-    EXPECT_EQ(h.MessageWaiter, &context);
+    EXPECT_EQ(h.message.MessageSettingSnapshot, 3);
+    EXPECT_EQ(h.message.MessageWaiter, &context);
     EXPECT_EQ(h.choices.ChoiceWaiter, &context);
     SetSystemValueAccess({});
     EXPECT_EQ(message.renderer.sourceCommonEvent, 0);
@@ -82,7 +82,7 @@ TEST_F(MessageCommandTest, AnEmptyMessageOpensWithASpace) {
     auto list = CommandList({Command(Message, {}, 0, {""})});
     EventInterpreter context = ContextRunning(list);
     Turn(context);
-    EXPECT_EQ(handover().MessageText, " ");
+    EXPECT_EQ(handover().message.MessageText, " ");
     EXPECT_EQ(handover().ChoicesWithMessage, 0);
 }
 
@@ -95,11 +95,11 @@ TEST_F(MessageCommandTest, AnotherContextsMessageWaitsUntilTheFirstCloses) {
     Turn(b);
     EXPECT_EQ(b.Line, 0);
     EXPECT_FALSE(b.WindowWait);
-    EXPECT_EQ(handover().MessageText, "one");
+    EXPECT_EQ(handover().message.MessageText, "one");
     CloseMessageWindow();
     EXPECT_FALSE(a.WindowWait);
     Turn(b);
-    EXPECT_EQ(handover().MessageText, "two");
+    EXPECT_EQ(handover().message.MessageText, "two");
     EXPECT_TRUE(b.WindowWait);
 }
 
@@ -120,19 +120,19 @@ TEST_F(MessageCommandTest, ChoicesThatAreAllEmptyOpenNothingAndAnswerTheCancelBi
     Turn(talker);
     EXPECT_FALSE(talker.WindowWait);
     EXPECT_EQ(handover().ChoicesWithMessage, 0);
-    EXPECT_EQ(handover().MessageText, "hi");
+    EXPECT_EQ(handover().message.MessageText, "hi");
     // The wait after the choices has run.
     EXPECT_EQ(talker.Line, 3);
 }
 
 TEST_F(MessageCommandTest, StandAloneChoicesWaitForTheWindowsToBeFree) {
     auto list = CommandList({Command(Choices, {SubCode(3, 1, 4)}, 0, {"a", "b", "c"})});
-    handover().MessageText = "busy";
+    handover().message.MessageText = "busy";
     EventInterpreter context = ContextRunning(list);
     Turn(context);
     EXPECT_EQ(context.Line, 0);
     EXPECT_TRUE(handover().choices.ChoiceText.empty());
-    handover().MessageText.clear();
+    handover().message.MessageText.clear();
     Turn(context);
     EXPECT_EQ(handover().choices.ChoiceText, "a\nb\nc\n");
     EXPECT_EQ(handover().choices.ChoiceCancelResult, -1);
@@ -152,7 +152,7 @@ TEST_F(MessageCommandTest, TheCloseCommandsRaiseTheirFlagsAndAMessageClearsItsOw
     context.WaitCounter = 0;
     Turn(context);
     EXPECT_FALSE(interpreterState().interpreter.CloseMessage);
-    EXPECT_EQ(handover().MessageText, "x");
+    EXPECT_EQ(handover().message.MessageText, "x");
 }
 
 TEST_F(MessageCommandTest, ARemovedContextIsNotReleasedLater) {
@@ -165,7 +165,7 @@ TEST_F(MessageCommandTest, ARemovedContextIsNotReleasedLater) {
     CloseChoiceWindow();
     CloseMessageWindow();
     EXPECT_EQ(handover().choices.ChoiceWaiter, nullptr);
-    EXPECT_EQ(handover().MessageWaiter, nullptr);
+    EXPECT_EQ(handover().message.MessageWaiter, nullptr);
 }
 
 } // namespace

@@ -24,7 +24,7 @@ TEST_F(MessageWindowTest, TypesFourUnitsAFrameAfterTheOpenDelay) {
 
 TEST_F(MessageWindowTest, TheSnapshotDelayHoldsNewerData) {
     ctx().basicSettings.shorts[15] = 315;
-    handover().MessageSettingSnapshot = 3;
+    handover().message.MessageSettingSnapshot = 3;
     HandMessage("ab");
     Frames(4);
     EXPECT_EQ(message.renderer.typingPosition, 0);
@@ -54,8 +54,8 @@ TEST_F(MessageWindowTest, DecideClosesOnlyOnceFullyTypedAndReleasesTheWaiter) {
     Frame({.decide = true});
     EXPECT_EQ(message.open, 0);
     EXPECT_FALSE(waiter.WindowWait);
-    EXPECT_TRUE(handover().MessageText.empty());
-    EXPECT_EQ(handover().MessageSource, -1);
+    EXPECT_TRUE(handover().message.MessageText.empty());
+    EXPECT_EQ(handover().message.MessageSource, -1);
     EXPECT_EQ(handover().WindowShown, 0);
 }
 

@@ -127,7 +127,7 @@ TEST_F(WindowDrawingTest, WithoutAFrameTheCursorBlinksAtOnce) {
 TEST_F(WindowDrawingTest, TheMessageCursorShowsItsFramesBelowTheText) {
     ctx().activeGameState.message.MessageLayout = {20, 0};
     MessageWindowsState& handover = ctx().messages;
-    handover.MessageText = "a";
+    handover.message.MessageText = "a";
     Frame();
     Frame();
     Frame();

@@ -38,9 +38,9 @@ protected:
     static MessageWindowsState& handover() { return ctx().messages; }
 
     void HandMessage(const std::string& text) {
-        handover().MessageText = text;
-        handover().MessageSource = 1;
-        handover().MessageWaiter = &waiter;
+        handover().message.MessageText = text;
+        handover().message.MessageSource = 1;
+        handover().message.MessageWaiter = &waiter;
         waiter.WindowWait = true;
     }
     // Choices as the choices command leaves them: count, cancel result, key options, result in
