@@ -164,7 +164,7 @@ bool ReadOtherMapValue(const ActiveGameState& bound, int32_t n, int32_t& value) 
 } // namespace
 
 bool ReadMapSystemValue(const VariableStore& store, int32_t n, int32_t& value) {
-    ActiveGameState& bound = *store.state;
+    ActiveGameState& bound = *BoundState(store);
     if (const int32_t* field = StoredMapField(bound, n); field != nullptr) {
         value = *field;
         return true;
@@ -177,7 +177,7 @@ bool ReadMapSystemValue(const VariableStore& store, int32_t n, int32_t& value) {
 }
 
 bool WriteMapSystemValue(VariableStore& store, int32_t n, int32_t value) {
-    ActiveGameState& bound = *store.state;
+    ActiveGameState& bound = *BoundState(store);
     if (int32_t* field = StoredMapField(bound, n); field != nullptr) {
         *field = value;
         ApplyLayerNumber(n);
