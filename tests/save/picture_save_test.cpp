@@ -335,8 +335,8 @@ TEST_F(PictureSaveTest, TextPicturesTakeTheTextAndOldBlocksAreUpgraded) {
         EXPECT_FALSE(p.notLoaded);
         ASSERT_NE(p.textRenderer.get(), nullptr);
         EXPECT_EQ(p.textRenderer.get()->typingSpeed, 77.0);
-        // The picture takes the size of its text as the renderer measures it; the cut-out of
-        // version 137 (224 high) does not hold it.
+        // The picture takes the size of its text as the renderer measures it, below the cut-out
+        // of version 137 (224 high).
         const auto [width, height] = MeasuredSize(current, 77);
         ASSERT_GT(width, 0);
         EXPECT_EQ(p.width, width);
