@@ -27,7 +27,8 @@ FLOORS=(
     "variables"
     "interpreter"
     "game"
-    "map text picture sound"
+    "map text sound"
+    "picture"
     "save"
     "commands"
     "app"
@@ -40,16 +41,7 @@ if [[ ! -d $root ]]; then
 fi
 root=${root%/}
 
-# Forward declarations that still reach upward, each as "file type", until the running-game floor
-# takes the records they point into. Remove a line when its declaration goes.
-KNOWN_UPWARD_DECLARATIONS=(
-    "shell/app_state.h FogState"
-    "shell/app_state.h PanoramaState"
-    "variables/variable_store.h ActiveGameState"
-)
-
 floors=$(printf '%s\n' "${FLOORS[@]}")
-known=$(printf '%s\n' "${KNOWN_UPWARD_DECLARATIONS[@]}")
 edges=$(mktemp)
 trap 'rm -f "$edges"' EXIT
 
@@ -288,14 +280,8 @@ declarations() {
 }
 
 # Each forward declaration whose type only higher floors define.
-declarations | sort -k1,1 | awk -v floors="$floors" -v known="$known" "$floor_functions"'
-    BEGIN {
-        n = split(known, entries, "\n")
-        for (i = 1; i <= n; ++i) {
-            allowed[entries[i]] = 1
-        }
-        failed = 0
-    }
+declarations | sort -k1,1 | awk -v floors="$floors" "$floor_functions"'
+    BEGIN { failed = 0 }
     $1 == "definition" {
         definedIn[$2] = definedIn[$2] " " $3
         next
@@ -303,11 +289,6 @@ declarations | sort -k1,1 | awk -v floors="$floors" -v known="$known" "$floor_fu
     # A folder on no floor is left to the include check, which names it.
     $1 == "forward" && ($2 in definedIn) && folderOf($3) !~ /^\?/ {
         from = folderOf($3)
-        short = $2
-        sub(/.*::/, "", short)
-        if ((($3 " " short) in allowed)) {
-            next
-        }
         reachable = 0
         highest = ""
         n = split(definedIn[$2], headers, " ")

@@ -3,14 +3,12 @@
 #include "app/character_property_access.h"
 #include "app/debug_log_save.h"
 #include "app/hotkey_links.h"
-#include "app/picture_text_links.h"
 #include "app/system_value_access.h"
 #include "app/text_links.h"
 #include "app/upcalls.h"
 #include "commands/commands.h"
 #include "map/interpreter_links.h"
 #include "picture/picture_list.h"
-#include "picture/picture_map_link.h"
 #include "shell/error_reporter.h"
 #include "variables/compiled_text.h"
 
@@ -43,35 +41,10 @@ void InstallFloorRecords(Context& context) {
 
 // The answers that the lower floors ask of the higher ones, and the handlers of the commands that
 // act on the subsystems. They hold no state of their own, so installing them again is harmless.
-int32_t MapCameraX() {
-    return ctx().gameMap.CameraX;
-}
-int32_t MapCameraY() {
-    return ctx().gameMap.CameraY;
-}
-int32_t CurrentMapId() {
-    return ctx().gameMap.CurrentMapId;
-}
-int32_t MapWidth() {
-    return ctx().gameMap.Width();
-}
-int32_t MapHeight() {
-    return ctx().gameMap.Height();
-}
-bool MapLoopsX() {
-    return ctx().gameMap.LoopX;
-}
-bool MapLoopsY() {
-    return ctx().gameMap.LoopY;
-}
-
 void InstallUpwardLinks() {
     InstallUpcalls();
     InstallMapLinks();
     InstallTextLinks();
-    InstallPictureTextLinks();
-    SetPictureMapLink(
-        {&MapCameraX, &MapCameraY, &CurrentMapId, &MapWidth, &MapHeight, &MapLoopsX, &MapLoopsY});
     SetPictureNameLink(&GetPictureName);
     RegisterSubsystemCommands();
     InstallSystemValueAccess();

@@ -279,6 +279,6 @@ void RebuildCharacterSprites(MapScene& scene) {
     scene.panorama = PanoramaState();
     scene.fog = FogState();
     context.activeGameState.parallax.FogParallax = 0;
-    context.appState.PanoramaRef = &scene.panorama;
-    context.appState.FogRef = &scene.fog;
+    context.scenePanorama = &scene.panorama;
+    context.sceneFog = &scene.fog;
 }

@@ -81,12 +81,11 @@ MapScene::~MapScene() {
     if (context.choiceWindow == &choiceWindow) {
         context.choiceWindow = nullptr;
     }
-    AppState& app = context.appState;
-    if (app.PanoramaRef == &panorama) {
-        app.PanoramaRef = nullptr;
+    if (context.scenePanorama == &panorama) {
+        context.scenePanorama = nullptr;
     }
-    if (app.FogRef == &fog) {
-        app.FogRef = nullptr;
+    if (context.sceneFog == &fog) {
+        context.sceneFog = nullptr;
     }
 }
 

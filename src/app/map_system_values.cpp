@@ -126,11 +126,11 @@ void WriteScroll(const VariableStore& store, int32_t n, int32_t value) {
 
 // A new panorama or fog number takes effect at once while the map scene has its layers.
 void ApplyLayerNumber(int32_t n) {
-    AppState& app = ctx().appState;
-    if (n == kFogNumber && app.FogRef != nullptr) {
-        app.FogRef->ChangeFog(MainRenderer());
-    } else if (n == kPanoramaNumber && app.PanoramaRef != nullptr) {
-        app.PanoramaRef->ChangePanorama(MainRenderer());
+    const MapState& map = mapState();
+    if (n == kFogNumber && map.sceneFog != nullptr) {
+        map.sceneFog->ChangeFog(MainRenderer());
+    } else if (n == kPanoramaNumber && map.scenePanorama != nullptr) {
+        map.scenePanorama->ChangePanorama(MainRenderer());
     }
 }
 
@@ -164,7 +164,7 @@ bool ReadOtherMapValue(const ActiveGameState& bound, int32_t n, int32_t& value) 
 } // namespace
 
 bool ReadMapSystemValue(const VariableStore& store, int32_t n, int32_t& value) {
-    ActiveGameState& bound = *store.state;
+    ActiveGameState& bound = *BoundState(store);
     if (const int32_t* field = StoredMapField(bound, n); field != nullptr) {
         value = *field;
         return true;
@@ -177,7 +177,7 @@ bool ReadMapSystemValue(const VariableStore& store, int32_t n, int32_t& value) {
 }
 
 bool WriteMapSystemValue(VariableStore& store, int32_t n, int32_t value) {
-    ActiveGameState& bound = *store.state;
+    ActiveGameState& bound = *BoundState(store);
     if (int32_t* field = StoredMapField(bound, n); field != nullptr) {
         *field = value;
         ApplyLayerNumber(n);

@@ -52,7 +52,7 @@ bool ReadPointerSystemValue(const VariableStore& store, int32_t n, int32_t& valu
     switch (n) {
     case 59:
     case 60:
-        value = store.state->KeyWaitValues[static_cast<size_t>(n - 59)];
+        value = BoundState(store)->KeyWaitValues[static_cast<size_t>(n - 59)];
         return true;
     case kMouseX:
         value = ctx().input.mouseX;
@@ -61,7 +61,7 @@ bool ReadPointerSystemValue(const VariableStore& store, int32_t n, int32_t& valu
         value = ctx().input.mouseY;
         return true;
     case kMouseCursorSetting:
-        value = store.state->Input.MouseCursorShown;
+        value = BoundState(store)->Input.MouseCursorShown;
         return true;
     default:
         return false;
@@ -72,14 +72,14 @@ bool WritePointerSystemValue(VariableStore& store, int32_t n, int32_t value) {
     switch (n) {
     case 59:
     case 60:
-        store.state->KeyWaitValues[static_cast<size_t>(n - 59)] = value;
+        BoundState(store)->KeyWaitValues[static_cast<size_t>(n - 59)] = value;
         return true;
     case kMouseX:
     case kMouseY:
         MoveMouse(n, value);
         return true;
     case kMouseCursorSetting:
-        store.state->Input.MouseCursorShown = value != 0 ? 1 : 0;
+        BoundState(store)->Input.MouseCursorShown = value != 0 ? 1 : 0;
         ApplyMouseCursorSetting();
         return true;
     default:

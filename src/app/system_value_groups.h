@@ -4,9 +4,16 @@
 // changed anything (read-only values take no write). Numbers of no group fall through to the
 // table's closing rule (system_value_access.cpp). The store always has a bound state here.
 
+#include "game/active_game_state.h"
+#include "variables/variable_store.h"
+
 #include <cstdint>
 
-struct VariableStore;
+// The running game's record the store is bound to: the live one or a save record's; null for a
+// store without one. Every home of system values is such a record.
+inline ActiveGameState* BoundState(const VariableStore& store) {
+    return static_cast<ActiveGameState*>(store.state);
+}
 
 // Message, choice and text-entry windows, the text renderer's values, the screen, window and
 // application values.

@@ -1,6 +1,7 @@
 #include "app/system_values_input.h"
 
 #include "app/context.h"
+#include "app/system_value_groups.h"
 #include "shell/key_config.h"
 #include "variables/variable_store.h"
 
@@ -92,7 +93,7 @@ int32_t Limited(int32_t n, int32_t value) {
 
 // The trigger switch belongs to the running game whatever state the store is bound to.
 ActiveGameState* StateOf(const VariableStore& store, int32_t n) {
-    return n == kTriggerSwitch ? &ctx().activeGameState : store.state;
+    return n == kTriggerSwitch ? &ctx().activeGameState : BoundState(store);
 }
 
 } // namespace
@@ -126,7 +127,8 @@ bool WriteInputSystemValue(VariableStore& store, int32_t n, int32_t value) {
         return true;
     }
     if (IsKeyConfig(n)) {
-        ActiveGameState& state = store.state != nullptr ? *store.state : ctx().activeGameState;
+        ActiveGameState* bound = BoundState(store);
+        ActiveGameState& state = bound != nullptr ? *bound : ctx().activeGameState;
         SetKeyConfig(value, KeyConfigSlot(n), IsKeyboardConfig(n), &state.Input);
         return true;
     }

@@ -1,6 +1,7 @@
 #include "app/system_values_sound.h"
 
 #include "app/context.h"
+#include "app/system_value_groups.h"
 #include "sound/playing_values.h"
 #include "sound/sound_manager.h"
 #include "variables/variable_store.h"
@@ -63,7 +64,7 @@ bool ReadSoundSystemValue(const VariableStore& store, int32_t n, int32_t& value)
     default:
         break;
     }
-    const int32_t* master = MasterVolumeField(*store.state, n);
+    const int32_t* master = MasterVolumeField(*BoundState(store), n);
     if (master == nullptr) {
         return false;
     }
@@ -88,7 +89,7 @@ bool WriteSoundSystemValue(VariableStore& store, int32_t n, int32_t value) {
     default:
         break;
     }
-    int32_t* master = MasterVolumeField(*store.state, n);
+    int32_t* master = MasterVolumeField(*BoundState(store), n);
     if (master == nullptr) {
         return false;
     }

@@ -54,7 +54,7 @@ void WriteGameSpeed(ActiveGameState& bound, int32_t value) {
 } // namespace
 
 bool ReadTimeSystemValue(const VariableStore& store, int32_t n, int32_t& value) {
-    const ActiveGameState& bound = *store.state;
+    const ActiveGameState& bound = *BoundState(store);
     switch (n) {
     case 29:
         value = bound.time.PlayTimeSeconds;
@@ -90,7 +90,7 @@ bool ReadTimeSystemValue(const VariableStore& store, int32_t n, int32_t& value) 
 }
 
 bool WriteTimeSystemValue(VariableStore& store, int32_t n, int32_t value) {
-    ActiveGameState& bound = *store.state;
+    ActiveGameState& bound = *BoundState(store);
     switch (n) {
     case 29:
         bound.time.PlayTimeSeconds = value;

@@ -35,13 +35,8 @@ void DrawWindowFrame(platform::Renderer& renderer, const std::array<int32_t, 9>&
     DrawWindowShape(renderer, frame, rect, scale);
 }
 
-bool ScreenCaptureRequested() {
-    return ctx().screenTransition.CaptureRequest != 0;
-}
-
-bool TransitionWaitsForItsCapture() {
-    const ScreenTransitionState& transition = ctx().screenTransition;
-    return transition.TransitionActive != 0 && transition.CaptureRequest != 0;
+bool LiveTransitionWaitsForCapture() {
+    return TransitionWaitsForItsCapture(ctx().screenTransition);
 }
 
 int32_t MessageFontSize() {
@@ -50,7 +45,7 @@ int32_t MessageFontSize() {
 
 InterpreterUpcalls InterpreterAnswers() {
     InterpreterUpcalls upcalls = MapInterpreterUpcalls();
-    upcalls.transitionWaitsForCapture = &TransitionWaitsForItsCapture;
+    upcalls.transitionWaitsForCapture = &LiveTransitionWaitsForCapture;
     upcalls.contextRemoved = &ForgetMessageWaiter;
     return upcalls;
 }
@@ -61,8 +56,8 @@ void InstallUpcalls() {
     InstallShellUpcalls({&FlushSaveWrites, &RunLoopPlaceNow, &DescribeEventLocation,
                          &StopInterpreterThisFrame, &MessageFontSize});
     InstallInterpreterUpcalls(InterpreterAnswers());
-    InstallMapUpcalls({&MessageOrChoiceWindowShown, &PlayChannelSound, &PlaySoundFile,
-                       &ApplyListVolume, &ScreenCaptureRequested});
+    InstallMapUpcalls(
+        {&MessageOrChoiceWindowShown, &PlayChannelSound, &PlaySoundFile, &ApplyListVolume});
     InstallTextUpcalls({&PlaySoundEffect, &DrawWindowFrame});
     InstallSaveUpcalls(LoadedGameSceneUpcalls());
     InstallCommandsUpcalls({&RestartGame});

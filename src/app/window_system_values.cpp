@@ -287,7 +287,7 @@ bool WriteWindowOperation(int32_t n, int32_t value) {
 } // namespace
 
 bool ReadWindowSystemValue(const VariableStore& store, int32_t n, int32_t& value) {
-    ActiveGameState& bound = *store.state;
+    ActiveGameState& bound = *BoundState(store);
     if (const int32_t* field = StoredField(bound, n); field != nullptr) {
         value = *field;
         return true;
@@ -300,7 +300,7 @@ bool ReadWindowSystemValue(const VariableStore& store, int32_t n, int32_t& value
 }
 
 bool WriteWindowSystemValue(VariableStore& store, int32_t n, int32_t value) {
-    ActiveGameState& bound = *store.state;
+    ActiveGameState& bound = *BoundState(store);
     if (int32_t* field = StoredField(bound, n); field != nullptr) {
         *field = value;
         return true;

@@ -8,7 +8,6 @@
 #include "map/autotile_shape.h"
 #include "map/interpreter_links.h"
 #include "map/map_state.h"
-#include "picture/picture_state.h"
 #include "picture/screen_transition.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
@@ -42,7 +41,7 @@ bool HasOptionWord(const EventCommand& command) {
 bool RequestPlayerTransfer(EventInterpreter& context, const EventCommand& command, bool place,
                            bool currentMap) {
     MapFrameState& frame = mapState().mapFrame;
-    if (frame.TransferPending != 0 || pictureState().screenTransition.TransitionActive != 0) {
+    if (frame.TransferPending != 0 || runningGame().screenTransition.TransitionActive != 0) {
         return false;
     }
     frame.TransferPending = 1;
@@ -75,7 +74,7 @@ void StartTransferTransition(const EventCommand& command) {
         return;
     }
     const int32_t kind = (command.arguments[5] >> 4) & 0xF;
-    ScreenTransitionState& transition = pictureState().screenTransition;
+    ScreenTransitionState& transition = runningGame().screenTransition;
     if (kind == 2) {
         transition.CaptureRequest = 1;
     }

@@ -3,7 +3,6 @@
 #include "interpreter/command_table.h"
 #include "interpreter/operands.h"
 #include "map/map_state.h"
-#include "picture/picture_state.h"
 #include "picture/screen_transition.h"
 #include "platform/gl/renderer.h"
 #include "shell/main_window.h"
@@ -21,7 +20,7 @@ CommandResult SetTransition(EventInterpreter& context, EventCommand& command) {
     state.screen.TransitionTime =
         arguments.size() >= 4 ? ResolveOperand(context, arguments[3]) : arguments[2] & 0xFFFF;
     state.screen.TransitionFlag = (arguments[2] >> 16) & 1;
-    SetTransitionImage(pictureState().screenTransition, MainRenderer(), state.screen.TransitionImage,
+    SetTransitionImage(runningGame().screenTransition, MainRenderer(), state.screen.TransitionImage,
                        state.screen.TransitionTime, state.screen.TransitionFlag != 0);
     return CommandResult::Finished;
 }
@@ -35,7 +34,7 @@ void CaptureWholeScreen(int32_t image) {
 }
 
 CommandResult PrepareTransition() {
-    ScreenTransitionState& transition = pictureState().screenTransition;
+    ScreenTransitionState& transition = runningGame().screenTransition;
     if (transition.WindowBusy != 0 || transition.TransitionActive != 0) {
         return CommandResult::Again;
     }
@@ -45,7 +44,7 @@ CommandResult PrepareTransition() {
 }
 
 CommandResult ExecuteTransition() {
-    ScreenTransitionState& transition = pictureState().screenTransition;
+    ScreenTransitionState& transition = runningGame().screenTransition;
     if (transition.ScreenHold == 0 && transition.WindowBusy == 0) {
         if (transition.TransitionActive != 0) {
             return CommandResult::Again;
@@ -103,7 +102,7 @@ CommandResult ChangeScreenTone(EventInterpreter& context, EventCommand& command)
 CommandResult SetLiveScene(int32_t live) {
     runningGame().activeGameState.screen.LiveScene = live;
     if (live == 0) {
-        CaptureWholeScreen(pictureState().screenTransition.FrozenScreenImage);
+        CaptureWholeScreen(runningGame().screenTransition.FrozenScreenImage);
     }
     return CommandResult::Finished;
 }

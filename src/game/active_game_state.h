@@ -11,6 +11,7 @@
 
 #include "shell/active_game_state_input.h"
 #include "shell/saved_sound_state.h"
+#include "variables/system_value_home.h"
 
 #include <array>
 #include <cstdint>
@@ -184,7 +185,9 @@ struct InputPermissions {
     std::array<uint8_t, 2> FurtherPermissions{};
 };
 
-struct ActiveGameState {
+// The home of the system values that a variable store bound to it reads and writes: the live
+// record for the running game's store, a save record's own for that record's store.
+struct ActiveGameState : SystemValueHome {
     TimeAndSpeed time;
     MessageAndChoiceLayout message;
     ScreenEffectSettings screen;

@@ -1,6 +1,7 @@
 #pragma once
 // The map floor's part of the long-lived state: the current map with its events, the player with
-// the party.
+// the party, and the map scene's panorama and fog layers, published while the scene exists (the
+// scene owns them).
 
 #include "map/game_map.h"
 #include "map/map_event.h"
@@ -10,6 +11,9 @@
 
 #include <array>
 #include <cstdint>
+
+struct FogState;
+struct PanoramaState;
 
 // What the map's frame update and drawing carry from one frame to the next; every reset pass
 // starts it afresh.
@@ -38,6 +42,9 @@ struct MapState {
     // Outlives the reset pass: only the system command changes it.
     MapSettingList mapSettings;
     MapFrameState mapFrame;
+    // Null while no scene has built them.
+    PanoramaState* scenePanorama = nullptr;
+    FogState* sceneFog = nullptr;
 };
 
 inline LiveRecord<MapState> liveMapState;

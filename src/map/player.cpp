@@ -1,11 +1,12 @@
 #include "map/player.h"
 
 #include "data/game_data.h"
+#include "game/running_game.h"
 #include "interpreter/interpreter_state.h"
-#include "map/upcalls.h"
 #include "map/map_state.h"
 #include "map/move_route.h"
 #include "map/tile_passability.h"
+#include "map/upcalls.h"
 #include "shell/shell_state.h"
 
 #include <algorithm>
@@ -53,7 +54,8 @@ int32_t PositiveModulo(int32_t value, int32_t modulus) {
 }
 
 bool TransferOrTransitionPending() {
-    return mapState().mapFrame.TransferPending != 0 || TransitionCaptureRequested();
+    return mapState().mapFrame.TransferPending != 0 ||
+           runningGame().screenTransition.CaptureRequest != 0;
 }
 
 bool WalkingAllowed(int32_t d) {

@@ -16,11 +16,6 @@ bool MessageOrChoiceWindowOpen() {
     return installedMapUpcalls.windowOpen != nullptr && installedMapUpcalls.windowOpen();
 }
 
-bool TransitionCaptureRequested() {
-    return installedMapUpcalls.transitionCaptureRequested != nullptr &&
-           installedMapUpcalls.transitionCaptureRequested();
-}
-
 void PlayMapChannelSound(int32_t channel, int32_t entry, int32_t fadeFrames, int32_t startPosition,
                          int32_t option) {
     if (installedMapUpcalls.playChannelSound != nullptr) {

@@ -1,8 +1,7 @@
 #pragma once
-// What the map asks of the floors above it: whether a message or choice window is open, the
-// sounds of the map and of move routes, and whether a screen transition waits for its capture.
-// The application installs them when it makes its context; until then no window is open, nothing
-// sounds and no transition waits.
+// What the map asks of the floors above it: whether a message or choice window is open, and the
+// sounds of the map and of move routes. The application installs them when it makes its context;
+// until then no window is open and nothing sounds.
 
 #include <cstdint>
 #include <string>
@@ -14,13 +13,11 @@ struct MapUpcalls {
     int32_t (*playSoundFile)(int32_t channel, int32_t fadeFrames, int32_t loopItem, int32_t volume,
                              int32_t speed, int32_t startPosition, std::string text) = nullptr;
     void (*applyListVolume)(int32_t channel, bool takeFileVolume) = nullptr;
-    bool (*transitionCaptureRequested)() = nullptr;
 };
 
 void InstallMapUpcalls(const MapUpcalls& upcalls);
 
 bool MessageOrChoiceWindowOpen();
-bool TransitionCaptureRequested();
 void PlayMapChannelSound(int32_t channel, int32_t entry, int32_t fadeFrames, int32_t startPosition,
                          int32_t option);
 // Registers a file name in a spare entry of the channel's list; the entry to play, -10 when

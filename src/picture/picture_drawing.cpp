@@ -2,7 +2,7 @@
 
 #include "data/game_data.h"
 #include "game/running_game.h"
-#include "picture/picture_map_link.h"
+#include "map/map_state.h"
 #include "picture/picture_placement.h"
 #include "picture/picture_renderer.h"
 #include "picture/picture_state.h"
@@ -41,7 +41,7 @@ int32_t Truncate(double value) {
 
 PictureView CurrentView() {
     const ShellGlobals& shell = shellState().shell;
-    const PictureMapView map = CurrentPictureMapView();
+    const GameMap& map = mapState().gameMap;
     PictureView view;
     view.scale = std::max(1, shell.WindowScale);
     view.backWidth = shell.ScreenWidth;
@@ -49,12 +49,12 @@ PictureView CurrentView() {
     view.tileSize = shell.TileSize;
     view.dataVersion = gameData().basicSettings.DataFormatVersion();
     view.softMode = shellState().gameIni.SoftModeFlag == 1;
-    view.scrollX = map.scrollX;
-    view.scrollY = map.scrollY;
-    view.mapWidth = map.width;
-    view.mapHeight = map.height;
-    view.loopX = map.loopX;
-    view.loopY = map.loopY;
+    view.scrollX = map.CameraX;
+    view.scrollY = map.CameraY;
+    view.mapWidth = map.Width();
+    view.mapHeight = map.Height();
+    view.loopX = map.LoopX;
+    view.loopY = map.LoopY;
     return view;
 }
 
@@ -140,12 +140,7 @@ void DrawWindowPass(platform::Renderer& renderer, const Picture& picture,
                     {placement.left, placement.right, placement.top, placement.bottom}, view.scale);
 }
 
-void DrawTextPass(const Picture& picture, const PicturePlacement& placement) {
-    const PictureTextLinks& links = pictureTextLinks();
-    TextRenderer* text = picture.textRenderer.get();
-    if (links.draw == nullptr || text == nullptr) {
-        return;
-    }
+void DrawTextPass(Picture& picture, const PicturePlacement& placement) {
     const double zoom = placement.centreZoom.zoom / 100.0;
     // A fading erase draws the end zoom and angle.
     const bool erasing = picture.erasing;
@@ -153,8 +148,8 @@ void DrawTextPass(const Picture& picture, const PicturePlacement& placement) {
     const double zoomY = (erasing ? placement.zoomY : placement.ZoomYNow()) * 0.01 * zoom;
     const double angle =
         erasing ? placement.angle * 3.1415926535 / 1800.0 : placement.AngleNowRadians();
-    links.draw(*text, static_cast<float>(placement.textX), static_cast<float>(placement.textY),
-               zoomX, zoomY, angle);
+    DrawPictureText(picture.textRenderer, static_cast<float>(placement.textX),
+                    static_cast<float>(placement.textY), zoomX, zoomY, angle);
 }
 
 bool IsImageForm(PictureForm form) {
@@ -162,8 +157,8 @@ bool IsImageForm(PictureForm form) {
            form == PictureForm::Corners;
 }
 
-void DrawPass(platform::Renderer& renderer, const Picture& picture,
-              const PicturePlacement& placement, const PictureView& view) {
+void DrawPass(platform::Renderer& renderer, Picture& picture, const PicturePlacement& placement,
+              const PictureView& view) {
     switch (placement.form) {
     case PictureForm::Text:
         DrawTextPass(picture, placement);
@@ -187,14 +182,11 @@ void Restore(platform::Renderer& renderer, const Picture& picture) {
 
 // The geometry places a text picture's origin whether the picture is drawn or only measured,
 // even when the opacity or the screen edge then leaves it undrawn.
-void PlaceTextOrigin(const Picture& picture, const PicturePlacement& placement) {
-    const PictureTextLinks& links = pictureTextLinks();
-    TextRenderer* text = picture.textRenderer.get();
-    if (placement.form != PictureForm::Text || links.setOrigin == nullptr || text == nullptr) {
-        return;
+void PlaceTextOrigin(Picture& picture, const PicturePlacement& placement) {
+    if (placement.form == PictureForm::Text) {
+        PlacePictureText(picture.textRenderer, static_cast<float>(placement.textX),
+                         static_cast<float>(placement.textY));
     }
-    links.setOrigin(*text, static_cast<float>(placement.textX),
-                    static_cast<float>(placement.textY));
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 #include "picture/picture_properties.h"
 
 #include "data/game_data.h"
+#include "map/map_state.h"
 #include "picture/command_place.h"
 #include "picture/picture_drawing.h"
 #include "picture/picture_effects.h"
 #include "picture/picture_list.h"
-#include "picture/picture_map_link.h"
 #include "picture/picture_movie.h"
 #include "picture/picture_state.h"
 #include "picture/picture_transition.h"
@@ -46,10 +46,10 @@ int32_t At(int32_t value, int32_t from, Interpolation i) {
 
 // The map scroll in pixels for a picture that follows the map.
 int32_t ScrollX(const Picture& p) {
-    return p.followsMap ? PictureMapCameraX() / 4 : 0;
+    return p.followsMap ? mapState().gameMap.CameraX / 4 : 0;
 }
 int32_t ScrollY(const Picture& p) {
-    return p.followsMap ? PictureMapCameraY() / 4 : 0;
+    return p.followsMap ? mapState().gameMap.CameraY / 4 : 0;
 }
 
 int32_t CornerSum(const std::array<double, 4>& corners, const std::array<double, 4>& from,

@@ -10,7 +10,6 @@
 #include "picture/picture_file_name.h"
 #include "picture/picture_image_cache.h"
 #include "picture/picture_list.h"
-#include "picture/picture_map_link.h"
 #include "picture/picture_movie.h"
 #include "picture/picture_place.h"
 #include "picture/picture_renderer.h"

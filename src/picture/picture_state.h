@@ -7,7 +7,6 @@
 #include "picture/picture_image_cache.h"
 #include "picture/picture_list.h"
 #include "picture/screen_mask.h"
-#include "picture/screen_transition.h"
 #include "shell/live_record.h"
 
 struct PictureState {
@@ -15,7 +14,6 @@ struct PictureState {
     PictureList pictureList;
     PictureImageCache pictureImageCache;
     PictureReleaseRequests pictureReleaseRequests;
-    ScreenTransitionState screenTransition;
 };
 
 inline LiveRecord<PictureState> livePictureState;

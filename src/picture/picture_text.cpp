@@ -1,114 +1,116 @@
 #include "picture/picture_text.h"
 
-#include <utility>
+#include "picture/picture_renderer.h"
+#include "text/text_renderer.h"
+
+#include <cmath>
 
 namespace {
 
-PictureTextLinks& Links() {
-    static PictureTextLinks links;
-    return links;
-}
-
-TextRenderer* CopyOf(const TextRenderer* renderer) {
-    if (renderer == nullptr || Links().copy == nullptr) {
-        return nullptr;
-    }
-    return Links().copy(*renderer);
-}
-
-void Destroy(TextRenderer* renderer) {
-    if (renderer != nullptr && Links().destroy != nullptr) {
-        Links().destroy(renderer);
-    }
+std::unique_ptr<TextRenderer> CopyOf(const TextRenderer* renderer) {
+    return renderer != nullptr ? std::make_unique<TextRenderer>(*renderer) : nullptr;
 }
 
 } // namespace
 
-void SetPictureTextLinks(PictureTextLinks links) {
-    Links() = links;
-}
-
-const PictureTextLinks& pictureTextLinks() {
-    return Links();
-}
-
-PictureTextRenderer::PictureTextRenderer()
-    : renderer_(Links().create != nullptr ? Links().create() : nullptr) {}
+PictureTextRenderer::PictureTextRenderer() : renderer_(std::make_unique<TextRenderer>()) {}
 
 PictureTextRenderer::PictureTextRenderer(const PictureTextRenderer& other)
-    : renderer_(CopyOf(other.renderer_)) {}
+    : renderer_(CopyOf(other.renderer_.get())) {}
 
-PictureTextRenderer::PictureTextRenderer(PictureTextRenderer&& other) noexcept
-    : renderer_(std::exchange(other.renderer_, nullptr)) {}
+PictureTextRenderer::PictureTextRenderer(PictureTextRenderer&& other) noexcept = default;
 
 PictureTextRenderer& PictureTextRenderer::operator=(const PictureTextRenderer& other) {
     if (this != &other) {
-        TextRenderer* copy = CopyOf(other.renderer_);
-        Destroy(renderer_);
-        renderer_ = copy;
+        renderer_ = CopyOf(other.renderer_.get());
     }
     return *this;
 }
 
-PictureTextRenderer& PictureTextRenderer::operator=(PictureTextRenderer&& other) noexcept {
-    if (this != &other) {
-        Destroy(renderer_);
-        renderer_ = std::exchange(other.renderer_, nullptr);
-    }
-    return *this;
-}
+PictureTextRenderer& PictureTextRenderer::operator=(PictureTextRenderer&& other) noexcept = default;
 
-PictureTextRenderer::~PictureTextRenderer() {
-    Destroy(renderer_);
-}
+PictureTextRenderer::~PictureTextRenderer() = default;
 
 void PictureTextRenderer::Ensure() {
-    if (renderer_ == nullptr && Links().create != nullptr) {
-        renderer_ = Links().create();
+    if (renderer_ == nullptr) {
+        renderer_ = std::make_unique<TextRenderer>();
+    }
+}
+
+void SetPictureText(PictureTextRenderer& box, const std::string& text) {
+    if (TextRenderer* renderer = box.get()) {
+        renderer->text = text;
+        // An empty laid-out text makes the next pass start the new text over.
+        renderer->laidOutText.clear();
     }
 }
 
 void StartPictureText(PictureTextRenderer& box, const PictureTextStart& start) {
     box.Ensure();
-    if (box.get() != nullptr && Links().start != nullptr) {
-        Links().start(*box.get(), start);
-    }
+    TextRenderer& renderer = *box.get();
+    renderer.showAll = 0;
+    SetPictureText(box, start.text);
+    renderer.nearestFilter = start.nearestFilter;
+    renderer.sourceMapEvent = start.sourceMapEvent;
+    renderer.sourceCommonEvent = start.sourceCommonEvent;
+    renderer.sourceLine = start.sourceLine;
+    renderer.originX = start.originX;
+    renderer.originY = start.originY;
+    renderer.typingSpeed = start.typingSpeed;
 }
 
 void AdvancePictureTyping(PictureTextRenderer& box, int32_t frameStep, bool decidePressed) {
-    if (box.get() != nullptr && Links().advanceTyping != nullptr) {
-        Links().advanceTyping(*box.get(), frameStep, decidePressed);
+    TextRenderer* renderer = box.get();
+    if (renderer == nullptr) {
+        return;
+    }
+    AdvanceTyping(*renderer, frameStep);
+    if (renderer->keyWaitActive != 0 && decidePressed) {
+        renderer->keyWaitActive = 0;
     }
 }
 
 bool PictureTextTypedOut(const PictureTextRenderer& box, int32_t frameStep) {
-    return box.get() != nullptr && Links().typedOut != nullptr &&
-           Links().typedOut(*box.get(), frameStep);
+    const TextRenderer* renderer = box.get();
+    if (renderer == nullptr) {
+        return false;
+    }
+    const double typed = std::trunc(renderer->typingPosition) + renderer->extraBytes -
+                         frameStep * renderer->typingSpeed / 30.0 + 1.0;
+    return typed >= static_cast<double>(renderer->workText.size());
 }
 
 std::string PictureTextOf(const PictureTextRenderer& box) {
-    if (box.get() == nullptr || Links().text == nullptr) {
-        return {};
-    }
-    return Links().text(*box.get());
+    return box.get() != nullptr ? box.get()->text : std::string();
 }
 
 void MeasurePictureText(PictureTextRenderer& box, int32_t& width, int32_t& height) {
     width = 0;
     height = 0;
-    if (box.get() != nullptr && Links().measure != nullptr) {
-        Links().measure(*box.get(), width, height);
-    }
-}
-
-void SetPictureText(PictureTextRenderer& box, const std::string& text) {
-    if (box.get() != nullptr && Links().setText != nullptr) {
-        Links().setText(*box.get(), text);
+    if (TextRenderer* renderer = box.get()) {
+        MeasureText(*renderer, width, height);
     }
 }
 
 void SetPictureTypingSpeed(PictureTextRenderer& box, double speed) {
-    if (box.get() != nullptr && Links().setTypingSpeed != nullptr) {
-        Links().setTypingSpeed(*box.get(), speed);
+    if (TextRenderer* renderer = box.get()) {
+        renderer->typingSpeed = speed;
     }
+}
+
+void PlacePictureText(PictureTextRenderer& box, float x, float y) {
+    if (TextRenderer* renderer = box.get()) {
+        renderer->originX = x;
+        renderer->originY = y;
+    }
+}
+
+void DrawPictureText(PictureTextRenderer& box, float x, float y, double scaleX, double scaleY,
+                     double angle) {
+    TextRenderer* renderer = box.get();
+    if (renderer == nullptr) {
+        return;
+    }
+    PlacePictureText(box, x, y);
+    RenderTextOn(*renderer, PictureRenderer(), true, angle, scaleX, scaleY);
 }

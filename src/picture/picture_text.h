@@ -1,10 +1,10 @@
 #pragma once
-// The text renderer of a text picture. The renderer belongs to the text floor, a sibling that
-// this floor cannot include, so a picture holds it through PictureTextRenderer: a value-like box
-// whose copies copy the renderer through the links that the application installs. Until they are
-// installed the box is empty and the text operations do nothing. Main thread only.
+// The text renderer of a text picture. A picture holds it through PictureTextRenderer, a
+// value-like box whose copies copy the renderer, so a copied picture keeps its own text and
+// typing. Main thread only.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 struct TextRenderer;
@@ -22,37 +22,6 @@ struct PictureTextStart {
     double typingSpeed = 0;
 };
 
-struct PictureTextLinks {
-    TextRenderer* (*create)() = nullptr;
-    TextRenderer* (*copy)(const TextRenderer& renderer) = nullptr;
-    void (*destroy)(TextRenderer* renderer) = nullptr;
-    // Starts the renderer on a new text: show all off, the next pass lays the text out afresh.
-    void (*start)(TextRenderer& renderer, const PictureTextStart& start) = nullptr;
-    // The picture update's typing step: advances the typing position by the frame step at the
-    // renderer's speed unless it waits for a key or a pause, counts a pause down, and lets the
-    // decide key end a key wait when the renderer allows it.
-    void (*advanceTyping)(TextRenderer& renderer, int32_t frameStep, bool decidePressed) = nullptr;
-    // Whether the typing position has reached the end of the working text.
-    bool (*typedOut)(const TextRenderer& renderer, int32_t frameStep) = nullptr;
-    // The compiled text the picture shows.
-    std::string (*text)(const TextRenderer& renderer) = nullptr;
-    // Lays the text out and gives its size in pixels.
-    void (*measure)(TextRenderer& renderer, int32_t& width, int32_t& height) = nullptr;
-    // Draws the text with its top-left corner at (x, y) in back-screen pixels, scaled by scaleX
-    // and scaleY and turned about that corner by angle (radians), in the current blend mode and
-    // brightness.
-    void (*draw)(TextRenderer& renderer, float x, float y, double scaleX, double scaleY,
-                 double angle) = nullptr;
-    // Moves the text's top-left corner to (x, y) in back-screen pixels without drawing.
-    void (*setOrigin)(TextRenderer& renderer, float x, float y) = nullptr;
-    // Gives the renderer a new text and empties its laid-out text, so the next pass starts over.
-    void (*setText)(TextRenderer& renderer, const std::string& text) = nullptr;
-    // Typing units per 30 frame steps.
-    void (*setTypingSpeed)(TextRenderer& renderer, double speed) = nullptr;
-};
-void SetPictureTextLinks(PictureTextLinks links);
-const PictureTextLinks& pictureTextLinks();
-
 class PictureTextRenderer {
 public:
     PictureTextRenderer();
@@ -62,21 +31,36 @@ public:
     PictureTextRenderer& operator=(PictureTextRenderer&& other) noexcept;
     ~PictureTextRenderer();
 
-    // Null while the links are not installed.
-    TextRenderer* get() const { return renderer_; }
-    // Makes the renderer when the box is empty and the links are installed.
+    // Null only in a box that was moved from.
+    TextRenderer* get() const { return renderer_.get(); }
+    // Makes the renderer again in a box that was moved from.
     void Ensure();
 
 private:
-    TextRenderer* renderer_ = nullptr;
+    std::unique_ptr<TextRenderer> renderer_;
 };
 
-// The operations on a picture's renderer; nothing (false, empty, 0 × 0) without one.
-// StartPictureText makes the renderer first when the box is still empty.
+// Starts the renderer on a new text: show all off, the next pass lays the text out afresh.
 void StartPictureText(PictureTextRenderer& box, const PictureTextStart& start);
+// The picture update's typing step: advances the typing position by the frame step at the
+// renderer's speed unless it waits for a key or a pause, counts a pause down, and lets the decide
+// key end a key wait when the renderer allows it.
 void AdvancePictureTyping(PictureTextRenderer& box, int32_t frameStep, bool decidePressed);
+// Whether the typing position has reached the end of the working text, counting one frame step's
+// typing before the last byte as reached.
 bool PictureTextTypedOut(const PictureTextRenderer& box, int32_t frameStep);
+// The compiled text the picture shows.
 std::string PictureTextOf(const PictureTextRenderer& box);
+// Lays the text out and gives its size in pixels.
 void MeasurePictureText(PictureTextRenderer& box, int32_t& width, int32_t& height);
+// Gives the renderer a new text and empties its laid-out text, so the next pass starts over.
 void SetPictureText(PictureTextRenderer& box, const std::string& text);
+// Typing units per 30 frame steps.
 void SetPictureTypingSpeed(PictureTextRenderer& box, double speed);
+// Moves the text's top-left corner to (x, y) in back-screen pixels without drawing.
+void PlacePictureText(PictureTextRenderer& box, float x, float y);
+// Draws the text with its top-left corner at (x, y) in back-screen pixels on the picture
+// renderer, scaled by scaleX and scaleY and turned about that corner by angle (radians), in the
+// current blend mode and brightness.
+void DrawPictureText(PictureTextRenderer& box, float x, float y, double scaleX, double scaleY,
+                     double angle);

@@ -1,8 +1,8 @@
 #include "picture/show_steps.h"
 
+#include "map/map_state.h"
 #include "picture/command_place.h"
 #include "picture/picture_list.h"
-#include "picture/picture_map_link.h"
 #include "picture/picture_show.h"
 #include "picture/picture_state.h"
 
@@ -15,8 +15,8 @@ namespace {
 
 // The screen pixel the map camera stands at, per axis.
 ShowPoint CameraPixels() {
-    return {static_cast<double>(PictureMapCameraX() / 4),
-            static_cast<double>(PictureMapCameraY() / 4)};
+    const GameMap& map = mapState().gameMap;
+    return {static_cast<double>(map.CameraX / 4), static_cast<double>(map.CameraY / 4)};
 }
 
 // Finds or inserts every number of the range, in ascending order; the list stays sorted. The

@@ -6,9 +6,6 @@
 #include <cstdint>
 #include <string>
 
-struct FogState;
-struct PanoramaState;
-
 struct AppState {
     // 1 plays, 0 returns to the title (reset pass), -1 quits.
     int32_t GameState = 0;
@@ -37,10 +34,6 @@ struct AppState {
     int64_t PlayTimeStamp = 0;
     // The scene refresh clears and presents the screen once.
     int32_t ClearScreenAfterRefresh = 0;
-    // The panorama and fog layers of the map scene, published for the system values; null while
-    // no scene has built them.
-    PanoramaState* PanoramaRef = nullptr;
-    FogState* FogRef = nullptr;
     // Why the game went back to the title: 1 after the player's F12.
     int32_t ResetCause = 0;
 };

@@ -387,7 +387,7 @@ void SetCharacterPropertyAccess(CharacterPropertyAccess access) {
     characterPropertyAccess = access;
 }
 
-void ConstructVariableStore(VariableStore& store, ActiveGameState* state) {
+void ConstructVariableStore(VariableStore& store, SystemValueHome* state) {
     store = VariableStore();
     store.state = state;
     SizeVariableStore(store);

@@ -4,12 +4,12 @@
 // normal, spare and string variables, random numbers, system values and texts, database cells.
 
 #include "data/database.h"
+#include "variables/system_value_home.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-struct ActiveGameState;
 struct VariableStore;
 
 using VariableId = int32_t;
@@ -45,7 +45,7 @@ void SetCurrentMapNumber(const int32_t* number);
 int32_t CurrentMapId();
 
 struct VariableStore {
-    ActiveGameState* state = nullptr;
+    SystemValueHome* state = nullptr;
     // The map whose event self variables the next access reaches; -1 for the current map.
     int32_t MapOverride = -1;
     // [map][event][slot 0-9]; grown by writes only.
@@ -59,7 +59,7 @@ struct VariableStore {
     std::vector<std::vector<std::string>> commonSelfTexts;
 };
 
-void ConstructVariableStore(VariableStore& store, ActiveGameState* state);
+void ConstructVariableStore(VariableStore& store, SystemValueHome* state);
 // Sizes the store from ctx().commonEventList and ctx().SystemDatabase.
 void SizeVariableStore(VariableStore& store);
 void DestroyVariableStore(VariableStore& store);

@@ -23,8 +23,8 @@ protected:
         SetImageEntry(2, "Absent.png", {1, 1, 1});
     }
     void TearDown() override {
-        ctx().appState.PanoramaRef = nullptr;
-        ctx().appState.FogRef = nullptr;
+        ctx().scenePanorama = nullptr;
+        ctx().sceneFog = nullptr;
         MapDrawTest::TearDown();
     }
     static void SetImageEntry(int32_t entry, const std::string& name,
@@ -40,8 +40,8 @@ protected:
 TEST_F(ParallaxSystemValuesTest, NumbersRebuildThePublishedLayersAtOnce) {
     PanoramaState panorama;
     FogState fog;
-    ctx().appState.PanoramaRef = &panorama;
-    ctx().appState.FogRef = &fog;
+    ctx().scenePanorama = &panorama;
+    ctx().sceneFog = &fog;
 
     SetVar(kSystemValue + 61, 1);
     EXPECT_EQ(State().parallax.FogNumber, 1);

@@ -4,7 +4,6 @@
 
 #include "picture/picture_drawing.h"
 #include "picture/picture_effects.h"
-#include "picture/picture_map_link.h"
 #include "picture/picture_update.h"
 #include "picture_fixture.h"
 #include "platform/image/image_filter.h"
@@ -140,7 +139,6 @@ protected:
         image = MakeImage(kImageWidth, kImageHeight, QuarterColour);
     }
     void TearDown() override {
-        SetPictureMapLink({});
         SetMainWindow(nullptr, nullptr);
         PictureTest::TearDown();
     }
@@ -300,13 +298,12 @@ TEST_F(PictureDrawingTest, FourCornersAlsoCrossed) {
 }
 
 TEST_F(PictureDrawingTest, MapFollowingPicturesMoveWithTheScrollAndWrapOnLoopingMaps) {
-    PictureMapLink link;
-    link.cameraX = [] { return 280; }; // 70 pixels
-    link.cameraY = [] { return 20; };  // 5 pixels
-    link.width = [] { return 2; };     // 32 pixels of 16-pixel tiles
-    link.height = [] { return 100; };
-    link.loopsX = [] { return true; };
-    SetPictureMapLink(link);
+    GameMap& map = ctx().gameMap;
+    map.CameraX = 280; // 70 pixels
+    map.CameraY = 20;  // 5 pixels
+    map.data.header.width = 2; // 32 pixels of 16-pixel tiles
+    map.data.header.height = 100;
+    map.LoopX = true;
     Picture p = ImagePicture(10, 25);
     p.followsMap = true;
     p.zoomX = p.fromZoomX = p.zoomY = p.fromZoomY = 200;

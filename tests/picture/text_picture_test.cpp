@@ -21,6 +21,7 @@
 
 #include <map>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -365,6 +366,37 @@ TEST_F(TextPictureTest, F2CopiesTheHighlightedChoiceOrTheVisibleTextPictureUnder
     platform::SetClipboardText("before");
     pressF2(60, 60);
     EXPECT_EQ(platform::GetClipboardText(), "before") << "nothing under the cursor";
+}
+
+// A copied picture types and shows on its own: the copy holds a renderer of its own with the
+// same text and typing, and a box moved from makes its renderer again when a text starts in it.
+TEST(PictureTextRendererTest, CopiesHoldRenderersOfTheirOwn) {
+    PictureTextRenderer box;
+    SetPictureText(box, "ab");
+    box.get()->typingPosition = 3;
+
+    PictureTextRenderer copied(box);
+    PictureTextRenderer assigned;
+    assigned = box;
+    for (PictureTextRenderer* copy : {&copied, &assigned}) {
+        ASSERT_NE(copy->get(), nullptr);
+        EXPECT_NE(copy->get(), box.get());
+        EXPECT_EQ(PictureTextOf(*copy), "ab");
+        EXPECT_EQ(copy->get()->typingPosition, 3.0);
+    }
+    SetPictureText(copied, "cd");
+    SetPictureTypingSpeed(assigned, 9);
+    EXPECT_EQ(PictureTextOf(box), "ab");
+    EXPECT_EQ(box.get()->typingSpeed, TextRenderer().typingSpeed);
+
+    PictureTextRenderer moved(std::move(copied));
+    EXPECT_EQ(PictureTextOf(moved), "cd");
+    EXPECT_EQ(copied.get(), nullptr);
+    EXPECT_EQ(PictureTextOf(copied), "");
+    PictureTextStart start;
+    start.text = "ef";
+    StartPictureText(copied, start);
+    EXPECT_EQ(PictureTextOf(copied), "ef");
 }
 
 } // namespace

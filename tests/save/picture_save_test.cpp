@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -162,30 +163,19 @@ SaveBytes PlainRecord(int32_t number, bool erased, const std::string& name,
     return b;
 }
 
-// Text links backed by the text floor's renderer, measuring 10 pixels per byte and 20 high, so
-// that a test sees which text the picture's renderer holds.
-void InstallTestTextLinks() {
-    PictureTextLinks links;
-    links.create = [] { return new TextRenderer(); };
-    links.copy = [](const TextRenderer& r) { return new TextRenderer(r); };
-    links.destroy = [](TextRenderer* r) { delete r; };
-    links.text = [](const TextRenderer& r) { return r.text; };
-    links.setText = [](TextRenderer& r, const std::string& text) {
-        r.text = text;
-        r.laidOutText.clear();
-    };
-    links.setTypingSpeed = [](TextRenderer& r, double speed) { r.typingSpeed = speed; };
-    links.measure = [](TextRenderer& r, int32_t& width, int32_t& height) {
-        width = static_cast<int32_t>(r.text.size()) * 10;
-        height = 20;
-    };
-    SetPictureTextLinks(links);
+// The size the text floor's renderer measures for a text at the given typing speed.
+std::pair<int32_t, int32_t> MeasuredSize(const std::string& text, double typingSpeed) {
+    TextRenderer renderer;
+    renderer.text = text;
+    renderer.typingSpeed = typingSpeed;
+    std::pair<int32_t, int32_t> size;
+    MeasureText(renderer, size.first, size.second);
+    return size;
 }
 
 class PictureSaveTest : public ::testing::Test {
 protected:
     void SetUp() override { ResetContext(); }
-    void TearDown() override { SetPictureTextLinks({}); }
 };
 
 TEST_F(PictureSaveTest, RecordIsWrittenFieldByFieldWithPositionsTruncated) {
@@ -325,7 +315,6 @@ TEST_F(PictureSaveTest, SavedErasedPicturesGoAndCapturesAndNamelessPicturesEnd) 
 }
 
 TEST_F(PictureSaveTest, TextPicturesTakeTheTextAndOldBlocksAreUpgraded) {
-    InstallTestTextLinks();
     ctx().activeGameState.message.TextSpeed = 77;
     // Version 124 wrote the two-byte form of the edge block; 125 the current three-byte one.
     const std::string legacy = std::string("A\x01\x05") + "B";
@@ -346,9 +335,13 @@ TEST_F(PictureSaveTest, TextPicturesTakeTheTextAndOldBlocksAreUpgraded) {
         EXPECT_FALSE(p.notLoaded);
         ASSERT_NE(p.textRenderer.get(), nullptr);
         EXPECT_EQ(p.textRenderer.get()->typingSpeed, 77.0);
-        EXPECT_EQ(p.width, 10 * static_cast<int32_t>(current.size()));
-        // The cut-out of version 137 holds the height to 224, above the measured 20.
-        EXPECT_EQ(p.fromHeight, 20);
+        // The picture takes the size of its text as the renderer measures it, below the cut-out
+        // of version 137 (224 high).
+        const auto [width, height] = MeasuredSize(current, 77);
+        ASSERT_GT(width, 0);
+        EXPECT_EQ(p.width, width);
+        EXPECT_EQ(p.fromWidth, width);
+        EXPECT_EQ(p.fromHeight, height);
     }
     // The writer stores the renderer's text in place of the file name.
     Picture text;
@@ -362,7 +355,6 @@ TEST_F(PictureSaveTest, TextPicturesTakeTheTextAndOldBlocksAreUpgraded) {
 }
 
 TEST_F(PictureSaveTest, LegacyCodePageNamesAndTextsAreConverted) {
-    InstallTestTextLinks();
     shellState().TextCodeIndex = 1; // code page 932
     const std::string katakanaTe = "\x83\x65";
     for (bool isText : {false, true}) {
