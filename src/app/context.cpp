@@ -1,8 +1,6 @@
 #include "app/context.h"
 
 #include "app/character_property_access.h"
-#include "app/debug_log_save.h"
-#include "app/hotkey_links.h"
 #include "app/picture_text_links.h"
 #include "app/system_value_access.h"
 #include "app/text_links.h"
@@ -76,8 +74,6 @@ void InstallUpwardLinks() {
     RegisterSubsystemCommands();
     InstallSystemValueAccess();
     InstallCharacterPropertyAccess();
-    InstallHotkeyLinks();
-    InstallDebugWindowLinks();
 }
 
 } // namespace

@@ -1,10 +1,15 @@
 #include "app/upcalls.h"
 
 #include "app/context.h"
+#include "app/debug_log_save.h"
+#include "app/hotkey_links.h"
 #include "app/loaded_game_scene.h"
+#include "app/map_scene.h"
+#include "app/picture_list_overlay.h"
 #include "app/startup.h"
 #include "app/text_links.h"
 #include "commands/upcalls.h"
+#include "data/download.h"
 #include "interpreter/command_dispatcher.h"
 #include "interpreter/event_location.h"
 #include "interpreter/upcalls.h"
@@ -16,6 +21,7 @@
 #include "sound/sound_manager.h"
 #include "text/pending_message.h"
 #include "text/upcalls.h"
+#include "variables/compiled_text.h"
 
 namespace {
 
@@ -55,11 +61,31 @@ InterpreterUpcalls InterpreterAnswers() {
     return upcalls;
 }
 
+ShellUpcalls ShellAnswers() {
+    ShellUpcalls upcalls;
+    upcalls.flushSaveWrites = &FlushSaveWrites;
+    upcalls.runLoopPlace = &RunLoopPlaceNow;
+    upcalls.eventLocation = &DescribeEventLocation;
+    upcalls.stopInterpreter = &StopInterpreterThisFrame;
+    upcalls.messageFontSize = &MessageFontSize;
+    upcalls.speedIndex = &HotkeySpeedIndex;
+    upcalls.setSpeedIndex = &SetFrameSkip;
+    upcalls.abortDownload = &AbortDownload;
+    upcalls.clearForTitle = &ClearForTitle;
+    upcalls.copyPointedText = &CopyPointedTextToClipboard;
+    upcalls.openDebugWindow = &OpenDebugWindowBesideTheGame;
+    upcalls.showPictureList = &ShowPictureList;
+    upcalls.showVariableList = &ShowVariableListFromStart;
+    upcalls.reloadTestPlayData = &ReloadEditedGameData;
+    upcalls.restoreBackslashes = &RestoreBackslashes;
+    upcalls.saveDebugLog = &SaveDebugLog;
+    return upcalls;
+}
+
 } // namespace
 
 void InstallUpcalls() {
-    InstallShellUpcalls({&FlushSaveWrites, &RunLoopPlaceNow, &DescribeEventLocation,
-                         &StopInterpreterThisFrame, &MessageFontSize});
+    InstallShellUpcalls(ShellAnswers());
     InstallInterpreterUpcalls(InterpreterAnswers());
     InstallMapUpcalls({&MessageOrChoiceWindowShown, &PlayChannelSound, &PlaySoundFile,
                        &ApplyListVolume, &ScreenCaptureRequested});

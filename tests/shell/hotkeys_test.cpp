@@ -19,6 +19,7 @@
 #include "shell/recording_window_frame.h"
 #include "shell/screenshot.h"
 #include "shell/stepped_input_device.h"
+#include "shell/upcalls.h"
 #include "shell/window_frame.h"
 
 #include <functional>
@@ -71,15 +72,15 @@ protected:
     }
 
     static void InstallTestPlayLinks() {
-        HotkeyLinks links;
-        links.openDebugWindow = [] {
+        ShellUpcalls upcalls;
+        upcalls.openDebugWindow = [] {
             ++debugWindowOpens;
             ctx().DebugWindowOpen = true;
         };
-        links.showPictureList = [] { ++pictureListShows; };
-        links.showVariableList = [] { ++variableListShows; };
-        links.reloadTestPlayData = [] { ++testPlayReloads; };
-        SetHotkeyLinks(links);
+        upcalls.showPictureList = [] { ++pictureListShows; };
+        upcalls.showVariableList = [] { ++variableListShows; };
+        upcalls.reloadTestPlayData = [] { ++testPlayReloads; };
+        InstallShellUpcalls(upcalls);
     }
 
     TempFolder folder;
