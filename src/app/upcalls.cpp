@@ -8,8 +8,10 @@
 #include "app/picture_list_overlay.h"
 #include "app/startup.h"
 #include "app/text_links.h"
+#include "commands/commands.h"
 #include "commands/upcalls.h"
 #include "data/download.h"
+#include "data/upcalls.h"
 #include "interpreter/command_dispatcher.h"
 #include "interpreter/event_location.h"
 #include "interpreter/upcalls.h"
@@ -86,6 +88,7 @@ ShellUpcalls ShellAnswers() {
 
 void InstallUpcalls() {
     InstallShellUpcalls(ShellAnswers());
+    InstallDataUpcalls({&DownloadPlayTimeSeconds, &StoreDownloadedText});
     InstallInterpreterUpcalls(InterpreterAnswers());
     InstallMapUpcalls({&MessageOrChoiceWindowShown, &PlayChannelSound, &PlaySoundFile,
                        &ApplyListVolume, &ScreenCaptureRequested});

@@ -23,6 +23,13 @@ void RegisterInputSteeringCommands();
 void RegisterVariableOperationPlusCommand();
 void RegisterFileAndNetworkCommand();
 
+// The answers to what the floors below ask of the commands, for the application to install: the
+// play time that an HTTP transfer times itself by, and the storing of the text it received
+// (compiled for the event that started it) in its string variable.
+int32_t DownloadPlayTimeSeconds();
+void StoreDownloadedText(int32_t variable, const std::string& text, int32_t mapEventId,
+                         int32_t commonEventId, int32_t mapId);
+
 // What the save and load commands do once their target is known: saving copies the input
 // permissions into the state first; a successful load resets the main interpreter and asks for
 // the scene to be built again. False when the load failed (the loader has reported it).
