@@ -60,6 +60,7 @@ InterpreterUpcalls InterpreterAnswers() {
     InterpreterUpcalls upcalls = MapInterpreterUpcalls();
     upcalls.transitionWaitsForCapture = &TransitionWaitsForItsCapture;
     upcalls.contextRemoved = &ForgetMessageWaiter;
+    upcalls.keyInputWait = &WaitForKeyInput;
     return upcalls;
 }
 
