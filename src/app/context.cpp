@@ -1,16 +1,12 @@
 #include "app/context.h"
 
-#include "app/character_property_access.h"
 #include "app/picture_text_links.h"
-#include "app/system_value_access.h"
 #include "app/text_links.h"
 #include "app/upcalls.h"
 #include "commands/commands.h"
-#include "map/interpreter_links.h"
 #include "picture/picture_list.h"
 #include "picture/picture_map_link.h"
 #include "shell/error_reporter.h"
-#include "variables/compiled_text.h"
 
 #include <memory>
 
@@ -65,15 +61,11 @@ bool MapLoopsY() {
 
 void InstallUpwardLinks() {
     InstallUpcalls();
-    InstallMapLinks();
     InstallTextLinks();
     InstallPictureTextLinks();
     SetPictureMapLink(
         {&MapCameraX, &MapCameraY, &CurrentMapId, &MapWidth, &MapHeight, &MapLoopsX, &MapLoopsY});
-    SetPictureNameLink(&GetPictureName);
     RegisterSubsystemCommands();
-    InstallSystemValueAccess();
-    InstallCharacterPropertyAccess();
 }
 
 } // namespace

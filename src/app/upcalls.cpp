@@ -1,5 +1,6 @@
 #include "app/upcalls.h"
 
+#include "app/character_property_access.h"
 #include "app/context.h"
 #include "app/debug_log_save.h"
 #include "app/hotkey_links.h"
@@ -7,6 +8,8 @@
 #include "app/map_scene.h"
 #include "app/picture_list_overlay.h"
 #include "app/startup.h"
+#include "app/system_strings.h"
+#include "app/system_value_access.h"
 #include "app/text_links.h"
 #include "commands/commands.h"
 #include "commands/upcalls.h"
@@ -17,6 +20,7 @@
 #include "interpreter/upcalls.h"
 #include "map/interpreter_links.h"
 #include "map/upcalls.h"
+#include "picture/picture_list.h"
 #include "picture/window_shape.h"
 #include "save/save_manager.h"
 #include "shell/upcalls.h"
@@ -24,6 +28,7 @@
 #include "text/pending_message.h"
 #include "text/upcalls.h"
 #include "variables/compiled_text.h"
+#include "variables/upcalls.h"
 
 namespace {
 
@@ -85,11 +90,27 @@ ShellUpcalls ShellAnswers() {
     return upcalls;
 }
 
+VariablesUpcalls VariablesAnswers() {
+    VariablesUpcalls upcalls;
+    upcalls.systemValue = &GameSystemValue;
+    upcalls.setSystemValue = &SetGameSystemValue;
+    upcalls.systemString = &GameSystemString;
+    upcalls.setSystemString = &SetGameSystemString;
+    upcalls.characterNumber = &ReadCharacterNumber;
+    upcalls.setCharacterNumber = &WriteCharacterNumber;
+    upcalls.characterGraphic = &ReadCharacterGraphic;
+    upcalls.setCharacterGraphic = &WriteCharacterGraphic;
+    upcalls.currentMapNumber = &LiveMapNumber;
+    upcalls.pictureName = &GetPictureName;
+    return upcalls;
+}
+
 } // namespace
 
 void InstallUpcalls() {
     InstallShellUpcalls(ShellAnswers());
     InstallDataUpcalls({&DownloadPlayTimeSeconds, &StoreDownloadedText});
+    InstallVariablesUpcalls(VariablesAnswers());
     InstallInterpreterUpcalls(InterpreterAnswers());
     InstallMapUpcalls({&MessageOrChoiceWindowShown, &PlayChannelSound, &PlaySoundFile,
                        &ApplyListVolume, &ScreenCaptureRequested});

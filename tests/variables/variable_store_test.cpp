@@ -2,6 +2,7 @@
 #include "data/database_builders.h"
 #include "interpreter/interpreter_test.h"
 #include "shell/random_generator.h"
+#include "variables/upcalls.h"
 #include "variables/variable_store.h"
 
 #include <filesystem>
@@ -15,7 +16,7 @@ namespace {
 class VariableStoreTest : public InterpreterTest {
 protected:
     void TearDown() override {
-        SetSystemValueAccess({});
+        InstallVariablesUpcalls({});
         InterpreterTest::TearDown();
     }
 
@@ -282,15 +283,15 @@ SystemCalls systemCalls;
 TEST_F(VariableStoreTest, SystemValuesAndStringsGoThroughTheirAccess) {
     EXPECT_EQ(GetVariable(store(), 9000005), 0); // no access: a store without a bound state
     systemCalls = {};
-    SetSystemValueAccess({
-        .getValue = [](const VariableStore&, int32_t n) { return n * 10; },
-        .setValue =
+    InstallVariablesUpcalls({
+        .systemValue = [](const VariableStore&, int32_t n) { return n * 10; },
+        .setSystemValue =
             [](VariableStore&, int32_t n, int32_t value) {
                 systemCalls.lastSetNumber = n;
                 systemCalls.lastSetValue = value;
             },
-        .getString = [](int32_t n) { return "string " + std::to_string(n); },
-        .setString =
+        .systemString = [](int32_t n) { return "string " + std::to_string(n); },
+        .setSystemString =
             [](int32_t n, const std::string& text) {
                 systemCalls.lastStringNumber = n;
                 systemCalls.lastString = text;
