@@ -1,12 +1,12 @@
 #include "app/context.h"
 
 #include "app/picture_text_links.h"
-#include "app/text_links.h"
 #include "app/upcalls.h"
 #include "commands/commands.h"
 #include "picture/picture_list.h"
 #include "picture/picture_map_link.h"
 #include "shell/error_reporter.h"
+#include "text/font_glyphs.h"
 
 #include <memory>
 
@@ -61,7 +61,7 @@ bool MapLoopsY() {
 
 void InstallUpwardLinks() {
     InstallUpcalls();
-    InstallTextLinks();
+    UseFontCacheGlyphs();
     InstallPictureTextLinks();
     SetPictureMapLink(
         {&MapCameraX, &MapCameraY, &CurrentMapId, &MapWidth, &MapHeight, &MapLoopsX, &MapLoopsY});
