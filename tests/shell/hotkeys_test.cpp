@@ -123,6 +123,25 @@ TEST_F(HotkeysTest, F5CyclesTheSpeedAndThreePressesReturnToTheStart) {
     }
 }
 
+// With nothing of the game installed above the shell, F5 steps the shell's own frame skip and
+// F11 in test play reloads nothing, so it neither shows the notice nor asks for a new scene.
+TEST_F(HotkeysTest, WithoutTheGameAboveF5StepsTheShellsFrameSkipAndF11ReloadsNothing) {
+    InstallShellUpcalls({});
+    const int32_t gameSpeed = ctx().activeGameState.time.FrameSkipMode;
+    ctx().shell.FrameSkip = 1;
+    Press({kF5});
+    EXPECT_EQ(ctx().shell.FrameSkip, 2);
+    Press({kF5});
+    EXPECT_EQ(ctx().shell.FrameSkip, 0);
+    EXPECT_EQ(ctx().activeGameState.time.FrameSkipMode, gameSpeed);
+
+    ctx().shell.TestPlayMode = true;
+    ctx().appState.SceneRefreshPending = false;
+    Press({kF11});
+    EXPECT_FALSE(ctx().appState.SceneRefreshPending);
+    EXPECT_EQ(frame.TakeCalls(), "");
+}
+
 TEST_F(HotkeysTest, F8AlternatesTheInformationModeAndF9TogglesTheCursorLock) {
     ctx().appState.InfoDisplayMode = 0;
     Press({kF8});

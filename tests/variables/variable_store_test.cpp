@@ -313,6 +313,33 @@ TEST_F(VariableStoreTest, SystemValuesAndStringsGoThroughTheirAccess) {
     EXPECT_EQ(Reports(), 0u);
 }
 
+// The current map is the live map's, asked at each access. With nothing installed above, the
+// store stands alone: no map, system values 0 and texts empty, and no character (a map event's
+// property reads 0, a party member's -1, a graphic the error text).
+TEST_F(VariableStoreTest, WhatTheStoreAsksAboveFollowsTheLiveGameOrHasItsNeutralAnswer) {
+    EXPECT_EQ(CurrentMapId(), 3);
+    ctx().gameMap.CurrentMapId = 8;
+    EXPECT_EQ(CurrentMapId(), 8);
+
+    InstallVariablesUpcalls({});
+    EXPECT_EQ(CurrentMapId(), -1);
+    EXPECT_EQ(PictureNameForText(1), "<<NotFound>>");
+    const struct {
+        VariableId id;
+        int32_t number;
+        const char* text;
+    } cases[] = {
+        {9000005, 0, "<<ERROR>>"}, {9900002, 0, ""},           {9100002, 0, "<<ERROR>>"},
+        {9100009, 0, "<<ERROR>>"}, {9180000, -1, "<<ERROR>>"}, {9180009, -1, "<<ERROR>>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(GetVariable(store(), c.id), c.number);
+        EXPECT_EQ(GetStringVariable(store(), c.id), c.text);
+    }
+    EXPECT_EQ(Reports(), 0u);
+}
+
 TEST_F(VariableStoreTest, SizingFollowsCommonEventsAndSystemDatabase) {
     EXPECT_EQ(store().commonSelfNumbers,
               std::vector<std::vector<int32_t>>(3, std::vector<int32_t>(100)));
