@@ -3,7 +3,6 @@
 #include "app/context.h"
 #include "map/character.h"
 #include "map/interpreter_links.h"
-#include "variables/variable_store.h"
 
 #include <algorithm>
 
@@ -57,6 +56,8 @@ void RecordShadowNumber(int32_t reference, int32_t value) {
         state.party.MemberAddOnGraphics[static_cast<size_t>(-3 - reference)] = value;
     }
 }
+
+} // namespace
 
 bool ReadCharacterNumber(int32_t reference, int32_t property, int32_t& value) {
     const Game_Character* c = CharacterByNumber(reference);
@@ -165,11 +166,4 @@ bool WriteCharacterGraphic(int32_t reference, const std::string& file) {
     }
     c->SetCharacterGraphic(file);
     return true;
-}
-
-} // namespace
-
-void InstallCharacterPropertyAccess() {
-    SetCharacterPropertyAccess({&ReadCharacterNumber, &WriteCharacterNumber, &ReadCharacterGraphic,
-                                &WriteCharacterGraphic});
 }

@@ -1,16 +1,10 @@
 #include "app/context.h"
 
-#include "app/character_property_access.h"
-#include "app/debug_log_save.h"
-#include "app/hotkey_links.h"
-#include "app/system_value_access.h"
-#include "app/text_links.h"
 #include "app/upcalls.h"
 #include "commands/commands.h"
-#include "map/interpreter_links.h"
 #include "picture/picture_list.h"
 #include "shell/error_reporter.h"
-#include "variables/compiled_text.h"
+#include "text/font_glyphs.h"
 
 #include <memory>
 
@@ -43,14 +37,8 @@ void InstallFloorRecords(Context& context) {
 // act on the subsystems. They hold no state of their own, so installing them again is harmless.
 void InstallUpwardLinks() {
     InstallUpcalls();
-    InstallMapLinks();
-    InstallTextLinks();
-    SetPictureNameLink(&GetPictureName);
+    UseFontCacheGlyphs();
     RegisterSubsystemCommands();
-    InstallSystemValueAccess();
-    InstallCharacterPropertyAccess();
-    InstallHotkeyLinks();
-    InstallDebugWindowLinks();
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 #include "catalog/format_text.h"
 #include "data/helpers.h"
 #include "platform/os/program_launch.h"
-#include "shell/debug_window.h"
 #include "shell/error_reporter.h"
 #include "shell/shell_state.h"
 #include "variables/compiled_text.h"
@@ -34,8 +33,4 @@ void SaveDebugLog() {
 
 void SetDebugLogOpener(void (*opener)(const std::string& path)) {
     debugLogOpener = opener != nullptr ? opener : &OpenWithDesktop;
-}
-
-void InstallDebugWindowLinks() {
-    SetDebugWindowLinks({&RestoreBackslashes, &SaveDebugLog});
 }

@@ -12,6 +12,3 @@ void SaveDebugLog();
 // Replaces what opens the saved file (by default the desktop's default application), for tests;
 // null restores the default.
 void SetDebugLogOpener(void (*opener)(const std::string& path));
-
-// Installs the debug window's links (its save action and the backslash restoring).
-void InstallDebugWindowLinks();

@@ -38,6 +38,8 @@ int32_t UnansweredValue(int32_t n) {
     return std::ranges::find(kUnlistedNumbers, n) != kUnlistedNumbers.end() ? -1 : 0;
 }
 
+} // namespace
+
 int32_t GameSystemValue(const VariableStore& store, int32_t n) {
     if (store.state == nullptr) {
         return 0;
@@ -65,11 +67,4 @@ void SetGameSystemValue(VariableStore& store, int32_t n, int32_t value) {
             return;
         }
     }
-}
-
-} // namespace
-
-void InstallSystemValueAccess() {
-    SetSystemValueAccess(
-        {&GameSystemValue, &SetGameSystemValue, &GameSystemString, &SetGameSystemString});
 }

@@ -1,21 +1,34 @@
 #include "app/upcalls.h"
 
+#include "app/character_property_access.h"
 #include "app/context.h"
+#include "app/debug_log_save.h"
+#include "app/hotkey_links.h"
 #include "app/loaded_game_scene.h"
+#include "app/map_scene.h"
+#include "app/picture_list_overlay.h"
 #include "app/startup.h"
+#include "app/system_strings.h"
+#include "app/system_value_access.h"
 #include "app/text_links.h"
+#include "commands/commands.h"
 #include "commands/upcalls.h"
+#include "data/download.h"
+#include "data/upcalls.h"
 #include "interpreter/command_dispatcher.h"
 #include "interpreter/event_location.h"
 #include "interpreter/upcalls.h"
 #include "map/interpreter_links.h"
 #include "map/upcalls.h"
+#include "picture/picture_list.h"
 #include "picture/window_shape.h"
 #include "save/save_manager.h"
 #include "shell/upcalls.h"
 #include "sound/sound_manager.h"
 #include "text/pending_message.h"
 #include "text/upcalls.h"
+#include "variables/compiled_text.h"
+#include "variables/upcalls.h"
 
 namespace {
 
@@ -47,14 +60,52 @@ InterpreterUpcalls InterpreterAnswers() {
     InterpreterUpcalls upcalls = MapInterpreterUpcalls();
     upcalls.transitionWaitsForCapture = &LiveTransitionWaitsForCapture;
     upcalls.contextRemoved = &ForgetMessageWaiter;
+    upcalls.keyInputWait = &WaitForKeyInput;
+    return upcalls;
+}
+
+ShellUpcalls ShellAnswers() {
+    ShellUpcalls upcalls;
+    upcalls.flushSaveWrites = &FlushSaveWrites;
+    upcalls.runLoopPlace = &RunLoopPlaceNow;
+    upcalls.eventLocation = &DescribeEventLocation;
+    upcalls.stopInterpreter = &StopInterpreterThisFrame;
+    upcalls.messageFontSize = &MessageFontSize;
+    upcalls.speedIndex = &HotkeySpeedIndex;
+    upcalls.setSpeedIndex = &SetFrameSkip;
+    upcalls.abortDownload = &AbortDownload;
+    upcalls.clearForTitle = &ClearForTitle;
+    upcalls.copyPointedText = &CopyPointedTextToClipboard;
+    upcalls.openDebugWindow = &OpenDebugWindowBesideTheGame;
+    upcalls.showPictureList = &ShowPictureList;
+    upcalls.showVariableList = &ShowVariableListFromStart;
+    upcalls.reloadTestPlayData = &ReloadEditedGameData;
+    upcalls.restoreBackslashes = &RestoreBackslashes;
+    upcalls.saveDebugLog = &SaveDebugLog;
+    return upcalls;
+}
+
+VariablesUpcalls VariablesAnswers() {
+    VariablesUpcalls upcalls;
+    upcalls.systemValue = &GameSystemValue;
+    upcalls.setSystemValue = &SetGameSystemValue;
+    upcalls.systemString = &GameSystemString;
+    upcalls.setSystemString = &SetGameSystemString;
+    upcalls.characterNumber = &ReadCharacterNumber;
+    upcalls.setCharacterNumber = &WriteCharacterNumber;
+    upcalls.characterGraphic = &ReadCharacterGraphic;
+    upcalls.setCharacterGraphic = &WriteCharacterGraphic;
+    upcalls.currentMapNumber = &LiveMapNumber;
+    upcalls.pictureName = &GetPictureName;
     return upcalls;
 }
 
 } // namespace
 
 void InstallUpcalls() {
-    InstallShellUpcalls({&FlushSaveWrites, &RunLoopPlaceNow, &DescribeEventLocation,
-                         &StopInterpreterThisFrame, &MessageFontSize});
+    InstallShellUpcalls(ShellAnswers());
+    InstallDataUpcalls({&DownloadPlayTimeSeconds, &StoreDownloadedText});
+    InstallVariablesUpcalls(VariablesAnswers());
     InstallInterpreterUpcalls(InterpreterAnswers());
     InstallMapUpcalls(
         {&MessageOrChoiceWindowShown, &PlayChannelSound, &PlaySoundFile, &ApplyListVolume});

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+struct EventInterpreter;
+
 void RegisterSubsystemCommands();
 
 // One registration per theme file.
@@ -22,6 +24,15 @@ void RegisterSystemCommand();
 void RegisterInputSteeringCommands();
 void RegisterVariableOperationPlusCommand();
 void RegisterFileAndNetworkCommand();
+
+// The answers to what the floors below ask of the commands, for the application to install: the
+// key input command's wait, which the run loop runs while a context waits for a key; the play
+// time that an HTTP transfer times itself by, and the storing of the text it received (compiled
+// for the event that started it) in its string variable.
+void WaitForKeyInput(EventInterpreter& context);
+int32_t DownloadPlayTimeSeconds();
+void StoreDownloadedText(int32_t variable, const std::string& text, int32_t mapEventId,
+                         int32_t commonEventId, int32_t mapId);
 
 // What the save and load commands do once their target is known: saving copies the input
 // permissions into the state first; a successful load resets the main interpreter and asks for

@@ -124,6 +124,8 @@ bool FileAndNetworkCommand(EventInterpreter& context) {
     return true;
 }
 
+} // namespace
+
 int32_t DownloadPlayTimeSeconds() {
     return runningGame().activeGameState.time.PlayTimeSeconds;
 }
@@ -139,12 +141,9 @@ void StoreDownloadedText(int32_t variable, const std::string& text, int32_t mapE
     SetStringVariable(variablesState().variableStore, variable, compiled);
 }
 
-} // namespace
-
 void RegisterFileAndNetworkCommand() {
     RegisterCommand(CommandCode::FileAndNetworkCommand,
                     [](EventInterpreter& context, EventCommand&) {
                         return FinishedOrAgain(FileAndNetworkCommand(context));
                     });
-    SetDownloadLinks({&DownloadPlayTimeSeconds, &StoreDownloadedText});
 }

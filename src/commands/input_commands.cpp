@@ -298,6 +298,8 @@ std::optional<int32_t> KeyInputResult(EventInterpreter& context, const EventComm
     }
 }
 
+} // namespace
+
 void WaitForKeyInput(EventInterpreter& context) {
     // Keys typed into a text entry are not key input.
     if (interpreterState().interpreterRun.GameLoadedThisFrame ||
@@ -327,6 +329,8 @@ void WaitForKeyInput(EventInterpreter& context) {
     }
 }
 
+namespace {
+
 bool KeyInputCommand(EventInterpreter& context, const EventCommand& command) {
     const int32_t option = InputArg(command, 2);
     if (!Bit(option, WaitBit)) {
@@ -349,5 +353,4 @@ void RegisterInputCommands() {
                                                      EventCommand& command) {
         return KeyInputCommand(context, command) ? CommandResult::Finished : CommandResult::Again;
     });
-    SetKeyInputWait(&WaitForKeyInput);
 }

@@ -5,6 +5,7 @@
 #include "data/download_worker.h"
 #include "data/game_data.h"
 #include "data/helpers.h"
+#include "data/upcalls.h"
 #include "platform/os/timers.h"
 #include "shell/error_reporter.h"
 #include "shell/shell_state.h"
@@ -13,8 +14,6 @@
 #include <utility>
 
 namespace {
-
-DownloadLinks downloadLinks;
 
 DownloadState& LiveDownload() {
     return gameData().download;
@@ -77,10 +76,6 @@ void ThrottleRequest(const DownloadState& state, int32_t now) {
     wait += recent(4) ? 1000 : 0;
     wait += recent(5) ? 1000 : 0;
     platform::WaitMilliseconds(wait);
-}
-
-int32_t PlayTimeNow() {
-    return downloadLinks.playTimeSeconds != nullptr ? downloadLinks.playTimeSeconds() : 0;
 }
 
 // Our share of the file goes (closed without a flush once the worker's share has gone too), then
@@ -269,10 +264,6 @@ DownloadState::~DownloadState() {
     }
 }
 
-void SetDownloadLinks(DownloadLinks links) {
-    downloadLinks = links;
-}
-
 bool StartDownload(const std::string& url, const std::string& targetPath, bool noFile,
                    int32_t resultVariable, int32_t* waitFlag, bool post, const std::string& body,
                    bool convertResult) {
@@ -327,12 +318,12 @@ bool StartDownload(const std::string& url, const std::string& targetPath, bool n
     }
     state.startMilliseconds = platform::GetMillisecondCount();
     if (!state.localhost) {
-        const int32_t now = PlayTimeNow();
+        const int32_t now = PlayTimeSecondsNow();
         ShiftRequestTimes(state, now);
         ThrottleRequest(state, now);
     }
     shared.abort.store(false);
-    shared.playTimeNow.store(PlayTimeNow());
+    shared.playTimeNow.store(PlayTimeSecondsNow());
     if (PrepareFiles(state)) {
         StartWorker(state);
     }
@@ -341,7 +332,7 @@ bool StartDownload(const std::string& url, const std::string& targetPath, bool n
 
 void PollDownload() {
     DownloadState& state = LiveDownload();
-    state.shared->playTimeNow.store(PlayTimeNow());
+    state.shared->playTimeNow.store(PlayTimeSecondsNow());
     const bool ended = state.running && state.worker->Ended();
     if (ended) {
         TakeResult(state);
@@ -360,10 +351,8 @@ void PollDownload() {
         if (state.convertResult) {
             text = LocaleTextToUtf8(text, LocaleNameOfTextCode(shellState().TextCodeIndex));
         }
-        if (downloadLinks.storeReceivedText != nullptr) {
-            downloadLinks.storeReceivedText(state.resultVariable, text, state.mapEventId,
-                                            state.commonEventId, state.mapId);
-        }
+        StoreReceivedText(state.resultVariable, text, state.mapEventId, state.commonEventId,
+                          state.mapId);
     }
     state.running = false;
 }

@@ -108,17 +108,6 @@ enum DownloadValue : size_t {
     DownloadStatus,
 };
 
-// What the transfer asks of the floors above; the application installs it.
-struct DownloadLinks {
-    // The current play-time second.
-    int32_t (*playTimeSeconds)() = nullptr;
-    // Compiles the received text for the event (variable and formatting codes) and stores it in
-    // the string variable.
-    void (*storeReceivedText)(int32_t variable, const std::string& text, int32_t mapEventId,
-                              int32_t commonEventId, int32_t mapId) = nullptr;
-};
-void SetDownloadLinks(DownloadLinks links);
-
 // Starts a transfer of url into the target path (relative to the game folder; a path ending in '/'
 // or '\' names a folder that receives the URL's file name) and, with resultVariable above 0, into
 // that string variable. waitFlag, when given, becomes non-zero until the transfer has ended (ask

@@ -10,6 +10,7 @@
 #include "shell/error_reporter.h"
 #include "shell/shell_state.h"
 #include "variables/compiled_text.h"
+#include "variables/upcalls.h"
 #include "variables/variables_state.h"
 
 #include <algorithm>

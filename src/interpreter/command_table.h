@@ -50,8 +50,3 @@ inline const CommandRoute& RouteOf(int32_t code) {
 inline CommandResult FinishedOrAgain(bool finished) {
     return finished ? CommandResult::Finished : CommandResult::Again;
 }
-
-// The wait of the key input command, run by the run loop while a context waits for a key. The
-// key input handlers install it; until then the wait ends at once.
-void SetKeyInputWait(void (*wait)(EventInterpreter& context));
-void RunKeyInputWait(EventInterpreter& context);

@@ -16,6 +16,7 @@
 #include "platform/os/timers.h"
 #include "shell/error_reporter.h"
 #include "shell/shell_state.h"
+#include "variables/upcalls.h"
 #include "variables/variable_store.h"
 #include "variables/variables_state.h"
 

@@ -1,5 +1,7 @@
 #include "interpreter/upcalls.h"
 
+#include "interpreter/event_interpreter.h"
+
 namespace {
 
 InterpreterUpcalls& Installed() {
@@ -96,5 +98,13 @@ void ForgetRemovedContext(const EventInterpreter& context) {
     const auto call = Installed().contextRemoved;
     if (call != nullptr) {
         call(context);
+    }
+}
+
+void RunKeyInputWait(EventInterpreter& context) {
+    if (const auto call = Installed().keyInputWait) {
+        call(context);
+    } else {
+        context.KeyWait = false;
     }
 }

@@ -1,8 +1,9 @@
 #pragma once
 // What the interpreter core asks of the floors above it: the current map and its characters,
-// whether a screen transition waits for its capture, and to forget a context that is removed. The
-// application installs the answers when it makes its context; until then the core sees an empty
-// map (no events, no characters, nothing moving, scrolling or transferring) and no transition.
+// whether a screen transition waits for its capture, to forget a context that is removed, and the
+// key input command's wait. The application installs the answers when it makes its context; until
+// then the core sees an empty map (no events, no characters, nothing moving, scrolling or
+// transferring), no transition, and a wait for a key ends at once.
 
 #include "data/event_records.h"
 
@@ -54,6 +55,8 @@ struct InterpreterUpcalls {
     bool (*transitionWaitsForCapture)() = nullptr;
     // A context is removed: the windows forget it as their waiter.
     void (*contextRemoved)(const EventInterpreter& context) = nullptr;
+    // The wait of the key input command, run by the run loop while a context waits for a key.
+    void (*keyInputWait)(EventInterpreter& context) = nullptr;
 };
 
 void InstallInterpreterUpcalls(const InterpreterUpcalls& upcalls);
@@ -67,6 +70,7 @@ bool MapIsScrolling();
 bool MapTransferToAnotherMapPending();
 bool TransitionWaitsForCapture();
 void ForgetRemovedContext(const EventInterpreter& context);
+void RunKeyInputWait(EventInterpreter& context);
 void RequestMapEventRefresh();
 void RefreshMapEventsIfRequested();
 const std::vector<EventCommand>* TakeMapEventStartRequest(int32_t& eventId);

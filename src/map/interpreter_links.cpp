@@ -3,7 +3,6 @@
 #include "interpreter/event_interpreter.h"
 #include "interpreter/upcalls.h"
 #include "map/map_state.h"
-#include "variables/variable_store.h"
 
 namespace {
 
@@ -174,7 +173,6 @@ InterpreterUpcalls MapInterpreterUpcalls() {
             &A::PagesOf};
 }
 
-void InstallMapLinks() {
-    // The map record lives as long as the context that installs this; a new context installs anew.
-    SetCurrentMapNumber(&mapState().gameMap.CurrentMapId);
+int32_t LiveMapNumber() {
+    return mapState().gameMap.CurrentMapId;
 }

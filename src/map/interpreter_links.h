@@ -18,5 +18,5 @@ Game_Character* CharacterByNumber(int32_t reference);
 // The live map's answers to the interpreter core, for the application to install.
 InterpreterUpcalls MapInterpreterUpcalls();
 
-// Installs the live map's answers for the variable store.
-void InstallMapLinks();
+// The number of the live map, for the variable store.
+int32_t LiveMapNumber();

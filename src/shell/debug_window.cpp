@@ -4,12 +4,12 @@
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
 #include "shell/text_conversion.h"
+#include "shell/upcalls.h"
 
 #include <algorithm>
 
 namespace {
 
-DebugWindowLinks debugWindowLinks;
 // Not a static object: its destructor would call the window system after it has ended at exit.
 platform::LogWindow* openWindow = nullptr;
 
@@ -30,9 +30,7 @@ void PressSaveButton() {
     // The game must not pause for the opened file's program taking the focus meanwhile.
     const bool runWhileInactive = platform::RunsWhileInactive();
     platform::SetRunWhileInactive(true);
-    if (debugWindowLinks.saveLog) {
-        debugWindowLinks.saveLog();
-    }
+    SaveDebugLogFile();
     platform::SetRunWhileInactive(runWhileInactive);
     if (platform::Window* main = MainWindow()) {
         main->TakeFocus();
@@ -48,10 +46,6 @@ platform::PixelPoint MainFrameCorner(const platform::Window& main) {
 }
 
 } // namespace
-
-void SetDebugWindowLinks(DebugWindowLinks links) {
-    debugWindowLinks = links;
-}
 
 void AppendDebugLogText(std::string_view bytes) {
     ShellState& state = shellState();
@@ -108,10 +102,8 @@ void RefreshDebugWindow() {
     ShellState& state = shellState();
     if (openWindow != nullptr && state.DebugWindowOpen) {
         const std::string& log = state.DebugLogText;
-        std::string shown = log.substr(log.size() - std::min(log.size(), DebugWindowShownBytes));
-        if (debugWindowLinks.restoreBackslashes) {
-            shown = debugWindowLinks.restoreBackslashes(std::move(shown));
-        }
+        const std::string shown = RestoreLogBackslashes(
+            log.substr(log.size() - std::min(log.size(), DebugWindowShownBytes)));
         const int scrollX = openWindow->HorizontalScroll();
         openWindow->SetText(LocaleTextToUtf8(shown, LocaleNameOfTextCode(state.TextCodeIndex)));
         openWindow->ScrollBy(scrollX / platform::LogWindowCharacterWidth, kToTheLastLine);

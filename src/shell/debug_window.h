@@ -13,15 +13,9 @@ namespace platform {
 class LogWindow;
 }
 
-// What the window asks of the floors above; the application installs it. Without a link the text
-// is shown as it stands and the button does nothing.
-struct DebugWindowLinks {
-    // The text with each backslash block of compiled text turned back into "\".
-    std::string (*restoreBackslashes)(std::string text) = nullptr;
-    // The button's action: writes the log to DebugLog.txt and opens it.
-    void (*saveLog)() = nullptr;
-};
-void SetDebugWindowLinks(DebugWindowLinks links);
+// What the window asks of the floors above (the backslashes restored in the text it shows, the
+// save button's action) is in shell/upcalls.h: without them the text is shown as it stands and
+// the button does nothing.
 
 // The most the log keeps: a longer log loses its oldest lines, so that a game that logs every
 // frame does not fill the memory. The window shows the last DebugWindowShownBytes of it.

@@ -9,13 +9,13 @@
 #include "shell/mouse_cursor.h"
 #include "shell/screenshot.h"
 #include "shell/shell_state.h"
+#include "shell/upcalls.h"
 #include "shell/window_frame.h"
 
 #include <cmath>
+#include <optional>
 
 namespace {
-
-HotkeyLinks hotkeyLinks;
 
 void ShowCursorBySetting() {
     ShowMouseCursor(MouseCursorSetting());
@@ -53,14 +53,7 @@ void StepWindowSize() {
 }
 
 void StepFrameSkip() {
-    const ShellGlobals& shell = shellState().shell;
-    const int32_t current = hotkeyLinks.speedIndex ? hotkeyLinks.speedIndex() : shell.FrameSkip;
-    const int32_t next = (current + 1) % 3;
-    if (hotkeyLinks.setSpeedIndex) {
-        hotkeyLinks.setSpeedIndex(next);
-    } else {
-        shellState().shell.FrameSkip = next;
-    }
+    SetRunningSpeedIndex((RunningSpeedIndex() + 1) % 3);
 }
 
 void ToggleScreenMode() {
@@ -117,15 +110,15 @@ void ShowReloadNotice(platform::GameScreen& screen) {
 }
 
 void ReloadTestPlayData() {
-    if (!hotkeyLinks.reloadTestPlayData) {
+    if (!TestPlayReloadInstalled()) {
         return;
     }
     if (platform::GameScreen* screen = MainScreen()) {
         ShowReloadNotice(*screen);
     }
-    hotkeyLinks.reloadTestPlayData();
-    if (hotkeyLinks.messageFontSize) {
-        platform::SetDefaultFontSize(hotkeyLinks.messageFontSize());
+    ReloadTestPlayGameData();
+    if (const std::optional<int32_t> size = RunningMessageFontSize()) {
+        platform::SetDefaultFontSize(*size);
     }
     AppState& app = shellState().appState;
     app.SceneRefreshPending = true;
@@ -139,12 +132,8 @@ void ReturnToTitle() {
         DrawScreenBox(*screen, platform::BlendMode::None, 255);
         screen->PresentScreen();
     }
-    if (hotkeyLinks.abortDownload) {
-        hotkeyLinks.abortDownload();
-    }
-    if (hotkeyLinks.clearForTitle) {
-        hotkeyLinks.clearForTitle();
-    }
+    AbortRunningDownload();
+    ClearCachesForTitle();
     app.GameState = 0;
     app.SceneRefreshPending = true;
 }
@@ -152,8 +141,8 @@ void ReturnToTitle() {
 void ToggleDebugWindow() {
     if (shellState().DebugWindowOpen) {
         CloseDebugWindow();
-    } else if (hotkeyLinks.openDebugWindow) {
-        hotkeyLinks.openDebugWindow();
+    } else {
+        OpenTestPlayDebugWindow();
     }
 }
 
@@ -172,19 +161,14 @@ void HandleWindowsKey() {
 
 } // namespace
 
-void SetHotkeyLinks(HotkeyLinks links) {
-    hotkeyLinks = links;
-}
-
 void HandleHotkeys() {
     ShellState& state = shellState();
     const InputState& input = state.input;
     AppState& app = state.appState;
     const bool testPlay = state.shell.TestPlayMode;
 
-    if (input.f2New && state.gameIni.SelectedText_to_ClipBoard_F2 == 1 &&
-        hotkeyLinks.copyNewestTextToClipboard) {
-        hotkeyLinks.copyNewestTextToClipboard();
+    if (input.f2New && state.gameIni.SelectedText_to_ClipBoard_F2 == 1) {
+        CopyPointedText();
     }
     if (input.f3New && testPlay) {
         ToggleDebugWindow();
@@ -198,15 +182,15 @@ void HandleHotkeys() {
     if (input.f8New) {
         app.InfoDisplayMode = (app.InfoDisplayMode + 1) % 2;
     }
-    if (input.f7New && testPlay && hotkeyLinks.showPictureList) {
-        hotkeyLinks.showPictureList();
+    if (input.f7New && testPlay) {
+        ShowTestPlayPictureList();
     }
     if (input.f9New && app.MouseClipCondition != 0) {
         ClipMouseCursor(1 - app.MouseClipSetting);
         app.InfoDisplayMode = -10;
     }
-    if (input.f9New && testPlay && hotkeyLinks.showVariableList) {
-        hotkeyLinks.showVariableList();
+    if (input.f9New && testPlay) {
+        ShowTestPlayVariableList();
     }
     if (input.f11New && (!testPlay || input.shiftHeld)) {
         ToggleScreenMode();

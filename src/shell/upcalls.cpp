@@ -1,8 +1,18 @@
 #include "shell/upcalls.h"
 
+#include "shell/shell_state.h"
+
+#include <utility>
+
 namespace {
 
 ShellUpcalls installedShellUpcalls;
+
+void CallIfInstalled(void (*call)()) {
+    if (call != nullptr) {
+        call();
+    }
+}
 
 } // namespace
 
@@ -37,4 +47,58 @@ std::optional<int32_t> RunningMessageFontSize() {
         return std::nullopt;
     }
     return installedShellUpcalls.messageFontSize();
+}
+
+int32_t RunningSpeedIndex() {
+    const auto call = installedShellUpcalls.speedIndex;
+    return call != nullptr ? call() : shellState().shell.FrameSkip;
+}
+
+void SetRunningSpeedIndex(int32_t index) {
+    if (const auto call = installedShellUpcalls.setSpeedIndex) {
+        call(index);
+    } else {
+        shellState().shell.FrameSkip = index;
+    }
+}
+
+void AbortRunningDownload() {
+    CallIfInstalled(installedShellUpcalls.abortDownload);
+}
+
+void ClearCachesForTitle() {
+    CallIfInstalled(installedShellUpcalls.clearForTitle);
+}
+
+void CopyPointedText() {
+    CallIfInstalled(installedShellUpcalls.copyPointedText);
+}
+
+void OpenTestPlayDebugWindow() {
+    CallIfInstalled(installedShellUpcalls.openDebugWindow);
+}
+
+void ShowTestPlayPictureList() {
+    CallIfInstalled(installedShellUpcalls.showPictureList);
+}
+
+void ShowTestPlayVariableList() {
+    CallIfInstalled(installedShellUpcalls.showVariableList);
+}
+
+bool TestPlayReloadInstalled() {
+    return installedShellUpcalls.reloadTestPlayData != nullptr;
+}
+
+void ReloadTestPlayGameData() {
+    CallIfInstalled(installedShellUpcalls.reloadTestPlayData);
+}
+
+std::string RestoreLogBackslashes(std::string text) {
+    const auto call = installedShellUpcalls.restoreBackslashes;
+    return call != nullptr ? call(std::move(text)) : text;
+}
+
+void SaveDebugLogFile() {
+    CallIfInstalled(installedShellUpcalls.saveDebugLog);
 }

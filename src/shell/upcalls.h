@@ -1,9 +1,11 @@
 #pragma once
 // What the base services ask of the floors above them: the save records to write before a report,
-// where the event interpreter stands, to stop it for a quit, and the running game's message font
-// size. The application installs the answers when it makes its context; until then there are no
-// save records to write, the run loop stands at no event, nothing is stopped and the default font
-// keeps its size after a report.
+// where the event interpreter stands, to stop it for a quit, the running game's message font
+// size, what the function keys act on, and what the debug window shows and saves. The
+// application installs the answers when it makes its context; until then there are no save
+// records to write, the run loop stands at no event, nothing is stopped, the default font keeps
+// its size after a report, the speed is the shell's own frame-skip setting, a key that asks a
+// higher floor does nothing, and the debug window shows the log as it stands and saves nothing.
 
 #include <cstdint>
 #include <optional>
@@ -25,8 +27,31 @@ struct ShellUpcalls {
     // Stops every interpreter context for the rest of the frame.
     void (*stopInterpreter)() = nullptr;
     // The running game's message font size, which the default font takes again once the player
-    // has answered a report.
+    // has answered a report and after the test-play reload.
     int32_t (*messageFontSize)() = nullptr;
+
+    // The function keys. The speed index (0..2) of the running game, and setting it with its game
+    // speed and the program's frame-skip setting.
+    int32_t (*speedIndex)() = nullptr;
+    void (*setSpeedIndex)(int32_t index) = nullptr;
+    // Stops a running HTTP transfer.
+    void (*abortDownload)() = nullptr;
+    // Before the return to the title: empties the graphic cache, the font cache and the picture
+    // list with its images, and loads the icons again.
+    void (*clearForTitle)() = nullptr;
+    // F2: the highlighted choice or the text picture under the cursor onto the clipboard.
+    void (*copyPointedText)() = nullptr;
+    // Test play: the debug window, the picture and variable lists, and the reload of the edited
+    // game data.
+    void (*openDebugWindow)() = nullptr;
+    void (*showPictureList)() = nullptr;
+    void (*showVariableList)() = nullptr;
+    void (*reloadTestPlayData)() = nullptr;
+
+    // The debug window. The text with each backslash block of compiled text turned back into "".
+    std::string (*restoreBackslashes)(std::string text) = nullptr;
+    // The save button's action: writes the log to DebugLog.txt and opens it.
+    void (*saveDebugLog)() = nullptr;
 };
 
 void InstallShellUpcalls(const ShellUpcalls& upcalls);
@@ -39,3 +64,18 @@ std::string FormatEventLocation();
 void StopInterpreterForQuit();
 // None while nothing is installed.
 std::optional<int32_t> RunningMessageFontSize();
+
+int32_t RunningSpeedIndex();
+void SetRunningSpeedIndex(int32_t index);
+void AbortRunningDownload();
+void ClearCachesForTitle();
+void CopyPointedText();
+void OpenTestPlayDebugWindow();
+void ShowTestPlayPictureList();
+void ShowTestPlayVariableList();
+// Whether the test-play reload is installed: without it F11 shows no notice either.
+bool TestPlayReloadInstalled();
+void ReloadTestPlayGameData();
+
+std::string RestoreLogBackslashes(std::string text);
+void SaveDebugLogFile();

@@ -5,6 +5,7 @@
 #include "shell/error_reporter.h"
 #include "shell/shell_state.h"
 #include "variables/compiled_text.h"
+#include "variables/upcalls.h"
 #include "variables/variable_store.h"
 #include "variables/variables_state.h"
 
@@ -15,10 +16,7 @@
 
 namespace {
 
-std::string (*PictureNameLink)(int32_t number) = nullptr;
-
 constexpr VariableId SystemVariableZero = 9000000;
-constexpr const char* PictureNotFound = "<<NotFound>>";
 
 // The run of one compilation: its options and how many passes it needs.
 struct Compilation {
@@ -437,7 +435,7 @@ void CompileDatabaseCode(CompiledTail& text, const TextCode& code, Compilation& 
 }
 
 std::string PictureName(int32_t number) {
-    return PictureNameLink == nullptr ? PictureNotFound : UpToFirstZero(PictureNameLink(number));
+    return UpToFirstZero(PictureNameForText(number));
 }
 
 // Compiles the code at the front of the text; `next` is the position of the code after it,
@@ -492,10 +490,6 @@ void TakeFirstLineNumber(std::string& text) {
 }
 
 } // namespace
-
-void SetPictureNameLink(std::string (*pictureName)(int32_t number)) {
-    PictureNameLink = pictureName;
-}
 
 void CompileText(std::string& out, const CompileTextOptions& options, const std::string& source) {
     std::string text = source;

@@ -32,10 +32,6 @@ struct CompileTextOptions {
 // values out of range) are reported through ReportError and compilation goes on. Main thread.
 void CompileText(std::string& out, const CompileTextOptions& options, const std::string& source);
 
-// What "\pic[n]" is replaced by: the picture's text or file name. The picture floor installs it;
-// without it every picture is "<<NotFound>>".
-void SetPictureNameLink(std::string (*pictureName)(int32_t number));
-
 // The text with every legacy two-byte block prefix (0x01, code) replaced by the current prefix.
 // Only for texts known to be in the legacy form: a current block would be misread.
 std::string UpgradeLegacyTextBlocks(std::string text);

@@ -6,13 +6,11 @@
 #include "data/game_data.h"
 #include "shell/error_reporter.h"
 #include "shell/random_generator.h"
+#include "variables/upcalls.h"
 
 #include <algorithm>
 
 namespace {
-
-SystemValueAccess systemValueAccess;
-CharacterPropertyAccess characterPropertyAccess;
 
 constexpr int32_t CommonSelfSlots = 100;
 constexpr int32_t CommonSelfTextSlots = 5;
@@ -309,8 +307,7 @@ CharacterInfoId DecodeCharacterInfo(VariableId id) {
 int32_t GetCharacterInfo(VariableId id) {
     const CharacterInfoId info = DecodeCharacterInfo(id);
     int32_t value = 0;
-    if (characterPropertyAccess.getNumber == nullptr ||
-        !characterPropertyAccess.getNumber(info.character, info.property, value)) {
+    if (!ReadCharacterProperty(info.character, info.property, value)) {
         return info.party ? -1 : 0;
     }
     return info.property == GraphicProperty ? 0 : value;
@@ -318,16 +315,15 @@ int32_t GetCharacterInfo(VariableId id) {
 
 void SetCharacterInfo(VariableId id, int32_t value) {
     const CharacterInfoId info = DecodeCharacterInfo(id);
-    if (info.property != GraphicProperty && characterPropertyAccess.setNumber != nullptr) {
-        characterPropertyAccess.setNumber(info.character, info.property, value);
+    if (info.property != GraphicProperty) {
+        WriteCharacterProperty(info.character, info.property, value);
     }
 }
 
 std::string ReadCharacterGraphic(VariableId id) {
     const CharacterInfoId info = DecodeCharacterInfo(id);
     std::string file;
-    if (info.property != GraphicProperty || characterPropertyAccess.getGraphic == nullptr ||
-        !characterPropertyAccess.getGraphic(info.character, file)) {
+    if (info.property != GraphicProperty || !ReadCharacterGraphicFile(info.character, file)) {
         return VariableErrorText;
     }
     return file;
@@ -335,13 +331,11 @@ std::string ReadCharacterGraphic(VariableId id) {
 
 void WriteCharacterGraphic(VariableId id, const std::string& file) {
     const CharacterInfoId info = DecodeCharacterInfo(id);
-    if (characterPropertyAccess.setGraphic != nullptr) {
-        characterPropertyAccess.setGraphic(info.character, file);
-    }
+    WriteCharacterGraphicFile(info.character, file);
 }
 
 int32_t GetSystemValue(const VariableStore& store, int32_t n) {
-    return systemValueAccess.getValue ? systemValueAccess.getValue(store, n) : 0;
+    return AskedSystemValue(store, n);
 }
 
 // Identifiers 3,000,000 - 999,999,999 after the self variables.
@@ -365,27 +359,6 @@ int32_t GetUpperVariable(VariableStore& store, VariableId id) {
 }
 
 } // namespace
-
-namespace {
-constexpr int32_t NoMap = -1;
-const int32_t* currentMapNumber = &NoMap;
-} // namespace
-
-void SetCurrentMapNumber(const int32_t* number) {
-    currentMapNumber = number != nullptr ? number : &NoMap;
-}
-
-int32_t CurrentMapId() {
-    return *currentMapNumber;
-}
-
-void SetSystemValueAccess(SystemValueAccess access) {
-    systemValueAccess = access;
-}
-
-void SetCharacterPropertyAccess(CharacterPropertyAccess access) {
-    characterPropertyAccess = access;
-}
 
 void ConstructVariableStore(VariableStore& store, SystemValueHome* state) {
     store = VariableStore();
@@ -472,9 +445,7 @@ void variable_store_detail::SetOtherVariable(VariableStore& store, VariableId id
 }
 
 void SetSystemValue(VariableStore& store, int32_t n, int32_t value) {
-    if (systemValueAccess.setValue) {
-        systemValueAccess.setValue(store, n, value);
-    }
+    StoreAskedSystemValue(store, n, value);
 }
 
 std::string GetStringVariable(VariableStore& store, VariableId id, int32_t,
@@ -496,7 +467,7 @@ std::string GetStringVariable(VariableStore& store, VariableId id, int32_t,
                    : "";
     }
     if (InRange(id, 9900000, 9999999)) {
-        return systemValueAccess.getString ? systemValueAccess.getString(id - 9900000) : "";
+        return AskedSystemString(id - 9900000);
     }
     if (id >= 1000000000) {
         return GetDatabaseStringVariable(id, variableDatabase);
@@ -526,9 +497,7 @@ void SetStringVariable(VariableStore& store, VariableId id, const std::string& v
         GrowToHold(store.stringVariables, n);
         store.stringVariables[static_cast<size_t>(n)] = value;
     } else if (InRange(id, 9900000, 9999999)) {
-        if (systemValueAccess.setString) {
-            systemValueAccess.setString(id - 9900000, value);
-        }
+        StoreAskedSystemString(id - 9900000, value);
     } else if (id >= 1000000000) {
         SetDatabaseStringVariable(id, value, variableDatabase);
     } else if (IsCharacterInfoId(id) && id % 10 == GraphicProperty) {

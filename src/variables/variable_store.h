@@ -14,35 +14,10 @@ struct VariableStore;
 
 using VariableId = int32_t;
 
-// Where system values and texts live is not the store's business; it asks these. Unset entries
-// behave as a store without a bound state: numbers 0, texts empty, writes dropped.
-struct SystemValueAccess {
-    int32_t (*getValue)(const VariableStore& store, int32_t n) = nullptr;
-    void (*setValue)(VariableStore& store, int32_t n, int32_t value) = nullptr;
-    std::string (*getString)(int32_t n) = nullptr;
-    void (*setString)(int32_t n, const std::string& text) = nullptr;
-};
-void SetSystemValueAccess(SystemValueAccess access);
-// System value n of the store, as identifier 9,000,000 + n reads and writes it.
+// System value n of the store, as identifier 9,000,000 + n reads and writes it. Where system
+// values and texts live, and the characters whose properties identifiers 9,100,000 - 9,189,999
+// reach, is not the store's business: it asks the floors above (variables/upcalls.h).
 void SetSystemValue(VariableStore& store, int32_t n, int32_t value);
-
-// The characters whose properties identifiers 9,100,000 - 9,189,999 read and write live on the
-// map floor above; the application installs what reaches them. A character is named by its
-// reference number: 0 and up a map event of the current map, -2 the player, -3 to -7 party members
-// 1 to 5. Properties 0 to 8 are numbers, 9 the graphic file. Every entry returns false, changing
-// nothing, when the character does not exist; unset entries behave as if no character existed.
-struct CharacterPropertyAccess {
-    bool (*getNumber)(int32_t character, int32_t property, int32_t& value) = nullptr;
-    bool (*setNumber)(int32_t character, int32_t property, int32_t value) = nullptr;
-    bool (*getGraphic)(int32_t character, std::string& file) = nullptr;
-    bool (*setGraphic)(int32_t character, const std::string& file) = nullptr;
-};
-void SetCharacterPropertyAccess(CharacterPropertyAccess access);
-
-// The number of the current map, whose event self variables an access reaches. The map floor
-// installs where its live map keeps the number; until then there is no map (-1).
-void SetCurrentMapNumber(const int32_t* number);
-int32_t CurrentMapId();
 
 struct VariableStore {
     SystemValueHome* state = nullptr;

@@ -5,7 +5,6 @@
 // test acts at each poll of an overlay's wait and reads the page it shows.
 
 #include "app/context.h"
-#include "app/hotkey_links.h"
 #include "catalog/catalog.h"
 #include "picture/picture_fixture.h"
 #include "platform/window/default_font.h"
@@ -98,7 +97,6 @@ protected:
         ASSERT_TRUE(screen) << error;
         SetMainWindow(window.get(), screen.get());
         platform::InstallFontEngine(std::make_unique<platform::FixedAdvanceFontEngine>(10, true));
-        InstallHotkeyLinks();
         screen->ClearDrawTarget({kBackground[0], kBackground[1], kBackground[2]});
         device.afterSample = [this](int sample) { Step(sample); };
     }

@@ -19,6 +19,7 @@
 #include "shell/recording_window_frame.h"
 #include "shell/screenshot.h"
 #include "shell/stepped_input_device.h"
+#include "shell/upcalls.h"
 #include "shell/window_frame.h"
 
 #include <functional>
@@ -71,15 +72,15 @@ protected:
     }
 
     static void InstallTestPlayLinks() {
-        HotkeyLinks links;
-        links.openDebugWindow = [] {
+        ShellUpcalls upcalls;
+        upcalls.openDebugWindow = [] {
             ++debugWindowOpens;
             ctx().DebugWindowOpen = true;
         };
-        links.showPictureList = [] { ++pictureListShows; };
-        links.showVariableList = [] { ++variableListShows; };
-        links.reloadTestPlayData = [] { ++testPlayReloads; };
-        SetHotkeyLinks(links);
+        upcalls.showPictureList = [] { ++pictureListShows; };
+        upcalls.showVariableList = [] { ++variableListShows; };
+        upcalls.reloadTestPlayData = [] { ++testPlayReloads; };
+        InstallShellUpcalls(upcalls);
     }
 
     TempFolder folder;
@@ -120,6 +121,25 @@ TEST_F(HotkeysTest, F5CyclesTheSpeedAndThreePressesReturnToTheStart) {
         EXPECT_EQ(ctx().shell.FrameSkip, expected);
         EXPECT_FLOAT_EQ(ctx().activeGameState.time.GameSpeedFactor, factors[press]);
     }
+}
+
+// With nothing of the game installed above the shell, F5 steps the shell's own frame skip and
+// F11 in test play reloads nothing, so it neither shows the notice nor asks for a new scene.
+TEST_F(HotkeysTest, WithoutTheGameAboveF5StepsTheShellsFrameSkipAndF11ReloadsNothing) {
+    InstallShellUpcalls({});
+    const int32_t gameSpeed = ctx().activeGameState.time.FrameSkipMode;
+    ctx().shell.FrameSkip = 1;
+    Press({kF5});
+    EXPECT_EQ(ctx().shell.FrameSkip, 2);
+    Press({kF5});
+    EXPECT_EQ(ctx().shell.FrameSkip, 0);
+    EXPECT_EQ(ctx().activeGameState.time.FrameSkipMode, gameSpeed);
+
+    ctx().shell.TestPlayMode = true;
+    ctx().appState.SceneRefreshPending = false;
+    Press({kF11});
+    EXPECT_FALSE(ctx().appState.SceneRefreshPending);
+    EXPECT_EQ(frame.TakeCalls(), "");
 }
 
 TEST_F(HotkeysTest, F8AlternatesTheInformationModeAndF9TogglesTheCursorLock) {

@@ -4,6 +4,7 @@
 #include "text/choice_window.h"
 #include "text/message_window.h"
 #include "text/text_state.h"
+#include "variables/upcalls.h"
 
 #include <gmock/gmock.h>
 #include <memory>
@@ -42,8 +43,8 @@ protected:
 
 TEST_F(MessageCommandTest, AMessageWithItsChoicesOpensBothAndTheContextWaits) {
     // System value 10 answers 3, wherever the system values live.
-    SetSystemValueAccess(
-        {.getValue = [](const VariableStore&, int32_t n) { return n == 10 ? 3 : 0; }});
+    InstallVariablesUpcalls(
+        {.systemValue = [](const VariableStore&, int32_t n) { return n == 10 ? 3 : 0; }});
     auto list = CommandList({Command(Message, {}, 0, {"Hello"}),
                              Command(Choices, {SubCode(2, 3)}, 0, {"yes", "no"}),
                              Command(ChoiceCase, {2}, 0), Command(ChoiceCase, {3}, 0)});
@@ -64,7 +65,7 @@ TEST_F(MessageCommandTest, AMessageWithItsChoicesOpensBothAndTheContextWaits) {
     EXPECT_EQ(h.message.MessageSettingSnapshot, 3);
     EXPECT_EQ(h.message.MessageWaiter, &context);
     EXPECT_EQ(h.choices.ChoiceWaiter, &context);
-    SetSystemValueAccess({});
+    InstallVariablesUpcalls({});
     EXPECT_EQ(message.renderer.sourceCommonEvent, 0);
     EXPECT_EQ(message.renderer.sourceLine, 0);
 

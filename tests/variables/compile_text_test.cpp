@@ -1,5 +1,7 @@
 #include "interpreter/interpreter_test.h"
+#include "map/interpreter_links.h"
 #include "variables/compiled_text.h"
+#include "variables/upcalls.h"
 
 #include <filesystem>
 #include <initializer_list>
@@ -52,7 +54,7 @@ protected:
         SetVar(1000042, 99);
         SetVar(15000103, 8);
         SetStringVariable(store(), 15000106, "cs");
-        SetSystemValueAccess({&SystemValue, nullptr, &SystemString, nullptr});
+        InstallVariablesUpcalls(TestAnswers());
 
         Database& user = ctx().UserDatabase;
         user.definitions[0].dataNames = {R"(\udb[0:1])", R"(D\v[1])"};
@@ -62,9 +64,17 @@ protected:
         NumberCell(ctx().VariableDatabase, 0, 2, 0) = -3;
     }
     void TearDown() override {
-        SetSystemValueAccess({});
-        SetPictureNameLink(nullptr);
+        InstallVariablesUpcalls({});
         InterpreterTest::TearDown();
+    }
+
+    // The test's system values and strings, and the live map's number.
+    static VariablesUpcalls TestAnswers() {
+        VariablesUpcalls upcalls;
+        upcalls.systemValue = &SystemValue;
+        upcalls.systemString = &SystemString;
+        upcalls.currentMapNumber = &LiveMapNumber;
+        return upcalls;
     }
 
     static std::string Compile(const std::string& source, bool variablesOnly = false) {
@@ -190,7 +200,9 @@ TEST_F(CompileTextTest, NarrowingOutOfRangeIsReportedInTestPlayOnly) {
 }
 
 TEST_F(CompileTextTest, VariableCodesReadTheLiveStore) {
-    SetPictureNameLink(&PictureNameOf);
+    VariablesUpcalls upcalls = TestAnswers();
+    upcalls.pictureName = &PictureNameOf;
+    InstallVariablesUpcalls(upcalls);
     const CompileCase cases[] = {
         {R"(\v[\v[1]])", "42"},
         {R"(a\v[3]b)", "a-7b"},
@@ -273,13 +285,13 @@ TEST_F(CompileTextTest, FirstLineNumberIsStoredInSystemVariableZero) {
     int32_t stored = -1;
     static int32_t* storedValue = nullptr;
     storedValue = &stored;
-    SetSystemValueAccess({&SystemValue,
-                          [](VariableStore&, int32_t n, int32_t value) {
-                              if (n == 0) {
-                                  *storedValue = value;
-                              }
-                          },
-                          &SystemString, nullptr});
+    VariablesUpcalls upcalls = TestAnswers();
+    upcalls.setSystemValue = [](VariableStore&, int32_t n, int32_t value) {
+        if (n == 0) {
+            *storedValue = value;
+        }
+    };
+    InstallVariablesUpcalls(upcalls);
     CompileTextOptions options;
     options.firstLineNumber = true;
     std::string out;

@@ -2,6 +2,7 @@
 #include "data/database_builders.h"
 #include "interpreter/interpreter_test.h"
 #include "shell/random_generator.h"
+#include "variables/upcalls.h"
 #include "variables/variable_store.h"
 
 #include <filesystem>
@@ -15,7 +16,7 @@ namespace {
 class VariableStoreTest : public InterpreterTest {
 protected:
     void TearDown() override {
-        SetSystemValueAccess({});
+        InstallVariablesUpcalls({});
         InterpreterTest::TearDown();
     }
 
@@ -282,15 +283,15 @@ SystemCalls systemCalls;
 TEST_F(VariableStoreTest, SystemValuesAndStringsGoThroughTheirAccess) {
     EXPECT_EQ(GetVariable(store(), 9000005), 0); // no access: a store without a bound state
     systemCalls = {};
-    SetSystemValueAccess({
-        .getValue = [](const VariableStore&, int32_t n) { return n * 10; },
-        .setValue =
+    InstallVariablesUpcalls({
+        .systemValue = [](const VariableStore&, int32_t n) { return n * 10; },
+        .setSystemValue =
             [](VariableStore&, int32_t n, int32_t value) {
                 systemCalls.lastSetNumber = n;
                 systemCalls.lastSetValue = value;
             },
-        .getString = [](int32_t n) { return "string " + std::to_string(n); },
-        .setString =
+        .systemString = [](int32_t n) { return "string " + std::to_string(n); },
+        .setSystemString =
             [](int32_t n, const std::string& text) {
                 systemCalls.lastStringNumber = n;
                 systemCalls.lastString = text;
@@ -309,6 +310,33 @@ TEST_F(VariableStoreTest, SystemValuesAndStringsGoThroughTheirAccess) {
     SetVariable(store(), 9900004, 1); // numbers into system strings are ignored
     EXPECT_EQ(systemCalls.lastSetNumber, 7);
     EXPECT_EQ(GetStringVariable(store(), 9000005), "<<ERROR>>");
+    EXPECT_EQ(Reports(), 0u);
+}
+
+// The current map is the live map's, asked at each access. With nothing installed above, the
+// store stands alone: no map, system values 0 and texts empty, and no character (a map event's
+// property reads 0, a party member's -1, a graphic the error text).
+TEST_F(VariableStoreTest, WhatTheStoreAsksAboveFollowsTheLiveGameOrHasItsNeutralAnswer) {
+    EXPECT_EQ(CurrentMapId(), 3);
+    ctx().gameMap.CurrentMapId = 8;
+    EXPECT_EQ(CurrentMapId(), 8);
+
+    InstallVariablesUpcalls({});
+    EXPECT_EQ(CurrentMapId(), -1);
+    EXPECT_EQ(PictureNameForText(1), "<<NotFound>>");
+    const struct {
+        VariableId id;
+        int32_t number;
+        const char* text;
+    } cases[] = {
+        {9000005, 0, "<<ERROR>>"}, {9900002, 0, ""},           {9100002, 0, "<<ERROR>>"},
+        {9100009, 0, "<<ERROR>>"}, {9180000, -1, "<<ERROR>>"}, {9180009, -1, "<<ERROR>>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(GetVariable(store(), c.id), c.number);
+        EXPECT_EQ(GetStringVariable(store(), c.id), c.text);
+    }
     EXPECT_EQ(Reports(), 0u);
 }
 
