@@ -171,6 +171,7 @@ bool ResetPass(MapScene& scene, bool& databasesLoaded) {
     context.mapFrame = MapFrameState();
     context.screenTransition = ScreenTransitionState();
     context.messages = MessageWindowsState();
+    context.messageWindowShown = 0;
     RememberSoundListSizes();
     ReloadVariableDatabase(services);
     ReplaceStateRecords(services);

@@ -10,7 +10,6 @@
 #include "app/startup.h"
 #include "app/system_strings.h"
 #include "app/system_value_access.h"
-#include "app/text_links.h"
 #include "commands/commands.h"
 #include "commands/upcalls.h"
 #include "data/download.h"
@@ -108,7 +107,7 @@ void InstallUpcalls() {
     InstallVariablesUpcalls(VariablesAnswers());
     InstallInterpreterUpcalls(InterpreterAnswers());
     InstallMapUpcalls(
-        {&MessageOrChoiceWindowShown, &PlayChannelSound, &PlaySoundFile, &ApplyListVolume});
+        {&PlayChannelSound, &PlaySoundFile, &ApplyListVolume});
     InstallTextUpcalls({&PlaySoundEffect, &DrawWindowFrame});
     InstallSaveUpcalls(LoadedGameSceneUpcalls());
     InstallCommandsUpcalls({&RestartGame});

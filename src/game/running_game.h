@@ -1,6 +1,7 @@
 #pragma once
 // The running game's floor part of the long-lived state: the record of the running game, the
-// graphic cache and the screen transition, which map, text and picture all read.
+// graphic cache, the screen transition and whether a message window is up, which map, text and
+// picture all read.
 
 #include "game/active_game_state.h"
 #include "game/graphic_cache.h"
@@ -11,6 +12,9 @@ struct RunningGame {
     ActiveGameState activeGameState;
     GraphicCache graphicCache;
     ScreenTransitionState screenTransition;
+    // Set by the text floor while the message or the choice window is on screen: the player then
+    // takes no input. Every reset pass clears it with the windows.
+    uint8_t messageWindowShown = 0;
 };
 
 inline LiveRecord<RunningGame> liveRunningGame;

@@ -12,10 +12,6 @@ void InstallMapUpcalls(const MapUpcalls& upcalls) {
     installedMapUpcalls = upcalls;
 }
 
-bool MessageOrChoiceWindowOpen() {
-    return installedMapUpcalls.windowOpen != nullptr && installedMapUpcalls.windowOpen();
-}
-
 void PlayMapChannelSound(int32_t channel, int32_t entry, int32_t fadeFrames, int32_t startPosition,
                          int32_t option) {
     if (installedMapUpcalls.playChannelSound != nullptr) {

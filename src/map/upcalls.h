@@ -1,13 +1,11 @@
 #pragma once
-// What the map asks of the floors above it: whether a message or choice window is open, and the
-// sounds of the map and of move routes. The application installs them when it makes its context;
-// until then no window is open and nothing sounds.
+// What the map asks of the floors above it: the sounds of the map and of move routes. The
+// application installs them when it makes its context; until then nothing sounds.
 
 #include <cstdint>
 #include <string>
 
 struct MapUpcalls {
-    bool (*windowOpen)() = nullptr;
     void (*playChannelSound)(int32_t channel, int32_t entry, int32_t fadeFrames,
                              int32_t startPosition, int32_t option) = nullptr;
     int32_t (*playSoundFile)(int32_t channel, int32_t fadeFrames, int32_t loopItem, int32_t volume,
@@ -17,7 +15,6 @@ struct MapUpcalls {
 
 void InstallMapUpcalls(const MapUpcalls& upcalls);
 
-bool MessageOrChoiceWindowOpen();
 void PlayMapChannelSound(int32_t channel, int32_t entry, int32_t fadeFrames, int32_t startPosition,
                          int32_t option);
 // Registers a file name in a spare entry of the channel's list; the entry to play, -10 when

@@ -131,7 +131,7 @@ void BuildChoices(ChoiceWindow& window, MessageWindowsState& handover, const Tex
 void OpenPendingChoices(ChoiceWindow& window, MessageWindowsState& handover,
                         const TextGameValues& game) {
     window.open = 1;
-    handover.WindowShown = 1;
+    runningGame().messageWindowShown = 1;
     window.shown = 1;
     window.openDelay = 4;
     BuildChoices(window, handover, game);
@@ -302,7 +302,7 @@ void CloseChoiceWindow() {
     handover.choices.ChoiceText.clear();
     handover.choices.ChoiceResultIndent = -1;
     handover.choices.ChoiceWaiter = nullptr;
-    handover.WindowShown = 0;
+    runningGame().messageWindowShown = 0;
     interpreterState().interpreter.CloseChoices = false;
     interpreterState().interpreter.CloseMessage = false;
     handover.ChoicesClosed = handover.ChoicesWithMessage;
@@ -353,7 +353,7 @@ void UpdateChoiceWindow() {
     }
     if (window->shown != 0) {
         window->shown = 0;
-        handover.WindowShown = 0;
+        runningGame().messageWindowShown = 0;
     }
     handover.CurrentChoice = -1;
 }

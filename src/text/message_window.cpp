@@ -2,6 +2,7 @@
 
 #include "data/database_access.h"
 #include "data/game_data.h"
+#include "game/running_game.h"
 #include "interpreter/interpreter_state.h"
 #include "platform/gl/renderer.h"
 #include "shell/shell_state.h"
@@ -39,7 +40,7 @@ void PlaceWindow(MessageWindow& window, const TextGameValues& game) {
 void OpenPendingMessage(MessageWindow& window, MessageWindowsState& handover,
                         const TextGameValues& game) {
     window.open = 1;
-    handover.WindowShown = 1;
+    runningGame().messageWindowShown = 1;
     window.renderer.typingSpeed = game.messageSpeed;
     window.renderer.laidOutText.clear();
     window.renderer.text = handover.message.MessageText;
@@ -171,7 +172,7 @@ void CloseMessageWindow() {
     handover.message.MessageText.clear();
     handover.message.MessageSource = -1;
     handover.message.MessageWaiter = nullptr;
-    handover.WindowShown = 0;
+    runningGame().messageWindowShown = 0;
     handover.ChoicesWithMessage = 0;
     handover.ChoicesClosed = 0;
 }
@@ -202,7 +203,7 @@ void UpdateMessageWindow() {
         OpenPendingMessage(*window, handover, game);
     } else if (window->placed == 1) {
         window->placed = 0;
-        handover.WindowShown = 0;
+        runningGame().messageWindowShown = 0;
     }
 }
 

@@ -54,8 +54,6 @@ struct MessageWindowsState {
     uint8_t ChoicesWithMessage = 0;
     // Set by the choice window's close to ChoicesWithMessage: the message then closes too.
     uint8_t ChoicesClosed = 0;
-    // Set while the message or the choice window is on screen.
-    uint8_t WindowShown = 0;
     // Published by the message window every update.
     int32_t MessageWindowOpen = 0;
     uint8_t MessageFullyShown = 0;

@@ -3,6 +3,7 @@
 // for them, and frames run in the frame update's order (choice window, then message window, then
 // their drawing) with the input of one frame.
 
+#include "game/running_game.h"
 #include "interpreter/interpreter_state.h"
 #include "text/choice_window.h"
 #include "text/message_window.h"
