@@ -17,6 +17,7 @@
 #include "data/game_dat.h"
 #include "picture/screen_transition.h"
 #include "platform/audio/audio_output.h"
+#include "platform/audio/decoder_libraries.h"
 #include "platform/os/close_request.h"
 #include "platform/os/display.h"
 #include "platform/os/files.h"
@@ -340,6 +341,9 @@ void OpenMainWindow(const ScreenChoice& choice) {
         ShutdownGame();
     }
     UpdateWindowTitle(0);
+    // The sound and movie decoders' libraries load while start-up waits, so that the first frame,
+    // which may well start an Ogg sound, need not wait for them.
+    platform::LoadDecoderLibrariesInBackground();
     for (int i = 0; i < 11; ++i) {
         platform::WaitMilliseconds(16);
     }
