@@ -211,6 +211,10 @@ void BeginBackgroundStart() {
         if (midi) {
             start.synth = OpenGameMidiSynth();
         }
+        // Then the sound and movie decoders' libraries, so that the first frame, which may well
+        // start an Ogg sound, need not wait for them. Not sooner: the loader takes one library at
+        // a time, and the synthesiser's is needed first.
+        platform::LoadDecoderLibrariesInBackground();
     });
 }
 
@@ -341,9 +345,6 @@ void OpenMainWindow(const ScreenChoice& choice) {
         ShutdownGame();
     }
     UpdateWindowTitle(0);
-    // The sound and movie decoders' libraries load while start-up waits, so that the first frame,
-    // which may well start an Ogg sound, need not wait for them.
-    platform::LoadDecoderLibrariesInBackground();
     for (int i = 0; i < 11; ++i) {
         platform::WaitMilliseconds(16);
     }

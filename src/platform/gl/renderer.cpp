@@ -136,10 +136,7 @@ bool BuildGpu(RendererGpu& gpu, int width, int height, std::string& error) {
     gpu.white = MakeTextureStore(gpu.state, 1, 1, white, false, false);
     std::string reason;
     gpu.sprite = SpriteProgram::Build(reason);
-    if (gpu.sprite) {
-        gpu.filters = FilterPrograms::Build(reason);
-    }
-    if (!gpu.sprite || !gpu.filters) {
+    if (!gpu.sprite) {
         return Fail(reason, error);
     }
     gpu.batch.emplace(gpu.state, *gpu.sprite);

@@ -84,6 +84,7 @@ struct MovieEntry {
 struct RendererGpu {
     GlStateCache state;
     std::optional<SpriteProgram> sprite;
+    // Made at the first filter.
     std::optional<FilterPrograms> filters;
     std::optional<SpriteBatch> batch;
     std::optional<QuadBuffer> quad;
