@@ -17,6 +17,7 @@
 #include "data/game_dat.h"
 #include "picture/screen_transition.h"
 #include "platform/audio/audio_output.h"
+#include "platform/audio/decoder_libraries.h"
 #include "platform/os/close_request.h"
 #include "platform/os/display.h"
 #include "platform/os/files.h"
@@ -210,6 +211,10 @@ void BeginBackgroundStart() {
         if (midi) {
             start.synth = OpenGameMidiSynth();
         }
+        // Then the sound and movie decoders' libraries, so that the first frame, which may well
+        // start an Ogg sound, need not wait for them. Not sooner: the loader takes one library at
+        // a time, and the synthesiser's is needed first.
+        platform::LoadDecoderLibrariesInBackground();
     });
 }
 

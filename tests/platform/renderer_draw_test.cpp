@@ -203,6 +203,43 @@ TEST_F(RendererTest, RenderTargetsKeepTheirTopRowOnTop) {
     EXPECT_EQ(renderer->GetDrawTarget(), platform::BackScreen);
 }
 
+// A target made after another of its size was deleted starts empty, however it was deleted; a
+// sub-image of a deleted target keeps showing what was drawn into it.
+TEST_F(RendererTest, NewRenderTargetsStartEmptyAfterOthersWereDeleted) {
+    for (const bool withAlpha : {false, true}) {
+        for (const bool deleteAll : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "alpha " << withAlpha << ", all " << deleteAll);
+            const int old = renderer->CreateRenderTargetImage(8, 8, withAlpha);
+            const int kept = renderer->CreateRenderTargetImage(8, 8, withAlpha);
+            for (const int target : {old, kept}) {
+                ASSERT_TRUE(renderer->SetDrawTarget(target));
+                renderer->DrawShapeBox(0, 0, 8, 8, {200, 0, 0}, true);
+            }
+            const int part = renderer->CreateSubImage(0, 0, 8, 8, kept);
+            if (deleteAll) {
+                renderer->DeleteAllImages();
+            } else {
+                ASSERT_TRUE(renderer->DeleteHandle(old));
+                ASSERT_TRUE(renderer->DeleteHandle(kept));
+            }
+            const int first = renderer->CreateRenderTargetImage(8, 8, withAlpha);
+            const int second = renderer->CreateRenderTargetImage(8, 8, withAlpha);
+            ASSERT_TRUE(renderer->SetDrawTarget(platform::BackScreen));
+            screen->ClearDrawTarget({0, 90, 0});
+            renderer->DrawImage(0, 0, first, true);
+            renderer->DrawImage(20, 0, second, true);
+            renderer->DrawImage(40, 0, part, true);
+            const auto pixels = screen->ReadPixels();
+            // Transparent with alpha, opaque black without.
+            const Pixel empty = withAlpha ? Rgb(0, 90, 0) : Rgb(0, 0, 0);
+            EXPECT_EQ(pixels.At(3, 3), empty);
+            EXPECT_EQ(pixels.At(23, 3), empty);
+            EXPECT_EQ(pixels.At(43, 3), deleteAll ? Rgb(0, 90, 0) : Rgb(200, 0, 0));
+            renderer->DeleteAllImages();
+        }
+    }
+}
+
 TEST_F(RendererTest, DrawTargetToCpuImageAndBack) {
     screen->ClearDrawTarget({10, 20, 30});
     renderer->DrawShapeBox(4, 4, 6, 6, {200, 0, 0}, true);

@@ -17,16 +17,16 @@ namespace platform {
 namespace {
 
 struct PacketDeleter {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+    void operator()(AVPacket* packet) const { Ffmpeg().av_packet_free(&packet); }
 };
 struct FrameDeleter {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+    void operator()(AVFrame* frame) const { Ffmpeg().av_frame_free(&frame); }
 };
 struct CodecDeleter {
-    void operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
+    void operator()(AVCodecContext* codec) const { Ffmpeg().avcodec_free_context(&codec); }
 };
 struct ConverterDeleter {
-    void operator()(SwrContext* converter) const { swr_free(&converter); }
+    void operator()(SwrContext* converter) const { Ffmpeg().swr_free(&converter); }
 };
 
 // Decoded samples converted to interleaved floats in the output channels, each frame at its own
@@ -91,12 +91,12 @@ public:
         position_ = 0;
         if (frame > 0) {
             const AVStream& stream = *demuxer_->Stream();
-            const int64_t stamp =
-                av_rescale_q(frame + originFrames_, AVRational{1, rate_}, stream.time_base);
+            const int64_t stamp = Ffmpeg().av_rescale_q(frame + originFrames_, AVRational{1, rate_},
+                                                        stream.time_base);
             // A failed container seek leaves it at the start; skipping then reaches the frame.
-            if (av_seek_frame(demuxer_->format, demuxer_->stream, stamp, AVSEEK_FLAG_BACKWARD) >=
-                0) {
-                avcodec_flush_buffers(codec_.get());
+            if (Ffmpeg().av_seek_frame(demuxer_->format, demuxer_->stream, stamp,
+                                       AVSEEK_FLAG_BACKWARD) >= 0) {
+                Ffmpeg().avcodec_flush_buffers(codec_.get());
             }
         }
         skipTo_ = frame;
@@ -123,20 +123,20 @@ private:
 
     bool OpenCodec() {
         const AVStream& stream = *demuxer_->Stream();
-        const AVCodec* decoder = avcodec_find_decoder(stream.codecpar->codec_id);
+        const AVCodec* decoder = Ffmpeg().avcodec_find_decoder(stream.codecpar->codec_id);
         if (decoder == nullptr) {
             return false;
         }
-        codec_.reset(avcodec_alloc_context3(decoder));
-        if (!codec_ || avcodec_parameters_to_context(codec_.get(), stream.codecpar) < 0) {
+        codec_.reset(Ffmpeg().avcodec_alloc_context3(decoder));
+        if (!codec_ || Ffmpeg().avcodec_parameters_to_context(codec_.get(), stream.codecpar) < 0) {
             return false;
         }
         codec_->thread_count = 1;
-        if (avcodec_open2(codec_.get(), decoder, nullptr) < 0) {
+        if (Ffmpeg().avcodec_open2(codec_.get(), decoder, nullptr) < 0) {
             return false;
         }
-        packet_.reset(av_packet_alloc());
-        frame_.reset(av_frame_alloc());
+        packet_.reset(Ffmpeg().av_packet_alloc());
+        frame_.reset(Ffmpeg().av_frame_alloc());
         converter_.reset();
         return packet_ && frame_;
     }
@@ -147,16 +147,17 @@ private:
         const AVRational timeBase = demuxer_->Stream()->time_base;
         int64_t first = std::numeric_limits<int64_t>::max();
         int64_t end = std::numeric_limits<int64_t>::min();
-        while (av_read_frame(demuxer_->format, packet_.get()) >= 0) {
+        while (Ffmpeg().av_read_frame(demuxer_->format, packet_.get()) >= 0) {
             const int64_t stamp = packet_->pts != AV_NOPTS_VALUE ? packet_->pts : packet_->dts;
             if (packet_->stream_index == demuxer_->stream && stamp != AV_NOPTS_VALUE &&
                 stamp < std::numeric_limits<int64_t>::max() / 2 && stamp > -(int64_t{1} << 60)) {
                 const AVRational samples{1, rate_};
-                first = std::min(first, av_rescale_q(stamp, timeBase, samples));
-                end = std::max(end, av_rescale_q(stamp + std::max<int64_t>(0, packet_->duration),
-                                                 timeBase, samples));
+                first = std::min(first, Ffmpeg().av_rescale_q(stamp, timeBase, samples));
+                end = std::max(
+                    end, Ffmpeg().av_rescale_q(stamp + std::max<int64_t>(0, packet_->duration),
+                                               timeBase, samples));
             }
-            av_packet_unref(packet_.get());
+            Ffmpeg().av_packet_unref(packet_.get());
         }
         return end > first ? end - first : 0;
     }
@@ -164,24 +165,24 @@ private:
     // The library takes the input layout as a pointer to non-const.
     bool MakeConverter(AVFrame& frame) {
         AVChannelLayout out{};
-        av_channel_layout_default(&out, channels_);
+        Ffmpeg().av_channel_layout_default(&out, channels_);
         SwrContext* made = nullptr;
-        const int result = swr_alloc_set_opts2(
+        const int result = Ffmpeg().swr_alloc_set_opts2(
             &made, &out, AV_SAMPLE_FMT_FLT, rate_, &frame.ch_layout,
             static_cast<AVSampleFormat>(frame.format), frame.sample_rate, 0, nullptr);
-        av_channel_layout_uninit(&out);
+        Ffmpeg().av_channel_layout_uninit(&out);
         converter_.reset(made);
-        return result >= 0 && swr_init(made) >= 0;
+        return result >= 0 && Ffmpeg().swr_init(made) >= 0;
     }
 
     // Decodes the next frame into pending_, dropping the samples before skipTo_; false at the end
     // of the stream or on an error the decoder cannot pass.
     bool Fill() {
         for (;;) {
-            const int received = avcodec_receive_frame(codec_.get(), frame_.get());
+            const int received = Ffmpeg().avcodec_receive_frame(codec_.get(), frame_.get());
             if (received == 0) {
                 const bool kept = Convert();
-                av_frame_unref(frame_.get());
+                Ffmpeg().av_frame_unref(frame_.get());
                 if (kept) {
                     return true;
                 }
@@ -198,13 +199,13 @@ private:
 
     bool SendNextPacket() {
         for (;;) {
-            if (av_read_frame(demuxer_->format, packet_.get()) < 0) {
+            if (Ffmpeg().av_read_frame(demuxer_->format, packet_.get()) < 0) {
                 drained_ = true;
-                return avcodec_send_packet(codec_.get(), nullptr) >= 0;
+                return Ffmpeg().avcodec_send_packet(codec_.get(), nullptr) >= 0;
             }
             const bool ours = packet_->stream_index == demuxer_->stream;
-            const int sent = ours ? avcodec_send_packet(codec_.get(), packet_.get()) : -1;
-            av_packet_unref(packet_.get());
+            const int sent = ours ? Ffmpeg().avcodec_send_packet(codec_.get(), packet_.get()) : -1;
+            Ffmpeg().av_packet_unref(packet_.get());
             // Other streams' packets, and damaged ones of ours, are passed over.
             if (sent >= 0) {
                 return true;
@@ -224,7 +225,7 @@ private:
         const int64_t stamp = frame.best_effort_timestamp;
         if (stamp != AV_NOPTS_VALUE) {
             const int64_t at =
-                av_rescale_q(stamp, demuxer_->Stream()->time_base, AVRational{1, rate_});
+                Ffmpeg().av_rescale_q(stamp, demuxer_->Stream()->time_base, AVRational{1, rate_});
             if (!originKnown_) {
                 originFrames_ = at;
                 originKnown_ = true;
@@ -233,9 +234,9 @@ private:
         }
         pending_.resize(static_cast<size_t>(frame.nb_samples) * Width());
         auto* target = reinterpret_cast<uint8_t*>(pending_.data());
-        const int converted =
-            swr_convert(converter_.get(), &target, frame.nb_samples,
-                        const_cast<const uint8_t**>(frame.extended_data), frame.nb_samples);
+        const int converted = Ffmpeg().swr_convert(converter_.get(), &target, frame.nb_samples,
+                                                   const_cast<const uint8_t**>(frame.extended_data),
+                                                   frame.nb_samples);
         pending_.resize(static_cast<size_t>(std::max(0, converted)) * Width());
         const int64_t start = nextFrame_;
         nextFrame_ += std::max(0, converted);
@@ -266,8 +267,7 @@ private:
 } // namespace
 
 std::unique_ptr<SoundDecoder> OpenMovieAudio(SoundBytes file) {
-    QuietMovieLibraryLog();
-    if (!file) {
+    if (!file || !MovieLibraryReady()) {
         return nullptr;
     }
     auto decoder = std::make_unique<MovieAudioDecoder>(std::move(file));

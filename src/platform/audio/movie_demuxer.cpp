@@ -51,45 +51,55 @@ int64_t SeekMovieInput(void* opaque, int64_t offset, int whence) {
 
 } // namespace
 
-void QuietMovieLibraryLog() {
+bool MovieLibraryReady() {
+    if (!FfmpegAvailable()) {
+        return false;
+    }
     static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+    std::call_once(once, [] { Ffmpeg().av_log_set_level(AV_LOG_QUIET); });
+    return true;
 }
 
 MovieDemuxer::~MovieDemuxer() {
-    avformat_close_input(&format);
-    if (io != nullptr) {
-        av_freep(&io->buffer);
+    // Nothing was made when the libraries are missing.
+    if (format != nullptr) {
+        Ffmpeg().avformat_close_input(&format);
     }
-    avio_context_free(&io);
+    if (io != nullptr) {
+        Ffmpeg().av_freep(&io->buffer);
+        Ffmpeg().avio_context_free(&io);
+    }
 }
 
 bool MovieDemuxer::Open(const std::vector<uint8_t>& bytes, AVMediaType kind) {
     input.bytes = &bytes;
-    auto* buffer = static_cast<uint8_t*>(av_malloc(kIoBufferSize));
+    if (!MovieLibraryReady()) {
+        return false;
+    }
+    auto* buffer = static_cast<uint8_t*>(Ffmpeg().av_malloc(kIoBufferSize));
     if (buffer == nullptr) {
         return false;
     }
-    io = avio_alloc_context(buffer, kIoBufferSize, 0, &input, ReadMovieInput, nullptr,
-                            SeekMovieInput);
+    io = Ffmpeg().avio_alloc_context(buffer, kIoBufferSize, 0, &input, ReadMovieInput, nullptr,
+                                     SeekMovieInput);
     if (io == nullptr) {
-        av_free(buffer);
+        Ffmpeg().av_free(buffer);
         return false;
     }
-    format = avformat_alloc_context();
+    format = Ffmpeg().avformat_alloc_context();
     if (format == nullptr) {
         return false;
     }
     format->pb = io;
     format->flags |= AVFMT_FLAG_CUSTOM_IO;
     // On failure the library frees the context and nulls the pointer.
-    if (avformat_open_input(&format, nullptr, nullptr, nullptr) < 0) {
+    if (Ffmpeg().avformat_open_input(&format, nullptr, nullptr, nullptr) < 0) {
         return false;
     }
-    if (avformat_find_stream_info(format, nullptr) < 0) {
+    if (Ffmpeg().avformat_find_stream_info(format, nullptr) < 0) {
         return false;
     }
-    stream = av_find_best_stream(format, kind, -1, -1, nullptr, 0);
+    stream = Ffmpeg().av_find_best_stream(format, kind, -1, -1, nullptr, 0);
     return stream >= 0;
 }
 

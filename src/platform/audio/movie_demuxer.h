@@ -2,17 +2,17 @@
 // A movie file in memory opened with FFmpeg's demuxers, with one chosen stream: what the movie's
 // picture decoder and its sound decoder both read from. Platform-internal.
 
-extern "C" {
-#include <libavformat/avformat.h>
-}
+#include "platform/audio/ffmpeg_calls.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace platform {
 
-// The library's own messages about damaged files would go to standard error; once per process.
-void QuietMovieLibraryLog();
+// Loads FFmpeg's libraries at the first call and keeps their own messages about damaged files off
+// standard error; false when the libraries cannot be loaded (nothing can be decoded with them
+// then).
+bool MovieLibraryReady();
 
 // The file as the demuxer reads it.
 struct MemoryInput {

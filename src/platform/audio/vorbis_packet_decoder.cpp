@@ -18,16 +18,16 @@ namespace {
 constexpr size_t HeaderPackets = 3;
 
 struct CodecFree {
-    void operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
+    void operator()(AVCodecContext* codec) const { Ffmpeg().avcodec_free_context(&codec); }
 };
 struct FrameFree {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+    void operator()(AVFrame* frame) const { Ffmpeg().av_frame_free(&frame); }
 };
 struct PacketFree {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+    void operator()(AVPacket* packet) const { Ffmpeg().av_packet_free(&packet); }
 };
 struct BufferFree {
-    void operator()(AVBufferRef* buffer) const { av_buffer_unref(&buffer); }
+    void operator()(AVBufferRef* buffer) const { Ffmpeg().av_buffer_unref(&buffer); }
 };
 
 Speaker SpeakerOf(AVChannel channel) {
@@ -84,7 +84,9 @@ public:
     explicit VorbisPacketDecoder(const VorbisFacts& facts) : facts_(facts) {}
 
     bool Open(const std::vector<uint8_t>& file) {
-        QuietMovieLibraryLog();
+        if (!MovieLibraryReady()) {
+            return false;
+        }
         stream_ = ReadOggPackets(file);
         if (stream_.packets.size() <= HeaderPackets) {
             return false;
@@ -92,24 +94,24 @@ public:
         // The decoder reads a little past a packet's end; the packets are then handed over as
         // parts of one shared buffer, so that sending one does not copy it.
         stream_.bytes.resize(stream_.bytes.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
-        packetBytes_.reset(av_buffer_create(stream_.bytes.data(), stream_.bytes.size(), KeepBytes,
-                                            nullptr, AV_BUFFER_FLAG_READONLY));
-        const AVCodec* vorbis = avcodec_find_decoder(AV_CODEC_ID_VORBIS);
-        codec_.reset(vorbis == nullptr ? nullptr : avcodec_alloc_context3(vorbis));
-        frame_.reset(av_frame_alloc());
-        packet_.reset(av_packet_alloc());
+        packetBytes_.reset(Ffmpeg().av_buffer_create(stream_.bytes.data(), stream_.bytes.size(),
+                                                     KeepBytes, nullptr, AV_BUFFER_FLAG_READONLY));
+        const AVCodec* vorbis = Ffmpeg().avcodec_find_decoder(AV_CODEC_ID_VORBIS);
+        codec_.reset(vorbis == nullptr ? nullptr : Ffmpeg().avcodec_alloc_context3(vorbis));
+        frame_.reset(Ffmpeg().av_frame_alloc());
+        packet_.reset(Ffmpeg().av_packet_alloc());
         if (!packetBytes_ || !codec_ || !frame_ || !packet_) {
             return false;
         }
         const std::vector<uint8_t> setup = HeaderSetup(stream_);
         codec_->extradata =
-            static_cast<uint8_t*>(av_mallocz(setup.size() + AV_INPUT_BUFFER_PADDING_SIZE));
+            static_cast<uint8_t*>(Ffmpeg().av_mallocz(setup.size() + AV_INPUT_BUFFER_PADDING_SIZE));
         if (codec_->extradata == nullptr) {
             return false;
         }
         std::copy(setup.begin(), setup.end(), codec_->extradata);
         codec_->extradata_size = static_cast<int>(setup.size());
-        if (avcodec_open2(codec_.get(), vorbis, nullptr) < 0 ||
+        if (Ffmpeg().avcodec_open2(codec_.get(), vorbis, nullptr) < 0 ||
             codec_->sample_fmt != AV_SAMPLE_FMT_FLTP || codec_->sample_rate != facts_.rate ||
             codec_->ch_layout.nb_channels != facts_.channels) {
             return false;
@@ -125,7 +127,7 @@ public:
     std::vector<Speaker> Speakers() const override {
         std::vector<Speaker> speakers;
         for (int c = 0; c < codec_->ch_layout.nb_channels; ++c) {
-            speakers.push_back(SpeakerOf(av_channel_layout_channel_from_index(
+            speakers.push_back(SpeakerOf(Ffmpeg().av_channel_layout_channel_from_index(
                 &codec_->ch_layout, static_cast<unsigned>(c))));
         }
         return speakers;
@@ -171,8 +173,8 @@ public:
                 break;
             }
         }
-        avcodec_flush_buffers(codec_.get());
-        av_frame_unref(frame_.get());
+        Ffmpeg().avcodec_flush_buffers(codec_.get());
+        Ffmpeg().av_frame_unref(frame_.get());
         used_ = 0;
         next_ = prime;
         if (!DecodeNext() || frame_->nb_samples != 0) {
@@ -216,20 +218,20 @@ private:
 
     // Decodes the next packet into frame_; false at the end or on damage.
     bool DecodeNext() {
-        av_frame_unref(frame_.get());
+        Ffmpeg().av_frame_unref(frame_.get());
         used_ = 0;
         while (next_ < stream_.packets.size()) {
             const OggPacket& packet = stream_.packets[next_++];
             packet_->buf = packetBytes_.get();
             packet_->data = stream_.bytes.data() + packet.offset;
             packet_->size = static_cast<int>(packet.size);
-            const int sent = avcodec_send_packet(codec_.get(), packet_.get());
+            const int sent = Ffmpeg().avcodec_send_packet(codec_.get(), packet_.get());
             // The decoder took its own reference; packet_ never owns the buffer.
             packet_->buf = nullptr;
             if (sent < 0) {
                 return false;
             }
-            const int received = avcodec_receive_frame(codec_.get(), frame_.get());
+            const int received = Ffmpeg().avcodec_receive_frame(codec_.get(), frame_.get());
             if (received == 0) {
                 return frame_->format == AV_SAMPLE_FMT_FLTP &&
                        frame_->ch_layout.nb_channels == facts_.channels;

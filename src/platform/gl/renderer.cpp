@@ -136,10 +136,7 @@ bool BuildGpu(RendererGpu& gpu, int width, int height, std::string& error) {
     gpu.white = MakeTextureStore(gpu.state, 1, 1, white, false, false);
     std::string reason;
     gpu.sprite = SpriteProgram::Build(reason);
-    if (gpu.sprite) {
-        gpu.filters = FilterPrograms::Build(reason);
-    }
-    if (!gpu.sprite || !gpu.filters) {
+    if (!gpu.sprite) {
         return Fail(reason, error);
     }
     gpu.batch.emplace(gpu.state, *gpu.sprite);
@@ -189,6 +186,40 @@ std::shared_ptr<TextureStore> MakeTextureStore(GlStateCache& state, int width, i
     }
     return store;
 }
+
+namespace {
+
+void KeepSpareTarget(RendererGpu& gpu, std::shared_ptr<TextureStore> store) {
+    // A texture that another handle still shows (a sub-image, or the same store met twice) stays
+    // where it is.
+    constexpr size_t kSpareTargets = 4;
+    if (store == nullptr || !store->isRenderTarget || store.use_count() != 1) {
+        return;
+    }
+    NoteTextureChange();
+    if (gpu.spareTargets.size() == kSpareTargets) {
+        gpu.spareTargets.erase(gpu.spareTargets.begin());
+    }
+    gpu.spareTargets.push_back(std::move(store));
+}
+
+std::shared_ptr<TextureStore> TakeSpareTarget(RendererGpu& gpu, int width, int height,
+                                              bool hasAlpha) {
+    for (auto spare = gpu.spareTargets.begin(); spare != gpu.spareTargets.end(); ++spare) {
+        TextureStore& store = **spare;
+        if (store.width == width && store.height == height && store.hasAlpha == hasAlpha) {
+            std::shared_ptr<TextureStore> taken = std::move(*spare);
+            gpu.spareTargets.erase(spare);
+            // As a new target starts.
+            NoteTextureChange();
+            ClearStore(gpu.state, *taken, {});
+            return taken;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
 
 const ImageEntry* RendererGpu::FindImage(int handle) const {
     const auto found = images.find(handle);
@@ -357,7 +388,10 @@ int Renderer::CreateRenderTargetImage(int width, int height, bool withAlpha) {
     if (!ImageSizeAllowed(width, height)) {
         return NoHandle;
     }
-    auto store = MakeTextureStore(gpu_->state, width, height, nullptr, withAlpha, true);
+    auto store = TakeSpareTarget(*gpu_, width, height, withAlpha);
+    if (store == nullptr) {
+        store = MakeTextureStore(gpu_->state, width, height, nullptr, withAlpha, true);
+    }
     const int handle = store ? NewHandle() : NoHandle;
     if (handle != NoHandle) {
         gpu_->images[handle] = {std::move(store), {0, 0, width, height}};
@@ -371,9 +405,13 @@ bool Renderer::DeleteHandle(int handle) {
         return true;
     }
     gpu_->movies.erase(handle);
-    if (gpu_->images.erase(handle) == 0) {
+    const auto found = gpu_->images.find(handle);
+    if (found == gpu_->images.end()) {
         return false;
     }
+    std::shared_ptr<TextureStore> store = std::move(found->second.store);
+    gpu_->images.erase(found);
+    KeepSpareTarget(*gpu_, std::move(store));
     if (drawTarget_ == handle) {
         drawTarget_ = BackScreen;
     }
@@ -385,7 +423,16 @@ void Renderer::DeleteAllImages() {
     // The attachment's images (the glyph atlas's pages) go with the rest: it is dropped too, and
     // made afresh when next used, rather than drawing glyphs from handles that no longer exist.
     attachment_.reset();
+    std::vector<std::shared_ptr<TextureStore>> targets;
+    for (auto& [handle, entry] : gpu_->images) {
+        if (entry.store->isRenderTarget) {
+            targets.push_back(std::move(entry.store));
+        }
+    }
     gpu_->images.clear();
+    for (std::shared_ptr<TextureStore>& store : targets) {
+        KeepSpareTarget(*gpu_, std::move(store));
+    }
     gpu_->maskImages.clear();
     drawTarget_ = BackScreen;
 }

@@ -220,7 +220,9 @@ public:
     // tests set another. The mixer must outlive those movies.
     void SetMovieMixer(AudioMixer& mixer);
 
-    // Runs the filter over the image's pixels (for a sub-image, over its part only).
+    // Runs the filter over the image's pixels (for a sub-image, over its part only). False when
+    // the handle is not an image, or when the filters' programs, made at the first filter, cannot
+    // be made (logged).
     bool ApplyImageFilter(int image, const ImageFilter& filter);
 
     // The current draw target's pixels, top row first.

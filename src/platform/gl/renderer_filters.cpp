@@ -4,6 +4,7 @@
 #include "platform/gl/draw_counts.h"
 #include "platform/gl/renderer.h"
 #include "platform/gl/renderer_gpu.h"
+#include "platform/os/log.h"
 
 #include <epoxy/gl.h>
 
@@ -76,6 +77,15 @@ bool Renderer::ApplyImageFilter(int image, const ImageFilter& filter) {
     }
     Flush();
     RendererGpu& gpu = *gpu_;
+    // Made at the first filter rather than with the screen: start-up and most frames need none.
+    if (!gpu.filters) {
+        std::string reason;
+        gpu.filters = FilterPrograms::Build(reason);
+        if (!gpu.filters) {
+            LogWrite("Renderer: " + reason + "\n");
+            return false;
+        }
+    }
     TextureStore& store = *entry->store;
     const PixelArea area = entry->area;
     if (!EnsureScratch(gpu, area.width, area.height)) {

@@ -84,6 +84,7 @@ struct MovieEntry {
 struct RendererGpu {
     GlStateCache state;
     std::optional<SpriteProgram> sprite;
+    // Made at the first filter.
     std::optional<FilterPrograms> filters;
     std::optional<SpriteBatch> batch;
     std::optional<QuadBuffer> quad;
@@ -97,6 +98,9 @@ struct RendererGpu {
     int scratchWidth = 0;
     int scratchHeight = 0;
     uint64_t filterDrawCalls = 0;
+    // Render targets whose handles were deleted, kept for the next target of their size: making
+    // one costs the driver far more than clearing one (start-up makes and deletes several).
+    std::vector<std::shared_ptr<TextureStore>> spareTargets;
 
     std::unordered_map<int, ImageEntry> images;
     std::unordered_map<int, RgbaImage> cpuImages;

@@ -23,22 +23,22 @@ namespace movie_decoding {
 constexpr int64_t kFarAheadMicroseconds = 2'000'000;
 
 struct DecoderPacketDeleter {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+    void operator()(AVPacket* packet) const { Ffmpeg().av_packet_free(&packet); }
 };
 struct DecoderFrameDeleter {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+    void operator()(AVFrame* frame) const { Ffmpeg().av_frame_free(&frame); }
 };
 struct DecoderCodecDeleter {
-    void operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
+    void operator()(AVCodecContext* codec) const { Ffmpeg().avcodec_free_context(&codec); }
 };
 struct ScalerDeleter {
-    void operator()(SwsContext* scaler) const { sws_freeContext(scaler); }
+    void operator()(SwsContext* scaler) const { Ffmpeg().sws_freeContext(scaler); }
 };
 using PacketPtr = std::unique_ptr<AVPacket, DecoderPacketDeleter>;
 using FramePtr = std::unique_ptr<AVFrame, DecoderFrameDeleter>;
 
 int64_t ToMicroseconds(int64_t timestamp, AVRational timeBase) {
-    return av_rescale_q(timestamp, timeBase, AVRational{1, 1'000'000});
+    return Ffmpeg().av_rescale_q(timestamp, timeBase, AVRational{1, 1'000'000});
 }
 
 // Counts the stream's packets (one per frame) and finds where the last one ends, without
@@ -51,12 +51,12 @@ struct StreamSurvey {
 
 StreamSurvey SurveyStream(MovieDemuxer& demuxer) {
     StreamSurvey survey;
-    PacketPtr packet(av_packet_alloc());
+    PacketPtr packet(Ffmpeg().av_packet_alloc());
     if (!packet) {
         return survey;
     }
     const AVRational timeBase = demuxer.Stream()->time_base;
-    while (av_read_frame(demuxer.format, packet.get()) >= 0) {
+    while (Ffmpeg().av_read_frame(demuxer.format, packet.get()) >= 0) {
         if (packet->stream_index == demuxer.stream && survey.packets < INT32_MAX) {
             ++survey.packets;
             const int64_t stamp = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
@@ -68,7 +68,7 @@ StreamSurvey SurveyStream(MovieDemuxer& demuxer) {
                 survey.endMicroseconds = std::max(survey.endMicroseconds, end);
             }
         }
-        av_packet_unref(packet.get());
+        Ffmpeg().av_packet_unref(packet.get());
     }
     return survey;
 }
@@ -86,7 +86,8 @@ int64_t FrameDurationOf(const AVStream& stream) {
     for (const AVRational rate : {stream.avg_frame_rate, stream.r_frame_rate}) {
         if (rate.num > 0 && rate.den > 0) {
             // A rate from a damaged header gives no frame longer than a minute.
-            return std::clamp<int64_t>(av_rescale(1'000'000, rate.den, rate.num), 1, 60'000'000);
+            return std::clamp<int64_t>(Ffmpeg().av_rescale(1'000'000, rate.den, rate.num), 1,
+                                       60'000'000);
         }
     }
     return 0;
@@ -124,17 +125,17 @@ struct MovieDecoder::State {
 
     bool OpenDecoder() {
         const AVStream& stream = *demuxer->Stream();
-        const AVCodec* decoder = avcodec_find_decoder(stream.codecpar->codec_id);
+        const AVCodec* decoder = Ffmpeg().avcodec_find_decoder(stream.codecpar->codec_id);
         if (decoder == nullptr) {
             return false;
         }
-        codec.reset(avcodec_alloc_context3(decoder));
-        if (!codec || avcodec_parameters_to_context(codec.get(), stream.codecpar) < 0) {
+        codec.reset(Ffmpeg().avcodec_alloc_context3(decoder));
+        if (!codec || Ffmpeg().avcodec_parameters_to_context(codec.get(), stream.codecpar) < 0) {
             return false;
         }
         // Frames come out in the order they were sent, on this thread.
         codec->thread_count = 1;
-        return avcodec_open2(codec.get(), decoder, nullptr) >= 0;
+        return Ffmpeg().avcodec_open2(codec.get(), decoder, nullptr) >= 0;
     }
 
     bool Reopen() {
@@ -144,7 +145,7 @@ struct MovieDecoder::State {
             ended = true;
             return false;
         }
-        avcodec_flush_buffers(codec.get());
+        Ffmpeg().avcodec_flush_buffers(codec.get());
         return true;
     }
 
@@ -159,12 +160,12 @@ struct MovieDecoder::State {
     // The next frame in decoding order with its start time, or null at the end or on an error
     // the decoder cannot pass.
     FramePtr DecodeNext(int64_t& start) {
-        FramePtr frame(av_frame_alloc());
+        FramePtr frame(Ffmpeg().av_frame_alloc());
         if (!frame || ended || demuxer->stream < 0) {
             return nullptr;
         }
         for (;;) {
-            const int received = avcodec_receive_frame(codec.get(), frame.get());
+            const int received = Ffmpeg().avcodec_receive_frame(codec.get(), frame.get());
             if (received == 0) {
                 start = StartOf(*frame);
                 return frame;
@@ -173,25 +174,25 @@ struct MovieDecoder::State {
                 ended = true;
                 return nullptr;
             }
-            if (av_read_frame(demuxer->format, packet.get()) < 0) {
+            if (Ffmpeg().av_read_frame(demuxer->format, packet.get()) < 0) {
                 // The end of the file: let the decoder give up the frames it holds.
-                avcodec_send_packet(codec.get(), nullptr);
+                Ffmpeg().avcodec_send_packet(codec.get(), nullptr);
                 drained = true;
                 continue;
             }
             if (packet->stream_index == demuxer->stream) {
                 // A damaged packet is skipped; the frames after it may still decode.
-                avcodec_send_packet(codec.get(), packet.get());
+                Ffmpeg().avcodec_send_packet(codec.get(), packet.get());
             }
-            av_packet_unref(packet.get());
+            Ffmpeg().av_packet_unref(packet.get());
         }
     }
 
     int64_t StartOf(const AVFrame& frame) {
         int64_t stamp = frame.best_effort_timestamp;
         if (stamp == AV_NOPTS_VALUE) {
-            const int64_t step = av_rescale_q(frameMicroseconds, AVRational{1, 1'000'000},
-                                              demuxer->Stream()->time_base);
+            const int64_t step = Ffmpeg().av_rescale_q(frameMicroseconds, AVRational{1, 1'000'000},
+                                                       demuxer->Stream()->time_base);
             if (lastStamp == AV_NOPTS_VALUE || __builtin_add_overflow(lastStamp, step, &stamp)) {
                 stamp = 0;
             }
@@ -212,13 +213,14 @@ struct MovieDecoder::State {
             return;
         }
         const AVStream& stream = *demuxer->Stream();
-        const int64_t target = av_rescale_q(microseconds + originMicroseconds,
-                                            AVRational{1, 1'000'000}, stream.time_base);
-        if (av_seek_frame(demuxer->format, demuxer->stream, target, AVSEEK_FLAG_BACKWARD) < 0) {
+        const int64_t target = Ffmpeg().av_rescale_q(microseconds + originMicroseconds,
+                                                     AVRational{1, 1'000'000}, stream.time_base);
+        if (Ffmpeg().av_seek_frame(demuxer->format, demuxer->stream, target, AVSEEK_FLAG_BACKWARD) <
+            0) {
             Reopen();
             return;
         }
-        avcodec_flush_buffers(codec.get());
+        Ffmpeg().avcodec_flush_buffers(codec.get());
         ResetPosition();
     }
 
@@ -270,7 +272,7 @@ struct MovieDecoder::State {
         if (pictureFresh || !current || current->width <= 0 || current->height <= 0) {
             return;
         }
-        scaler.reset(sws_getCachedContext(
+        scaler.reset(Ffmpeg().sws_getCachedContext(
             scaler.release(), current->width, current->height,
             static_cast<AVPixelFormat>(current->format), width, height, AV_PIX_FMT_RGBA,
             SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr, nullptr));
@@ -279,8 +281,8 @@ struct MovieDecoder::State {
         }
         uint8_t* planes[4] = {picture.pixels.data(), nullptr, nullptr, nullptr};
         int strides[4] = {width * 4, 0, 0, 0};
-        sws_scale(scaler.get(), current->data, current->linesize, 0, current->height, planes,
-                  strides);
+        Ffmpeg().sws_scale(scaler.get(), current->data, current->linesize, 0, current->height,
+                           planes, strides);
         pictureFresh = true;
     }
 };
@@ -289,10 +291,12 @@ MovieDecoder::MovieDecoder(std::unique_ptr<State> state) : state_(std::move(stat
 MovieDecoder::~MovieDecoder() = default;
 
 std::unique_ptr<MovieDecoder> MovieDecoder::Open(std::vector<uint8_t> file, int maxSide) {
-    QuietMovieLibraryLog();
+    if (!MovieLibraryReady()) {
+        return nullptr;
+    }
     auto state = std::make_unique<State>();
     state->bytes = std::move(file);
-    state->packet.reset(av_packet_alloc());
+    state->packet.reset(Ffmpeg().av_packet_alloc());
     state->demuxer = std::make_unique<MovieDemuxer>();
     if (!state->packet || !state->demuxer->Open(state->bytes, AVMEDIA_TYPE_VIDEO)) {
         return nullptr;

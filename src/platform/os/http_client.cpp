@@ -1,5 +1,7 @@
 #include "platform/os/http_client.h"
 
+#include "platform/os/shared_library.h"
+
 #include <cstring>
 #include <curl/curl.h>
 #include <memory>
@@ -10,22 +12,53 @@ namespace platform {
 
 namespace {
 
-// The library's global set-up is not safe to race; it runs once for the process.
+// libcurl and the TLS and authentication libraries under it load with the first transfer: most
+// games never make one, and loading them would delay every start.
+// clang-format off
+#define ZEFT_CURL_FUNCTIONS(X)                                                                     \
+    X(curl_easy_cleanup) X(curl_easy_getinfo) X(curl_easy_init) X(curl_easy_perform)              \
+    X(curl_easy_setopt) X(curl_global_init) X(curl_slist_append) X(curl_slist_free_all)            \
+    X(curl_url) X(curl_url_cleanup) X(curl_url_set)
+// clang-format on
+
+struct CurlCalls {
+#define ZEFT_CURL_POINTER(name) decltype(&::name) name = nullptr;
+    ZEFT_CURL_FUNCTIONS(ZEFT_CURL_POINTER)
+#undef ZEFT_CURL_POINTER
+    bool complete = true;
+
+    CurlCalls() {
+        void* library = OpenSharedLibrary(ZEFT_SONAME_CURL);
+#define ZEFT_CURL_BIND(name) complete = BindSharedFunction({library}, #name, name) && complete;
+        ZEFT_CURL_FUNCTIONS(ZEFT_CURL_BIND)
+#undef ZEFT_CURL_BIND
+    }
+};
+
+const CurlCalls& Curl() {
+    static const CurlCalls calls;
+    return calls;
+}
+
+// The library's global set-up is not safe to race; it runs once for the process. False when the
+// library is missing or cannot start.
 bool CurlReady() {
     static std::once_flag once;
     static bool ready = false;
-    std::call_once(once, [] { ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
+    std::call_once(once, [] {
+        ready = Curl().complete && Curl().curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    });
     return ready;
 }
 
 struct EasyDeleter {
-    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+    void operator()(CURL* easy) const { Curl().curl_easy_cleanup(easy); }
 };
 struct HeaderListDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    void operator()(curl_slist* list) const { Curl().curl_slist_free_all(list); }
 };
 struct UrlDeleter {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+    void operator()(CURLU* url) const { Curl().curl_url_cleanup(url); }
 };
 
 // The request's progress between the library's callbacks.
@@ -45,8 +78,8 @@ bool TakeAnswer(Exchange& exchange) {
     exchange.answered = true;
     long status = 0;
     curl_off_t length = -1;
-    curl_easy_getinfo(exchange.easy, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_getinfo(exchange.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    Curl().curl_easy_getinfo(exchange.easy, CURLINFO_RESPONSE_CODE, &status);
+    Curl().curl_easy_getinfo(exchange.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     exchange.declined =
         !exchange.receiver->OnResponse(static_cast<int32_t>(status), static_cast<int64_t>(length));
     return !exchange.declined;
@@ -75,19 +108,19 @@ int CheckStop(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 }
 
 bool CanBeSplit(const std::string& url) {
-    std::unique_ptr<CURLU, UrlDeleter> parts(curl_url());
+    std::unique_ptr<CURLU, UrlDeleter> parts(Curl().curl_url());
     return parts != nullptr &&
-           curl_url_set(parts.get(), CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
+           Curl().curl_url_set(parts.get(), CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
 }
 
 void SetProxy(CURL* easy, const HttpRequest& request) {
     switch (request.proxyMode) {
     case HttpProxyMode::Direct:
         // An empty proxy also overrides the environment's.
-        curl_easy_setopt(easy, CURLOPT_PROXY, "");
+        Curl().curl_easy_setopt(easy, CURLOPT_PROXY, "");
         break;
     case HttpProxyMode::Named:
-        curl_easy_setopt(easy, CURLOPT_PROXY, request.proxy.c_str());
+        Curl().curl_easy_setopt(easy, CURLOPT_PROXY, request.proxy.c_str());
         break;
     case HttpProxyMode::System:
         break;
@@ -115,32 +148,36 @@ bool IsHttpUrl(const std::string& url) {
 }
 
 HttpOutcome PerformHttpRequest(const HttpRequest& request, HttpReceiver& receiver) {
-    if (!IsHttpUrl(request.url) || !CanBeSplit(request.url)) {
+    if (!IsHttpUrl(request.url)) {
         return HttpOutcome::Refused;
     }
+    // The library that splits the address is the one that makes the session.
     if (!CurlReady()) {
         return HttpOutcome::NoSession;
     }
-    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+    if (!CanBeSplit(request.url)) {
+        return HttpOutcome::Refused;
+    }
+    std::unique_ptr<CURL, EasyDeleter> easy(Curl().curl_easy_init());
     if (easy == nullptr) {
         return HttpOutcome::NoSession;
     }
     CURL* handle = easy.get();
     Exchange exchange{handle, &receiver};
 
-    curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    Curl().curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
+    Curl().curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    Curl().curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    Curl().curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+    Curl().curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
+    Curl().curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    Curl().curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
     // Signals would reach the whole process; the worker thread must not use them.
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_USERAGENT, request.userAgent.c_str());
+    Curl().curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    Curl().curl_easy_setopt(handle, CURLOPT_USERAGENT, request.userAgent.c_str());
     std::unique_ptr<curl_slist, HeaderListDeleter> headers;
     auto addHeader = [&headers](const std::string& line) {
-        curl_slist* grown = curl_slist_append(headers.get(), line.c_str());
+        curl_slist* grown = Curl().curl_slist_append(headers.get(), line.c_str());
         if (grown != nullptr) {
             static_cast<void>(headers.release());
             headers.reset(grown);
@@ -150,23 +187,23 @@ HttpOutcome PerformHttpRequest(const HttpRequest& request, HttpReceiver& receive
     addHeader("Expect:");
     if (request.post) {
         addHeader("Content-Type: " + request.contentType);
-        curl_easy_setopt(handle, CURLOPT_POST, 1L);
-        curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE,
-                         static_cast<curl_off_t>(request.body.size()));
-        curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request.body.data());
+        Curl().curl_easy_setopt(handle, CURLOPT_POST, 1L);
+        Curl().curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE,
+                                static_cast<curl_off_t>(request.body.size()));
+        Curl().curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request.body.data());
     } else {
         addHeader("Accept: */*");
-        curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
+        Curl().curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
     }
-    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
+    Curl().curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
     SetProxy(handle, request);
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &ReceiveBody);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &exchange);
-    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &CheckStop);
-    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &exchange);
-    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    Curl().curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &ReceiveBody);
+    Curl().curl_easy_setopt(handle, CURLOPT_WRITEDATA, &exchange);
+    Curl().curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &CheckStop);
+    Curl().curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &exchange);
+    Curl().curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
 
-    const CURLcode code = curl_easy_perform(handle);
+    const CURLcode code = Curl().curl_easy_perform(handle);
     // An answer without a body reaches no write: its status is taken here.
     if (code == CURLE_OK && !exchange.answered) {
         TakeAnswer(exchange);
