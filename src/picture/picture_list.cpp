@@ -45,15 +45,38 @@ void RemoveRun(PictureList& list, size_t start, size_t end) {
                         list.pictures.begin() + static_cast<std::ptrdiff_t>(end));
 }
 
+// The first position of [begin, end) of the sorted, unique numbers holding at least `number`.
+// Numbers are unique, so position i holds at least numbers[begin] + (i - begin) and at most
+// numbers[end - 1] - (end - 1 - i): that narrows the search to the positions the number could
+// take, a single one inside a run of consecutive numbers.
+size_t NumberLowerBound(const std::vector<int32_t>& numbers, size_t begin, size_t end,
+                        int32_t number) {
+    if (begin == end || number <= numbers[begin]) {
+        return begin;
+    }
+    if (number > numbers[end - 1]) {
+        return end;
+    }
+    const int64_t aboveFirst = int64_t{number} - numbers[begin];
+    const int64_t belowLast = int64_t{numbers[end - 1]} - number;
+    const size_t high =
+        begin +
+        static_cast<size_t>(std::min<int64_t>(aboveFirst, static_cast<int64_t>(end - 1 - begin)));
+    const size_t low =
+        end - 1 -
+        static_cast<size_t>(std::min<int64_t>(belowLast, static_cast<int64_t>(end - 1 - begin)));
+    const auto first = numbers.begin();
+    return static_cast<size_t>(std::lower_bound(first + static_cast<std::ptrdiff_t>(low),
+                                                first + static_cast<std::ptrdiff_t>(high) + 1,
+                                                number) -
+                               first);
+}
+
 // The first position of [begin, end) whose number is at least `number`: over the numbers while
 // they are in step, else over the records.
 size_t LowerBound(const PictureList& list, size_t begin, size_t end, int32_t number) {
     if (list.numbers.size() == list.pictures.size()) {
-        const auto first = list.numbers.begin();
-        return static_cast<size_t>(std::lower_bound(first + static_cast<std::ptrdiff_t>(begin),
-                                                    first + static_cast<std::ptrdiff_t>(end),
-                                                    number) -
-                                   first);
+        return NumberLowerBound(list.numbers, begin, end, number);
     }
     const auto below = [](const Picture& picture, int32_t n) { return picture.number < n; };
     const auto first = list.pictures.begin();

@@ -56,6 +56,38 @@ TEST(FindPictureIndexTest, LowerBoundThroughTheSampleIndex) {
     }
 }
 
+TEST(FindPictureIndexTest, LowerBoundInRunsGapsAndAtTheEndsOfTheNumbers) {
+    // Runs of consecutive numbers, gaps, and the ends of the number range.
+    const std::vector<int32_t> lists[] = {
+        {7},
+        {1, 2, 3, 4, 5, 6, 7, 8},
+        {1, 2, 3, 10, 11, 12, 50, 51},
+        {-100000, -99999, -5, 0, 1, 2, 99999, 100000},
+        {INT32_MIN, INT32_MIN + 1, 0, INT32_MAX - 1, INT32_MAX},
+    };
+    for (const std::vector<int32_t>& numbers : lists) {
+        PictureList list;
+        for (int32_t number : numbers) {
+            list.pictures.push_back(Numbered(number));
+        }
+        RebuildPictureIndex(list);
+        std::vector<int32_t> queries{INT32_MIN, INT32_MAX};
+        for (int32_t number : numbers) {
+            for (int64_t near = int64_t{number} - 2; near <= int64_t{number} + 2; ++near) {
+                if (near >= INT32_MIN && near <= INT32_MAX) {
+                    queries.push_back(static_cast<int32_t>(near));
+                }
+            }
+        }
+        for (int32_t query : queries) {
+            const auto expected =
+                std::lower_bound(numbers.begin(), numbers.end(), query) - numbers.begin();
+            EXPECT_EQ(FindPictureIndex(list, query), expected)
+                << query << " in a list from " << numbers.front();
+        }
+    }
+}
+
 TEST(FindPictureIndexTest, RecordsChangedWithoutARebuildAreStillFound) {
     // The numbers beside the records are ignored while they do not match the list's length.
     PictureList list = ListOf({1, 5});
