@@ -1,10 +1,10 @@
 #pragma once
 // The shown pictures, by number: one live list for the run (every save record holds a copy),
-// sorted by number with the numbers unique. The lookup is a binary search over a column of the
-// numbers kept beside the records, so that it reads a few 4-byte keys instead of records of nearly
-// a kilobyte each (10,000 of them are beyond the caches). The sample index of 31 numbers is still
-// kept (every operation that inserts or removes pictures rebuilds it) for those who read it. Main
-// thread only.
+// sorted by number with the numbers unique. The lookup searches a column of the numbers kept
+// beside the records, so that it reads a few 4-byte keys instead of records of nearly a kilobyte
+// each (10,000 of them are beyond the caches), and only where the number can stand: inside a run
+// of consecutive numbers that is one place. The sample index of 31 numbers is still kept (every
+// operation that inserts or removes pictures rebuilds it) for those who read it. Main thread only.
 //
 // The number chooses the draw layer: -2 below the tiles (-100,000 and below), -1 below the
 // characters (-99,999 to -1), 0 above the map screen (0 to 99,999), 1 above the message and choice
