@@ -35,9 +35,66 @@ bool InLayer(int32_t layer, int32_t number) {
     }
 }
 
-void RemoveRun(std::vector<Picture>& pictures, size_t start, size_t end) {
-    pictures.erase(pictures.begin() + static_cast<std::ptrdiff_t>(start),
-                   pictures.begin() + static_cast<std::ptrdiff_t>(end));
+// Removes [start, end) of the list, the numbers with it while they are in step.
+void RemoveRun(PictureList& list, size_t start, size_t end) {
+    if (list.numbers.size() == list.pictures.size()) {
+        list.numbers.erase(list.numbers.begin() + static_cast<std::ptrdiff_t>(start),
+                           list.numbers.begin() + static_cast<std::ptrdiff_t>(end));
+    }
+    list.pictures.erase(list.pictures.begin() + static_cast<std::ptrdiff_t>(start),
+                        list.pictures.begin() + static_cast<std::ptrdiff_t>(end));
+}
+
+// The first position of [begin, end) of the sorted, unique numbers holding at least `number`.
+// Numbers are unique, so position i holds at least numbers[begin] + (i - begin) and at most
+// numbers[end - 1] - (end - 1 - i): that narrows the search to the positions the number could
+// take, a single one inside a run of consecutive numbers.
+size_t NumberLowerBound(const std::vector<int32_t>& numbers, size_t begin, size_t end,
+                        int32_t number) {
+    if (begin == end || number <= numbers[begin]) {
+        return begin;
+    }
+    if (number > numbers[end - 1]) {
+        return end;
+    }
+    const int64_t aboveFirst = int64_t{number} - numbers[begin];
+    const int64_t belowLast = int64_t{numbers[end - 1]} - number;
+    const size_t high =
+        begin +
+        static_cast<size_t>(std::min<int64_t>(aboveFirst, static_cast<int64_t>(end - 1 - begin)));
+    const size_t low =
+        end - 1 -
+        static_cast<size_t>(std::min<int64_t>(belowLast, static_cast<int64_t>(end - 1 - begin)));
+    const auto first = numbers.begin();
+    return static_cast<size_t>(std::lower_bound(first + static_cast<std::ptrdiff_t>(low),
+                                                first + static_cast<std::ptrdiff_t>(high) + 1,
+                                                number) -
+                               first);
+}
+
+// The first position of [begin, end) whose number is at least `number`: over the numbers while
+// they are in step, else over the records.
+size_t LowerBound(const PictureList& list, size_t begin, size_t end, int32_t number) {
+    if (list.numbers.size() == list.pictures.size()) {
+        return NumberLowerBound(list.numbers, begin, end, number);
+    }
+    const auto below = [](const Picture& picture, int32_t n) { return picture.number < n; };
+    const auto first = list.pictures.begin();
+    return static_cast<size_t>(std::lower_bound(first + static_cast<std::ptrdiff_t>(begin),
+                                                first + static_cast<std::ptrdiff_t>(end), number,
+                                                below) -
+                               first);
+}
+
+void RebuildSamplesFromNumbers(PictureList& list) {
+    list.sampleCount = static_cast<int32_t>(list.numbers.size());
+    if (list.sampleCount <= 0) {
+        return;
+    }
+    for (int32_t i = 0; i < 31; ++i) {
+        const int32_t position = SamplePosition(list.sampleCount, i + 1);
+        list.sampleNumbers[static_cast<size_t>(i)] = list.numbers[static_cast<size_t>(position)];
+    }
 }
 
 } // namespace
@@ -60,22 +117,15 @@ int32_t PictureLayerOf(int32_t number) {
 }
 
 int32_t FindPictureIndex(const PictureList& list, int32_t number) {
-    const std::vector<Picture>& pictures = list.pictures;
-    const auto below = [](const Picture& picture, int32_t n) { return picture.number < n; };
-    const size_t holeBegin = std::min(list.holeBegin, pictures.size());
-    const size_t holeEnd = std::clamp(list.holeEnd, holeBegin, pictures.size());
-    if (holeBegin == holeEnd) {
-        return static_cast<int32_t>(
-            std::lower_bound(pictures.begin(), pictures.end(), number, below) - pictures.begin());
+    // Without a hole the search over the front reaches the end of the list.
+    const size_t size = list.pictures.size();
+    const size_t holeBegin = std::min(list.holeBegin, size);
+    const size_t holeEnd = std::clamp(list.holeEnd, holeBegin, size);
+    const size_t found = LowerBound(list, 0, holeBegin == holeEnd ? size : holeBegin, number);
+    if (holeBegin == holeEnd || found != holeBegin) {
+        return static_cast<int32_t>(found);
     }
-    const auto front = pictures.begin() + static_cast<std::ptrdiff_t>(holeBegin);
-    const auto found = std::lower_bound(pictures.begin(), front, number, below);
-    if (found != front) {
-        return static_cast<int32_t>(found - pictures.begin());
-    }
-    const auto back = pictures.begin() + static_cast<std::ptrdiff_t>(holeEnd);
-    return static_cast<int32_t>(std::lower_bound(back, pictures.end(), number, below) -
-                                pictures.begin());
+    return static_cast<int32_t>(LowerBound(list, holeEnd, size, number));
 }
 
 int32_t FindPictureIndex(int32_t number) {
@@ -83,27 +133,32 @@ int32_t FindPictureIndex(int32_t number) {
 }
 
 void RebuildPictureIndex(PictureList& list) {
-    list.sampleCount = static_cast<int32_t>(list.pictures.size());
-    if (list.sampleCount <= 0) {
-        return;
+    list.numbers.resize(list.pictures.size());
+    for (size_t i = 0; i < list.pictures.size(); ++i) {
+        list.numbers[i] = list.pictures[i].number;
     }
-    for (int32_t i = 0; i < 31; ++i) {
-        const int32_t position = SamplePosition(list.sampleCount, i + 1);
-        list.sampleNumbers[static_cast<size_t>(i)] =
-            list.pictures[static_cast<size_t>(position)].number;
-    }
+    RebuildSamplesFromNumbers(list);
 }
 
 void RebuildPictureIndex() {
     RebuildPictureIndex(pictureState().pictureList);
 }
 
+void RebuildPictureSamples(PictureList& list) {
+    if (list.numbers.size() != list.pictures.size()) {
+        RebuildPictureIndex(list);
+        return;
+    }
+    RebuildSamplesFromNumbers(list);
+}
+
 void UpdatePictures() {
     PictureList& list = pictureState().pictureList;
     std::vector<Picture>& pictures = list.pictures;
-    // Live pictures move down over the ended ones as the pass goes; `kept` live pictures stand
-    // before the hole. The run of ended pictures right before the one being updated stays visible
-    // to lookups until a live picture closes it.
+    // Live pictures move down over the ended ones as the pass goes, their numbers with them; `kept`
+    // live pictures stand before the hole. The run of ended pictures right before the one being
+    // updated stays visible to lookups until a live picture closes it.
+    const bool keyed = list.numbers.size() == pictures.size();
     size_t kept = 0;
     int64_t runStart = -1;
     for (size_t i = 0; i < pictures.size(); ++i) {
@@ -119,14 +174,17 @@ void UpdatePictures() {
         }
         if (kept != i) {
             pictures[kept] = std::move(pictures[i]);
+            if (keyed) {
+                list.numbers[kept] = list.numbers[i];
+            }
         }
         ++kept;
         runStart = -1;
     }
     list.holeBegin = 0;
     list.holeEnd = 0;
-    RemoveRun(pictures, kept, pictures.size());
-    RebuildPictureIndex();
+    RemoveRun(list, kept, pictures.size());
+    RebuildPictureSamples(list);
     ReleaseUnusedPictureImages();
 }
 
@@ -147,6 +205,7 @@ void DrawPictureLayer(int32_t layer) {
 void ClearPictureList(bool clearImages) {
     PictureList& list = pictureState().pictureList;
     list.pictures.clear();
+    list.numbers.clear();
     list.sampleCount = 0;
     list.sampleNumbers.fill(0);
     if (clearImages) {

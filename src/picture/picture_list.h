@@ -1,8 +1,10 @@
 #pragma once
 // The shown pictures, by number: one live list for the run (every save record holds a copy),
-// sorted by number with the numbers unique. The lookup is a binary search; the sample index of 31
-// numbers is still kept (every operation that inserts or removes pictures rebuilds it) for those
-// who read it. Main thread only.
+// sorted by number with the numbers unique. The lookup searches a column of the numbers kept
+// beside the records, so that it reads a few 4-byte keys instead of records of nearly a kilobyte
+// each (10,000 of them are beyond the caches), and only where the number can stand: inside a run
+// of consecutive numbers that is one place. The sample index of 31 numbers is still kept (every
+// operation that inserts or removes pictures rebuilds it) for those who read it. Main thread only.
 //
 // The number chooses the draw layer: -2 below the tiles (-100,000 and below), -1 below the
 // characters (-99,999 to -1), 0 above the map screen (0 to 99,999), 1 above the message and choice
@@ -18,6 +20,10 @@
 
 struct PictureList {
     std::vector<Picture> pictures;
+    // The number of each picture, position for position. Lookups use it only while it is as long
+    // as the list; whoever changes the list otherwise than through the operations here rebuilds
+    // the index.
+    std::vector<int32_t> numbers;
     // The list size when the sample index was last rebuilt.
     int32_t sampleCount = 0;
     // The numbers at positions sampleCount × (i + 1) ÷ 32, i = 0..30; the last is unused.
@@ -46,8 +52,12 @@ int32_t PictureLayerOf(int32_t number);
 // when the number is absent, the list size when every number is smaller.
 int32_t FindPictureIndex(int32_t number);
 int32_t FindPictureIndex(const PictureList& list, int32_t number);
+// Takes the numbers and the samples afresh from the records.
 void RebuildPictureIndex();
 void RebuildPictureIndex(PictureList& list);
+// The samples alone, from the numbers, for an operation that kept the numbers in step with the
+// records itself; a full rebuild when they are not.
+void RebuildPictureSamples(PictureList& list);
 
 // Once per frame: updates every picture, removes the ended ones (in one pass: a picture updated
 // while a run of ended ones stands before it still finds that run, as if runs left one by one),

@@ -65,8 +65,23 @@ RangeReach MeasureRange(const std::vector<Picture>& pictures, size_t start, int3
     return reach;
 }
 
+// The numbers of the range's span after the new pictures came in: the range is contiguous there.
+void NumberRange(PictureList& list, size_t start, int32_t first, const RangeReach& reach) {
+    if (list.numbers.size() + reach.added != list.pictures.size()) {
+        RebuildPictureIndex(list);
+        return;
+    }
+    const size_t end = start + static_cast<size_t>(reach.count) - reach.added;
+    list.numbers.insert(list.numbers.begin() + static_cast<std::ptrdiff_t>(end), reach.added, 0);
+    for (int64_t k = 0; k < reach.count; ++k) {
+        list.numbers[start + static_cast<size_t>(k)] = static_cast<int32_t>(first + k);
+    }
+    RebuildPictureSamples(list);
+}
+
 RangeSpan EnsureRange(int32_t first, int32_t last) {
-    std::vector<Picture>& pictures = pictureState().pictureList.pictures;
+    PictureList& list = pictureState().pictureList;
+    std::vector<Picture>& pictures = list.pictures;
     const size_t start = static_cast<size_t>(FindPictureIndex(first));
     const int64_t wanted = static_cast<int64_t>(last) - first + 1;
     if (wanted <= 0) {
@@ -78,7 +93,9 @@ RangeSpan EnsureRange(int32_t first, int32_t last) {
     }
     if (reach.added > 0) {
         // Room behind the range, then the range's pictures from its end backwards, each old one
-        // moved once to its final place and each new one made there.
+        // moved once to its final place and each new one made there. The room itself holds new
+        // pictures already (all of them when the range lies above every number); only the places
+        // that an old picture left need a new one.
         const size_t oldSize = pictures.size();
         const size_t end = start + static_cast<size_t>(reach.count) - reach.added;
         pictures.resize(oldSize + reach.added);
@@ -95,10 +112,12 @@ RangeSpan EnsureRange(int32_t first, int32_t last) {
                 }
                 continue;
             }
-            pictures[to] = Picture();
+            if (to < oldSize) {
+                pictures[to] = Picture();
+            }
             pictures[to].number = static_cast<int32_t>(number);
         }
-        RebuildPictureIndex();
+        NumberRange(list, start, first, reach);
     }
     return {start, static_cast<size_t>(reach.count)};
 }
@@ -168,5 +187,9 @@ void ShowOnRange(int32_t first, int32_t last, const std::function<void(Picture&)
         show(picture);
         picture.shownAt = place;
     }
-    RebuildPictureIndex();
+    // The range's pictures came in above; a show itself adds or removes none.
+    PictureList& list = pictureState().pictureList;
+    if (list.sampleCount != static_cast<int32_t>(pictures.size())) {
+        RebuildPictureSamples(list);
+    }
 }

@@ -56,6 +56,48 @@ TEST(FindPictureIndexTest, LowerBoundThroughTheSampleIndex) {
     }
 }
 
+TEST(FindPictureIndexTest, LowerBoundInRunsGapsAndAtTheEndsOfTheNumbers) {
+    // Runs of consecutive numbers, gaps, and the ends of the number range.
+    const std::vector<int32_t> lists[] = {
+        {7},
+        {1, 2, 3, 4, 5, 6, 7, 8},
+        {1, 2, 3, 10, 11, 12, 50, 51},
+        {-100000, -99999, -5, 0, 1, 2, 99999, 100000},
+        {INT32_MIN, INT32_MIN + 1, 0, INT32_MAX - 1, INT32_MAX},
+    };
+    for (const std::vector<int32_t>& numbers : lists) {
+        PictureList list;
+        for (int32_t number : numbers) {
+            list.pictures.push_back(Numbered(number));
+        }
+        RebuildPictureIndex(list);
+        std::vector<int32_t> queries{INT32_MIN, INT32_MAX};
+        for (int32_t number : numbers) {
+            for (int64_t near = int64_t{number} - 2; near <= int64_t{number} + 2; ++near) {
+                if (near >= INT32_MIN && near <= INT32_MAX) {
+                    queries.push_back(static_cast<int32_t>(near));
+                }
+            }
+        }
+        for (int32_t query : queries) {
+            const auto expected =
+                std::lower_bound(numbers.begin(), numbers.end(), query) - numbers.begin();
+            EXPECT_EQ(FindPictureIndex(list, query), expected)
+                << query << " in a list from " << numbers.front();
+        }
+    }
+}
+
+TEST(FindPictureIndexTest, RecordsChangedWithoutARebuildAreStillFound) {
+    // The numbers beside the records are ignored while they do not match the list's length.
+    PictureList list = ListOf({1, 5});
+    list.pictures.insert(list.pictures.begin() + 1, Numbered(3));
+    EXPECT_EQ(FindPictureIndex(list, 3), 1);
+    EXPECT_EQ(FindPictureIndex(list, 4), 2);
+    RebuildPictureIndex(list);
+    EXPECT_EQ(list.numbers, (std::vector<int32_t>{1, 3, 5}));
+}
+
 TEST(FindPictureIndexTest, LookupsStepOverTheHoleOfTheUpdatePass) {
     // Positions 1 and 2 hold pictures already moved down or removed: only 1, 4, 5, 6 count.
     PictureList list = ListOf({1, 2, 3, 4, 5, 6});
@@ -89,6 +131,41 @@ TEST_F(PictureListUpdateTest, ErasedRunsLeaveTogetherAndTheLiveOnesAreUpdatedOnc
     EXPECT_EQ(Find(4)->remainingFrames, 9) << "counted down exactly once";
     EXPECT_EQ(Find(5)->remainingFrames, 9);
     EXPECT_EQ(FindPictureIndex(5), 1) << "the index was rebuilt";
+}
+
+TEST_F(PictureListUpdateTest, ShowsAndRemovalsKeepTheNumbersInStepWithTheRecords) {
+    const auto inStep = [] {
+        const PictureList& list = ctx().pictureList;
+        EXPECT_EQ(list.numbers, Numbers());
+        EXPECT_EQ(list.sampleCount, static_cast<int32_t>(list.pictures.size()));
+        for (int32_t n = 0; n <= 22; ++n) {
+            const auto expected = std::lower_bound(list.numbers.begin(), list.numbers.end(), n) -
+                                  list.numbers.begin();
+            EXPECT_EQ(FindPictureIndex(n), expected) << n;
+        }
+    };
+    ShowSquare(10);
+    ShowSquare(20); // above every number: appended
+    ShowSquare(5);  // before every number
+    inStep();
+    // New numbers around and between the existing ones; the existing pictures keep what a show
+    // leaves alone, and the new ones start as new pictures, not as what moved away from their
+    // place.
+    Find(10)->maskMode = 1;
+    Find(20)->maskMode = 1;
+    ShowPictureRange(8, 12, "<SQUARE>", Square(), true);
+    EXPECT_EQ(Numbers(), (std::vector<int32_t>{5, 8, 9, 10, 11, 12, 20}));
+    inStep();
+    for (int32_t n : {5, 8, 9, 10, 11, 12, 20}) {
+        EXPECT_EQ(Find(n)->maskMode, n == 10 || n == 20 ? 1 : 0) << n;
+    }
+
+    for (int32_t n : {5, 9, 11, 20}) {
+        ErasePicture(*Find(n), 0, 0, 0x1000000);
+    }
+    UpdatePictures();
+    EXPECT_EQ(Numbers(), (std::vector<int32_t>{8, 10, 12}));
+    inStep();
 }
 
 TEST_F(PictureListUpdateTest, AnErasedPictureWithAQueuedShowStaysUntilTheQueueRan) {
