@@ -48,7 +48,7 @@ struct ShellUpcalls {
     void (*showVariableList)() = nullptr;
     void (*reloadTestPlayData)() = nullptr;
 
-    // The debug window. The text with each backslash block of compiled text turned back into "".
+    // The debug window. The text with each backslash block of compiled text turned back into "\".
     std::string (*restoreBackslashes)(std::string text) = nullptr;
     // The save button's action: writes the log to DebugLog.txt and opens it.
     void (*saveDebugLog)() = nullptr;
