@@ -4,7 +4,8 @@
 // frame, FRAMES times, paced to 16.65 ms a frame. With the picture "-" it is the empty SDL and GL
 // program: it clears the window, shows it once and ends. Either way it prints
 // "first present at monotonic T us" after its first present (the system's monotonic clock), and at
-// its end "cpu C us in W us": the processor and wall time from the first present to the last.
+// its end "cpu C us in W us": the processor time from the first present until the driver finished
+// drawing the last, and the wall time from the first present to the last.
 
 #include "one_pass_picture.h"
 
@@ -118,6 +119,10 @@ int main(int argc, char** argv) {
         deadline += kFrame;
         std::this_thread::sleep_until(deadline);
     }
+    // The driver may hold the frames back until something needs their pixels: they are drawn
+    // before the processor time is taken.
+    glFinish();
+    lastCpu = CpuMicroseconds();
     std::printf("cpu %lld us in %lld us\n", static_cast<long long>(lastCpu - firstCpu),
                 static_cast<long long>(lastWall - firstWall));
     // Its GL objects go while the context is current.

@@ -4,7 +4,10 @@
 // calling thread), once for the frames that set the scene up and once for 600 frames more; the
 // difference of the two runs, each counted from its first present, is what those 600 frames
 // cost. The floor program shows the picture the game presented last for 601 frames, and its cost
-// from its first present to its last is the floor's. Counters, per frame: CPU (user and
+// from its first present to its last is the floor's. The software driver may rasterise a
+// presented frame only when something later forces it, so both sides count up to the moment the
+// driver finished drawing their last frame (the game's read-back of it, the floor's glFinish):
+// every frame's drawing is counted wherever it happened. Counters, per frame: CPU (user and
 // system) of the game and of the floor, their ratio, draw calls, passes covering a whole target,
 // millions of pixels covered, and the game's core-seconds per second of wall time.
 //

@@ -234,10 +234,15 @@ FrameCosts FrameCosts::Divided(int runs) const {
 std::optional<FloorRun> RunFloorProgram(const fs::path& picture, int frames) {
     const ProcessRun run = RunProcess({ZEFT_FLOOR_BINARY, picture.string(), std::to_string(frames)},
                                       ScratchFolder(), {});
-    if (!run.succeeded) {
+    const size_t line = run.standardOutput.find("cpu ");
+    long long cpuUs = 0;
+    long long wallUs = 0;
+    if (!run.succeeded || line == std::string::npos ||
+        std::sscanf(run.standardOutput.c_str() + line, "cpu %lld us in %lld us", &cpuUs, &wallUs) !=
+            2) {
         return std::nullopt;
     }
-    return FloorRun{run.cpuSeconds, run.wallSeconds};
+    return FloorRun{static_cast<double>(cpuUs) / 1e6, static_cast<double>(wallUs) / 1e6};
 }
 
 std::optional<FrameCosts> MeasureFrames(const fs::path& demo, const std::string& script,

@@ -37,8 +37,9 @@ std::optional<FrameCosts> MeasureFrames(const std::filesystem::path& demo,
 std::optional<double> MillisecondsToFirstPresent(const std::filesystem::path& demo);
 std::optional<double> MillisecondsToFirstPresentOfEmptyProgram();
 
-// Runs the floor program on a PAM picture for the frames; its CPU and wall time from its first
-// present to its last.
+// Runs the floor program on a PAM picture for the frames; its CPU time from its first present
+// until the driver finished drawing the last, and its wall time from the first present to the
+// last.
 struct FloorRun {
     double cpuSeconds = 0;
     double wallSeconds = 0;

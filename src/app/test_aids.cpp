@@ -340,6 +340,11 @@ void NotePresentedScreen(platform::GameScreen& screen) {
         state.lastPresented = screen.ReadPixels();
         WriteFrameDumpIfAsked(state);
     }
+    if (lastFrame) {
+        // The software driver may hold presented frames back until something needs pixels; after
+        // the read-back every frame presented so far is drawn, and its cost is in.
+        state.lastPresentCpuUs = platform::ProcessCpuMicroseconds();
+    }
     if (lastFrame && MainWindow() != nullptr) {
         MainWindow()->PostCloseRequest();
     }

@@ -11,7 +11,9 @@
 //                            "# drawing C calls P passes X pixels" (what the renderer drew after
 //                            the first present up to the last: draw calls, passes that cover
 //                            their whole target, pixels covered), "# cpu T us" (the processor
-//                            time the process used in between), "# first present at monotonic
+//                            time the process used in between; for the last frame of
+//                            ZEFT_QUIT_AFTER_FRAMES, up to the end of its read-back, by which
+//                            every frame presented has been drawn), "# first present at monotonic
 //                            T us" (the system's monotonic clock then), and "# renderer NAME"
 //                            (the OpenGL driver's name for its renderer). With
 //                            ZEFT_QUIT_AFTER_FRAMES only the last frame is read back.
