@@ -24,6 +24,10 @@ constexpr int32_t PictureKeepValue = -1000000;
 using PictureCommandPlace = std::array<int32_t, 4>;
 
 struct Picture {
+    // Provided rather than defaulted: a list that grows by value-initialisation would otherwise
+    // zero the whole record before the member initialisers write it again.
+    Picture() {}
+
     int32_t image = 0;
     // image as it was when the current show began; 0 when the picture was not showing.
     int32_t previousImage = 0;

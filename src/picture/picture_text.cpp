@@ -13,16 +13,17 @@ std::unique_ptr<TextRenderer> CopyOf(const TextRenderer* renderer) {
 
 } // namespace
 
-PictureTextRenderer::PictureTextRenderer() : renderer_(std::make_unique<TextRenderer>()) {}
+PictureTextRenderer::PictureTextRenderer() : start_(BeginTextRenderer()) {}
 
 PictureTextRenderer::PictureTextRenderer(const PictureTextRenderer& other)
-    : renderer_(CopyOf(other.renderer_.get())) {}
+    : renderer_(CopyOf(other.renderer_.get())), start_(other.start_) {}
 
 PictureTextRenderer::PictureTextRenderer(PictureTextRenderer&& other) noexcept = default;
 
 PictureTextRenderer& PictureTextRenderer::operator=(const PictureTextRenderer& other) {
     if (this != &other) {
         renderer_ = CopyOf(other.renderer_.get());
+        start_ = other.start_;
     }
     return *this;
 }
@@ -33,21 +34,24 @@ PictureTextRenderer::~PictureTextRenderer() = default;
 
 void PictureTextRenderer::Ensure() {
     if (renderer_ == nullptr) {
-        renderer_ = std::make_unique<TextRenderer>();
+        renderer_ = std::make_unique<TextRenderer>(start_);
     }
+}
+
+TextRenderer& PictureTextRenderer::Built() {
+    Ensure();
+    return *renderer_;
 }
 
 void SetPictureText(PictureTextRenderer& box, const std::string& text) {
-    if (TextRenderer* renderer = box.get()) {
-        renderer->text = text;
-        // An empty laid-out text makes the next pass start the new text over.
-        renderer->laidOutText.clear();
-    }
+    TextRenderer& renderer = box.Built();
+    renderer.text = text;
+    // An empty laid-out text makes the next pass start the new text over.
+    renderer.laidOutText.clear();
 }
 
 void StartPictureText(PictureTextRenderer& box, const PictureTextStart& start) {
-    box.Ensure();
-    TextRenderer& renderer = *box.get();
+    TextRenderer& renderer = box.Built();
     renderer.showAll = 0;
     SetPictureText(box, start.text);
     renderer.nearestFilter = start.nearestFilter;
@@ -60,24 +64,20 @@ void StartPictureText(PictureTextRenderer& box, const PictureTextStart& start) {
 }
 
 void AdvancePictureTyping(PictureTextRenderer& box, int32_t frameStep, bool decidePressed) {
-    TextRenderer* renderer = box.get();
-    if (renderer == nullptr) {
-        return;
-    }
-    AdvanceTyping(*renderer, frameStep);
-    if (renderer->keyWaitActive != 0 && decidePressed) {
-        renderer->keyWaitActive = 0;
+    TextRenderer& renderer = box.Built();
+    AdvanceTyping(renderer, frameStep);
+    if (renderer.keyWaitActive != 0 && decidePressed) {
+        renderer.keyWaitActive = 0;
     }
 }
 
 bool PictureTextTypedOut(const PictureTextRenderer& box, int32_t frameStep) {
-    const TextRenderer* renderer = box.get();
-    if (renderer == nullptr) {
-        return false;
-    }
-    const double typed = std::trunc(renderer->typingPosition) + renderer->extraBytes -
-                         frameStep * renderer->typingSpeed / 30.0 + 1.0;
-    return typed >= static_cast<double>(renderer->workText.size());
+    // A box without a renderer answers as a renderer just built would.
+    static const TextRenderer unbuilt{TextRendererStart{}};
+    const TextRenderer& renderer = box.get() != nullptr ? *box.get() : unbuilt;
+    const double typed = std::trunc(renderer.typingPosition) + renderer.extraBytes -
+                         frameStep * renderer.typingSpeed / 30.0 + 1.0;
+    return typed >= static_cast<double>(renderer.workText.size());
 }
 
 std::string PictureTextOf(const PictureTextRenderer& box) {
@@ -87,30 +87,21 @@ std::string PictureTextOf(const PictureTextRenderer& box) {
 void MeasurePictureText(PictureTextRenderer& box, int32_t& width, int32_t& height) {
     width = 0;
     height = 0;
-    if (TextRenderer* renderer = box.get()) {
-        MeasureText(*renderer, width, height);
-    }
+    MeasureText(box.Built(), width, height);
 }
 
 void SetPictureTypingSpeed(PictureTextRenderer& box, double speed) {
-    if (TextRenderer* renderer = box.get()) {
-        renderer->typingSpeed = speed;
-    }
+    box.Built().typingSpeed = speed;
 }
 
 void PlacePictureText(PictureTextRenderer& box, float x, float y) {
-    if (TextRenderer* renderer = box.get()) {
-        renderer->originX = x;
-        renderer->originY = y;
-    }
+    TextRenderer& renderer = box.Built();
+    renderer.originX = x;
+    renderer.originY = y;
 }
 
 void DrawPictureText(PictureTextRenderer& box, float x, float y, double scaleX, double scaleY,
                      double angle) {
-    TextRenderer* renderer = box.get();
-    if (renderer == nullptr) {
-        return;
-    }
     PlacePictureText(box, x, y);
-    RenderTextOn(*renderer, PictureRenderer(), true, angle, scaleX, scaleY);
+    RenderTextOn(box.Built(), PictureRenderer(), true, angle, scaleX, scaleY);
 }

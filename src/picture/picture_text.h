@@ -1,13 +1,15 @@
 #pragma once
 // The text renderer of a text picture. A picture holds it through PictureTextRenderer, a
 // value-like box whose copies copy the renderer, so a copied picture keeps its own text and
-// typing. Main thread only.
+// typing. Most pictures never show a text, so the box builds its renderer only when one is first
+// needed; what constructing a renderer reads and sets happens when the box is constructed, as if
+// the renderer had been built then. Main thread only.
+
+#include "text/text_renderer.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
-
-struct TextRenderer;
 
 // What a show hands a text picture's renderer: the compiled text, the filtering, the place the
 // show ran from (-1 where there is none), the origin in back-screen pixels and the typing speed.
@@ -31,13 +33,16 @@ public:
     PictureTextRenderer& operator=(PictureTextRenderer&& other) noexcept;
     ~PictureTextRenderer();
 
-    // Null only in a box that was moved from.
+    // Null until the renderer is first needed, and in a box that was moved from.
     TextRenderer* get() const { return renderer_.get(); }
-    // Makes the renderer again in a box that was moved from.
+    // Builds the renderer when there is none yet, from what the box's construction read.
     void Ensure();
+    // The renderer, built when there is none yet.
+    TextRenderer& Built();
 
 private:
     std::unique_ptr<TextRenderer> renderer_;
+    TextRendererStart start_;
 };
 
 // Starts the renderer on a new text: show all off, the next pass lays the text out afresh.

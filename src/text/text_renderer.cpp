@@ -32,11 +32,17 @@ void RebuildColourTable(TextRenderer& renderer) {
 
 } // namespace
 
-TextRenderer::TextRenderer() {
-    rubySize = ReadTextGameValues().rubySize;
+TextRendererStart BeginTextRenderer() {
+    TextRendererStart start;
+    start.rubySize = ReadTextGameValues().rubySize;
     platform::SetDefaultFontType(34);
     platform::SetDefaultFontThickness(5);
+    return start;
 }
+
+TextRenderer::TextRenderer() : TextRenderer(BeginTextRenderer()) {}
+
+TextRenderer::TextRenderer(const TextRendererStart& start) : rubySize(start.rubySize) {}
 
 void ResetTextRenderer(TextRenderer& renderer) {
     renderer.laidOutText = renderer.text;

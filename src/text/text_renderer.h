@@ -49,9 +49,22 @@ constexpr double ShowWholeText = 1000000.0;
 // The highest typing position an owner advances to.
 constexpr double TypingPositionLimit = 50000000.0;
 
+// What constructing a renderer takes from the running game at that moment.
+struct TextRendererStart {
+    int32_t rubySize = 10;
+};
+
+// What constructing a renderer does beyond its own fields: reads the running game's ruby size and
+// sets the default font type (34) and thickness (5). An owner that builds its renderer later than
+// it is constructed itself calls this at its own construction and hands the result over then.
+TextRendererStart BeginTextRenderer();
+
 struct TextRenderer {
-    // Constructs the renderer; reads the ruby size of the running game.
+    // Constructs the renderer; reads the ruby size of the running game and sets the default font
+    // type and thickness.
     TextRenderer();
+    // Constructs the renderer from what BeginTextRenderer read earlier, touching nothing outside.
+    explicit TextRenderer(const TextRendererStart& start);
 
     std::string workText;
     // What the owner wants shown; a pass that finds it changed starts the text over.

@@ -12,6 +12,7 @@
 #include "picture/picture_text.h"
 #include "picture_fixture.h"
 #include "platform/os/clipboard.h"
+#include "platform/window/default_font.h"
 #include "save/picture_save.h"
 #include "save/save_stream.h"
 #include "shell/hotkeys.h"
@@ -397,6 +398,37 @@ TEST(PictureTextRendererTest, CopiesHoldRenderersOfTheirOwn) {
     start.text = "ef";
     StartPictureText(copied, start);
     EXPECT_EQ(PictureTextOf(copied), "ef");
+}
+
+// A new picture reads and sets what a new text renderer does, at its own construction: the
+// default font becomes type 34, thickness 5, and the ruby size of that moment is the one its
+// renderer (and a copy's) starts with once it becomes a text picture. Building the renderer then
+// leaves the font settings made in between alone.
+TEST(PictureTextRendererTest, ANewPictureReadsAndSetsAsANewRendererDoes) {
+    ResetContext();
+    const platform::DefaultFontSettings saved = platform::GetDefaultFontSettings();
+    platform::SetDefaultFontType(2);
+    platform::SetDefaultFontThickness(1);
+    ctx().activeGameState.message.RubySize = 7;
+    Picture picture;
+    EXPECT_EQ(platform::GetDefaultFontSettings().type, 34);
+    EXPECT_EQ(platform::GetDefaultFontSettings().thickness, 5);
+
+    Picture copy = picture;
+    ctx().activeGameState.message.RubySize = 3;
+    platform::SetDefaultFontType(2);
+    platform::SetDefaultFontThickness(1);
+    for (Picture* p : {&picture, &copy}) {
+        SetPictureText(p->textRenderer, "ab");
+        ASSERT_NE(p->textRenderer.get(), nullptr);
+        EXPECT_EQ(p->textRenderer.get()->rubySize, 7);
+    }
+    EXPECT_EQ(platform::GetDefaultFontSettings().type, 2);
+    EXPECT_EQ(platform::GetDefaultFontSettings().thickness, 1);
+
+    platform::SetDefaultFontType(saved.type);
+    platform::SetDefaultFontThickness(saved.thickness);
+    ResetContext();
 }
 
 } // namespace
