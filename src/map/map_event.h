@@ -43,6 +43,10 @@ public:
     int32_t currentPage = -1;
     int32_t appliedPage = -1;
     EventPage pageCopy;
+    // pageCopy's ranges (its option bytes 1 and 2, 0 when it has fewer than three), taken when
+    // pageCopy is: every step and start check reads them, and the page itself lies elsewhere.
+    int32_t pageRangeX = 0;
+    int32_t pageRangeY = 0;
     int32_t trigger = 0;
     bool startRequest = false;
     MapEventData definition;
