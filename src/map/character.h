@@ -82,18 +82,27 @@ public:
     void DistanceTo(int32_t x, int32_t y, int32_t& dx, int32_t& dy) const;
 
     // The fields that a frame reads or writes for every character come first, together: a map
-    // with thousands of events then touches few cache lines of each per frame.
+    // with thousands of events then touches few cache lines of each per frame. The first line
+    // holds what a step tests of the events around it.
     std::string graphicFile;
     // -2 the player, -3 to -7 party members 1 to 5, the event id for a map event.
     int32_t characterId = -2;
     int32_t cellX = 0;
     int32_t cellY = 0;
+    int32_t tileGraphic = NoCharacterGraphic;
+    uint8_t passThrough = 0;
+    uint8_t tall = 0;
+    uint8_t isPlayer = 0;
+    uint8_t partyMember = 0;
+    uint8_t forcedRouteActive = 0;
+    uint8_t moving = 0;
+    uint8_t walkAnimation = 1;
+    uint8_t stepAnimation = 0;
     int32_t preciseX = 0;
     int32_t preciseY = 0;
     // Pixel offsets inside the cell, 0 to tileSize / 2 - 1, from pixel sliding.
     int32_t offsetX = 0;
     int32_t offsetY = 0;
-    int32_t tileGraphic = NoCharacterGraphic;
     int32_t idleTime = 0;
     int32_t jumpFramesLeft = 0;
     int32_t routeWait = 0;
@@ -122,18 +131,10 @@ public:
     int16_t moveSpeed = 3;
     int16_t animationSpeed = 2;
     int16_t moveFrequency = 6;
-    uint8_t forcedRouteActive = 0;
-    uint8_t passThrough = 0;
-    uint8_t isPlayer = 0;
-    uint8_t partyMember = 0;
     uint8_t eightDirectionChips = 0;
-    uint8_t walkAnimation = 1;
-    uint8_t stepAnimation = 0;
     uint8_t directionFixed = 0;
-    uint8_t tall = 0;
     uint8_t wallSlide = 0;
     uint8_t assistedWallSlide = 0;
-    uint8_t moving = 0;
     uint8_t wasMoving = 0;
     uint8_t movingTwoFramesAgo = 0;
     double animationTimer = 0;
