@@ -13,7 +13,9 @@
 // Directions follow the numeric keypad: 2 down, 4 left, 6 right, 8 up, 1 3 7 9 the diagonals.
 constexpr int32_t NoCharacterGraphic = -1;
 
-class Game_Character {
+// Each character starts a cache line, so that the fields a frame reads take as few lines as they
+// can (see below).
+class alignas(64) Game_Character {
 public:
     Game_Character();
     Game_Character(const Game_Character&) = default;
