@@ -45,7 +45,7 @@ public:
     // pageCopy is: every step and start check reads them, and the page itself lies elsewhere.
     int32_t pageRangeX = 0;
     int32_t pageRangeY = 0;
-    // The erase fade: ticks left and total (-1: not being erased), and the opacity at its start.
+    // The erase fade: ticks left and total (-1: not being erased).
     int32_t eraseLeft = -1;
     int32_t eraseTotal = -1;
     bool startRequest = false;
@@ -56,6 +56,7 @@ public:
     EventPage pageCopy;
     MapEventData definition;
     std::vector<EventCommand> runningList;
+    // The opacity when the erase fade began.
     int32_t eraseStartOpacity = 0;
 
 private:
