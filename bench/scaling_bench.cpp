@@ -6,6 +6,7 @@
 
 #include "app/context.h"
 #include "bench_game.h"
+#include "counting_allocator.h"
 #include "data/archive/dxa_reader.h"
 #include "data/database_builders.h"
 #include "picture/picture_list.h"
@@ -59,11 +60,15 @@ void SetUpMapWithEvents(int32_t count) {
 void BM_ScalingMapEvents(benchmark::State& state) {
     SetUpMapWithEvents(static_cast<int32_t>(state.range(0)));
     Context& c = ctx();
+    const size_t allocationsBefore = ReadHeapCounts().allocations;
     for (auto _ : state) {
         c.gameMap.UpdateGameMap();
         c.player.UpdatePlayer(c.activeGameState, false, true);
         c.player.UpdatePlayer(c.activeGameState, true, false);
     }
+    state.counters["allocations_per_frame"] =
+        static_cast<double>(ReadHeapCounts().allocations - allocationsBefore) /
+        static_cast<double>(state.iterations());
     int32_t moved = 0;
     for (const Game_Event& event : c.gameMap.events) {
         moved += event.cellX != 2 * event.definition.x || event.cellY != 2 * event.definition.y;

@@ -13,7 +13,9 @@
 // Directions follow the numeric keypad: 2 down, 4 left, 6 right, 8 up, 1 3 7 9 the diagonals.
 constexpr int32_t NoCharacterGraphic = -1;
 
-class Game_Character {
+// Each character starts a cache line, so that the fields a frame reads take as few lines as they
+// can (see below).
+class alignas(64) Game_Character {
 public:
     Game_Character();
     Game_Character(const Game_Character&) = default;
@@ -81,88 +83,39 @@ public:
     // The loop-aware distances from the cell (x, y) to this character's cell.
     void DistanceTo(int32_t x, int32_t y, int32_t& dx, int32_t& dy) const;
 
+    // The fields that a frame reads or writes for every character come first, together: a map
+    // with thousands of events then touches few cache lines of each per frame. The first line
+    // holds what a step tests of the events around it.
     std::string graphicFile;
     // -2 the player, -3 to -7 party members 1 to 5, the event id for a map event.
     int32_t characterId = -2;
     int32_t cellX = 0;
     int32_t cellY = 0;
-    int32_t preciseX = 0;
-    int32_t preciseY = 0;
     int32_t tileGraphic = NoCharacterGraphic;
-    int16_t opacity = 255;
-    int16_t blendMode = 0;
-    int16_t direction = 2;
-    int16_t pattern = 1;
-    int16_t neutralPattern = 1;
-    int16_t pageDirection = 2;
-    int16_t chipLayout = 0;
-    uint8_t forcedRouteActive = 0;
     uint8_t passThrough = 0;
+    uint8_t tall = 0;
     uint8_t isPlayer = 0;
-    uint8_t eightDirectionChips = 0;
-    int16_t moveType = 0;
-    int16_t moveSpeed = 3;
-    int16_t animationSpeed = 2;
-    int16_t moveFrequency = 6;
-    int16_t animationPhase = 0;
-    int16_t basePattern = 1;
-    int32_t idleTime = 0;
-    int32_t jumpFramesLeft = 0;
-    int32_t jumpHalf = 0;
-    int32_t routeWait = 0;
-    int32_t directionBeforeTalk = 0;
-    MoveRoute activeRoute{{0, 3, 3, 3, 3, 2}, {}};
-    MoveRoute suspendedRoute{{0, 3, 3, 3, 3, 2}, {}};
-    int16_t routeIndex = 0;
-    int16_t suspendedRouteIndex = 0;
+    uint8_t partyMember = 0;
+    uint8_t forcedRouteActive = 0;
+    uint8_t moving = 0;
     uint8_t walkAnimation = 1;
     uint8_t stepAnimation = 0;
-    uint8_t directionFixed = 0;
-    uint8_t drawOnTop = 0;
-    uint8_t facedPlayer = 0;
-    int32_t stepSize = 1;
-    uint8_t tall = 0;
-    uint8_t wallSlide = 0;
-    uint8_t assistedWallSlide = 0;
-    int16_t loadedAddonGraphic = -1;
-    uint8_t erased = 0;
-    uint8_t partyMember = 0;
-    uint8_t historyPushed = 0;
-    uint8_t moving = 0;
-    uint8_t wasMoving = 0;
-    int32_t heightOffset = 0;
-    std::vector<int32_t> savedValues;
-    int32_t flashColour = 0;
-    int32_t flashDuration = 0;
-    int32_t flashLeft = 0;
-    int32_t shakeAmplitudeX = 0;
-    int32_t shakeAmplitudeY = 0;
-    int32_t shakeCount = 0;
-    int32_t shakeHalfPeriod = 1;
-    int32_t shakePhase = 0;
-    int32_t shakeOffsetX = 0;
-    int32_t shakeOffsetY = 0;
-    int32_t blinkColour = 0;
-    int32_t blinkPeriod = 0;
-    int32_t blinkCounter = 0;
-    int32_t blinkMode = 0;
-    int32_t lastStepDirection = 0;
-    uint8_t movingTwoFramesAgo = 0;
-    std::vector<uint8_t> addonBytes{0};
-    // The player's step directions, newest first.
-    std::vector<int32_t> followHistory;
-    int32_t opacityShiftTarget = 0;
-    int32_t opacityShiftStart = 0;
-    int32_t opacityShiftLeft = 0;
-    int32_t opacityShiftTotal = 0;
-    std::vector<std::string> overlayFiles;
-    int32_t fixedFrame = 0;
-    int32_t animateInPlace = 0;
-    int32_t overlaysChanged = 0;
-    uint8_t maskMode = 0;
+    int32_t preciseX = 0;
+    int32_t preciseY = 0;
     // Pixel offsets inside the cell, 0 to tileSize / 2 - 1, from pixel sliding.
     int32_t offsetX = 0;
     int32_t offsetY = 0;
+    int32_t idleTime = 0;
+    int32_t jumpFramesLeft = 0;
+    int32_t routeWait = 0;
+    int32_t stepSize = 1;
+    int32_t flashLeft = 0;
+    int32_t blinkPeriod = 0;
+    int32_t shakeCount = 0;
+    int32_t shakeOffsetX = 0;
+    int32_t shakeOffsetY = 0;
+    int32_t opacityShiftLeft = 0;
+    int32_t animateInPlace = 0;
     int32_t slidingThisFrame = 0;
     int32_t cellChangedBySlide = 0;
     int32_t slideRequestX = 0;
@@ -173,10 +126,63 @@ public:
     int32_t lastSlideY = 0;
     int32_t prevSlideX = 0;
     int32_t prevSlideY = 0;
+    int16_t direction = 2;
+    int16_t pattern = 1;
+    int16_t neutralPattern = 1;
+    int16_t moveType = 0;
+    int16_t moveSpeed = 3;
+    int16_t animationSpeed = 2;
+    int16_t moveFrequency = 6;
+    uint8_t eightDirectionChips = 0;
+    uint8_t directionFixed = 0;
+    uint8_t wallSlide = 0;
+    uint8_t assistedWallSlide = 0;
+    uint8_t wasMoving = 0;
+    uint8_t movingTwoFramesAgo = 0;
+    double animationTimer = 0;
+
+    int16_t opacity = 255;
+    int16_t blendMode = 0;
+    int16_t pageDirection = 2;
+    int16_t chipLayout = 0;
+    int16_t animationPhase = 0;
+    int16_t basePattern = 1;
+    int32_t jumpHalf = 0;
+    int32_t directionBeforeTalk = 0;
+    MoveRoute activeRoute{{0, 3, 3, 3, 3, 2}, {}};
+    MoveRoute suspendedRoute{{0, 3, 3, 3, 3, 2}, {}};
+    int16_t routeIndex = 0;
+    int16_t suspendedRouteIndex = 0;
+    uint8_t drawOnTop = 0;
+    uint8_t facedPlayer = 0;
+    int16_t loadedAddonGraphic = -1;
+    uint8_t erased = 0;
+    uint8_t historyPushed = 0;
+    int32_t heightOffset = 0;
+    std::vector<int32_t> savedValues;
+    int32_t flashColour = 0;
+    int32_t flashDuration = 0;
+    int32_t shakeAmplitudeX = 0;
+    int32_t shakeAmplitudeY = 0;
+    int32_t shakeHalfPeriod = 1;
+    int32_t shakePhase = 0;
+    int32_t blinkColour = 0;
+    int32_t blinkCounter = 0;
+    int32_t blinkMode = 0;
+    int32_t lastStepDirection = 0;
+    std::vector<uint8_t> addonBytes{0};
+    // The player's step directions, newest first.
+    std::vector<int32_t> followHistory;
+    int32_t opacityShiftTarget = 0;
+    int32_t opacityShiftStart = 0;
+    int32_t opacityShiftTotal = 0;
+    std::vector<std::string> overlayFiles;
+    int32_t fixedFrame = 0;
+    int32_t overlaysChanged = 0;
+    uint8_t maskMode = 0;
     std::vector<int32_t> slideHistoryX;
     std::vector<int32_t> slideHistoryY;
     uint8_t slidThisFrame = 0;
-    double animationTimer = 0;
 
     // Draw layers of the frame's draw order: below the player (layer 0) or above the upper tiles.
     bool belowPlayer = false;

@@ -114,11 +114,11 @@ bool Game_Event::IsWalkable() const {
 }
 
 int32_t Game_Event::RangeX() const {
-    return currentPage >= 0 && pageCopy.pageBytes.size() >= 3 ? pageCopy.pageBytes[1] : 0;
+    return currentPage >= 0 ? pageRangeX : 0;
 }
 
 int32_t Game_Event::RangeY() const {
-    return currentPage >= 0 && pageCopy.pageBytes.size() >= 3 ? pageCopy.pageBytes[2] : 0;
+    return currentPage >= 0 ? pageRangeY : 0;
 }
 
 void Game_Event::EmptyPage() {
@@ -233,6 +233,9 @@ void Game_Event::RefreshPage(int32_t appearanceOnly) {
             return;
         }
         pageCopy = definition.pages[static_cast<size_t>(p)];
+        const bool hasRanges = pageCopy.pageBytes.size() >= 3;
+        pageRangeX = hasRanges ? pageCopy.pageBytes[1] : 0;
+        pageRangeY = hasRanges ? pageCopy.pageBytes[2] : 0;
         switched = true;
     }
     if (p != appliedPage) {

@@ -38,18 +38,25 @@ public:
     // True while a parallel page context runs the event.
     bool RunByParallelPage() const { return !parallelInterpreters.empty(); }
 
-    int32_t mapId = 0;
-    std::vector<EventInterpreter> parallelInterpreters;
-    int32_t currentPage = -1;
-    int32_t appliedPage = -1;
-    EventPage pageCopy;
+    // The fields that a frame reads for every event come first, as in the character.
     int32_t trigger = 0;
-    bool startRequest = false;
-    MapEventData definition;
-    std::vector<EventCommand> runningList;
-    // The erase fade: ticks left and total (-1: not being erased), and the opacity at its start.
+    int32_t currentPage = -1;
+    // pageCopy's ranges (its option bytes 1 and 2, 0 when it has fewer than three), taken when
+    // pageCopy is: every step and start check reads them, and the page itself lies elsewhere.
+    int32_t pageRangeX = 0;
+    int32_t pageRangeY = 0;
+    // The erase fade: ticks left and total (-1: not being erased).
     int32_t eraseLeft = -1;
     int32_t eraseTotal = -1;
+    bool startRequest = false;
+    std::vector<EventInterpreter> parallelInterpreters;
+
+    int32_t mapId = 0;
+    int32_t appliedPage = -1;
+    EventPage pageCopy;
+    MapEventData definition;
+    std::vector<EventCommand> runningList;
+    // The opacity when the erase fade began.
     int32_t eraseStartOpacity = 0;
 
 private:

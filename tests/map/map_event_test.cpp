@@ -110,6 +110,55 @@ TEST_F(MapEventTest, APageSwitchFollowsTheVariablesAtTheNextRefresh) {
     EXPECT_EQ(event.graphicFile, "second.png");
 }
 
+// The ranges in force are those of the current page: a refresh of the appearance alone keeps the
+// older page's, and an event without page (none holds, or erased) has none.
+TEST_F(MapEventTest, TheRangesFollowThePageInForce) {
+    MapData map = EmptyMap(20, 15);
+    MapEventData data = EventAt(1, 8, 5, CommandList({AddTo(V0, 1)}), PlayerTouchTrigger);
+    data.pages.resize(4, data.pages.front());
+    for (size_t k = 0; k < data.pages.size(); ++k) {
+        data.pages[k].conditionFlags[0] = Condition(2); // page k holds while V1 = k
+        data.pages[k].conditionLeft[0] = V1;
+        data.pages[k].conditionRight[0] = static_cast<int32_t>(k);
+    }
+    data.pages[1].pageBytes = {0, 4, 0};
+    data.pages[2].pageBytes = {0, 1, 6};
+    data.pages[3].pageBytes = {4, 0, 2}; // byte 0 is the shadow, no range
+    map.events.push_back(data);
+    // The player stands 4 half tiles left of the event: only a horizontal range of 4 reaches it.
+    LoadMap(3, map, 0, 12, 10);
+    Game_Event& event = Map().events.front();
+    struct Case {
+        int32_t v1;
+        int32_t appearanceOnly;
+        int32_t page;
+        int32_t rangeX;
+        int32_t rangeY;
+        bool starts;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, 0, false},  {1, 0, 1, 4, 0, true},  {2, 1, 1, 4, 0, true},
+        {2, 0, 2, 1, 6, false},  {3, 0, 3, 0, 2, false}, {1, 0, 1, 4, 0, true},
+        {9, 0, -1, 0, 0, false}, {1, 0, 1, 4, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "V1 " << c.v1 << " appearance only " << c.appearanceOnly);
+        SetVar(V1, c.v1);
+        event.RefreshPage(c.appearanceOnly);
+        EXPECT_EQ(event.currentPage, c.page);
+        EXPECT_EQ(event.RangeX(), c.rangeX);
+        EXPECT_EQ(event.RangeY(), c.rangeY);
+        event.startRequest = false;
+        Player().TouchCheckAtPlayer(1u << PlayerTouchTrigger);
+        EXPECT_EQ(event.startRequest, c.starts);
+    }
+    event.erased = 1;
+    event.RefreshPage(0);
+    EXPECT_EQ(event.RangeX(), 0);
+    EXPECT_EQ(event.RangeY(), 0);
+}
+
 TEST_F(MapEventTest, TheActionKeyStartsTheEventInFrontAndAcrossACounter) {
     MapData map = EmptyMap(20, 15);
     map.events.push_back(EventAt(1, 5, 4, CommandList({AddTo(V0, 1)})));
