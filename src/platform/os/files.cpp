@@ -518,6 +518,36 @@ bool WriteChosenFile(const std::string& path, std::string_view bytes) {
     return ::close(fd) == 0 && written;
 }
 
+bool WriteFileBeside(const std::string& folder, const std::string& name,
+                     std::span<const uint8_t> bytes) {
+    const Descriptor holder(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!holder.valid()) {
+        return false;
+    }
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+        temporary = TemporaryName(name);
+        fd = ::openat(holder.get(), temporary.c_str(),
+                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) {
+            break;
+        }
+    }
+    if (fd < 0) {
+        return false;
+    }
+    bool written =
+        WriteAll(fd, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    written = ::close(fd) == 0 && written;
+    const bool renamed =
+        written && ::renameat(holder.get(), temporary.c_str(), holder.get(), name.c_str()) == 0;
+    if (!renamed) {
+        ::unlinkat(holder.get(), temporary.c_str(), 0);
+    }
+    return renamed;
+}
+
 std::optional<std::vector<uint8_t>> ReadChosenFile(const std::string& path) {
     const Descriptor file(
         OpenRegularFile(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)));
