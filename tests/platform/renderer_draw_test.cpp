@@ -240,6 +240,26 @@ TEST_F(RendererTest, NewRenderTargetsStartEmptyAfterOthersWereDeleted) {
     }
 }
 
+// A blank image shows nothing but what was written into it, as the glyph pages need.
+TEST_F(RendererTest, BlankImagesAreTransparentWhereNothingWasWritten) {
+    const int blank = renderer->CreateBlankImage(16, 16);
+    ASSERT_GT(blank, 0);
+    platform::RgbaImage red;
+    red.width = 4;
+    red.height = 4;
+    for (int i = 0; i < 16; ++i) {
+        red.pixels.insert(red.pixels.end(), {200, 0, 0, 255});
+    }
+    ASSERT_TRUE(renderer->WriteImagePixels(blank, 2, 2, red));
+    screen->ClearDrawTarget({0, 90, 0});
+    renderer->DrawImage(0, 0, blank, true);
+    const auto pixels = screen->ReadPixels();
+    EXPECT_EQ(pixels.At(3, 3), Rgb(200, 0, 0));
+    EXPECT_EQ(pixels.At(0, 0), Rgb(0, 90, 0));
+    EXPECT_EQ(pixels.At(10, 10), Rgb(0, 90, 0));
+    EXPECT_EQ(pixels.At(15, 15), Rgb(0, 90, 0));
+}
+
 TEST_F(RendererTest, DrawTargetToCpuImageAndBack) {
     screen->ClearDrawTarget({10, 20, 30});
     renderer->DrawShapeBox(4, 4, 6, 6, {200, 0, 0}, true);

@@ -84,11 +84,8 @@ bool GlyphAtlas::Place(int width, int height, int& x, int& y) {
     if (static_cast<int>(pages_.size()) >= MostPages) {
         return false;
     }
-    RgbaImage blank;
-    blank.width = PageSize;
-    blank.height = PageSize;
-    blank.pixels.assign(static_cast<size_t>(PageSize) * PageSize * 4, 0);
-    const int image = renderer_.CreateImageFromPixels(blank);
+    // Cleared where it lies rather than uploaded from four megabytes of zeros.
+    const int image = renderer_.CreateBlankImage(PageSize, PageSize);
     if (image == NoHandle) {
         return false;
     }

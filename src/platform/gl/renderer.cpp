@@ -343,6 +343,18 @@ int Renderer::CreateImageFromPixels(const RgbaImage& pixels) {
     return handle;
 }
 
+int Renderer::CreateBlankImage(int width, int height) {
+    if (!ImageSizeAllowed(width, height)) {
+        return NoHandle;
+    }
+    auto store = MakeTextureStore(gpu_->state, width, height, nullptr, true, false);
+    const int handle = store ? NewHandle() : NoHandle;
+    if (handle != NoHandle) {
+        gpu_->images[handle] = {std::move(store), {0, 0, width, height}};
+    }
+    return handle;
+}
+
 bool Renderer::WriteImagePixels(int image, int x, int y, const RgbaImage& pixels) {
     const ImageEntry* entry = gpu_->FindImage(image);
     if (entry == nullptr || x < 0 || y < 0 || pixels.width <= 0 || pixels.height <= 0 ||

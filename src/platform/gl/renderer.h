@@ -70,6 +70,9 @@ public:
                                     std::span<const uint8_t> alphaFile = {}, bool reverse = false);
     // An image of the given pixels (rows from the top).
     int CreateImageFromPixels(const RgbaImage& pixels);
+    // An image of the size whose every pixel is transparent black, cleared by the GPU rather than
+    // uploaded, to be filled with WriteImagePixels.
+    int CreateBlankImage(int width, int height);
     // Puts the pixels into the image with their top-left corner at (x, y) of the image; images that
     // share its texture show them too. False when the handle is not an image or the pixels do not
     // fit inside it.
