@@ -272,6 +272,16 @@ TEST_F(RendererTest, DrawTargetToCpuImageAndBack) {
     EXPECT_EQ(copy->At(2, 2), Rgb(200, 0, 0));
     EXPECT_EQ(copy->At(3, 3), Rgb(200, 0, 0));
     EXPECT_EQ(copy->At(4, 4), Rgb(10, 20, 30));
+    // The whole screen into an image of its size, as a screen capture takes it.
+    const int whole = renderer->CreateCpuImage(64, 64);
+    ASSERT_TRUE(renderer->CopyDrawTargetToCpuImage(0, 0, 64, 64, whole));
+    const platform::RgbaImage* screenCopy = renderer->CpuImagePixels(whole);
+    ASSERT_NE(screenCopy, nullptr);
+    EXPECT_EQ(screenCopy->At(0, 0), Rgb(10, 20, 30));
+    EXPECT_EQ(screenCopy->At(4, 4), Rgb(200, 0, 0));
+    EXPECT_EQ(screenCopy->At(5, 5), Rgb(200, 0, 0));
+    EXPECT_EQ(screenCopy->At(6, 6), Rgb(10, 20, 30));
+    EXPECT_EQ(screenCopy->At(63, 63), Rgb(10, 20, 30));
 
     const int image = renderer->CreateImageFromCpuImage(cpu);
     ASSERT_GT(image, 0);

@@ -477,6 +477,13 @@ bool Renderer::CopyDrawTargetToCpuImage(int x, int y, int width, int height, int
         return false;
     }
     RgbaImage& image = found->second;
+    const TextureStore& drawn = gpu_->Target(drawTarget_);
+    if (x == 0 && y == 0 && width >= image.width && height >= image.height &&
+        drawn.width == image.width && drawn.height == image.height) {
+        // The whole target into an image of its size (a screen capture): read straight into it.
+        ReadDrawTargetInto(image);
+        return true;
+    }
     const RgbaImage target = ReadDrawTarget();
     const int left = std::max(x, 0);
     const int top = std::max(y, 0);
@@ -560,17 +567,22 @@ void Renderer::ClearDrawTarget(Color colour) {
 }
 
 RgbaImage Renderer::ReadDrawTarget() {
-    Flush();
-    TextureStore& target = gpu_->Target(drawTarget_);
-    gpu_->BindForDrawing(target);
+    const TextureStore& target = gpu_->Target(drawTarget_);
     RgbaImage image;
     image.width = target.width;
     image.height = target.height;
     image.pixels.resize(static_cast<size_t>(target.width) * target.height * 4);
+    ReadDrawTargetInto(image);
+    return image;
+}
+
+void Renderer::ReadDrawTargetInto(RgbaImage& image) {
+    Flush();
+    TextureStore& target = gpu_->Target(drawTarget_);
+    gpu_->BindForDrawing(target);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     // Targets keep their top row in row 0, so GL's bottom-up order is already top-down here.
     glReadPixels(0, 0, target.width, target.height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
-    return image;
 }
 
 void Renderer::Flush() {

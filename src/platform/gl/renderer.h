@@ -258,6 +258,8 @@ public:
     uint32_t BackScreenTexture() const;
 
 private:
+    // The current draw target's pixels into an image of the target's size.
+    void ReadDrawTargetInto(RgbaImage& image);
     Renderer(int width, int height, std::unique_ptr<RendererGpu> gpu);
     int NewHandle();
 
