@@ -260,6 +260,37 @@ TEST_F(RendererTest, BlankImagesAreTransparentWhereNothingWasWritten) {
     EXPECT_EQ(pixels.At(15, 15), Rgb(0, 90, 0));
 }
 
+// A grown image keeps its pixels where they were and adds transparent ones; its sub-images, made
+// before, keep showing their part. Only whole images grow, and never smaller.
+TEST_F(RendererTest, GrownImagesKeepTheirPixelsAndSubImages) {
+    const int image = MakeImage(4, 4, [](int x, int y) { return Rgb(40 * x, 40 * y, 100); });
+    const int part = renderer->CreateSubImage(2, 1, 2, 2, image);
+    EXPECT_FALSE(renderer->GrowImage(part, 8, 8));
+    EXPECT_FALSE(renderer->GrowImage(image, 2, 8));
+    EXPECT_FALSE(renderer->GrowImage(renderer->CreateRenderTargetImage(4, 4, true), 8, 8));
+    ASSERT_TRUE(renderer->GrowImage(image, 16, 8));
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(renderer->GetImageSize(image, width, height));
+    EXPECT_EQ(width, 16);
+    EXPECT_EQ(height, 8);
+
+    screen->ClearDrawTarget({0, 90, 0});
+    renderer->DrawImage(0, 0, image, true);
+    renderer->DrawImage(30, 30, part, true);
+    const auto pixels = screen->ReadPixels();
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            EXPECT_EQ(pixels.At(x, y), Rgb(40 * x, 40 * y, 100)) << x << ", " << y;
+        }
+    }
+    EXPECT_EQ(pixels.At(4, 0), Rgb(0, 90, 0));
+    EXPECT_EQ(pixels.At(15, 7), Rgb(0, 90, 0));
+    EXPECT_EQ(pixels.At(30, 30), Rgb(80, 40, 100));
+    EXPECT_EQ(pixels.At(31, 31), Rgb(120, 80, 100));
+    EXPECT_EQ(pixels.At(32, 32), Rgb(0, 90, 0));
+}
+
 TEST_F(RendererTest, DrawTargetToCpuImageAndBack) {
     screen->ClearDrawTarget({10, 20, 30});
     renderer->DrawShapeBox(4, 4, 6, 6, {200, 0, 0}, true);

@@ -355,6 +355,42 @@ int Renderer::CreateBlankImage(int width, int height) {
     return handle;
 }
 
+bool Renderer::GrowImage(int image, int width, int height) {
+    const auto found = gpu_->images.find(image);
+    if (found == gpu_->images.end()) {
+        return false;
+    }
+    ImageEntry& entry = found->second;
+    TextureStore& store = *entry.store;
+    if (store.isRenderTarget || entry.area.x != 0 || entry.area.y != 0 ||
+        entry.area.width != store.width || entry.area.height != store.height ||
+        width < store.width || height < store.height || !ImageSizeAllowed(width, height)) {
+        return false;
+    }
+    if (width == store.width && height == store.height) {
+        return true;
+    }
+    // Queued draws hold texture coordinates of the old size.
+    Flush();
+    auto grown = MakeTextureStore(gpu_->state, width, height, nullptr, store.hasAlpha, false);
+    if (grown == nullptr) {
+        return false;
+    }
+    gpu_->BindForDrawing(store);
+    gpu_->state.BindTexture2D(grown->texture.Id());
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, store.width, store.height);
+    // The larger texture takes the old one's place in the store that every handle of it shares;
+    // the old one goes with `grown`.
+    std::swap(store.texture, grown->texture);
+    std::swap(store.framebuffer, grown->framebuffer);
+    std::swap(store.width, grown->width);
+    std::swap(store.height, grown->height);
+    entry.area.width = width;
+    entry.area.height = height;
+    NoteTextureChange();
+    return true;
+}
+
 bool Renderer::WriteImagePixels(int image, int x, int y, const RgbaImage& pixels) {
     const ImageEntry* entry = gpu_->FindImage(image);
     if (entry == nullptr || x < 0 || y < 0 || pixels.width <= 0 || pixels.height <= 0 ||

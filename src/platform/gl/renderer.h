@@ -73,6 +73,10 @@ public:
     // An image of the size whose every pixel is transparent black, cleared by the GPU rather than
     // uploaded, to be filled with WriteImagePixels.
     int CreateBlankImage(int width, int height);
+    // Makes a whole image (no sub-image, no render target) larger, at least as large as it is:
+    // its pixels stay where they are, the new part is transparent black, and every sub-image of it
+    // keeps showing its part. False, with the image unchanged, when that cannot be.
+    bool GrowImage(int image, int width, int height);
     // Puts the pixels into the image with their top-left corner at (x, y) of the image; images that
     // share its texture show them too. False when the handle is not an image or the pixels do not
     // fit inside it.
