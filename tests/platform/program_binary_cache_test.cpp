@@ -13,6 +13,12 @@ using platform::DecodeProgramCacheFile;
 using platform::EncodeProgramCacheFile;
 using platform::ProgramBinary;
 
+void Overwrite(const fs::path& file, const std::vector<uint8_t>& bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+}
+
 TEST(ProgramCacheFileTest, AnIntactFileGivesItsBinaryAndEveryDamageIsRefused) {
     const ProgramBinary binary{0x875f, {1, 2, 3, 4, 5, 6, 7}};
     const std::vector<uint8_t> file = EncodeProgramCacheFile(binary);
@@ -60,6 +66,9 @@ protected:
         }
         ::setenv("XDG_CACHE_HOME", home.Path().c_str(), 1);
         RendererTest::SetUp();
+        if (!HasFatalFailure() && !platform::ProgramBinariesAvailable()) {
+            GTEST_SKIP() << "the driver gives no program binaries";
+        }
     }
     void TearDown() override {
         RendererTest::TearDown();
@@ -103,9 +112,6 @@ protected:
 };
 
 TEST_F(ProgramCacheTest, ADamagedCacheFileIsIgnoredAndWrittenAfresh) {
-    if (!platform::ProgramBinariesAvailable()) {
-        GTEST_SKIP() << "the driver gives no program binaries";
-    }
     // The screen's programs were linked and kept when the fixture made it.
     const std::vector<fs::path> files = CacheFiles();
     ASSERT_FALSE(files.empty());
@@ -116,9 +122,7 @@ TEST_F(ProgramCacheTest, ADamagedCacheFileIsIgnoredAndWrittenAfresh) {
 
     const std::vector<uint8_t> garbage(300, 0x5a);
     for (const fs::path& file : files) {
-        std::ofstream(file, std::ios::binary | std::ios::trunc)
-            .write(reinterpret_cast<const char*>(garbage.data()),
-                   static_cast<std::streamsize>(garbage.size()));
+        Overwrite(file, garbage);
     }
     ExpectNewScreenDraws();
     for (const fs::path& file : files) {
@@ -127,9 +131,6 @@ TEST_F(ProgramCacheTest, ADamagedCacheFileIsIgnoredAndWrittenAfresh) {
 }
 
 TEST_F(ProgramCacheTest, ABinaryTheDriverRefusesIsCompiledAgainWithoutAnError) {
-    if (!platform::ProgramBinariesAvailable()) {
-        GTEST_SKIP() << "the driver gives no program binaries";
-    }
     // An intact cache file whose binary is no program the driver knows.
     const std::vector<fs::path> files = CacheFiles();
     ASSERT_FALSE(files.empty());
@@ -140,10 +141,7 @@ TEST_F(ProgramCacheTest, ABinaryTheDriverRefusesIsCompiledAgainWithoutAnError) {
         for (uint8_t& byte : wrong.bytes) {
             byte = static_cast<uint8_t>(~byte);
         }
-        const std::vector<uint8_t> bytes = EncodeProgramCacheFile(wrong);
-        std::ofstream(file, std::ios::binary | std::ios::trunc)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
+        Overwrite(file, EncodeProgramCacheFile(wrong));
     }
     // Creating the screen checks for GL errors, so one left behind would fail it.
     ExpectNewScreenDraws();
