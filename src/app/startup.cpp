@@ -175,7 +175,10 @@ void PreloadArchives() {
 // Opening the audio device (ALSA reads its whole configuration even where there is no sound card),
 // loading the MIDI synthesiser's SoundFont and reading fontconfig's configuration take long and
 // show nothing, so they run on threads of their own while the window and the GL driver are set
-// up. Start-up waits for each where it first needs it.
+// up. Start-up waits for each where it first needs it. The decoders' libraries wait for the waits
+// after the window opens: loading a library holds the dynamic loader's lock, which the GL driver's
+// own loading and every first call of a GL function need too, while during those waits the main
+// thread needs nothing.
 struct BackgroundStart {
     // An exit during start-up (a lost display) waits for the threads rather than aborting.
     ~BackgroundStart() {
@@ -211,10 +214,6 @@ void BeginBackgroundStart() {
         if (midi) {
             start.synth = OpenGameMidiSynth();
         }
-        // Then the sound and movie decoders' libraries, so that the first frame, which may well
-        // start an Ogg sound, need not wait for them. Not sooner: the loader takes one library at
-        // a time, and the synthesiser's is needed first.
-        platform::LoadDecoderLibrariesInBackground();
     });
 }
 
@@ -345,6 +344,9 @@ void OpenMainWindow(const ScreenChoice& choice) {
         ShutdownGame();
     }
     UpdateWindowTitle(0);
+    // The sound and movie decoders' libraries, so that the first frame, which may well start an
+    // Ogg sound, need not wait for them.
+    platform::LoadDecoderLibrariesInBackground();
     for (int i = 0; i < 11; ++i) {
         platform::WaitMilliseconds(16);
     }

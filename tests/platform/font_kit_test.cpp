@@ -250,6 +250,20 @@ TEST_F(FontKitTest, TextDrawsAgainAfterEveryImageWasDeleted) {
     ExpectGlyphAsFreeTypeDraws(handle, "g", 'g', true);
 }
 
+// The atlas's page grows under a text of many glyphs: what was drawn before each growth and the
+// glyphs already in the page keep their pixels.
+TEST_F(FontKitTest, GlyphsKeepTheirPixelsWhileTheirPageGrows) {
+    const int handle = MakeFont("DejaVu Sans", platform::FontTypeAntialiasedFine);
+    const std::string text = "gabcdefhijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    ASSERT_EQ(platform::DrawTextWithFont(*renderer, 0, 0, text, White, handle, White), 0);
+    const auto whileGrowing = screen->ReadPixels();
+    screen->ClearDrawTarget({0, 0, 0});
+    ASSERT_EQ(platform::DrawTextWithFont(*renderer, 0, 0, text, White, handle, White), 0);
+    EXPECT_EQ(screen->ReadPixels().pixels, whileGrowing.pixels);
+    screen->ClearDrawTarget({0, 0, 0});
+    ExpectGlyphAsFreeTypeDraws(handle, "g", 'g', true);
+}
+
 TEST_F(FontKitTest, JapaneseTextDrawsWithTheJapaneseFace) {
     const int handle = MakeFont("ＭＳ ゴシック", platform::FontTypeAntialiased);
     ExpectGlyphAsFreeTypeDraws(handle, "あ", U'あ', true);

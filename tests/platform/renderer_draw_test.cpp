@@ -240,6 +240,57 @@ TEST_F(RendererTest, NewRenderTargetsStartEmptyAfterOthersWereDeleted) {
     }
 }
 
+// A blank image shows nothing but what was written into it, as the glyph pages need.
+TEST_F(RendererTest, BlankImagesAreTransparentWhereNothingWasWritten) {
+    const int blank = renderer->CreateBlankImage(16, 16);
+    ASSERT_GT(blank, 0);
+    platform::RgbaImage red;
+    red.width = 4;
+    red.height = 4;
+    for (int i = 0; i < 16; ++i) {
+        red.pixels.insert(red.pixels.end(), {200, 0, 0, 255});
+    }
+    ASSERT_TRUE(renderer->WriteImagePixels(blank, 2, 2, red));
+    screen->ClearDrawTarget({0, 90, 0});
+    renderer->DrawImage(0, 0, blank, true);
+    const auto pixels = screen->ReadPixels();
+    EXPECT_EQ(pixels.At(3, 3), Rgb(200, 0, 0));
+    EXPECT_EQ(pixels.At(0, 0), Rgb(0, 90, 0));
+    EXPECT_EQ(pixels.At(10, 10), Rgb(0, 90, 0));
+    EXPECT_EQ(pixels.At(15, 15), Rgb(0, 90, 0));
+}
+
+// A grown image keeps its pixels where they were and adds transparent ones; its sub-images, made
+// before, keep showing their part. Only whole images grow, and never smaller.
+TEST_F(RendererTest, GrownImagesKeepTheirPixelsAndSubImages) {
+    const int image = MakeImage(4, 4, [](int x, int y) { return Rgb(40 * x, 40 * y, 100); });
+    const int part = renderer->CreateSubImage(2, 1, 2, 2, image);
+    EXPECT_FALSE(renderer->GrowImage(part, 8, 8));
+    EXPECT_FALSE(renderer->GrowImage(image, 2, 8));
+    EXPECT_FALSE(renderer->GrowImage(renderer->CreateRenderTargetImage(4, 4, true), 8, 8));
+    ASSERT_TRUE(renderer->GrowImage(image, 16, 8));
+    int width = 0;
+    int height = 0;
+    ASSERT_TRUE(renderer->GetImageSize(image, width, height));
+    EXPECT_EQ(width, 16);
+    EXPECT_EQ(height, 8);
+
+    screen->ClearDrawTarget({0, 90, 0});
+    renderer->DrawImage(0, 0, image, true);
+    renderer->DrawImage(30, 30, part, true);
+    const auto pixels = screen->ReadPixels();
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            EXPECT_EQ(pixels.At(x, y), Rgb(40 * x, 40 * y, 100)) << x << ", " << y;
+        }
+    }
+    EXPECT_EQ(pixels.At(4, 0), Rgb(0, 90, 0));
+    EXPECT_EQ(pixels.At(15, 7), Rgb(0, 90, 0));
+    EXPECT_EQ(pixels.At(30, 30), Rgb(80, 40, 100));
+    EXPECT_EQ(pixels.At(31, 31), Rgb(120, 80, 100));
+    EXPECT_EQ(pixels.At(32, 32), Rgb(0, 90, 0));
+}
+
 TEST_F(RendererTest, DrawTargetToCpuImageAndBack) {
     screen->ClearDrawTarget({10, 20, 30});
     renderer->DrawShapeBox(4, 4, 6, 6, {200, 0, 0}, true);
@@ -252,6 +303,16 @@ TEST_F(RendererTest, DrawTargetToCpuImageAndBack) {
     EXPECT_EQ(copy->At(2, 2), Rgb(200, 0, 0));
     EXPECT_EQ(copy->At(3, 3), Rgb(200, 0, 0));
     EXPECT_EQ(copy->At(4, 4), Rgb(10, 20, 30));
+    // The whole screen into an image of its size, as a screen capture takes it.
+    const int whole = renderer->CreateCpuImage(64, 64);
+    ASSERT_TRUE(renderer->CopyDrawTargetToCpuImage(0, 0, 64, 64, whole));
+    const platform::RgbaImage* screenCopy = renderer->CpuImagePixels(whole);
+    ASSERT_NE(screenCopy, nullptr);
+    EXPECT_EQ(screenCopy->At(0, 0), Rgb(10, 20, 30));
+    EXPECT_EQ(screenCopy->At(4, 4), Rgb(200, 0, 0));
+    EXPECT_EQ(screenCopy->At(5, 5), Rgb(200, 0, 0));
+    EXPECT_EQ(screenCopy->At(6, 6), Rgb(10, 20, 30));
+    EXPECT_EQ(screenCopy->At(63, 63), Rgb(10, 20, 30));
 
     const int image = renderer->CreateImageFromCpuImage(cpu);
     ASSERT_GT(image, 0);

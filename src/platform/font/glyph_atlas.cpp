@@ -8,6 +8,15 @@ namespace {
 
 // Between glyphs, so that a scaled glyph sampled smoothly does not take its neighbour's pixels.
 constexpr int Gap = 1;
+// The least side of a page's texture; it doubles from there up to the page's size.
+constexpr int FirstSide = 64;
+
+int SideFor(int extent, int side) {
+    while (side < extent) {
+        side *= 2;
+    }
+    return std::min(side, GlyphAtlas::PageSize);
+}
 
 RgbaImage WhiteWithCoverage(const GlyphBitmap& bitmap) {
     RgbaImage image;
@@ -74,6 +83,9 @@ bool GlyphAtlas::Place(int width, int height, int& x, int& y) {
             page.shelfHeight = 0;
         }
         if (page.shelfY + height + Gap <= PageSize) {
+            if (!Cover(page, page.shelfX + width + Gap, page.shelfY + height + Gap)) {
+                return false;
+            }
             x = page.shelfX;
             y = page.shelfY;
             page.shelfX += width + Gap;
@@ -84,17 +96,32 @@ bool GlyphAtlas::Place(int width, int height, int& x, int& y) {
     if (static_cast<int>(pages_.size()) >= MostPages) {
         return false;
     }
-    RgbaImage blank;
-    blank.width = PageSize;
-    blank.height = PageSize;
-    blank.pixels.assign(static_cast<size_t>(PageSize) * PageSize * 4, 0);
-    const int image = renderer_.CreateImageFromPixels(blank);
+    // A few glyphs need a small texture, cleared where it lies rather than uploaded.
+    const int pageWidth = SideFor(width + Gap, FirstSide);
+    const int pageHeight = SideFor(height + Gap, FirstSide);
+    const int image = renderer_.CreateBlankImage(pageWidth, pageHeight);
     if (image == NoHandle) {
         return false;
     }
-    pages_.push_back({image, width + Gap, 0, height});
+    pages_.push_back({image, width + Gap, 0, height, pageWidth, pageHeight});
     x = 0;
     y = 0;
+    return true;
+}
+
+// Grows the page's texture to hold the area up to right and bottom (the gap beside a glyph
+// included, so that it samples as transparent as on a whole page).
+bool GlyphAtlas::Cover(Page& page, int right, int bottom) {
+    const int width = SideFor(right, page.width);
+    const int height = SideFor(bottom, page.height);
+    if (width == page.width && height == page.height) {
+        return true;
+    }
+    if (!renderer_.GrowImage(page.image, width, height)) {
+        return false;
+    }
+    page.width = width;
+    page.height = height;
     return true;
 }
 

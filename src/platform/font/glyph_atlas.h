@@ -1,7 +1,8 @@
 #pragma once
 // The glyph atlas of one renderer: glyph bitmaps packed into a few large textures (white, with the
 // coverage as alpha), so that a text draws from one texture in one batch. Each glyph is a
-// sub-image of its page. When the pages are full the atlas starts afresh.
+// sub-image of its page. When the pages are full the atlas starts afresh. A page's texture covers
+// only the part of it that holds glyphs, and grows as glyphs are added.
 
 #include "platform/font/glyph_bitmap.h"
 #include "platform/gl/renderer.h"
@@ -42,7 +43,11 @@ private:
         int shelfX = 0;
         int shelfY = 0;
         int shelfHeight = 0;
+        // The size of the page's texture so far.
+        int width = 0;
+        int height = 0;
     };
+    bool Cover(Page& page, int right, int bottom);
 
     Renderer& renderer_;
     std::vector<Page> pages_;

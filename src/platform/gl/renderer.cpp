@@ -343,6 +343,54 @@ int Renderer::CreateImageFromPixels(const RgbaImage& pixels) {
     return handle;
 }
 
+int Renderer::CreateBlankImage(int width, int height) {
+    if (!ImageSizeAllowed(width, height)) {
+        return NoHandle;
+    }
+    auto store = MakeTextureStore(gpu_->state, width, height, nullptr, true, false);
+    const int handle = store ? NewHandle() : NoHandle;
+    if (handle != NoHandle) {
+        gpu_->images[handle] = {std::move(store), {0, 0, width, height}};
+    }
+    return handle;
+}
+
+bool Renderer::GrowImage(int image, int width, int height) {
+    const auto found = gpu_->images.find(image);
+    if (found == gpu_->images.end()) {
+        return false;
+    }
+    ImageEntry& entry = found->second;
+    TextureStore& store = *entry.store;
+    if (store.isRenderTarget || entry.area.x != 0 || entry.area.y != 0 ||
+        entry.area.width != store.width || entry.area.height != store.height ||
+        width < store.width || height < store.height || !ImageSizeAllowed(width, height)) {
+        return false;
+    }
+    if (width == store.width && height == store.height) {
+        return true;
+    }
+    // Queued draws hold texture coordinates of the old size.
+    Flush();
+    auto grown = MakeTextureStore(gpu_->state, width, height, nullptr, store.hasAlpha, false);
+    if (grown == nullptr) {
+        return false;
+    }
+    gpu_->BindForDrawing(store);
+    gpu_->state.BindTexture2D(grown->texture.Id());
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, store.width, store.height);
+    // The larger texture takes the old one's place in the store that every handle of it shares;
+    // the old one goes with `grown`.
+    std::swap(store.texture, grown->texture);
+    std::swap(store.framebuffer, grown->framebuffer);
+    std::swap(store.width, grown->width);
+    std::swap(store.height, grown->height);
+    entry.area.width = width;
+    entry.area.height = height;
+    NoteTextureChange();
+    return true;
+}
+
 bool Renderer::WriteImagePixels(int image, int x, int y, const RgbaImage& pixels) {
     const ImageEntry* entry = gpu_->FindImage(image);
     if (entry == nullptr || x < 0 || y < 0 || pixels.width <= 0 || pixels.height <= 0 ||
@@ -465,6 +513,13 @@ bool Renderer::CopyDrawTargetToCpuImage(int x, int y, int width, int height, int
         return false;
     }
     RgbaImage& image = found->second;
+    const TextureStore& drawn = gpu_->Target(drawTarget_);
+    if (x == 0 && y == 0 && width >= image.width && height >= image.height &&
+        drawn.width == image.width && drawn.height == image.height) {
+        // The whole target into an image of its size (a screen capture): read straight into it.
+        ReadDrawTargetInto(image);
+        return true;
+    }
     const RgbaImage target = ReadDrawTarget();
     const int left = std::max(x, 0);
     const int top = std::max(y, 0);
@@ -548,17 +603,22 @@ void Renderer::ClearDrawTarget(Color colour) {
 }
 
 RgbaImage Renderer::ReadDrawTarget() {
-    Flush();
-    TextureStore& target = gpu_->Target(drawTarget_);
-    gpu_->BindForDrawing(target);
+    const TextureStore& target = gpu_->Target(drawTarget_);
     RgbaImage image;
     image.width = target.width;
     image.height = target.height;
     image.pixels.resize(static_cast<size_t>(target.width) * target.height * 4);
+    ReadDrawTargetInto(image);
+    return image;
+}
+
+void Renderer::ReadDrawTargetInto(RgbaImage& image) {
+    Flush();
+    TextureStore& target = gpu_->Target(drawTarget_);
+    gpu_->BindForDrawing(target);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     // Targets keep their top row in row 0, so GL's bottom-up order is already top-down here.
     glReadPixels(0, 0, target.width, target.height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
-    return image;
 }
 
 void Renderer::Flush() {

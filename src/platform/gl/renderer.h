@@ -70,6 +70,13 @@ public:
                                     std::span<const uint8_t> alphaFile = {}, bool reverse = false);
     // An image of the given pixels (rows from the top).
     int CreateImageFromPixels(const RgbaImage& pixels);
+    // An image of the size whose every pixel is transparent black, cleared by the GPU rather than
+    // uploaded, to be filled with WriteImagePixels.
+    int CreateBlankImage(int width, int height);
+    // Makes a whole image (no sub-image, no render target) larger, at least as large as it is:
+    // its pixels stay where they are, the new part is transparent black, and every sub-image of it
+    // keeps showing its part. False, with the image unchanged, when that cannot be.
+    bool GrowImage(int image, int width, int height);
     // Puts the pixels into the image with their top-left corner at (x, y) of the image; images that
     // share its texture show them too. False when the handle is not an image or the pixels do not
     // fit inside it.
@@ -255,6 +262,8 @@ public:
     uint32_t BackScreenTexture() const;
 
 private:
+    // The current draw target's pixels into an image of the target's size.
+    void ReadDrawTargetInto(RgbaImage& image);
     Renderer(int width, int height, std::unique_ptr<RendererGpu> gpu);
     int NewHandle();
 

@@ -1,5 +1,6 @@
 #include "platform/gl/shader_program.h"
 
+#include "platform/gl/program_binary_cache.h"
 #include "platform/gl/shader_sources.h"
 
 #include <epoxy/gl.h>
@@ -43,6 +44,15 @@ std::optional<GlShader> Compile(GLenum type, const char* source, std::string& er
 
 std::optional<ShaderProgram> ShaderProgram::Build(const char* vertexSource,
                                                   const char* fragmentSource, std::string& error) {
+    // A program linked in an earlier run spares the compiler; the sources and the driver name it.
+    const bool binaries = ProgramBinariesAvailable();
+    const std::string_view sources[] = {shader_source::PreludeGlsl, vertexSource, fragmentSource};
+    const std::string cacheName = binaries ? ProgramCacheName(sources) : "";
+    if (binaries) {
+        if (auto cached = LoadCachedProgram(cacheName)) {
+            return ShaderProgram(std::move(*cached));
+        }
+    }
     auto vertex = Compile(GL_VERTEX_SHADER, vertexSource, error);
     if (!vertex) {
         return std::nullopt;
@@ -54,6 +64,9 @@ std::optional<ShaderProgram> ShaderProgram::Build(const char* vertexSource,
     GlProgram program = GlProgram::Create();
     glAttachShader(program.Id(), vertex->Id());
     glAttachShader(program.Id(), fragment->Id());
+    if (binaries) {
+        glProgramParameteri(program.Id(), GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+    }
     glLinkProgram(program.Id());
     glDetachShader(program.Id(), vertex->Id());
     glDetachShader(program.Id(), fragment->Id());
@@ -62,6 +75,9 @@ std::optional<ShaderProgram> ShaderProgram::Build(const char* vertexSource,
     if (linked != GL_TRUE) {
         error = "shader linking failed: " + ProgramLog(program.Id());
         return std::nullopt;
+    }
+    if (binaries) {
+        StoreCachedProgram(cacheName, program);
     }
     return ShaderProgram(std::move(program));
 }

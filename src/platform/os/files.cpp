@@ -308,6 +308,35 @@ std::string TemporaryName(const std::string& name) {
     return text + ".tmp";
 }
 
+// Writes the bytes to a temporary file of a fresh name in the folder (created exclusively, never
+// through a symlink) and renames it over NAME; with syncToDisk the data is on disk before the
+// rename makes it the file. False when any step fails; the temporary file is then removed.
+bool ReplaceThroughTemporary(int folder, const std::string& name, std::string_view bytes,
+                             bool syncToDisk) {
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+        temporary = TemporaryName(name);
+        fd = ::openat(folder, temporary.c_str(),
+                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) {
+            break;
+        }
+    }
+    if (fd < 0) {
+        return false;
+    }
+    bool written = WriteAll(fd, bytes);
+    written = (!syncToDisk || ::fsync(fd) == 0) && written;
+    written = ::close(fd) == 0 && written;
+    const bool renamed =
+        written && ::renameat(folder, temporary.c_str(), folder, name.c_str()) == 0;
+    if (!renamed) {
+        ::unlinkat(folder, temporary.c_str(), 0);
+    }
+    return renamed;
+}
+
 // A name that TemporaryName made: ".", the file's name, ".", 16 lower-case hex digits, ".tmp".
 bool IsTemporaryName(std::string_view name) {
     constexpr std::string_view Ending = ".tmp";
@@ -518,6 +547,15 @@ bool WriteChosenFile(const std::string& path, std::string_view bytes) {
     return ::close(fd) == 0 && written;
 }
 
+bool WriteFileBeside(const std::string& folder, const std::string& name,
+                     std::span<const uint8_t> bytes) {
+    const Descriptor holder(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return holder.valid() &&
+           ReplaceThroughTemporary(
+               holder.get(), name,
+               std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), false);
+}
+
 std::optional<std::vector<uint8_t>> ReadChosenFile(const std::string& path) {
     const Descriptor file(
         OpenRegularFile(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)));
@@ -536,28 +574,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
     if (!folder.valid()) {
         return false;
     }
-    std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
-        temporary = TemporaryName(found->name);
-        fd = ::openat(folder.get(), temporary.c_str(),
-                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0 && errno != EEXIST) {
-            break;
-        }
-    }
-    if (fd < 0) {
-        return false;
-    }
-    bool written = WriteAll(fd, bytes);
-    // The data must be on disk before the rename makes it the file.
-    written = ::fsync(fd) == 0 && written;
-    written = ::close(fd) == 0 && written;
-    const bool renamed = written && ::renameat(folder.get(), temporary.c_str(), folder.get(),
-                                               found->name.c_str()) == 0;
-    if (!renamed) {
-        ::unlinkat(folder.get(), temporary.c_str(), 0);
-    }
+    const bool renamed = ReplaceThroughTemporary(folder.get(), found->name, bytes, true);
     ForgetFolder(*found);
     return renamed;
 }

@@ -67,6 +67,12 @@ bool RewriteOneByteInPlace(const std::string& path, std::string_view bytes);
 // lie outside the game folder; game data never names it. Replaces the file, never writes through a
 // link at the path. False when any step fails.
 bool WriteChosenFile(const std::string& path, std::string_view bytes);
+// Writes the file NAME of a folder outside the game folder that the program keeps for itself (its
+// cache): under a fresh temporary name (created exclusively, never through a symlink), then
+// renamed over NAME. Without a wait for the disk: such a file is only made again when lost. False
+// when any step fails; the temporary file is then removed.
+bool WriteFileBeside(const std::string& folder, const std::string& name,
+                     std::span<const uint8_t> bytes);
 // Reads a whole file at a path that the person running the game chose (a test aid's script), which
 // may lie outside the game folder; never through a link at the path. Empty optional when it cannot
 // be opened or read, or is no regular file.
