@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <epoxy/gl.h>
+#include <functional>
+#include <utility>
 
 namespace platform {
 
@@ -24,6 +26,11 @@ struct Window::Native {
     // focus (no desktop, no window manager) counts as active.
     bool focusLost = false;
     std::optional<ScreenRect> cursorClip;
+    // The context was made robust: a GPU reset loses it, and the driver says so.
+    bool robustContext = false;
+    // Set by SimulateContextLoss until the next check finds it.
+    bool lossSimulated = false;
+    std::function<bool()> contextRestored;
 
     void HandleWindowEvent(const SDL_WindowEvent& event) {
         if (event.event == SDL_WINDOWEVENT_CLOSE) {
@@ -66,8 +73,16 @@ namespace {
 
 bool runWhileInactive = true;
 
-void RequestCoreContext() {
+// Robust asks for a context that a GPU reset loses as a whole and that tells of it, and whose
+// reads outside a buffer do no harm; isolation asks that another program's reset leaves it alone.
+void RequestCoreContext(bool robust, bool isolated) {
     SDL_GL_ResetAttributes();
+    if (robust) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS,
+                            SDL_GL_CONTEXT_ROBUST_ACCESS_FLAG |
+                                (isolated ? SDL_GL_CONTEXT_RESET_ISOLATION_FLAG : 0));
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_RESET_NOTIFICATION, SDL_GL_CONTEXT_RESET_LOSE_CONTEXT);
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -88,6 +103,24 @@ Uint32 WindowFlags(const WindowSettings& settings) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
     return flags;
+}
+
+// A robust context where the driver gives one, else a plain one; null when there is none at all.
+// The attributes are asked for anew each time: another window may have changed them since.
+SDL_GLContext CreateContext(SDL_Window* window, bool& robust) {
+    for (const auto& [askRobust, isolated] :
+         {std::pair{true, true}, std::pair{true, false}, std::pair{false, false}}) {
+        RequestCoreContext(askRobust, isolated);
+        if (SDL_GLContext context = SDL_GL_CreateContext(window)) {
+            GLint strategy = 0;
+            if (askRobust) {
+                glGetIntegerv(GL_RESET_NOTIFICATION_STRATEGY, &strategy);
+            }
+            robust = strategy == GL_LOSE_CONTEXT_ON_RESET;
+            return context;
+        }
+    }
+    return nullptr;
 }
 
 int ChosenDisplay(int display) {
@@ -133,7 +166,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
         return nullptr;
     }
 
-    RequestCoreContext();
+    RequestCoreContext(false, false);
     const int display = ChosenDisplay(settings.display);
     native->window =
         SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(display),
@@ -143,7 +176,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
         Fail("the window could not be created", error);
         return nullptr;
     }
-    native->context = SDL_GL_CreateContext(native->window);
+    native->context = CreateContext(native->window, native->robustContext);
     if (native->context == nullptr) {
         Fail("no OpenGL 3.3 core context", error);
         return nullptr;
@@ -270,6 +303,9 @@ bool RunsWhileInactive() {
 }
 
 bool Window::ProcessWindowMessages() {
+    if (ContextLost() && !RestoreContext()) {
+        native_->closing = true;
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         native_->HandleEvent(event);
@@ -310,6 +346,47 @@ void Window::PostFocusChange(bool gained) {
 
 void Window::TakeFocus() {
     SDL_RaiseWindow(native_->window);
+}
+
+bool Window::ContextLost() const {
+    if (native_->lossSimulated) {
+        return true;
+    }
+    // The one query a frame that noticing a reset costs, and only where a reset can be noticed.
+    return native_->robustContext && glGetGraphicsResetStatus() != GL_NO_ERROR;
+}
+
+bool Window::RestoreContext() {
+    LogWrite("Window: the OpenGL context was lost; making it again\n");
+    SDL_GL_DeleteContext(native_->context);
+    native_->lossSimulated = false;
+    native_->context = CreateContext(native_->window, native_->robustContext);
+    if (native_->context == nullptr) {
+        std::string error;
+        return Fail("no new OpenGL context", error);
+    }
+    SDL_GL_SetSwapInterval(0);
+    return !native_->contextRestored || native_->contextRestored();
+}
+
+void Window::SetContextRestoreHandler(std::function<bool()> handler) {
+    native_->contextRestored = std::move(handler);
+}
+
+bool Window::HasRobustContext() const {
+    return native_->robustContext;
+}
+
+void Window::SimulateContextLoss() {
+    // A context of its own replaces the window's, which goes with every object in it; the names
+    // the owners hold now name nothing, as after a reset.
+    SDL_GLContext empty = SDL_GL_CreateContext(native_->window);
+    if (empty == nullptr) {
+        return;
+    }
+    SDL_GL_DeleteContext(native_->context);
+    native_->context = empty;
+    native_->lossSimulated = true;
 }
 
 void Window::SwapBuffers() {
