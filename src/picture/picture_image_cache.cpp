@@ -9,6 +9,7 @@
 #include "picture/picture_movie.h"
 #include "picture/picture_renderer.h"
 #include "picture/picture_state.h"
+#include "picture/screen_mask.h"
 #include "platform/gl/renderer.h"
 #include "shell/error_reporter.h"
 #include "shell/shell_state.h"
@@ -419,4 +420,5 @@ void ReloadPictureImages(int32_t mode) {
             ReapplyFilters(picture);
         }
     }
+    RebuildScreenMask(pictureState().screenMask, *renderer);
 }
