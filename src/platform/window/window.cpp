@@ -106,21 +106,28 @@ Uint32 WindowFlags(const WindowSettings& settings) {
 }
 
 // A robust context where the driver gives one, else a plain one; null when there is none at all.
-// The attributes are asked for anew each time: another window may have changed them since.
+// A context that takes the robust flags but would not report a reset (software drivers never
+// reset) is no use and goes for a plain one, so that such drivers draw as they always did. The
+// attributes are asked for anew each time: another window may have changed them since.
 SDL_GLContext CreateContext(SDL_Window* window, bool& robust) {
-    for (const auto& [askRobust, isolated] :
-         {std::pair{true, true}, std::pair{true, false}, std::pair{false, false}}) {
-        RequestCoreContext(askRobust, isolated);
-        if (SDL_GLContext context = SDL_GL_CreateContext(window)) {
-            GLint strategy = 0;
-            if (askRobust) {
-                glGetIntegerv(GL_RESET_NOTIFICATION_STRATEGY, &strategy);
-            }
-            robust = strategy == GL_LOSE_CONTEXT_ON_RESET;
+    robust = false;
+    for (const bool isolated : {true, false}) {
+        RequestCoreContext(true, isolated);
+        SDL_GLContext context = SDL_GL_CreateContext(window);
+        if (context == nullptr) {
+            continue;
+        }
+        GLint strategy = 0;
+        glGetIntegerv(GL_RESET_NOTIFICATION_STRATEGY, &strategy);
+        if (strategy == GL_LOSE_CONTEXT_ON_RESET) {
+            robust = true;
             return context;
         }
+        SDL_GL_DeleteContext(context);
+        break;
     }
-    return nullptr;
+    RequestCoreContext(false, false);
+    return SDL_GL_CreateContext(window);
 }
 
 int ChosenDisplay(int display) {
