@@ -2,7 +2,9 @@
 // reload puts each file back into the image handle it had, so that the cells cut from it and the
 // pictures holding them draw as before; the screen mask comes back from its record.
 
+#include "picture/picture_effects.h"
 #include "picture/picture_image_cache.h"
+#include "picture/picture_list.h"
 #include "picture/picture_renderer.h"
 #include "picture/screen_mask.h"
 #include "picture_fixture.h"
@@ -58,6 +60,36 @@ TEST_F(PictureReloadTest, AfterALostDeviceTheCellsAndTheMaskDrawAsBefore) {
               cells);
     EXPECT_EQ(mask.exists, 1);
     EXPECT_EQ(mask.recording, 1);
+}
+
+// The copy a filter made lives on the GPU alone: it is made again from the reloaded file, with the
+// filters applied again.
+TEST_F(PictureReloadTest, AFilteredPictureShowsItsFilteredFileAgain) {
+    WriteImage("halves.png", 8, 4, [](int x, int) { return x < 4 ? kLeft : kRight; });
+    Picture shown;
+    shown.number = 1;
+    shown.fileName = "halves.png";
+    ASSERT_TRUE(LoadPictureImage(shown, 1, 1, "halves.png"));
+    PictureList& list = pictureState().pictureList;
+    list.pictures.push_back(shown);
+    RebuildPictureIndex();
+    Picture& picture = list.pictures.front();
+    constexpr int32_t kInvert = 3;
+    picture.filters.push_back({kInvert, 0, 0, 0, 0});
+    ApplyPictureFilter(picture, picture.filters.back());
+    ASSERT_NE(picture.filterImage, -1);
+    const Pixel inverted = Rgb(255 - kLeft[0], 255 - kLeft[1], 255 - kLeft[2]);
+    ASSERT_TRUE(Near(PixelOf(picture.image, 1, 1), inverted));
+
+    platform::SetDeviceRestoreCallback([] { ReloadPictureImages(0); });
+    window->SimulateContextLoss();
+    EXPECT_FALSE(window->ProcessWindowMessages());
+
+    EXPECT_NE(picture.filterImage, -1);
+    EXPECT_EQ(picture.filters.size(), 1u);
+    EXPECT_TRUE(Near(PixelOf(picture.image, 1, 1), inverted));
+    EXPECT_TRUE(Near(PixelOf(picture.cells.front(), 6, 1),
+                     Rgb(255 - kRight[0], 255 - kRight[1], 255 - kRight[2])));
 }
 
 } // namespace
