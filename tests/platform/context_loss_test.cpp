@@ -175,4 +175,23 @@ TEST_F(ContextLossTest, TexturesMadeAndFilteredAfterTheLossWork) {
     EXPECT_TRUE(Near(frame.At(9, 1), Rgb(255 - kRed[0], 255 - kRed[1], 255 - kRed[2])));
 }
 
+// A screen made for the window while the one before still stood (as an assignment makes it) is
+// the one restored, though the old one went after it.
+TEST_F(ContextLossTest, TheNewestScreenOfTheWindowIsRestored) {
+    std::string error;
+    screen = platform::GameScreen::Create(*window, 64, 64, error);
+    ASSERT_TRUE(screen) << error;
+    renderer = &screen->Drawing();
+    int restored = 0;
+    platform::SetDeviceRestoreCallback([&] { ++restored; });
+    window->SimulateContextLoss();
+    EXPECT_FALSE(window->ProcessWindowMessages());
+    EXPECT_EQ(restored, 1);
+    const int fresh = SolidImage(4, 4, kRed);
+    renderer->SetBlendMode(platform::BlendMode::None, 255);
+    screen->ClearDrawTarget();
+    ASSERT_TRUE(renderer->DrawImage(0, 0, fresh, false));
+    EXPECT_TRUE(Near(screen->ReadPixels().At(1, 1), kRed));
+}
+
 } // namespace

@@ -59,11 +59,12 @@ GameScreen::GameScreen(Window& window, int width, int height, std::unique_ptr<Re
                        std::unique_ptr<GameScreenGpu> gpu)
     : window_(window), width_(width), height_(height), renderer_(std::move(renderer)),
       gpu_(std::move(gpu)) {
-    window_.SetContextRestoreHandler([this] { return RestoreAfterContextLoss(); });
+    window_.SetContextRestoreHandler(this, [this] { return RestoreAfterContextLoss(); });
 }
 
 GameScreen::~GameScreen() {
-    window_.SetContextRestoreHandler(nullptr);
+    // A screen made for the window before this one went keeps its handler.
+    window_.RemoveContextRestoreHandler(this);
 }
 
 void SetDeviceRestoreCallback(std::function<void()> callback) {

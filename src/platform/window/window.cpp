@@ -31,6 +31,7 @@ struct Window::Native {
     // Set by SimulateContextLoss until the next check finds it.
     bool lossSimulated = false;
     std::function<bool()> contextRestored;
+    const void* contextRestoredOwner = nullptr;
 
     void HandleWindowEvent(const SDL_WindowEvent& event) {
         if (event.event == SDL_WINDOWEVENT_CLOSE) {
@@ -376,8 +377,16 @@ bool Window::RestoreContext() {
     return !native_->contextRestored || native_->contextRestored();
 }
 
-void Window::SetContextRestoreHandler(std::function<bool()> handler) {
+void Window::SetContextRestoreHandler(const void* owner, std::function<bool()> handler) {
+    native_->contextRestoredOwner = owner;
     native_->contextRestored = std::move(handler);
+}
+
+void Window::RemoveContextRestoreHandler(const void* owner) {
+    if (native_->contextRestoredOwner == owner) {
+        native_->contextRestoredOwner = nullptr;
+        native_->contextRestored = nullptr;
+    }
 }
 
 bool Window::HasRobustContext() const {

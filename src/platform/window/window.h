@@ -118,8 +118,10 @@ public:
     // no robust context, a reset goes unnoticed, as before.
     bool HasRobustContext() const;
     // Called after a lost context was replaced, with the new one current: whoever made GL objects
-    // makes them again, and answers false when it cannot. One handler; an empty one removes it.
-    void SetContextRestoreHandler(std::function<bool()> handler);
+    // makes them again, and answers false when it cannot. One handler, which replaces the one
+    // before; removing takes it away only while it is still the owner's.
+    void SetContextRestoreHandler(const void* owner, std::function<bool()> handler);
+    void RemoveContextRestoreHandler(const void* owner);
     // For tests, since software drivers never reset: the context goes, with every object in it,
     // for an empty one, and the next ProcessWindowMessages finds it lost.
     void SimulateContextLoss();
