@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <epoxy/gl.h>
 #include <functional>
+#include <string>
 #include <utility>
 
 namespace platform {
@@ -106,29 +107,44 @@ Uint32 WindowFlags(const WindowSettings& settings) {
     return flags;
 }
 
-// A robust context where the driver gives one, else a plain one; null when there is none at all.
-// A context that takes the robust flags but would not report a reset (software drivers never
-// reset) is no use and goes for a plain one, so that such drivers draw as they always did. The
-// attributes are asked for anew each time: another window may have changed them since.
+// A software rasteriser runs on the CPU and is never reset.
+bool RendersInSoftware() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string renderer = name != nullptr ? name : "";
+    return renderer.find("llvmpipe") != std::string::npos ||
+           renderer.find("softpipe") != std::string::npos;
+}
+
+// A robust context where the driver gives one that reports a reset, else a plain one, current;
+// null when there is none at all. The software drivers keep the plain one they always had without
+// the cost of trying another. The attributes are asked for anew each time: another window may
+// have changed them since.
 SDL_GLContext CreateContext(SDL_Window* window, bool& robust) {
     robust = false;
+    RequestCoreContext(false, false);
+    SDL_GLContext plain = SDL_GL_CreateContext(window);
+    if (plain == nullptr || RendersInSoftware()) {
+        return plain;
+    }
     for (const bool isolated : {true, false}) {
         RequestCoreContext(true, isolated);
-        SDL_GLContext context = SDL_GL_CreateContext(window);
-        if (context == nullptr) {
+        SDL_GLContext candidate = SDL_GL_CreateContext(window);
+        if (candidate == nullptr) {
             continue;
         }
         GLint strategy = 0;
         glGetIntegerv(GL_RESET_NOTIFICATION_STRATEGY, &strategy);
         if (strategy == GL_LOSE_CONTEXT_ON_RESET) {
+            SDL_GL_DeleteContext(plain);
             robust = true;
-            return context;
+            return candidate;
         }
-        SDL_GL_DeleteContext(context);
+        SDL_GL_DeleteContext(candidate);
         break;
     }
     RequestCoreContext(false, false);
-    return SDL_GL_CreateContext(window);
+    SDL_GL_MakeCurrent(window, plain);
+    return plain;
 }
 
 int ChosenDisplay(int display) {
