@@ -16,6 +16,14 @@
 
 namespace platform {
 
+// How a reset of the context is asked about: not at all (it was not made robust), or by the
+// query of OpenGL 4.5 and KHR_robustness, or by that of ARB_robustness.
+enum class ResetQuery {
+    None,
+    Core,
+    Arb,
+};
+
 struct Window::Native {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
@@ -27,8 +35,8 @@ struct Window::Native {
     // focus (no desktop, no window manager) counts as active.
     bool focusLost = false;
     std::optional<ScreenRect> cursorClip;
-    // The context was made robust: a GPU reset loses it, and the driver says so.
-    bool robustContext = false;
+    // Not None when the context was made robust: a GPU reset loses it, and the driver says so.
+    ResetQuery resetQuery = ResetQuery::None;
     // Set by SimulateContextLoss until the next check finds it.
     bool lossSimulated = false;
     std::function<bool()> contextRestored;
@@ -119,8 +127,8 @@ bool RendersInSoftware() {
 // null when there is none at all. The software drivers keep the plain one they always had without
 // the cost of trying another. The attributes are asked for anew each time: another window may
 // have changed them since.
-SDL_GLContext CreateContext(SDL_Window* window, bool& robust) {
-    robust = false;
+SDL_GLContext CreateContext(SDL_Window* window, ResetQuery& resetQuery) {
+    resetQuery = ResetQuery::None;
     RequestCoreContext(false, false);
     SDL_GLContext plain = SDL_GL_CreateContext(window);
     if (plain == nullptr || RendersInSoftware()) {
@@ -135,8 +143,13 @@ SDL_GLContext CreateContext(SDL_Window* window, bool& robust) {
         GLint strategy = 0;
         glGetIntegerv(GL_RESET_NOTIFICATION_STRATEGY, &strategy);
         if (strategy == GL_LOSE_CONTEXT_ON_RESET) {
+            resetQuery = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_KHR_robustness")
+                             ? ResetQuery::Core
+                         : epoxy_has_gl_extension("GL_ARB_robustness") ? ResetQuery::Arb
+                                                                       : ResetQuery::None;
+        }
+        if (resetQuery != ResetQuery::None) {
             SDL_GL_DeleteContext(plain);
-            robust = true;
             return candidate;
         }
         SDL_GL_DeleteContext(candidate);
@@ -200,7 +213,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
         Fail("the window could not be created", error);
         return nullptr;
     }
-    native->context = CreateContext(native->window, native->robustContext);
+    native->context = CreateContext(native->window, native->resetQuery);
     if (native->context == nullptr) {
         Fail("no OpenGL 3.3 core context", error);
         return nullptr;
@@ -377,14 +390,22 @@ bool Window::ContextLost() const {
         return true;
     }
     // The one query a frame that noticing a reset costs, and only where a reset can be noticed.
-    return native_->robustContext && glGetGraphicsResetStatus() != GL_NO_ERROR;
+    switch (native_->resetQuery) {
+    case ResetQuery::Core:
+        return glGetGraphicsResetStatus() != GL_NO_ERROR;
+    case ResetQuery::Arb:
+        return glGetGraphicsResetStatusARB() != GL_NO_ERROR;
+    case ResetQuery::None:
+        break;
+    }
+    return false;
 }
 
 bool Window::RestoreContext() {
     LogWrite("Window: the OpenGL context was lost; making it again\n");
     SDL_GL_DeleteContext(native_->context);
     native_->lossSimulated = false;
-    native_->context = CreateContext(native_->window, native_->robustContext);
+    native_->context = CreateContext(native_->window, native_->resetQuery);
     if (native_->context == nullptr) {
         std::string error;
         return Fail("no new OpenGL context", error);
@@ -406,7 +427,7 @@ void Window::RemoveContextRestoreHandler(const void* owner) {
 }
 
 bool Window::HasRobustContext() const {
-    return native_->robustContext;
+    return native_->resetQuery != ResetQuery::None;
 }
 
 void Window::SimulateContextLoss() {
