@@ -3,6 +3,7 @@
 #include "app/archive_preload.h"
 #include "app/context.h"
 #include "app/game_loop.h"
+#include "app/graphics_restore.h"
 #include "app/locate_game_data.h"
 #include "app/map_scene.h"
 #include "app/private_fonts.h"
@@ -391,6 +392,7 @@ void PlayGame() {
     platform::SystemClock systemClock;
     platform::Clock& clock = FixedFrameClockAsked() ? FixedFrameClock() : systemClock;
     MapScene scene(services, clock);
+    const DeviceRestoreRegistration restore(scene);
     LogInTestPlay(u"タイトル処理開始\n");
     bool databasesLoaded = true;
     RunGameStateLoop(scene, databasesLoaded);

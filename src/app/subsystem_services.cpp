@@ -17,6 +17,7 @@
 #include "map/panorama_fog.h"
 #include "map/tilemap_drawer.h"
 #include "picture/picture_drawing.h"
+#include "picture/picture_image_cache.h"
 #include "picture/picture_list.h"
 #include "picture/screen_mask.h"
 #include "picture/screen_transition.h"
@@ -228,6 +229,17 @@ void LoadServices::MakeTransitionScreens() {
     if (platform::Renderer* renderer = MainRenderer()) {
         ::MakeTransitionScreens(ctx().screenTransition, *renderer);
     }
+}
+void LoadServices::ReLoadGraphic(int32_t mode) {
+    if (platform::Renderer* renderer = MainRenderer()) {
+        ::ReLoadGraphic(ctx().graphicCache, *renderer, mode);
+    }
+}
+void LoadServices::ReloadPictureImages(int32_t mode) {
+    ::ReloadPictureImages(mode);
+}
+void LoadServices::SetTransitionImage(int32_t id, int32_t duration, bool waitFlag) {
+    ::SetTransitionImage(ctx().screenTransition, MainRenderer(), id, duration, waitFlag);
 }
 void LoadServices::ClearScreenMask() {
     ::ClearScreenMask(ctx().screenMask, MainRenderer());

@@ -77,6 +77,10 @@ public:
     // Back to drawing on the back screen, and every image the renderer holds deleted.
     virtual void DeleteAllImages();
     virtual void MakeTransitionScreens();
+    // After a device loss (mode 0: the files again into the handles the caches hold).
+    virtual void ReLoadGraphic(int32_t mode);
+    virtual void ReloadPictureImages(int32_t mode);
+    virtual void SetTransitionImage(int32_t id, int32_t duration, bool waitFlag);
 };
 
 // The frame's logic: interpreters, map, characters, windows, pictures and saves.

@@ -348,6 +348,11 @@ void NotePresentedScreen(platform::GameScreen& screen) {
     if (lastFrame && MainWindow() != nullptr) {
         MainWindow()->PostCloseRequest();
     }
+    const std::string loseAt = platform::EnvironmentValue("ZEFT_LOSE_CONTEXT_AT_FRAME");
+    if (!loseAt.empty() && state.presentedFrames == std::atoll(loseAt.c_str()) &&
+        MainWindow() != nullptr) {
+        MainWindow()->SimulateContextLoss();
+    }
 }
 
 void WriteScreenDumpIfAsked(const platform::Window& window) {

@@ -64,6 +64,9 @@
 //                            is written to path, one line "N MICROSECONDS" per presented frame N
 //                            from the second on: with ZEFT_FIXED_FRAME_CLOCK, what each frame
 //                            cost.
+// ZEFT_LOSE_CONTEXT_AT_FRAME=n  after the n-th presented frame the window's OpenGL context is lost
+//                            with every object in it, as a GPU reset loses it; the window's next
+//                            message processing makes it again and the game reloads its graphics.
 // ZEFT_AUDIO_DUMP=path       no audio device is opened; the game's mixer is rendered off-line
 //                            instead, 1/60 s at 44,100 Hz per frame step of each presented
 //                            frame, and at shutdown the stereo stream is written to path as

@@ -9,6 +9,7 @@
 #include "picture/picture_movie.h"
 #include "picture/picture_renderer.h"
 #include "picture/picture_state.h"
+#include "picture/screen_mask.h"
 #include "platform/gl/renderer.h"
 #include "shell/error_reporter.h"
 #include "shell/shell_state.h"
@@ -199,6 +200,14 @@ void ReapplyFilters(Picture& picture) {
     }
 }
 
+// The picture's own filtered copy goes, and a new one is made from its file with every filter
+// again.
+void RemakeFilteredImage(Picture& picture) {
+    DeleteHandles(picture.cells, picture.filterImage);
+    LoadAgain(picture);
+    ReapplyFilters(picture);
+}
+
 } // namespace
 
 int32_t PictureMovieKitVolume(int32_t volume, int32_t musicVolume) {
@@ -322,13 +331,10 @@ void ReleasePictureImage(const std::string& name) {
         if (UpperCase(picture.fileName) != upper) {
             continue;
         }
-        const bool filtered = picture.filterImage != -1;
-        if (filtered) {
-            DeleteHandles(picture.cells, picture.filterImage);
-        }
-        LoadAgain(picture);
-        if (filtered) {
-            ReapplyFilters(picture);
+        if (picture.filterImage != -1) {
+            RemakeFilteredImage(picture);
+        } else {
+            LoadAgain(picture);
         }
     }
 }
@@ -404,6 +410,10 @@ void ReloadPictureImages(int32_t mode) {
             picture.movieRestorePending = 1;
         }
         if (mode != 1) {
+            // The filtered copy was drawn on the GPU and came back empty with the device.
+            if (picture.filterImage != -1) {
+                RemakeFilteredImage(picture);
+            }
             continue;
         }
         if (!picture.fileName.empty() && picture.fileName[0] != '<') {
@@ -419,4 +429,5 @@ void ReloadPictureImages(int32_t mode) {
             ReapplyFilters(picture);
         }
     }
+    RebuildScreenMask(pictureState().screenMask, *renderer);
 }

@@ -54,7 +54,9 @@ void ReleaseUnusedPictureImages();
 // Deletes every image and cell of the cache and empties it.
 void ClearPictureImageCache();
 // After a device loss (mode 0: the files again into the existing handles) or a window-mode change
-// (mode 1: new handles, pictures loaded anew).
+// (mode 1: new handles, pictures loaded anew); the captures get new images from their CPU copies,
+// pictures with filters get their filtered copies made again, and the screen mask is rebuilt from
+// its record.
 void ReloadPictureImages(int32_t mode);
 // The kit volume (0..10000) for a picture movie volume under the music volume setting, percent.
 int32_t PictureMovieKitVolume(int32_t volume, int32_t musicVolume);

@@ -148,6 +148,11 @@ public:
     void ResetMaskBuffer() override { Record("ResetMaskBuffer"); }
     void DeleteAllImages() override { Record("DeleteAllImages"); }
     void MakeTransitionScreens() override { Record("MakeTransitionScreens"); }
+    void ReLoadGraphic(int32_t mode) override { Record("ReLoadGraphic", mode); }
+    void ReloadPictureImages(int32_t mode) override { Record("ReloadPictureImages", mode); }
+    void SetTransitionImage(int32_t id, int32_t duration, bool waitFlag) override {
+        Record("SetTransitionImage", id, duration, waitFlag);
+    }
     void UpdateScreenTone() override { Record("UpdateScreenTone"); }
     void ApplyScreenTone(bool additive, bool reset, ToneBrightness& out) override {
         Record("ApplyScreenTone", additive, reset);

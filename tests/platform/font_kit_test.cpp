@@ -264,6 +264,17 @@ TEST_F(FontKitTest, GlyphsKeepTheirPixelsWhileTheirPageGrows) {
     ExpectGlyphAsFreeTypeDraws(handle, "g", 'g', true);
 }
 
+// After a lost GL context the atlas's pages would be empty: text drawn afterwards is put into a
+// new atlas.
+TEST_F(FontKitTest, TextDrawsAgainAfterALostContext) {
+    const int handle = MakeFont("DejaVu Sans", platform::FontTypeAntialiasedFine);
+    ASSERT_EQ(platform::DrawTextWithFont(*renderer, 12, 8, "g", White, handle, White), 0);
+    window->SimulateContextLoss();
+    ASSERT_FALSE(window->ProcessWindowMessages());
+    screen->ClearDrawTarget({0, 0, 0});
+    ExpectGlyphAsFreeTypeDraws(handle, "g", 'g', true);
+}
+
 TEST_F(FontKitTest, JapaneseTextDrawsWithTheJapaneseFace) {
     const int handle = MakeFont("ＭＳ ゴシック", platform::FontTypeAntialiased);
     ExpectGlyphAsFreeTypeDraws(handle, "あ", U'あ', true);

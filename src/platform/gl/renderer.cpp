@@ -122,6 +122,8 @@ bool Fail(const std::string& what, std::string& error) {
     return false;
 }
 
+} // namespace
+
 bool BuildGpu(RendererGpu& gpu, int width, int height, std::string& error) {
     gpu.backScreen = MakeTextureStore(gpu.state, width, height, nullptr, false, true);
     if (!gpu.backScreen) {
@@ -157,8 +159,6 @@ bool BuildGpu(RendererGpu& gpu, int width, int height, std::string& error) {
     return true;
 }
 
-} // namespace
-
 void NoteTextureChange() {
     ++TextureChanges();
 }
@@ -174,17 +174,22 @@ std::shared_ptr<TextureStore> MakeTextureStore(GlStateCache& state, int width, i
         return nullptr;
     }
     auto store = std::make_shared<TextureStore>(state, width, height, hasAlpha, isRenderTarget);
-    state.BindTexture2D(store->texture.Id());
+    FillTexture(state, *store, pixels);
+    return store;
+}
+
+void FillTexture(GlStateCache& state, TextureStore& store, const uint8_t* pixels) {
+    state.BindTexture2D(store.texture.Id());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, store.width, store.height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, pixels);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     if (pixels == nullptr) {
-        ClearStore(state, *store, {});
+        ClearStore(state, store, {});
     }
-    return store;
 }
 
 namespace {
@@ -538,7 +543,11 @@ bool Renderer::CopyDrawTargetToCpuImage(int x, int y, int width, int height, int
 
 int Renderer::CreateImageFromCpuImage(int cpuImage) {
     const RgbaImage* pixels = CpuImagePixels(cpuImage);
-    return pixels == nullptr ? NoHandle : CreateImageFromPixels(*pixels);
+    const int image = pixels == nullptr ? NoHandle : CreateImageFromPixels(*pixels);
+    if (image != NoHandle) {
+        gpu_->images[image].store->cpuSource = cpuImage;
+    }
+    return image;
 }
 
 const RgbaImage* Renderer::CpuImagePixels(int cpuImage) const {

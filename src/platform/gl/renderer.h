@@ -257,6 +257,15 @@ public:
     RendererAttachment* Attachment() const { return attachment_.get(); }
     void SetAttachment(std::unique_ptr<RendererAttachment> attachment);
 
+    // After the GL context was replaced by a new one, which is current: makes every GL object
+    // again, under the same handles. Render targets come back cleared, as new ones start; images
+    // come back transparent, for their owners to load again (sub-images stay views of them); the
+    // mask, the movies' frames and images made from CPU images that still exist come back whole,
+    // and the glyph atlas is made afresh when next used. The draw target, blend mode, brightness
+    // and filter stay. False with the reason in error when GL cannot give the objects; the renderer
+    // must not draw then.
+    bool RecreateGpuObjects(std::string& error);
+
     // For the game screen: the context's state cache and the back screen's texture.
     GlStateCache& StateCache();
     uint32_t BackScreenTexture() const;

@@ -41,6 +41,8 @@ struct TextureStore {
     // Targets only: whether draws keep an alpha channel in it.
     bool hasAlpha;
     bool isRenderTarget;
+    // The CPU image it was made from, whose pixels come back after a lost context while it exists.
+    int cpuSource = NoHandle;
 };
 
 // The screen mask's cells and the texture the sprite shader reads them from. On the back screen,
@@ -139,6 +141,8 @@ struct RendererGpu {
     void SendFrameOps(const FrameArea* area = nullptr);
     // Copies the mask's cells into the back screen's stencil when they changed since.
     void UpdateMaskStencil();
+    // The mask's texture from its cells, and the back screen's stencil attachment.
+    void MakeMaskTextures();
     // Adds the triangles of a textured draw with the current blend mode and brightness, and with
     // the added pass when one is set.
     void AddTriangles(TextureStore& target, const TextureStore& texture, bool textureAlphaUsed,
@@ -159,5 +163,11 @@ uint64_t TextureChangeCount();
 std::shared_ptr<TextureStore> MakeTextureStore(GlStateCache& state, int width, int height,
                                                const uint8_t* pixels, bool hasAlpha,
                                                bool isRenderTarget);
+// The store's texture (made already, and bound to no framebuffer yet) gets its size and the pixels,
+// or is cleared without them.
+void FillTexture(GlStateCache& state, TextureStore& store, const uint8_t* pixels);
+// The back screen, the white texture, the sprite program, batch and quad, and the samplers: what a
+// renderer needs before its first draw. False with the reason in error when GL cannot give them.
+bool BuildGpu(RendererGpu& gpu, int width, int height, std::string& error);
 
 } // namespace platform

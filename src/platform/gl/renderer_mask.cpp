@@ -66,15 +66,19 @@ void Renderer::CreateMaskBuffer() {
     mask.width = width_;
     mask.height = height_;
     mask.cells.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0);
-    mask.texture = GlTexture::Create();
-    gpu_->state.BindTexture2D(mask.texture.Id());
+    gpu_->MakeMaskTextures();
+}
+
+void RendererGpu::MakeMaskTextures() {
+    mask->texture = GlTexture::Create();
+    state.BindTexture2D(mask->texture.Id());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, mask.width, mask.height, 0, GL_RED, GL_UNSIGNED_BYTE,
-                 mask.cells.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, mask->width, mask->height, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 mask->cells.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    mask.stencil =
-        AttachStencil(gpu_->state, gpu_->FramebufferOf(*gpu_->backScreen), mask.width, mask.height);
+    mask->stencil = AttachStencil(state, FramebufferOf(*backScreen), mask->width, mask->height);
+    mask->stencilCurrent = false;
 }
 
 void Renderer::DeleteMaskBuffer() {

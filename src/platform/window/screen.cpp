@@ -8,6 +8,7 @@
 #include "platform/gl/quad_buffer.h"
 
 #include <epoxy/gl.h>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -29,6 +30,11 @@ void SetTextureFilter(ScalingFilter filter) {
 // The whole viewport in GL's units; the texture's first row holds the screen's top row.
 constexpr QuadVertices WholeScreenTexture = {
     {{-1, 1, 0, 0}, {-1, -1, 0, 1}, {1, 1, 1, 0}, {1, -1, 1, 1}}};
+
+std::function<void()>& DeviceRestoreCallback() {
+    static std::function<void()> callback;
+    return callback;
+}
 
 } // namespace
 
@@ -52,9 +58,40 @@ std::unique_ptr<GameScreen> GameScreen::Create(Window& window, int width, int he
 GameScreen::GameScreen(Window& window, int width, int height, std::unique_ptr<Renderer> renderer,
                        std::unique_ptr<GameScreenGpu> gpu)
     : window_(window), width_(width), height_(height), renderer_(std::move(renderer)),
-      gpu_(std::move(gpu)) {}
+      gpu_(std::move(gpu)) {
+    window_.SetContextRestoreHandler(this, [this] { return RestoreAfterContextLoss(); });
+}
 
-GameScreen::~GameScreen() = default;
+GameScreen::~GameScreen() {
+    // A screen made for the window before this one went keeps its handler.
+    window_.RemoveContextRestoreHandler(this);
+}
+
+void SetDeviceRestoreCallback(std::function<void()> callback) {
+    DeviceRestoreCallback() = std::move(callback);
+}
+
+bool GameScreen::RestoreAfterContextLoss() {
+    // The screen's own objects go first: no old name may outlive the first new object.
+    gpu_->quad.reset();
+    gpu_->present.reset();
+    std::string error;
+    if (!renderer_->RecreateGpuObjects(error)) {
+        LogWrite("Game screen: " + error + "\n");
+        return false;
+    }
+    gpu_->present = PresentProgram::Build(error);
+    if (!gpu_->present) {
+        LogWrite("Game screen: " + error + "\n");
+        return false;
+    }
+    gpu_->quad.emplace(renderer_->StateCache());
+    SetScalingFilter(scalingFilter_);
+    if (const std::function<void()>& callback = DeviceRestoreCallback()) {
+        callback();
+    }
+    return true;
+}
 
 void GameScreen::ClearDrawTarget(Color colour) {
     const int target = renderer_->GetDrawTarget();
@@ -72,6 +109,7 @@ RgbaImage GameScreen::ReadPixels() {
 }
 
 void GameScreen::SetScalingFilter(ScalingFilter filter) {
+    scalingFilter_ = filter;
     renderer_->StateCache().BindTexture2D(renderer_->BackScreenTexture());
     SetTextureFilter(filter);
 }

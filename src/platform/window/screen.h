@@ -9,10 +9,16 @@
 #include "platform/image/rgba_image.h"
 #include "platform/window/window.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace platform {
+
+// The device-restore callback: after the window's OpenGL context was lost and the game screen has
+// made its objects again (see Renderer::RecreateGpuObjects), and before the next frame draws, it
+// loads the images' pixels again. One callback for the process; an empty one removes it.
+void SetDeviceRestoreCallback(std::function<void()> callback);
 
 // The GPU objects behind a GameScreen.
 struct GameScreenGpu;
@@ -64,12 +70,16 @@ public:
 private:
     GameScreen(Window& window, int width, int height, std::unique_ptr<Renderer> renderer,
                std::unique_ptr<GameScreenGpu> gpu);
+    // The window's restore handler: the renderer's objects and the screen's own again, then the
+    // device-restore callback. False, logged, when GL cannot give them.
+    bool RestoreAfterContextLoss();
 
     Window& window_;
     int width_;
     int height_;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<GameScreenGpu> gpu_;
+    ScalingFilter scalingFilter_ = ScalingFilter::Nearest;
 };
 
 } // namespace platform

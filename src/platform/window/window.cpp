@@ -10,8 +10,19 @@
 #include <algorithm>
 #include <cstdlib>
 #include <epoxy/gl.h>
+#include <functional>
+#include <string>
+#include <utility>
 
 namespace platform {
+
+// How a reset of the context is asked about: not at all (it was not made robust), or by the
+// query of OpenGL 4.5 and KHR_robustness, or by that of ARB_robustness.
+enum class ResetQuery {
+    None,
+    Core,
+    Arb,
+};
 
 struct Window::Native {
     SDL_Window* window = nullptr;
@@ -24,6 +35,12 @@ struct Window::Native {
     // focus (no desktop, no window manager) counts as active.
     bool focusLost = false;
     std::optional<ScreenRect> cursorClip;
+    // Not None when the context was made robust: a GPU reset loses it, and the driver says so.
+    ResetQuery resetQuery = ResetQuery::None;
+    // Set by SimulateContextLoss until the next check finds it.
+    bool lossSimulated = false;
+    std::function<bool()> contextRestored;
+    const void* contextRestoredOwner = nullptr;
 
     void HandleWindowEvent(const SDL_WindowEvent& event) {
         if (event.event == SDL_WINDOWEVENT_CLOSE) {
@@ -66,8 +83,16 @@ namespace {
 
 bool runWhileInactive = true;
 
-void RequestCoreContext() {
+// Robust asks for a context that a GPU reset loses as a whole and that tells of it, and whose
+// reads outside a buffer do no harm; isolation asks that another program's reset leaves it alone.
+void RequestCoreContext(bool robust, bool isolated) {
     SDL_GL_ResetAttributes();
+    if (robust) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS,
+                            SDL_GL_CONTEXT_ROBUST_ACCESS_FLAG |
+                                (isolated ? SDL_GL_CONTEXT_RESET_ISOLATION_FLAG : 0));
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_RESET_NOTIFICATION, SDL_GL_CONTEXT_RESET_LOSE_CONTEXT);
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -88,6 +113,51 @@ Uint32 WindowFlags(const WindowSettings& settings) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
     return flags;
+}
+
+// A software rasteriser runs on the CPU and is never reset.
+bool RendersInSoftware() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string renderer = name != nullptr ? name : "";
+    return renderer.find("llvmpipe") != std::string::npos ||
+           renderer.find("softpipe") != std::string::npos;
+}
+
+// A robust context where the driver gives one that reports a reset, else a plain one, current;
+// null when there is none at all. The software drivers keep the plain one they always had without
+// the cost of trying another. The attributes are asked for anew each time: another window may
+// have changed them since.
+SDL_GLContext CreateContext(SDL_Window* window, ResetQuery& resetQuery) {
+    resetQuery = ResetQuery::None;
+    RequestCoreContext(false, false);
+    SDL_GLContext plain = SDL_GL_CreateContext(window);
+    if (plain == nullptr || RendersInSoftware()) {
+        return plain;
+    }
+    for (const bool isolated : {true, false}) {
+        RequestCoreContext(true, isolated);
+        SDL_GLContext candidate = SDL_GL_CreateContext(window);
+        if (candidate == nullptr) {
+            continue;
+        }
+        GLint strategy = 0;
+        glGetIntegerv(GL_RESET_NOTIFICATION_STRATEGY, &strategy);
+        if (strategy == GL_LOSE_CONTEXT_ON_RESET) {
+            resetQuery = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_KHR_robustness")
+                             ? ResetQuery::Core
+                         : epoxy_has_gl_extension("GL_ARB_robustness") ? ResetQuery::Arb
+                                                                       : ResetQuery::None;
+        }
+        if (resetQuery != ResetQuery::None) {
+            SDL_GL_DeleteContext(plain);
+            return candidate;
+        }
+        SDL_GL_DeleteContext(candidate);
+        break;
+    }
+    RequestCoreContext(false, false);
+    SDL_GL_MakeCurrent(window, plain);
+    return plain;
 }
 
 int ChosenDisplay(int display) {
@@ -133,7 +203,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
         return nullptr;
     }
 
-    RequestCoreContext();
+    RequestCoreContext(false, false);
     const int display = ChosenDisplay(settings.display);
     native->window =
         SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(display),
@@ -143,7 +213,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
         Fail("the window could not be created", error);
         return nullptr;
     }
-    native->context = SDL_GL_CreateContext(native->window);
+    native->context = CreateContext(native->window, native->resetQuery);
     if (native->context == nullptr) {
         Fail("no OpenGL 3.3 core context", error);
         return nullptr;
@@ -270,6 +340,9 @@ bool RunsWhileInactive() {
 }
 
 bool Window::ProcessWindowMessages() {
+    if (ContextLost() && !RestoreContext()) {
+        native_->closing = true;
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         native_->HandleEvent(event);
@@ -310,6 +383,63 @@ void Window::PostFocusChange(bool gained) {
 
 void Window::TakeFocus() {
     SDL_RaiseWindow(native_->window);
+}
+
+bool Window::ContextLost() const {
+    if (native_->lossSimulated) {
+        return true;
+    }
+    // The one query a frame that noticing a reset costs, and only where a reset can be noticed.
+    switch (native_->resetQuery) {
+    case ResetQuery::Core:
+        return glGetGraphicsResetStatus() != GL_NO_ERROR;
+    case ResetQuery::Arb:
+        return glGetGraphicsResetStatusARB() != GL_NO_ERROR;
+    case ResetQuery::None:
+        break;
+    }
+    return false;
+}
+
+bool Window::RestoreContext() {
+    LogWrite("Window: the OpenGL context was lost; making it again\n");
+    SDL_GL_DeleteContext(native_->context);
+    native_->lossSimulated = false;
+    native_->context = CreateContext(native_->window, native_->resetQuery);
+    if (native_->context == nullptr) {
+        std::string error;
+        return Fail("no new OpenGL context", error);
+    }
+    SDL_GL_SetSwapInterval(0);
+    return !native_->contextRestored || native_->contextRestored();
+}
+
+void Window::SetContextRestoreHandler(const void* owner, std::function<bool()> handler) {
+    native_->contextRestoredOwner = owner;
+    native_->contextRestored = std::move(handler);
+}
+
+void Window::RemoveContextRestoreHandler(const void* owner) {
+    if (native_->contextRestoredOwner == owner) {
+        native_->contextRestoredOwner = nullptr;
+        native_->contextRestored = nullptr;
+    }
+}
+
+bool Window::HasRobustContext() const {
+    return native_->resetQuery != ResetQuery::None;
+}
+
+void Window::SimulateContextLoss() {
+    // A context of its own replaces the window's, which goes with every object in it; the names
+    // the owners hold now name nothing, as after a reset.
+    SDL_GLContext empty = SDL_GL_CreateContext(native_->window);
+    if (empty == nullptr) {
+        return;
+    }
+    SDL_GL_DeleteContext(native_->context);
+    native_->context = empty;
+    native_->lossSimulated = true;
 }
 
 void Window::SwapBuffers() {

@@ -4,6 +4,7 @@
 
 #include "platform/image/rgba_image.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -97,9 +98,11 @@ public:
 
     // Handles every pending window and system event. Returns true when the application is to
     // quit: the window was asked to close (its close button, the session ending, a termination
-    // signal). Once set, that stays set. While the application is not to run while inactive
-    // and the window has lost the focus, it waits until the focus comes back or the window is
-    // to close.
+    // signal), or its lost OpenGL context could not be made again. Once set, that stays set.
+    // First of all, a context that a GPU reset lost is replaced by a new one, current, and the
+    // restore handler makes its objects again, before anything draws. While the application is not
+    // to run while inactive and the window has lost the focus, it waits until the focus comes back
+    // or the window is to close.
     bool ProcessWindowMessages();
     bool IsWindowClosing() const;
     // Queues a close request as the window's close button would, for tests and scripted runs.
@@ -111,6 +114,18 @@ public:
     // Raises the window and gives it the keyboard focus, where the desktop allows.
     void TakeFocus();
 
+    // Whether the context is robust: only then can a GPU reset be noticed. Where the driver gives
+    // no robust context, a reset goes unnoticed, as before.
+    bool HasRobustContext() const;
+    // Called after a lost context was replaced, with the new one current: whoever made GL objects
+    // makes them again, and answers false when it cannot. One handler, which replaces the one
+    // before; removing takes it away only while it is still the owner's.
+    void SetContextRestoreHandler(const void* owner, std::function<bool()> handler);
+    void RemoveContextRestoreHandler(const void* owner);
+    // For tests, since software drivers never reset: the context goes, with every object in it,
+    // for an empty one, and the next ProcessWindowMessages finds it lost.
+    void SimulateContextLoss();
+
     // Shows the back buffer; its contents are undefined afterwards.
     void SwapBuffers();
     // The back buffer as drawn so far, for tests and screen captures.
@@ -120,6 +135,9 @@ public:
 
 private:
     struct Native;
+    bool ContextLost() const;
+    // A new context for the lost one, and the restore handler; false when either fails.
+    bool RestoreContext();
     explicit Window(std::unique_ptr<Native> native);
     std::unique_ptr<Native> native_;
 };
