@@ -1,5 +1,7 @@
 #include "app/replay_file.h"
 
+#include "platform/os/fnv_hash.h"
+
 #include <cinttypes>
 #include <cstdio>
 #include <string_view>
@@ -8,13 +10,6 @@ namespace {
 
 constexpr std::string_view kMagic = "ZEFT-REPLAY ";
 constexpr int kFormatVersion = 1;
-constexpr uint64_t kFnvOffset = 14695981039346656037ULL;
-constexpr uint64_t kFnvPrime = 1099511628211ULL;
-
-void MixByte(uint64_t& hash, uint8_t byte) {
-    hash = (hash ^ byte) * kFnvPrime;
-}
-
 void PutI32(std::string& out, int32_t value) {
     const auto bits = static_cast<uint32_t>(value);
     for (int i = 0; i < 4; ++i) {
@@ -62,15 +57,15 @@ std::optional<uint64_t> LabelledNumber(std::optional<std::string_view> line, std
 } // namespace
 
 uint64_t GameFingerprint(const std::vector<std::vector<uint8_t>>& files) {
-    uint64_t hash = kFnvOffset;
+    uint64_t hash = platform::FnvOffsetBasis;
     for (const std::vector<uint8_t>& file : files) {
         const uint64_t size = file.size();
+        uint8_t sizeBytes[8];
         for (int i = 0; i < 8; ++i) {
-            MixByte(hash, static_cast<uint8_t>(size >> (8 * i)));
+            sizeBytes[i] = static_cast<uint8_t>(size >> (8 * i));
         }
-        for (const uint8_t byte : file) {
-            MixByte(hash, byte);
-        }
+        hash = platform::Fnv1a(sizeBytes, hash);
+        hash = platform::Fnv1a(file, hash);
     }
     return hash;
 }

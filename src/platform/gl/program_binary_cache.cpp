@@ -1,6 +1,7 @@
 #include "platform/gl/program_binary_cache.h"
 
 #include "platform/os/cache_files.h"
+#include "platform/os/fnv_hash.h"
 
 #include <cstring>
 #include <epoxy/gl.h>
@@ -13,17 +14,6 @@ constexpr char Magic[8] = {'Z', 'E', 'F', 'T', 'P', 'R', 'O', 'G'};
 constexpr uint32_t LayoutVersion = 1;
 constexpr size_t HeaderSize = sizeof(Magic) + 4 + 4 + 4 + 8;
 constexpr const char* CacheKind = "shaders";
-
-uint64_t Fnv1a(std::span<const uint8_t> bytes, uint64_t hash = 0xcbf29ce484222325ull) {
-    for (const uint8_t byte : bytes) {
-        hash = (hash ^ byte) * 0x100000001b3ull;
-    }
-    return hash;
-}
-
-uint64_t Fnv1a(std::string_view text, uint64_t hash) {
-    return Fnv1a(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()), hash);
-}
 
 void PutLittleEndian(std::vector<uint8_t>& out, uint64_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) {
@@ -86,7 +76,7 @@ bool ProgramBinariesAvailable() {
 }
 
 std::string ProgramCacheName(std::span<const std::string_view> sources) {
-    uint64_t hash = 0xcbf29ce484222325ull;
+    uint64_t hash = FnvOffsetBasis;
     for (const GLenum name : {GL_VENDOR, GL_RENDERER, GL_VERSION}) {
         // A separator, so that moving text between neighbours changes the hash.
         hash = Fnv1a(DriverString(name), hash);

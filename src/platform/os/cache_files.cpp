@@ -26,7 +26,8 @@ bool MakeFolders(const std::string& path) {
 }
 
 std::string CacheHome() {
-    // The base directory specification ignores a relative path.
+    // A relative XDG_CACHE_HOME is ignored, as the convention asks: it would hang on the current
+    // folder.
     const std::string chosen = EnvironmentValue("XDG_CACHE_HOME");
     if (chosen.starts_with('/')) {
         return chosen;
