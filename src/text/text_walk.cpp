@@ -226,7 +226,6 @@ void TextWalk::StartOrResume() {
     resume.rubySize = r_.rubySize;
     resume.settings = settings_;
     resume.colourTable = r_.colourTable;
-    resume.startTyping = r_.typingPosition;
     resume.draws.clear();
     resume.drawnText.clear();
     resume.fonts.clear();
@@ -244,7 +243,8 @@ bool TextWalk::ResumeHolds(const TypingResume& resume) const {
                            resume.originX == r_.originX && resume.originY == r_.originY &&
                            resume.rubySize == r_.rubySize && now == resume.settings &&
                            resume.colourTable == r_.colourTable;
-    if (!unchanged || r_.typingPosition < resume.startTyping) {
+    // Set back below what the pass had typed at the point, a pass from the start may stop short.
+    if (!unchanged || r_.typingPosition < resume.state.typingPosition) {
         return false;
     }
     // A pause or key wait that holds a pass from the start before the point.

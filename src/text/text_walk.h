@@ -114,8 +114,6 @@ struct TypingResume {
     int32_t rubySize = 0;
     TextPassSettings settings;
     std::vector<platform::Color> colourTable;
-    // The typing position at the start of the pass that began the recording.
-    double startTyping = 0;
     // The glyph draws, fonts and state up to the point; entries behind the counts are the last
     // pass's draws after it.
     std::vector<ResumedGlyph> draws;

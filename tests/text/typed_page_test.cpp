@@ -1,7 +1,7 @@
 // A long page typed frame by frame: each frame's draw pass takes up the last one where it stopped,
 // and must draw exactly what a pass from the start of the text draws, through colour, size and
 // speed blocks, a pause, a key wait, lines below the screen, a font cache cleared, a moved window
-// and a typing position set back. Box glyphs of the 8-pixel font are 4 × 8.
+// and a typing position set back, twice. Box glyphs of the 8-pixel font are 4 × 8.
 
 #include "text/drawn_text_fixture.h"
 #include "text/fonts.h"
@@ -67,6 +67,7 @@ TEST_F(TypedPageTest, EachFrameDrawsWhatAPassFromTheStartDraws) {
     RenderText(text, false, 0, 1.0, 1.0);
 
     int keyWaitFrames = 0;
+    double typingAtSetBack = 0;
     int frame = 0;
     bool sawPause = false;
     bool sawKeyWait = false;
@@ -80,11 +81,18 @@ TEST_F(TypedPageTest, EachFrameDrawsWhatAPassFromTheStartDraws) {
         if (frame == 30) {
             text.typingPosition = 10;
         }
+        // Set back once more, to where the pass after the first set-back began recording.
+        if (frame == 34) {
+            text.typingPosition = typingAtSetBack;
+        }
         if (text.keyWaitActive != 0 && ++keyWaitFrames == 3) {
             text.keyWaitActive = 0;
             keyWaitFrames = 0;
         }
         AdvanceTyping(text, 1);
+        if (frame == 30) {
+            typingAtSetBack = text.typingPosition;
+        }
         sawPause = sawPause || text.pauseFrames > 0;
         sawKeyWait = sawKeyWait || text.keyWaitActive != 0;
         // A copy has no resume point: it walks from the start of the text.
