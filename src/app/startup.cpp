@@ -20,6 +20,7 @@
 #include "platform/audio/audio_output.h"
 #include "platform/audio/decoder_libraries.h"
 #include "platform/audio/midi_synth.h"
+#include "platform/audio/resampling_filter.h"
 #include "platform/font/font_engine.h"
 #include "platform/font/font_kit.h"
 #include "platform/os/close_request.h"
@@ -226,7 +227,12 @@ BackgroundStart& PendingStart() {
 
 void BeginBackgroundStart() {
     BackgroundStart& start = PendingStart();
-    start.fonts = std::thread([&start] { start.fontEngine = platform::MakeFreeTypeFontEngine(); });
+    start.fonts = std::thread([&start] {
+        start.fontEngine = platform::MakeFreeTypeFontEngine();
+        // The resampling table that the first sounds most likely need, off the frame that plays
+        // them.
+        platform::KeepUpsamplingFilter();
+    });
     const bool midi = ctx().basicSettings.UseMidiPlayer() == 1;
     start.synthOpened = midi;
     start.audio = std::thread([&start, midi] {
