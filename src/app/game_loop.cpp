@@ -169,7 +169,13 @@ bool ResetPass(MapScene& scene, bool& databasesLoaded) {
     context.appState = ConstructAppState();
     context.interpreterRun = InterpreterRun();
     context.mapFrame = MapFrameState();
-    context.screenTransition = ScreenTransitionState();
+    // The fresh state's screens are made again below: the old ones are handed on to be deleted
+    // there, so that their textures serve the new screens rather than lie unused until the next
+    // reset pass.
+    ScreenTransitionState transition;
+    transition.OldScreenImage = context.screenTransition.OldScreenImage;
+    transition.FrozenScreenImage = context.screenTransition.FrozenScreenImage;
+    context.screenTransition = std::move(transition);
     context.messages = MessageWindowsState();
     context.messageWindowShown = 0;
     RememberSoundListSizes();

@@ -19,16 +19,18 @@
 #include "picture/screen_transition.h"
 #include "platform/audio/audio_output.h"
 #include "platform/audio/decoder_libraries.h"
+#include "platform/audio/midi_synth.h"
+#include "platform/audio/resampling_filter.h"
+#include "platform/font/font_engine.h"
+#include "platform/font/font_kit.h"
 #include "platform/os/close_request.h"
 #include "platform/os/display.h"
 #include "platform/os/files.h"
-#include "platform/font/font_engine.h"
-#include "platform/font/font_kit.h"
 #include "platform/os/log.h"
 #include "platform/os/message_box.h"
 #include "platform/os/program_launch.h"
-#include "platform/window/screen.h"
 #include "platform/os/timers.h"
+#include "platform/window/screen.h"
 #include "platform/window/window.h"
 #include "save/save_manager.h"
 #include "shell/command_line.h"
@@ -42,8 +44,10 @@
 #include "sound/midi_player.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -176,24 +180,44 @@ void PreloadArchives() {
 // Opening the audio device (ALSA reads its whole configuration even where there is no sound card),
 // loading the MIDI synthesiser's SoundFont and reading fontconfig's configuration take long and
 // show nothing, so they run on threads of their own while the window and the GL driver are set
-// up. Start-up waits for each where it first needs it. The decoders' libraries wait for the waits
-// after the window opens: loading a library holds the dynamic loader's lock, which the GL driver's
-// own loading and every first call of a GL function need too, while during those waits the main
-// thread needs nothing.
+// up. Start-up waits for each where it first needs it. Loading a library holds the dynamic
+// loader's lock, which the GL driver's own loading and every first call of a GL function need
+// too, so the libraries that only the background needs (the synthesiser's, the decoders') wait
+// until the window and its screen are made: during the waits after it the main thread needs
+// nothing.
 struct BackgroundStart {
     // An exit during start-up (a lost display) waits for the threads rather than aborting.
     ~BackgroundStart() {
+        AllowLibraryLoads(false);
         for (std::thread* thread : {&audio, &fonts}) {
             if (thread->joinable()) {
                 thread->join();
             }
         }
     }
+    // Lets the audio thread go on to the synthesiser (or give it up) once, whichever comes first.
+    void AllowLibraryLoads(bool load) {
+        const std::lock_guard guard(lock);
+        if (!librariesDecided) {
+            librariesDecided = true;
+            loadLibraries = load;
+            decided.notify_all();
+        }
+    }
+    bool WaitForLibraryLoads() {
+        std::unique_lock guard(lock);
+        decided.wait(guard, [this] { return librariesDecided; });
+        return loadLibraries;
+    }
     std::thread audio;
     bool synthOpened = false;
     std::unique_ptr<platform::MidiSynth> synth;
     std::thread fonts;
     std::unique_ptr<platform::FontEngine> fontEngine;
+    std::mutex lock;
+    std::condition_variable decided;
+    bool librariesDecided = false;
+    bool loadLibraries = false;
 };
 
 BackgroundStart& PendingStart() {
@@ -203,7 +227,12 @@ BackgroundStart& PendingStart() {
 
 void BeginBackgroundStart() {
     BackgroundStart& start = PendingStart();
-    start.fonts = std::thread([&start] { start.fontEngine = platform::MakeFreeTypeFontEngine(); });
+    start.fonts = std::thread([&start] {
+        start.fontEngine = platform::MakeFreeTypeFontEngine();
+        // The resampling table that the first sounds most likely need, off the frame that plays
+        // them.
+        platform::KeepUpsamplingFilter();
+    });
     const bool midi = ctx().basicSettings.UseMidiPlayer() == 1;
     start.synthOpened = midi;
     start.audio = std::thread([&start, midi] {
@@ -211,11 +240,26 @@ void BeginBackgroundStart() {
         if (!StartAudioDumpIfAsked()) {
             platform::OpenAudioOutput();
         }
+        if (!start.WaitForLibraryLoads()) {
+            return;
+        }
+        // One library at a time: the synthesiser's first, as it has a SoundFont to read after it.
+        if (midi) {
+            platform::LoadMidiSynthLibrary();
+        }
+        // The sound and movie decoders' libraries, so that the first frame, which may well start
+        // an Ogg sound, need not wait for them.
+        platform::LoadDecoderLibrariesInBackground();
         // The synthesiser renders at the output's rate.
         if (midi) {
             start.synth = OpenGameMidiSynth();
         }
     });
+}
+
+// The window and its screen are made: the background may load its libraries now.
+void AllowBackgroundLibraryLoads() {
+    PendingStart().AllowLibraryLoads(true);
 }
 
 void FinishFontStart() {
@@ -228,6 +272,8 @@ void FinishFontStart() {
 
 void FinishAudioStart() {
     BackgroundStart& start = PendingStart();
+    // Start-up that ends before its window was made needs no synthesiser.
+    start.AllowLibraryLoads(false);
     if (start.audio.joinable()) {
         start.audio.join();
     }
@@ -344,10 +390,8 @@ void OpenMainWindow(const ScreenChoice& choice) {
         WriteGameIni(0, 0);
         ShutdownGame();
     }
+    AllowBackgroundLibraryLoads();
     UpdateWindowTitle(0);
-    // The sound and movie decoders' libraries, so that the first frame, which may well start an
-    // Ogg sound, need not wait for them.
-    platform::LoadDecoderLibrariesInBackground();
     for (int i = 0; i < 11; ++i) {
         platform::WaitMilliseconds(16);
     }

@@ -78,6 +78,27 @@ TEST_F(GameLoopTest, TheResetPassRebuildsEverythingInItsOrder) {
                     "UpdateWindowTitle(4)", "SetupEventInterpreter(1)"));
 }
 
+// The fresh state holds no screens of its own: the ones of the state it replaces reach the last
+// making of the screens, which deletes them, rather than lie unused until the next pass.
+TEST_F(GameLoopTest, TheScreensOfTheReplacedStateAreHandedOnToBeMadeAgain) {
+    std::vector<std::pair<int32_t, int32_t>> found;
+    int32_t nextHandle = 100;
+    services.onCall = [&](const std::string& call) {
+        if (call != "MakeTransitionScreens") {
+            return;
+        }
+        ScreenTransitionState& transition = ctx().screenTransition;
+        found.emplace_back(transition.OldScreenImage, transition.FrozenScreenImage);
+        transition.OldScreenImage = nextHandle++;
+        transition.FrozenScreenImage = nextHandle++;
+    };
+    ctx().screenTransition.OldScreenImage = 7;
+    ctx().screenTransition.FrozenScreenImage = 8;
+    bool databasesLoaded = false;
+    ASSERT_TRUE(ResetPass(*scene, databasesLoaded));
+    EXPECT_THAT(found, ElementsAre(std::pair(7, 8), std::pair(100, 101), std::pair(102, 103)));
+}
+
 TEST_F(GameLoopTest, TheResetPassEndsInPlayWithAFreshStateAndTheStartTransfer) {
     SetStartPosition(4, 10, 7);
     ctx().shell.FrameSkip = 2;

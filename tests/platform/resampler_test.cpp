@@ -1,4 +1,5 @@
 #include "platform/audio/resampler.h"
+#include "platform/audio/resampling_filter.h"
 #include "platform/sound_files.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +67,18 @@ TEST(Resampler, KeepsLengthAndSteadyLevel) {
             ASSERT_NEAR(out[i], 0.25f, 1e-5) << c.inRate << " " << c.outRate << " at " << i;
         }
     }
+}
+
+// The table that start-up keeps is the one of every voice at most at the output rate, and it
+// outlives the voices that use it; a voice above the output rate takes a lower cutoff.
+TEST(Resampler, TheKeptUpsamplingTableServesEveryLowerInputRateAndOutlivesItsVoices) {
+    platform::KeepUpsamplingFilter();
+    std::weak_ptr<const platform::ResamplingFilter> used =
+        platform::ResamplingFilterFor(22050, 44100);
+    EXPECT_FALSE(used.expired());
+    EXPECT_EQ(platform::ResamplingFilterFor(8000, 48000), used.lock());
+    EXPECT_EQ(platform::ResamplingFilterFor(44100, 44100), used.lock());
+    EXPECT_NE(platform::ResamplingFilterFor(48000, 44100), used.lock());
 }
 
 // Channels are filtered apart: each side keeps its own tone at its level, and none of the other.

@@ -1,8 +1,8 @@
 #include "platform/audio/midi_synth.h"
 
 #include "platform/audio/audio_mixer.h"
-#include "platform/os/files.h"
 #include "platform/audio/midi_file.h"
+#include "platform/os/files.h"
 #include "platform/os/shared_library.h"
 
 #include <algorithm>
@@ -282,6 +282,10 @@ std::string FindSoundFont(const std::string& gameFolder) {
         }
     }
     return {};
+}
+
+bool LoadMidiSynthLibrary() {
+    return Fluid().complete;
 }
 
 std::unique_ptr<MidiSynth> OpenMidiSynth(AudioMixer& mixer, const std::string& soundFont) {

@@ -39,6 +39,10 @@ public:
 // else the system's default General MIDI SoundFont; empty when there is none.
 std::string FindSoundFont(const std::string& gameFolder);
 
+// Loads the synthesiser's library (at most once) without making a synthesiser, so that a caller can
+// choose when the dynamic loader is busy with it; false when it cannot be loaded.
+bool LoadMidiSynthLibrary();
+
 // A synthesiser with the SoundFont, mixed into the mixer; null when the SoundFont cannot be
 // loaded (the MIDI library then counts as missing).
 std::unique_ptr<MidiSynth> OpenMidiSynth(AudioMixer& mixer, const std::string& soundFont);

@@ -96,4 +96,9 @@ std::shared_ptr<const ResamplingFilter> ResamplingFilterFor(int32_t inRate, int3
     return filter;
 }
 
+void KeepUpsamplingFilter() {
+    // Equal rates take the full cutoff, as every lower input rate does.
+    static const std::shared_ptr<const ResamplingFilter> kept = ResamplingFilterFor(1, 1);
+}
+
 } // namespace platform

@@ -45,4 +45,9 @@ struct ResamplingFilter {
 // few milliseconds; kept while some voice uses it.
 std::shared_ptr<const ResamplingFilter> ResamplingFilterFor(int32_t inRate, int32_t outRate);
 
+// Makes the filter that every voice played at most at the output rate uses, whatever the rates
+// (the most common one), and keeps it for the rest of the process, so that the first such sound
+// need not wait for it.
+void KeepUpsamplingFilter();
+
 } // namespace platform

@@ -47,7 +47,8 @@ std::unique_ptr<AudioDevice> OpenSdlAudioDevice(AudioMixer& mixer) {
     const SDL_AudioDeviceID device =
         SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (device == 0) {
-        QuitSdlSubsystem(SDL_INIT_AUDIO);
+        // The audio subsystem stays: quitting it waits for SDL's device-watching thread, which
+        // looks only every 100 ms, and holds up everything else that starts an SDL subsystem.
         return nullptr;
     }
     mixer.SetOutputRate(got.freq);

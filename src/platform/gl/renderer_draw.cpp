@@ -82,6 +82,9 @@ void RendererGpu::AddTrianglesInRow(TextureStore& target, const TextureStore& te
         vertex.textureAlphaUsed = textureAlphaUsed ? 1.0f : 0.0f;
     }
     const bool masked = mask && mask->enabled;
+    if (masked) {
+        EnsureMaskTextures();
+    }
     const bool maskByStencil = masked && &target == backScreen.get();
     if (maskByStencil) {
         UpdateMaskStencil();

@@ -7,14 +7,14 @@
 #include "platform/gl/frame_record.h"
 #include "platform/gl/gl_objects.h"
 #include "platform/gl/gl_state.h"
-#include "platform/image/image_cells.h"
-#include "platform/movie/movie_decoder.h"
-#include "platform/movie/movie_playback.h"
-#include "platform/movie/movie_sound.h"
 #include "platform/gl/quad_buffer.h"
 #include "platform/gl/renderer.h"
 #include "platform/gl/sprite_batch.h"
 #include "platform/gl/sprite_program.h"
+#include "platform/image/image_cells.h"
+#include "platform/movie/movie_decoder.h"
+#include "platform/movie/movie_playback.h"
+#include "platform/movie/movie_sound.h"
 #include "platform/os/timers.h"
 
 #include <array>
@@ -143,6 +143,9 @@ struct RendererGpu {
     void UpdateMaskStencil();
     // The mask's texture from its cells, and the back screen's stencil attachment.
     void MakeMaskTextures();
+    // Makes them when the mask has none yet: a mask is made at every reset pass and most games
+    // never draw through it, while its textures cost a frame's worth of clearing.
+    void EnsureMaskTextures();
     // Adds the triangles of a textured draw with the current blend mode and brightness, and with
     // the added pass when one is set.
     void AddTriangles(TextureStore& target, const TextureStore& texture, bool textureAlphaUsed,

@@ -1,9 +1,9 @@
 // The screen mask: cells kept in memory, mirrored into a one-channel texture that the sprite
 // shader reads while masking is on.
 
-#include "platform/image/image_decoder.h"
 #include "platform/gl/renderer.h"
 #include "platform/gl/renderer_gpu.h"
+#include "platform/image/image_decoder.h"
 
 #include <algorithm>
 #include <epoxy/gl.h>
@@ -15,11 +15,15 @@ namespace {
 constexpr uint8_t kLightLevel = 128;
 
 void UploadMask(GlStateCache& state, MaskBuffer& mask) {
+    mask.stencilCurrent = false;
+    // Textures not made yet take the cells when they are.
+    if (mask.texture.Id() == 0) {
+        return;
+    }
     state.BindTexture2D(mask.texture.Id());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, mask.width, mask.height, GL_RED, GL_UNSIGNED_BYTE,
                     mask.cells.data());
-    mask.stencilCurrent = false;
 }
 
 // Depth and stencil in one texture attached to the back screen; only the stencil is used.
@@ -66,7 +70,12 @@ void Renderer::CreateMaskBuffer() {
     mask.width = width_;
     mask.height = height_;
     mask.cells.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0);
-    gpu_->MakeMaskTextures();
+}
+
+void RendererGpu::EnsureMaskTextures() {
+    if (mask->texture.Id() == 0) {
+        MakeMaskTextures();
+    }
 }
 
 void RendererGpu::MakeMaskTextures() {

@@ -85,10 +85,8 @@ bool Renderer::RecreateGpuObjects(std::string& error) {
         store->texture = GlTexture::Create();
         FillTexture(gpu.state, *store, sourceKept ? source->second.pixels.data() : nullptr);
     }
-    // The mask's cells and the movies' frames are held in memory and go back in at once.
-    if (gpu.mask) {
-        gpu.MakeMaskTextures();
-    }
+    // The mask's cells are held in memory and go back in with its first masked draw; the movies'
+    // frames go back in at once.
     for (auto& [handle, movie] : gpu.movies) {
         movie.shownFrameMicroseconds = std::numeric_limits<int64_t>::min();
     }

@@ -1,4 +1,5 @@
 #include "platform/image/image_format_decoders.h"
+#include "platform/os/shared_library.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,6 +9,37 @@
 namespace platform {
 
 namespace {
+
+// libtiff and the codecs it pulls in load at the first TIFF image rather than at every start:
+// few games have one.
+// clang-format off
+#define ZEFT_TIFF_FUNCTIONS(X)                                                                     \
+    X(TIFFClientOpenExt) X(TIFFClose) X(TIFFGetField) X(TIFFGetFieldDefaulted) X(TIFFIsTiled)      \
+    X(TIFFOpenOptionsAlloc) X(TIFFOpenOptionsFree) X(TIFFOpenOptionsSetErrorHandlerExtR)           \
+    X(TIFFOpenOptionsSetMaxSingleMemAlloc) X(TIFFOpenOptionsSetWarningHandlerExtR)                 \
+    X(TIFFReadRGBAImageOriented) X(TIFFReadScanline) X(TIFFReadTile) X(TIFFScanlineSize)           \
+    X(TIFFTileSize)
+// clang-format on
+
+struct TiffCalls {
+#define ZEFT_TIFF_POINTER(name) decltype(&::name) name = nullptr;
+    ZEFT_TIFF_FUNCTIONS(ZEFT_TIFF_POINTER)
+#undef ZEFT_TIFF_POINTER
+    bool complete = true;
+
+    TiffCalls() {
+        void* library = OpenSharedLibrary(ZEFT_SONAME_TIFF);
+#define ZEFT_TIFF_BIND(name) complete = BindSharedFunction({library}, #name, name) && complete;
+        ZEFT_TIFF_FUNCTIONS(ZEFT_TIFF_BIND)
+#undef ZEFT_TIFF_BIND
+    }
+};
+
+// Images may be decoded on any thread; the first call loads the library, once.
+const TiffCalls& Tiff() {
+    static const TiffCalls calls;
+    return calls;
+}
 
 struct MemoryFile {
     std::span<const uint8_t> bytes;
@@ -56,10 +88,10 @@ int Quiet(TIFF*, void*, const char*, const char*, va_list) {
 }
 
 struct TiffClose {
-    void operator()(TIFF* tiff) const { TIFFClose(tiff); }
+    void operator()(TIFF* tiff) const { Tiff().TIFFClose(tiff); }
 };
 struct OptionsFree {
-    void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
+    void operator()(TIFFOpenOptions* options) const { Tiff().TIFFOpenOptionsFree(options); }
 };
 
 // Files with an alpha channel that libtiff's RGBA reader cannot carry (grey or CMYK with alpha)
@@ -72,13 +104,13 @@ std::optional<TiffSampleLayout> AlphaLayoutOf(TIFF* tiff, uint32_t width, uint32
     uint16_t inkSet = INKSET_CMYK;
     uint16_t extraSamples = 0;
     uint16_t* extraKinds = nullptr;
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &layout.bits);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &layout.samples);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &format);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_INKSET, &inkSet);
-    if (TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric) != 1 ||
-        TIFFGetField(tiff, TIFFTAG_EXTRASAMPLES, &extraSamples, &extraKinds) != 1 ||
+    Tiff().TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &layout.bits);
+    Tiff().TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &layout.samples);
+    Tiff().TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
+    Tiff().TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &format);
+    Tiff().TIFFGetFieldDefaulted(tiff, TIFFTAG_INKSET, &inkSet);
+    if (Tiff().TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric) != 1 ||
+        Tiff().TIFFGetField(tiff, TIFFTAG_EXTRASAMPLES, &extraSamples, &extraKinds) != 1 ||
         extraSamples != 1 || extraKinds == nullptr || extraKinds[0] == EXTRASAMPLE_UNSPECIFIED) {
         return std::nullopt;
     }
@@ -164,14 +196,14 @@ DecodedImage EmptyImageWithAlpha(const TiffSampleLayout& layout) {
 std::optional<DecodedImage> ReadTiffWithAlpha(TIFF* tiff, const TiffSampleLayout& layout) {
     DecodedImage decoded = EmptyImageWithAlpha(layout);
     uint8_t* pixels = decoded.pixels.pixels.data();
-    if (TIFFIsTiled(tiff) == 0) {
-        const tmsize_t scanline = TIFFScanlineSize(tiff);
+    if (Tiff().TIFFIsTiled(tiff) == 0) {
+        const tmsize_t scanline = Tiff().TIFFScanlineSize(tiff);
         if (scanline <= 0 || static_cast<uint64_t>(scanline) < PixelBytes(layout) * layout.width) {
             return std::nullopt;
         }
         std::vector<uint8_t> row(static_cast<size_t>(scanline));
         for (uint32_t y = 0; y < layout.height; ++y) {
-            if (TIFFReadScanline(tiff, row.data(), y, 0) < 0) {
+            if (Tiff().TIFFReadScanline(tiff, row.data(), y, 0) < 0) {
                 return std::nullopt;
             }
             ConvertPixels(row.data(), layout.width, layout, pixels + size_t{layout.width} * y * 4);
@@ -180,9 +212,9 @@ std::optional<DecodedImage> ReadTiffWithAlpha(TIFF* tiff, const TiffSampleLayout
     }
     uint32_t tileWidth = 0;
     uint32_t tileHeight = 0;
-    TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth);
-    TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileHeight);
-    const tmsize_t tileSize = TIFFTileSize(tiff);
+    Tiff().TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth);
+    Tiff().TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileHeight);
+    const tmsize_t tileSize = Tiff().TIFFTileSize(tiff);
     if (tileWidth == 0 || tileHeight == 0 || tileSize <= 0 ||
         static_cast<uint64_t>(tileSize) < uint64_t{tileWidth} * tileHeight * PixelBytes(layout)) {
         return std::nullopt;
@@ -190,7 +222,7 @@ std::optional<DecodedImage> ReadTiffWithAlpha(TIFF* tiff, const TiffSampleLayout
     std::vector<uint8_t> tile(static_cast<size_t>(tileSize));
     for (uint32_t top = 0; top < layout.height; top += tileHeight) {
         for (uint32_t left = 0; left < layout.width; left += tileWidth) {
-            if (TIFFReadTile(tiff, tile.data(), left, top, 0, 0) < 0) {
+            if (Tiff().TIFFReadTile(tiff, tile.data(), left, top, 0, 0) < 0) {
                 return std::nullopt;
             }
             const uint32_t across = std::min(tileWidth, layout.width - left);
@@ -219,21 +251,24 @@ std::optional<DecodedImage> ImageFromTiffSamples(std::span<const uint8_t> sample
 }
 
 std::optional<DecodedImage> DecodeTiff(std::span<const uint8_t> bytes) {
-    const std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
-    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), Quiet, nullptr);
-    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), Quiet, nullptr);
-    TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), MaxImagePixels * 4);
+    if (!Tiff().complete) {
+        return std::nullopt;
+    }
+    const std::unique_ptr<TIFFOpenOptions, OptionsFree> options(Tiff().TIFFOpenOptionsAlloc());
+    Tiff().TIFFOpenOptionsSetErrorHandlerExtR(options.get(), Quiet, nullptr);
+    Tiff().TIFFOpenOptionsSetWarningHandlerExtR(options.get(), Quiet, nullptr);
+    Tiff().TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), MaxImagePixels * 4);
     MemoryFile file{bytes};
     const std::unique_ptr<TIFF, TiffClose> tiff(
-        TIFFClientOpenExt("memory", "rm", &file, ReadMemory, RefuseWrite, SeekMemory, CloseMemory,
-                          MemorySize, nullptr, nullptr, options.get()));
+        Tiff().TIFFClientOpenExt("memory", "rm", &file, ReadMemory, RefuseWrite, SeekMemory,
+                                 CloseMemory, MemorySize, nullptr, nullptr, options.get()));
     if (!tiff) {
         return std::nullopt;
     }
     uint32_t width = 0;
     uint32_t height = 0;
-    TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width);
-    TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height);
+    Tiff().TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width);
+    Tiff().TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height);
     if (!ImageSizeAllowed(width, height)) {
         return std::nullopt;
     }
@@ -241,15 +276,15 @@ std::optional<DecodedImage> DecodeTiff(std::span<const uint8_t> bytes) {
         return ReadTiffWithAlpha(tiff.get(), *layout);
     }
     std::vector<uint32_t> raster(static_cast<size_t>(width) * height);
-    if (TIFFReadRGBAImageOriented(tiff.get(), width, height, raster.data(), ORIENTATION_TOPLEFT,
-                                  1) == 0) {
+    if (Tiff().TIFFReadRGBAImageOriented(tiff.get(), width, height, raster.data(),
+                                         ORIENTATION_TOPLEFT, 1) == 0) {
         return std::nullopt;
     }
     uint16_t extraSamples = 0;
     uint16_t* extraKinds = nullptr;
     DecodedImage decoded;
     decoded.hasAlpha =
-        TIFFGetField(tiff.get(), TIFFTAG_EXTRASAMPLES, &extraSamples, &extraKinds) == 1 &&
+        Tiff().TIFFGetField(tiff.get(), TIFFTAG_EXTRASAMPLES, &extraSamples, &extraKinds) == 1 &&
         extraSamples > 0;
     decoded.pixels.width = static_cast<int>(width);
     decoded.pixels.height = static_cast<int>(height);
