@@ -7,14 +7,14 @@
 #include "platform/gl/frame_record.h"
 #include "platform/gl/gl_objects.h"
 #include "platform/gl/gl_state.h"
-#include "platform/image/image_cells.h"
-#include "platform/movie/movie_decoder.h"
-#include "platform/movie/movie_playback.h"
-#include "platform/movie/movie_sound.h"
 #include "platform/gl/quad_buffer.h"
 #include "platform/gl/renderer.h"
 #include "platform/gl/sprite_batch.h"
 #include "platform/gl/sprite_program.h"
+#include "platform/image/image_cells.h"
+#include "platform/movie/movie_decoder.h"
+#include "platform/movie/movie_playback.h"
+#include "platform/movie/movie_sound.h"
 #include "platform/os/timers.h"
 
 #include <array>
@@ -85,7 +85,9 @@ struct MovieEntry {
 
 struct RendererGpu {
     GlStateCache state;
-    std::optional<SpriteProgram> sprite;
+    // The plain variant is made with the screen, the others at the first draw that needs them;
+    // all go with a lost context.
+    std::optional<SpritePrograms> sprite;
     // Made at the first filter.
     std::optional<FilterPrograms> filters;
     std::optional<SpriteBatch> batch;
