@@ -108,7 +108,7 @@ TEST_F(RendererMaskTest, UnmaskedAndMaskedDrawsOfOneBatchEachKeepTheirTargetsSiz
     renderer->EnableMaskBuffer(false);
     renderer->DrawShapeBox(0, 0, 20, 24, {200, 200, 0}, true);
     renderer->EnableMaskBuffer(true);
-    renderer->DrawShapeBox(30, 0, 10, 24, {0, 0, 200}, true);
+    renderer->DrawShapeBox(30, 0, 40, 24, {0, 0, 200}, true);
 
     const platform::RgbaImage drawn = renderer->ReadDrawTarget();
     for (int y = 0; y < 24; ++y) {
