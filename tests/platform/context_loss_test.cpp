@@ -194,4 +194,49 @@ TEST_F(ContextLossTest, TheNewestScreenOfTheWindowIsRestored) {
     EXPECT_TRUE(Near(screen->ReadPixels().At(1, 1), kRed));
 }
 
+// The dissolve's program is made at its first draw; after a loss it must be made again in the new
+// context, and plain draws beside it keep drawing plainly.
+TEST_F(ContextLossTest, ADissolveDrawsAsBeforeAfterTheLoss) {
+    // Black on the left, white on the right: border 128 hides the left half and shows the right.
+    const auto blendPixel = [](int x, int) { return x < 4 ? kBlack : Rgb(255, 255, 255); };
+    const int blend = MakeImage(8, 8, blendPixel);
+    const int red = SolidImage(8, 8, kRed);
+    const auto drawFrame = [&] {
+        renderer->SetBlendMode(platform::BlendMode::Alpha, 255);
+        screen->ClearDrawTarget({kGrey[0], kGrey[1], kGrey[2]});
+        EXPECT_TRUE(renderer->DrawImageWithTransition(0, 0, red, blend, 128, 1, false));
+        EXPECT_TRUE(renderer->DrawImage(10, 0, red, false));
+        const platform::RgbaImage frame = screen->ReadPixels();
+        int wrong = 0;
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 18; ++x) {
+                const Pixel expected = (x >= 4 && x < 8) || x >= 10 ? kRed : kGrey;
+                wrong += WithinTolerance(frame.At(x, y), expected, 1) ? 0 : 1;
+            }
+        }
+        return wrong;
+    };
+    ASSERT_EQ(drawFrame(), 0);
+
+    const auto reload = [this](int handle, auto colour) {
+        platform::RgbaImage pixels;
+        pixels.width = 8;
+        pixels.height = 8;
+        for (int y = 0; y < 8; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                const Pixel p = colour(x, y);
+                pixels.pixels.insert(pixels.pixels.end(), p.begin(), p.end());
+            }
+        }
+        EXPECT_TRUE(renderer->WriteImagePixels(handle, 0, 0, pixels));
+    };
+    platform::SetDeviceRestoreCallback([&] {
+        reload(blend, blendPixel);
+        reload(red, [](int, int) { return kRed; });
+    });
+    window->SimulateContextLoss();
+    EXPECT_FALSE(window->ProcessWindowMessages());
+    EXPECT_EQ(drawFrame(), 0);
+}
+
 } // namespace

@@ -94,4 +94,36 @@ TEST_F(RendererMaskTest, DrawsKeepTheMaskTheyWereMadeWithAndOffLetsEverythingThr
     EXPECT_TRUE(Masked(screen->ReadPixels(), Rgb(1, 2, 3), Rgb(1, 2, 3)));
 }
 
+// Masked and unmasked draws go out through different programs, each holding its own target size:
+// after a masked draw into a smaller target, an unmasked one there must still land where it says.
+TEST_F(RendererMaskTest, UnmaskedAndMaskedDrawsOfOneBatchEachKeepTheirTargetsSize) {
+    const int target = renderer->CreateRenderTargetImage(40, 24, false);
+    screen->ClearDrawTarget({0, 0, 0});
+    renderer->EnableMaskBuffer(false);
+    renderer->DrawShapeBox(0, 0, 64, 64, {200, 0, 0}, true);
+    ASSERT_TRUE(renderer->SetDrawTarget(target));
+    renderer->ClearDrawTarget({0, 0, 90});
+    renderer->EnableMaskBuffer(true);
+    renderer->DrawShapeBox(0, 0, 40, 24, {0, 200, 0}, true);
+    renderer->EnableMaskBuffer(false);
+    renderer->DrawShapeBox(0, 0, 20, 24, {200, 200, 0}, true);
+    renderer->EnableMaskBuffer(true);
+    renderer->DrawShapeBox(30, 0, 40, 24, {0, 0, 200}, true);
+
+    const platform::RgbaImage drawn = renderer->ReadDrawTarget();
+    for (int y = 0; y < 24; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            Pixel expected = x < 20 ? Rgb(200, 200, 0) : Rgb(0, 200, 0);
+            if (x >= 20 && SetCell(x, y)) {
+                expected = Rgb(0, 0, 90);
+            } else if (x >= 30) {
+                expected = Rgb(0, 0, 200);
+            }
+            ASSERT_EQ(drawn.At(x, y), expected) << "at " << x << "," << y;
+        }
+    }
+    renderer->SetDrawTarget(platform::BackScreen);
+    EXPECT_TRUE(Masked(screen->ReadPixels(), Rgb(200, 0, 0), Rgb(200, 0, 0)));
+}
+
 } // namespace

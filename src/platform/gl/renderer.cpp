@@ -137,7 +137,7 @@ bool BuildGpu(RendererGpu& gpu, int width, int height, std::string& error) {
     const uint8_t white[4] = {255, 255, 255, 255};
     gpu.white = MakeTextureStore(gpu.state, 1, 1, white, false, false);
     std::string reason;
-    gpu.sprite = SpriteProgram::Build(reason);
+    gpu.sprite = SpritePrograms::Build(reason);
     if (!gpu.sprite) {
         return Fail(reason, error);
     }

@@ -85,7 +85,9 @@ struct MovieEntry {
 
 struct RendererGpu {
     GlStateCache state;
-    std::optional<SpriteProgram> sprite;
+    // The plain variant is made with the screen, the others at the first draw that needs them;
+    // all go with a lost context.
+    std::optional<SpritePrograms> sprite;
     // Made at the first filter.
     std::optional<FilterPrograms> filters;
     std::optional<SpriteBatch> batch;

@@ -4,6 +4,7 @@
 #include "platform/gl/shader_sources.h"
 
 #include <epoxy/gl.h>
+#include <span>
 #include <vector>
 
 namespace platform {
@@ -26,10 +27,13 @@ std::string ProgramLog(GLuint program) {
     return log.data();
 }
 
-std::optional<GlShader> Compile(GLenum type, const char* source, std::string& error) {
+std::optional<GlShader> Compile(GLenum type, const char* source, std::string_view defines,
+                                std::string& error) {
     GlShader shader = GlShader::Create(type);
-    const char* parts[] = {shader_source::PreludeGlsl, source};
-    glShaderSource(shader.Id(), 2, parts, nullptr);
+    const char* parts[] = {shader_source::PreludeGlsl, defines.empty() ? "" : defines.data(),
+                           source};
+    const GLint lengths[] = {-1, static_cast<GLint>(defines.size()), -1};
+    glShaderSource(shader.Id(), 3, parts, lengths);
     glCompileShader(shader.Id());
     GLint compiled = GL_FALSE;
     glGetShaderiv(shader.Id(), GL_COMPILE_STATUS, &compiled);
@@ -43,21 +47,27 @@ std::optional<GlShader> Compile(GLenum type, const char* source, std::string& er
 } // namespace
 
 std::optional<ShaderProgram> ShaderProgram::Build(const char* vertexSource,
-                                                  const char* fragmentSource, std::string& error) {
+                                                  const char* fragmentSource, std::string& error,
+                                                  std::string_view fragmentDefines) {
     // A program linked in an earlier run spares the compiler; the sources and the driver name it.
+    // Each set of defines makes another program, so they name it too.
     const bool binaries = ProgramBinariesAvailable();
-    const std::string_view sources[] = {shader_source::PreludeGlsl, vertexSource, fragmentSource};
+    const std::string_view plain[] = {shader_source::PreludeGlsl, vertexSource, fragmentSource};
+    const std::string_view defined[] = {shader_source::PreludeGlsl, vertexSource, fragmentDefines,
+                                        fragmentSource};
+    const std::span<const std::string_view> sources =
+        fragmentDefines.empty() ? std::span<const std::string_view>(plain) : defined;
     const std::string cacheName = binaries ? ProgramCacheName(sources) : "";
     if (binaries) {
         if (auto cached = LoadCachedProgram(cacheName)) {
             return ShaderProgram(std::move(*cached));
         }
     }
-    auto vertex = Compile(GL_VERTEX_SHADER, vertexSource, error);
+    auto vertex = Compile(GL_VERTEX_SHADER, vertexSource, {}, error);
     if (!vertex) {
         return std::nullopt;
     }
-    auto fragment = Compile(GL_FRAGMENT_SHADER, fragmentSource, error);
+    auto fragment = Compile(GL_FRAGMENT_SHADER, fragmentSource, fragmentDefines, error);
     if (!fragment) {
         return std::nullopt;
     }

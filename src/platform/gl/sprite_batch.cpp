@@ -42,8 +42,8 @@ uint64_t CoveredPixels(const BatchKey& key, std::span<const SpriteVertex> vertic
 
 } // namespace
 
-SpriteBatch::SpriteBatch(GlStateCache& state, const SpriteProgram& program)
-    : state_(state), program_(program), vertexArray_(GlVertexArray::Create()),
+SpriteBatch::SpriteBatch(GlStateCache& state, SpritePrograms& programs)
+    : state_(state), programs_(programs), vertexArray_(GlVertexArray::Create()),
       buffer_(GlBuffer::Create()) {
     state_.BindVertexArray(vertexArray_.Id());
     glBindBuffer(GL_ARRAY_BUFFER, buffer_.Id());
@@ -68,21 +68,29 @@ void SpriteBatch::Send(const BatchKey& key, std::span<const SpriteVertex> vertic
                        const FrameArea* area) {
     state_.BindVertexArray(vertexArray_.Id());
     glBindBuffer(GL_ARRAY_BUFFER, buffer_.Id());
-    program_.Use(state_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(SpriteVertex)),
                  vertices.data(), GL_STREAM_DRAW);
-    Draw(key, 0, static_cast<GLsizei>(vertices.size()), area);
+    if (!Draw(key, 0, static_cast<GLsizei>(vertices.size()), area)) {
+        return;
+    }
     CountDrawCall(CoveredPixels(key, vertices, area),
                   static_cast<uint64_t>(key.targetWidth) * static_cast<uint64_t>(key.targetHeight));
 }
 
-void SpriteBatch::Draw(const BatchKey& key, int first, int count, const FrameArea* area) {
+bool SpriteBatch::Draw(const BatchKey& key, int first, int count, const FrameArea* area) {
+    const unsigned features =
+        (key.maskTexture != 0 ? SpriteMask : 0u) | (key.dissolve ? SpriteDissolve : 0u);
+    const SpriteProgram* program = programs_.For(features);
+    if (program == nullptr) {
+        return false;
+    }
+    program->Use(state_);
     const BlendRow row = BlendRowFor(key.blendRow);
     state_.BindFramebuffer(key.framebuffer);
     state_.SetViewport({0, 0, key.targetWidth, key.targetHeight});
     state_.SetAlphaWrite(key.targetHasAlpha);
     state_.SetBlend(row.state);
-    SetUniforms(key, row);
+    SetUniforms(features, *program, key, row);
     if (key.maskTexture != 0) {
         state_.BindExtraTexture2D(SpriteProgram::MaskUnit, key.maskTexture);
     }
@@ -111,25 +119,27 @@ void SpriteBatch::Draw(const BatchKey& key, int first, int count, const FrameAre
         glDisable(GL_STENCIL_TEST);
     }
     ++drawCalls_;
+    return true;
 }
 
-// The program's uniforms are set by this batch alone, so those that hold already need no call.
-void SpriteBatch::SetUniforms(const BatchKey& key, const BlendRow& row) {
-    if (!uniformsSet_ || key.targetWidth != uniformKey_.targetWidth ||
-        key.targetHeight != uniformKey_.targetHeight) {
-        program_.SetTargetSize(key.targetWidth, key.targetHeight);
+// The programs' uniforms are set by this batch alone, so those that hold already need no call.
+// Each program keeps its own, so each variant has its own record of them.
+void SpriteBatch::SetUniforms(unsigned features, const SpriteProgram& program, const BatchKey& key,
+                              const BlendRow& row) {
+    std::optional<BatchKey>& held = uniformKeys_.at(features);
+    if (!held || key.targetWidth != held->targetWidth || key.targetHeight != held->targetHeight) {
+        program.SetTargetSize(key.targetWidth, key.targetHeight);
     }
-    if (!uniformsSet_ || key.blendRow != uniformKey_.blendRow) {
-        program_.SetRow(row);
+    if (!held || key.blendRow != held->blendRow) {
+        program.SetRow(row);
     }
-    if (!uniformsSet_ || (key.maskTexture != 0) != (uniformKey_.maskTexture != 0)) {
-        program_.SetMask(key.maskTexture != 0);
+    if (!held && (features & SpriteMask) != 0) {
+        program.SetMaskUnit();
     }
-    if (!uniformsSet_ || key.dissolve != uniformKey_.dissolve) {
-        program_.SetDissolve(key.dissolve ? &*key.dissolve : nullptr);
+    if (key.dissolve && (!held || key.dissolve != held->dissolve)) {
+        program.SetDissolve(*key.dissolve);
     }
-    uniformKey_ = key;
-    uniformsSet_ = true;
+    held = key;
 }
 
 } // namespace platform

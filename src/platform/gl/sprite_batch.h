@@ -9,6 +9,7 @@
 #include "platform/gl/gl_state.h"
 #include "platform/gl/sprite_program.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -18,8 +19,9 @@ namespace platform {
 
 class SpriteBatch {
 public:
-    // The state cache and program must outlive the batch.
-    SpriteBatch(GlStateCache& state, const SpriteProgram& program);
+    // The state cache and programs must outlive the batch. Each draw uses the variant of the
+    // programs that its key needs.
+    SpriteBatch(GlStateCache& state, SpritePrograms& programs);
 
     // Triangles, three vertices each; drawn at the next Flush.
     void Add(const BatchKey& key, std::span<const SpriteVertex> vertices);
@@ -31,22 +33,23 @@ public:
     // area, only the target's pixels inside it are drawn.
     void Send(const BatchKey& key, std::span<const SpriteVertex> vertices,
               const FrameArea* area = nullptr);
-    // Draw calls sent since the batch was made.
+    // Draw calls sent since the batch was made (a draw whose program does not build sends none).
     uint64_t DrawCalls() const { return drawCalls_; }
 
 private:
-    void Draw(const BatchKey& key, int first, int count, const FrameArea* area);
-    void SetUniforms(const BatchKey& key, const BlendRow& row);
+    // False when the key's program does not build and nothing was drawn.
+    bool Draw(const BatchKey& key, int first, int count, const FrameArea* area);
+    void SetUniforms(unsigned features, const SpriteProgram& program, const BatchKey& key,
+                     const BlendRow& row);
 
     GlStateCache& state_;
-    const SpriteProgram& program_;
+    SpritePrograms& programs_;
     GlVertexArray vertexArray_;
     GlBuffer buffer_;
     BatchRuns runs_;
     std::vector<SpriteVertex> upload_;
-    // The key whose uniforms the program holds, once set.
-    BatchKey uniformKey_;
-    bool uniformsSet_ = false;
+    // For each variant, the key whose uniforms its program holds, once set.
+    std::array<std::optional<BatchKey>, SpriteVariantCount> uniformKeys_;
     uint64_t drawCalls_ = 0;
 };
 

@@ -1,7 +1,8 @@
 // Forms the source colour of a blend row: 0 plain, 1 weighted multiply (towards white as the alpha
 // falls), 2 inverted, 3 premultiplied by the alpha. The alpha test drops pixels whose alpha is 0.
-// While the mask is on, pixels whose mask cell is set are not drawn. A dissolve weakens each pixel
-// by the grey level of its blend image against the border.
+// Built with MASK_ON, pixels whose mask cell is set are not drawn; with DISSOLVE_ON, each pixel is
+// weakened by the grey level of its blend image against the border. They are compiled in rather
+// than switched by uniforms: on the software driver a branch costs nearly as much as its body.
 in vec2 imageCoordinate;
 in vec4 factor;
 in float alphaUsed;
@@ -10,26 +11,25 @@ uniform sampler2D image;
 uniform int family;
 uniform bool alphaTest;
 
+#ifdef MASK_ON
 // Unit 1: one cell per pixel of the draw target, red 1 where draws are hidden.
-uniform bool maskOn;
 uniform sampler2D mask;
-
-// Unit 2: the blend image, stretched over the drawn part (sourceArea: its origin and size in
-// texture coordinates of the image; blendArea: the same for the blend image).
-uniform bool dissolveOn;
-uniform sampler2D blendImage;
-uniform vec4 sourceArea;
-uniform vec4 blendArea;
-uniform float border;
-uniform float borderRange;
-
-out vec4 fragmentColour;
 
 bool Masked() {
     ivec2 at = ivec2(gl_FragCoord.xy);
     ivec2 size = textureSize(mask, 0);
     return at.x < size.x && at.y < size.y && texelFetch(mask, at, 0).r > 0.5;
 }
+#endif
+
+#ifdef DISSOLVE_ON
+// Unit 2: the blend image, stretched over the drawn part (sourceArea: its origin and size in
+// texture coordinates of the image; blendArea: the same for the blend image).
+uniform sampler2D blendImage;
+uniform vec4 sourceArea;
+uniform vec4 blendArea;
+uniform float border;
+uniform float borderRange;
 
 // 1 where the grey level stands a whole border range above the border's edge, 0 at or below it.
 float DissolveOpacity() {
@@ -38,16 +38,21 @@ float DissolveOpacity() {
     float edge = border * (255.0 + borderRange) / 255.0 - borderRange;
     return clamp((grey - edge) / borderRange, 0.0, 1.0);
 }
+#endif
+
+out vec4 fragmentColour;
 
 void main() {
-    if (maskOn && Masked()) {
+#ifdef MASK_ON
+    if (Masked()) {
         discard;
     }
+#endif
     vec4 texel = texture(image, imageCoordinate);
     float alpha = mix(1.0, texel.a, alphaUsed) * factor.a;
-    if (dissolveOn) {
-        alpha *= DissolveOpacity();
-    }
+#ifdef DISSOLVE_ON
+    alpha *= DissolveOpacity();
+#endif
     if (alphaTest && alpha <= 0.0) {
         discard;
     }
