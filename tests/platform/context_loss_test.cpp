@@ -98,16 +98,7 @@ protected:
 
     // As the owner of an image made from pixels does after a loss: its pixels again.
     void LoadImageAgain() {
-        platform::RgbaImage pixels;
-        pixels.width = 8;
-        pixels.height = 8;
-        for (int y = 0; y < 8; ++y) {
-            for (int x = 0; x < 8; ++x) {
-                const Pixel p = Halves(x, y);
-                pixels.pixels.insert(pixels.pixels.end(), p.begin(), p.end());
-            }
-        }
-        EXPECT_TRUE(renderer->WriteImagePixels(image, 0, 0, pixels));
+        EXPECT_TRUE(renderer->WriteImagePixels(image, 0, 0, PixelsOf(8, 8, Halves)));
     }
 
     int image = 0;
@@ -219,16 +210,7 @@ TEST_F(ContextLossTest, ADissolveDrawsAsBeforeAfterTheLoss) {
     ASSERT_EQ(drawFrame(), 0);
 
     const auto reload = [this](int handle, auto colour) {
-        platform::RgbaImage pixels;
-        pixels.width = 8;
-        pixels.height = 8;
-        for (int y = 0; y < 8; ++y) {
-            for (int x = 0; x < 8; ++x) {
-                const Pixel p = colour(x, y);
-                pixels.pixels.insert(pixels.pixels.end(), p.begin(), p.end());
-            }
-        }
-        EXPECT_TRUE(renderer->WriteImagePixels(handle, 0, 0, pixels));
+        EXPECT_TRUE(renderer->WriteImagePixels(handle, 0, 0, PixelsOf(8, 8, colour)));
     };
     platform::SetDeviceRestoreCallback([&] {
         reload(blend, blendPixel);

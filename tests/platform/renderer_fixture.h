@@ -58,7 +58,9 @@ protected:
     }
 
     // An image whose pixel (x, y) has the colour the function gives.
-    template <typename Colour> int MakeImage(int width, int height, Colour colour) {
+    // Pixels of width × height, each the colour of its (x, y).
+    template <typename Colour>
+    static platform::RgbaImage PixelsOf(int width, int height, Colour colour) {
         platform::RgbaImage image;
         image.width = width;
         image.height = height;
@@ -68,7 +70,11 @@ protected:
                 image.pixels.insert(image.pixels.end(), pixel.begin(), pixel.end());
             }
         }
-        const int handle = renderer->CreateImageFromPixels(image);
+        return image;
+    }
+
+    template <typename Colour> int MakeImage(int width, int height, Colour colour) {
+        const int handle = renderer->CreateImageFromPixels(PixelsOf(width, height, colour));
         EXPECT_GT(handle, 0);
         return handle;
     }
