@@ -1,22 +1,28 @@
 // What a frame of the demo costs the player's machine, beside the floor of a program that shows
 // the same final picture in one pass per frame. zeft-game runs as its own process on the demo
-// (scripted input, SDL's off-screen driver, the software GL driver with its drawing on the
-// calling thread), once for the frames that set the scene up and once for 600 frames more; the
-// difference of the two runs, each counted from its first present, is what those 600 frames
-// cost. The floor program shows the picture the game presented last for 601 frames, and its cost
-// from its first present to its last is the floor's. The software driver may rasterise a
-// presented frame only when something later forces it, so both sides count up to the moment the
-// driver finished drawing their last frame (the game's read-back of it, the floor's glFinish):
-// every frame's drawing is counted wherever it happened. Counters, per frame: CPU (user and
-// system) of the game and of the floor, their ratio, draw calls, passes covering a whole target,
-// millions of pixels covered, and the game's core-seconds per second of wall time.
+// (scripted input, SDL's X11 driver on the benchmark's display, the software GL driver with its
+// drawing on the calling thread), once for the frames that set the scene up and once for 600
+// frames more; the difference of the two runs, each counted from its first present, is what those
+// 600 frames cost. The floor program shows the picture the game presented last for 601 frames,
+// and its cost from its first present to its last is the floor's. Both count up to the moment the
+// driver finished drawing their last frame (the game's read-back of it, the floor's glFinish).
+// Counters, per frame: CPU (user and system) of the game and of the floor, their ratio, draw
+// calls, passes covering a whole target, millions of pixels covered, and the game's core-seconds
+// per second of wall time.
+//
+// The display must show each swap, as a player's does; a virtual X server does
+// (xvfb-run -a zeft-bench ...). On SDL's off-screen driver a swap shows nothing, and the software
+// driver draws a presented frame only when something later needs its pixels: the floor's frames
+// were drawn many at once, each in a cache the one before had warmed, and frames that a whole
+// window's draw covered next were never drawn at all.
 //
 // Start-up: exec to the first presented frame, less the waits that start-up itself makes (eleven
 // of 16 ms after the window opens), beside exec to the first present of an empty SDL and GL
 // program.
 //
-// Pin the run to one core (taskset -c N zeft-bench --benchmark_filter=Demo) and repeat it
-// (--benchmark_repetitions) to see the spread. ZEFT_BENCH_GAME names another zeft-game to measure
+// Pin the run to one core (xvfb-run -a taskset -c N zeft-bench --benchmark_filter=Demo) and
+// repeat it (--benchmark_repetitions): single runs of the frame rows spread by 15 % on a quiet
+// machine. ZEFT_BENCH_GAME names another zeft-game to measure
 // (an older build, say) in place of the one built beside the benchmarks.
 
 #include "frame_process.h"
@@ -58,7 +64,13 @@ void SetCounters(benchmark::State& state, const FrameCosts& costs) {
     state.counters["core_s_per_s"] = costs.game.coreSecondsPerSecond;
 }
 
+constexpr const char* kNoDisplay = "needs an X display that shows each swap: run under xvfb-run -a";
+
 void BM_DemoFrame(benchmark::State& state, const DemoScene& scene) {
+    if (!DisplayGiven()) {
+        state.SkipWithError(kNoDisplay);
+        return;
+    }
     const fs::path demo = WrittenDemo(scene.withTitle);
     if (demo.empty()) {
         state.SkipWithError("zeft-demo failed");
@@ -79,6 +91,10 @@ void BM_DemoFrame(benchmark::State& state, const DemoScene& scene) {
 }
 
 void BM_DemoStartUp(benchmark::State& state) {
+    if (!DisplayGiven()) {
+        state.SkipWithError(kNoDisplay);
+        return;
+    }
     const fs::path demo = WrittenDemo(true);
     double game = 0;
     double empty = 0;

@@ -57,8 +57,8 @@ fs::path ScratchFolder() {
     return scratch.path;
 }
 
-// The environment with the changes: headless, the software driver drawing on the calling
-// thread unless the caller's environment chose otherwise.
+// The environment with the changes: SDL's X11 driver on the benchmark's own display, the software
+// driver drawing on the calling thread unless the caller's environment chose otherwise.
 std::vector<std::string> ChildEnvironment(const std::map<std::string, std::string>& changes) {
     std::map<std::string, std::string> values;
     for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -68,9 +68,8 @@ std::vector<std::string> ChildEnvironment(const std::map<std::string, std::strin
             values[text.substr(0, equals)] = text.substr(equals + 1);
         }
     }
-    values.erase("DISPLAY");
     values.erase("WAYLAND_DISPLAY");
-    values["SDL_VIDEODRIVER"] = "offscreen";
+    values["SDL_VIDEODRIVER"] = "x11";
     values["LIBGL_ALWAYS_SOFTWARE"] = "1";
     values.try_emplace("LP_NUM_THREADS", "0");
     for (const auto& [name, value] : changes) {
@@ -195,6 +194,11 @@ std::optional<GameRun> RunGame(const fs::path& demo, const std::string& script, 
 }
 
 } // namespace
+
+bool DisplayGiven() {
+    const char* display = std::getenv("DISPLAY");
+    return display != nullptr && display[0] != '\0';
+}
 
 fs::path WrittenDemo(bool withTitle) {
     static std::map<bool, fs::path> written;

@@ -7,6 +7,12 @@
 #include <optional>
 #include <string>
 
+// Whether the benchmarks were given an X display to run the programs on. It must be one where each
+// swap shows the frame, as every player's does: SDL's off-screen driver shows none, and the
+// software driver then draws a presented frame only when something later needs its pixels, so
+// it draws several at once, each in the cache the one before warmed, or none at all.
+bool DisplayGiven();
+
 // The demo written by zeft-demo once per run of the benchmarks; empty when it failed.
 std::filesystem::path WrittenDemo(bool withTitle);
 

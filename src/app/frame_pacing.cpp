@@ -7,8 +7,9 @@ namespace {
 
 constexpr double kFrameMs = 16.6;
 // The end of the precise wait is slept to within this much; the rest is spun, so that a late
-// wake-up does not lengthen the frame.
-constexpr int64_t kSpinMicroseconds = 300;
+// wake-up does not lengthen the frame. The fine sleep wakes within about 40 us even in a virtual
+// machine, and each turn of the spin costs a pass over the window's messages.
+constexpr int64_t kSpinMicroseconds = 100;
 
 void PushRecentFrame(FramePacing& pacing, int32_t elapsedMs) {
     pacing.RecentFrameMs[2] = pacing.RecentFrameMs[1];

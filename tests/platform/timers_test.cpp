@@ -1,6 +1,8 @@
 #include "platform/os/timers.h"
 
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
+#include <thread>
 
 namespace {
 
@@ -56,6 +58,16 @@ TEST(TimersTest, SystemClockSleepsOnTheRealCount) {
     EXPECT_GE(platform::GetMicrosecondCount(), start);
     clock.SleepMilliseconds(3);
     EXPECT_GE(clock.NowMicroseconds() - start, 3000);
+}
+
+TEST(TimersTest, TheFineSleepAsksTheKernelForFineWakeUps) {
+    // On a thread of its own, since the slack is each thread's.
+    std::thread([] {
+        ASSERT_EQ(::prctl(PR_SET_TIMERSLACK, 50'000UL), 0);
+        platform::SystemClock clock;
+        clock.SleepMicroseconds(100);
+        EXPECT_EQ(::prctl(PR_GET_TIMERSLACK), 1000);
+    }).join();
 }
 
 } // namespace

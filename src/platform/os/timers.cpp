@@ -2,11 +2,20 @@
 
 #include <chrono>
 #include <ctime>
+#include <sys/prctl.h>
 #include <thread>
 
 namespace platform {
 
 namespace {
+
+// The kernel may wake a sleeping thread up to its timer slack late, 50 us unless asked otherwise.
+// A thread that sleeps finely asks for 1 us once; where that is refused, its wake-ups stay coarser
+// and the caller's spin makes up the difference.
+void AskFineWakeUps() {
+    static thread_local const bool asked = ::prctl(PR_SET_TIMERSLACK, 1000UL) == 0;
+    static_cast<void>(asked);
+}
 
 std::chrono::steady_clock::time_point Origin() {
     static const auto origin = std::chrono::steady_clock::now();
@@ -54,6 +63,7 @@ void SystemClock::SleepMilliseconds(int milliseconds) {
 }
 
 void SystemClock::SleepMicroseconds(int64_t microseconds) {
+    AskFineWakeUps();
     if (microseconds > 0) {
         std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
     }
