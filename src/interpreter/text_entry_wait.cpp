@@ -45,13 +45,15 @@ bool TextEntryHolds(EventInterpreter& context) {
     }
     platform::TextEntryKit& kit = TextEntryKitInUse();
     const int state = kit.GetTextEntryState(context.TextEntry);
-    const bool escape = EscapeCancels(context);
-    if (state == platform::TextEntryRunning && shellState().input.autoEnter == 0 && !escape) {
+    if (state == platform::TextEntryRunning && shellState().input.autoEnter == 0 &&
+        !EscapeCancels(context)) {
         return true;
     }
     interpreterState().interpreterRun.TextEntryState = 0;
     int32_t& result = interpreterState().interpreter.TextEntryResult;
-    if (escape || state == platform::TextEntryCancelled) {
+    // Once the entry ends for any reason, a newly pressed Escape drops the typed text, even where
+    // Escape alone could not have ended it.
+    if (shellState().input.escapeNew != 0 || state == platform::TextEntryCancelled) {
         kit.DeleteTextEntry(context.TextEntry);
         result = -1;
     } else {

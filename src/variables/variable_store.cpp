@@ -500,8 +500,11 @@ void SetStringVariable(VariableStore& store, VariableId id, const std::string& v
         StoreAskedSystemString(id - 9900000, value);
     } else if (id >= 1000000000) {
         SetDatabaseStringVariable(id, value, variableDatabase);
-    } else if (IsCharacterInfoId(id) && id % 10 == GraphicProperty) {
-        WriteCharacterGraphic(id, value);
+    } else if (IsCharacterInfoId(id)) {
+        // Only the graphic takes a text; the number properties leave a text unwritten, unreported.
+        if (id % 10 == GraphicProperty) {
+            WriteCharacterGraphic(id, value);
+        }
     } else {
         ReportFinalTextWrite(id, value);
     }

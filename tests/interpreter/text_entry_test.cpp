@@ -2,9 +2,9 @@
 #include "interpreter/string_operation_fixture.h"
 #include "interpreter/text_entry_wait.h"
 #include "normal_variables.h"
-#include "platform/window/default_font.h"
 #include "platform/font/font_kit.h"
 #include "platform/input/scripted_text_entry.h"
+#include "platform/window/default_font.h"
 #include "shell/shell_state.h"
 #include "text/fonts.h"
 
@@ -114,6 +114,20 @@ TEST_F(TextEntryTest, EachWayOfEndingStoresWhatItShould) {
         {"the automatic Enter", 0, 250, [](platform::TextEntryKit&) { ctx().input.autoEnter = 1; },
          true, "prexy", 0},
         {"nothing pressed", EntryMayCancel, 250, [](platform::TextEntryKit&) {}, false, "", 1},
+        // Escape alone cannot end such an entry, but an entry that ends with Escape newly
+        // pressed keeps only the prefix.
+        {"the automatic Enter with escape", 0, 250,
+         [](platform::TextEntryKit&) {
+             ctx().input.autoEnter = 1;
+             ctx().input.escapeNew = 1;
+         },
+         true, "pre", -1},
+        {"Enter in the field with escape", 0, 250,
+         [](platform::TextEntryKit& k) {
+             k.PressKey(platform::TextEntryKey::Enter);
+             ctx().input.escapeNew = 1;
+         },
+         true, "pre", -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

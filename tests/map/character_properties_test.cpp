@@ -245,11 +245,17 @@ TEST_F(CharacterPropertiesTest, IdentifiersAroundTheRangesNameNoCharacter) {
     SetVar(9200002, 40);
     EXPECT_EQ(Player().cellX, 14);
     EXPECT_EQ(Reports(), 0u);
-    // A text written into a number property, or into the unrewritten form, is reported.
+    // A text written into a number property changes nothing and reports nothing, for a map event
+    // and for the party alike; only the unrewritten form is reported.
+    const int32_t height = Player().heightOffset;
     SetStringVariable(store(), MapEventInfo + 32, "text");
+    SetStringVariable(store(), PartyInfo + 4, "text");
+    SetStringVariable(store(), PartyInfo + 90, "text");
+    EXPECT_EQ(Reports(), 0u);
     SetStringVariable(store(), ThisEventInfo + 9, "text");
-    EXPECT_EQ(Reports(), 2u);
+    EXPECT_EQ(Reports(), 1u);
     EXPECT_EQ(Event3().cellX, 8);
+    EXPECT_EQ(Player().heightOffset, height);
 }
 
 TEST_F(CharacterPropertiesTest, WritesToAnEventApplyThePageThatHoldsFirst) {
