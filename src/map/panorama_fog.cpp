@@ -247,10 +247,11 @@ void DrawRepeated(ParallaxLayer& layer, platform::Renderer& renderer, bool trans
         part(ox, 0, 0, H - oy, W - ox, oy);
         return;
     }
-    // Offsets of 4 to 7 eighths round up to a whole pixel in the zoomed path.
+    // An offset of 4 to 7 eighths (no whole pixel yet) is raised to one pixel in the zoomed path;
+    // larger offsets keep their eighths.
     const auto roundUp = [](int32_t& offset) {
-        if (offset % 8 >= 4) {
-            offset += 8 - offset % 8;
+        if (offset >= 4 && offset <= 7) {
+            offset = 8;
         }
     };
     roundUp(layer.offsetX);
