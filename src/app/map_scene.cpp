@@ -4,6 +4,7 @@
 #include "app/frame_update.h"
 #include "app/game_loop.h"
 #include "app/test_aids.h"
+#include "shell/input_state.h"
 #include "sound/midi_player.h"
 
 #include <algorithm>
@@ -98,6 +99,7 @@ void RunMapSceneLoop(MapScene& scene) {
     PacingLocals locals;
     SetFrameTargets(pacing, locals, ctx().shell.FrameStep);
     services.window.ProcessWindowMessages();
+    RetrustPadHat();
     services.window.ProcessWindowMessages();
 
     const auto processMessages = [&services] { return services.window.ProcessWindowMessages(); };

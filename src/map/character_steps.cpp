@@ -285,12 +285,27 @@ int32_t TurnedDirection(int32_t d, bool clockwise, bool eightDirections) {
     return d;
 }
 
-// The player's cell as a target of turns: a pixel offset past a quarter tile counts as the next
-// cell.
-void EffectivePlayerCell(int32_t& x, int32_t& y) {
+// One axis of the distance to the player as turns see it: a pixel offset past a quarter tile
+// counts as the next cell, except across a loop seam, where the shortest wrapped distance to the
+// player's own cell is taken.
+int32_t TurnAxisDistance(int32_t direct, bool pastQuarter, bool loops, int32_t size) {
+    if (loops) {
+        const int32_t wrapped = ShortestDistance(direct, size);
+        if (wrapped != direct) {
+            return wrapped;
+        }
+    }
+    return direct - (pastQuarter ? 1 : 0);
+}
+
+void DistanceToPlayerForTurns(const Game_Character& c, int32_t& dx, int32_t& dy) {
     const Game_Player& player = mapState().player;
-    x = player.cellX + (player.offsetX >= StepTileSize() / 4 ? 1 : 0);
-    y = player.cellY + (player.offsetY >= StepTileSize() / 4 ? 1 : 0);
+    const GameMap& map = mapState().gameMap;
+    const int32_t quarter = StepTileSize() / 4;
+    dx = TurnAxisDistance(c.cellX - player.cellX, player.offsetX >= quarter, map.LoopX,
+                          2 * map.Width());
+    dy = TurnAxisDistance(c.cellY - player.cellY, player.offsetY >= quarter, map.LoopY,
+                          2 * map.Height());
 }
 
 bool WithinFactorThree(int32_t a, int32_t b) {
@@ -545,13 +560,18 @@ bool Game_Character::MoveTowardTarget(bool byCharacter, int32_t a, int32_t b) {
         } else if (a >= 0) {
             target = state.gameMap.FindEvent(a);
         }
-        if (target == nullptr) {
+        if (a < -7) {
+            // A party reference beyond the five members aims at the cell (1, 1).
+            targetX = 1;
+            targetY = 1;
+        } else if (target == nullptr) {
             return false;
+        } else {
+            // The horizontal offset decides both coordinates.
+            const int32_t past = target->offsetX >= StepTileSize() / 4 ? 1 : 0;
+            targetX = target->cellX + past;
+            targetY = target->cellY + past;
         }
-        // The horizontal offset decides both coordinates.
-        const int32_t past = target->offsetX >= StepTileSize() / 4 ? 1 : 0;
-        targetX = target->cellX + past;
-        targetY = target->cellY + past;
     }
     int32_t dx = 0;
     int32_t dy = 0;
@@ -611,12 +631,9 @@ void Game_Character::TurnCounterClockwise() {
 }
 
 void Game_Character::TurnTowardPlayer() {
-    int32_t px = 0;
-    int32_t py = 0;
-    EffectivePlayerCell(px, py);
     int32_t dx = 0;
     int32_t dy = 0;
-    DistanceTo(px, py, dx, dy);
+    DistanceToPlayerForTurns(*this, dx, dy);
     if ((dx == 0 && dy == 0) || directionFixed != 0) {
         return;
     }
@@ -629,12 +646,9 @@ void Game_Character::TurnTowardPlayer() {
 }
 
 void Game_Character::TurnAwayFromPlayer() {
-    int32_t px = 0;
-    int32_t py = 0;
-    EffectivePlayerCell(px, py);
     int32_t dx = 0;
     int32_t dy = 0;
-    DistanceTo(px, py, dx, dy);
+    DistanceToPlayerForTurns(*this, dx, dy);
     if ((dx == 0 && dy == 0) || directionFixed != 0) {
         return;
     }

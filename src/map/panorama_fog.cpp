@@ -143,7 +143,8 @@ void Change(ParallaxLayer& layer, const ParallaxSettings& s, const LayerKind& ki
     }
     std::string name;
     if (number == -2) {
-        name = *s.fileText;
+        // A text that passed through a string variable holds its backslashes as blocks.
+        name = CompiledTextToSource(*s.fileText);
     } else if (number >= 0) {
         const Database& system = gameData().SystemDatabase;
         name = GetDatabaseText(system, kImageListType, number, 0);
@@ -170,9 +171,12 @@ void Change(ParallaxLayer& layer, const ParallaxSettings& s, const LayerKind& ki
 void LoadFile(ParallaxLayer& layer, const ParallaxSettings& s, const LayerKind& kind,
               uint8_t& request, platform::Renderer* renderer) {
     request = 0;
-    std::string name = *s.fileText;
-    if (name.find('\n') != std::string::npos) {
-        name = ApplyParallaxFileText(name, *s.speedX, *s.speedY, *s.divisor);
+    std::string name;
+    if (s.fileText->find('\n') == std::string::npos) {
+        name = CompiledTextToSource(*s.fileText);
+    } else {
+        name = CompiledTextToSource(
+            ApplyParallaxFileText(*s.fileText, *s.speedX, *s.speedY, *s.divisor));
         *s.fileText = name;
     }
     if (name.empty()) {
@@ -243,10 +247,11 @@ void DrawRepeated(ParallaxLayer& layer, platform::Renderer& renderer, bool trans
         part(ox, 0, 0, H - oy, W - ox, oy);
         return;
     }
-    // Offsets of 4 to 7 eighths round up to a whole pixel in the zoomed path.
+    // An offset of 4 to 7 eighths (no whole pixel yet) is raised to one pixel in the zoomed path;
+    // larger offsets keep their eighths.
     const auto roundUp = [](int32_t& offset) {
-        if (offset % 8 >= 4) {
-            offset += 8 - offset % 8;
+        if (offset >= 4 && offset <= 7) {
+            offset = 8;
         }
     };
     roundUp(layer.offsetX);

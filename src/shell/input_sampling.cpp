@@ -725,6 +725,14 @@ void ResetInputPermissions() {
     input.rawX = input.rawY = input.rawRx = input.rawRy = input.rawRz = 0;
 }
 
+void RetrustPadHat() {
+    InputState& input = shellState().input;
+    input.hatTrusted = 1;
+    if (CurrentInputDevice().ReadPad().direct.POV[0] != kHatCentred) {
+        input.hatTrusted = 0;
+    }
+}
+
 platform::InputDevice& CurrentInputDevice() {
     platform::InputDevice* device = shellState().inputDevice;
     return device != nullptr ? *device : platform::SystemInputDevice();

@@ -238,6 +238,10 @@ struct InputState {
 // themselves. During a replay the buttons and directions come from ctx().inputReplay instead.
 void UpdateInput();
 
+// The map-scene loop's start: the hat of joypad 1 is trusted again, unless it points somewhere
+// at this moment (read from the input device directly, outside any sample).
+void RetrustPadHat();
+
 // A stick's position (axes -1000..1000, y growing downward) as an angle in tenths of a degree
 // (0 right, 900 down, 1800 left, 2700 up; 0 at the centre) and as a distance from the centre.
 int32_t StickAngle(int32_t x, int32_t y);

@@ -220,7 +220,8 @@ void StepSoundEffects() {
         int32_t& delay = manager.sePlayDelays[i];
         if (delay > 0) {
             delay = std::max(0, delay - shellState().shell.FrameStep);
-        } else if (delay == -1 || started[i]) {
+        } else if (delay < 0 || started[i]) {
+            // A negative delay counts as started: the play leaves at the next call.
             delay = -1;
         }
         // A due play that a deferred stop kept from starting stays due for the next call.

@@ -7,10 +7,18 @@
 
 #include <algorithm>
 
-int32_t SoundManager::InitSoundTables() {
-    // The BGM list's records with their spares, + 20; 19 when the type is missing.
+namespace {
+
+// The BGM list's records with their spares, + 20; 19 when the type is missing.
+void SizeMidiFlags(SoundManager& manager) {
     const int32_t count = GetDataCount(gameData().SystemDatabase, 1) + 20;
-    bgmMidiFlags.assign(static_cast<size_t>(std::max(count, 0)), 0);
+    manager.bgmMidiFlags.assign(static_cast<size_t>(std::max(count, 0)), 0);
+}
+
+} // namespace
+
+int32_t SoundManager::InitSoundTables() {
+    SizeMidiFlags(*this);
     volumeScale = 2.5;
     return 1;
 }
@@ -18,7 +26,8 @@ int32_t SoundManager::InitSoundTables() {
 int32_t ResetSoundTables() {
     SoundState& state = soundState();
     SoundManager& manager = state.soundManager;
-    manager.InitSoundTables();
+    // The volume scale stays: old data keeps playing at its own scale until the next fade step.
+    SizeMidiFlags(manager);
     FreeIdleSounds(1);
     manager.fadingBgmHandle = 0;
     manager.bgmHandle = 0;

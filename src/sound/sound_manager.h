@@ -56,7 +56,8 @@ struct SoundManager {
     std::vector<int32_t> keptSeHandles;
     double volumeScale = 2.5;
 
-    // Sizes bgmMidiFlags to the BGM list's record count + 20, all 0; returns 1.
+    // Sizes bgmMidiFlags to the BGM list's record count + 20, all 0, and sets volumeScale to its
+    // construction value; returns 1.
     int32_t InitSoundTables();
 };
 

@@ -2,6 +2,7 @@
 #include "app/frame_pacing.h"
 #include "app/map_scene.h"
 #include "app/recording_services.h"
+#include "platform/input/scripted_input_device.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -270,6 +271,34 @@ TEST_F(MapSceneLoopTest, AQuitRequestEndsTheLoopAtTheStartOfATurn) {
     RunMapSceneLoop(*scene);
     EXPECT_EQ(frames, 0);
     EXPECT_TRUE(services.Only({"UpdateInput"}).empty());
+}
+
+TEST_F(MapSceneLoopTest, TheStartTrustsThePadHatAgainUnlessItPointsSomewhereThen) {
+    struct Case {
+        const char* what;
+        int32_t hat;
+        uint8_t before;
+        uint8_t after;
+    };
+    const Case cases[] = {{"centred", -1, 0, 1}, {"held right", 9000, 1, 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        platform::ScriptedInputDevice pad;
+        pad.pad.direct.POV[0] = k.hat;
+        ctx().inputDevice = &pad;
+        ctx().input.hatTrusted = k.before;
+        // The third message pass is the first turn's, which sees the quit request.
+        services.quit = true;
+        std::vector<int> trusted;
+        services.onCall = [&trusted](const std::string& call) {
+            if (call == "ProcessWindowMessages") {
+                trusted.push_back(ctx().input.hatTrusted);
+            }
+        };
+        RunMapSceneLoop(*scene);
+        ctx().inputDevice = nullptr;
+        EXPECT_THAT(trusted, ElementsAre(k.before, k.after, k.after));
+    }
 }
 
 TEST_F(MapSceneLoopTest, AReplayIsSpedUpByDecideAndEndedByCancelBackToTheTitle) {

@@ -270,6 +270,69 @@ TEST_F(CharacterTest, MovesTowardTheirTargets) {
     EXPECT_EQ(c.cellY, horizontal ? 4 : 5);
 }
 
+TEST_F(CharacterTest, PartyReferencesBeyondThePartyAimAtCellOneOne) {
+    LoadMap(1, EmptyMap(20, 15), 0, 20, 20);
+    Game_Event& c = Walker(1, 5, 5);
+    Player().partyMembers[4].PlaceCharacter(9, 5, 1);
+    struct Case {
+        int32_t reference;
+        int32_t fromX, fromY;
+        bool moves;
+        int32_t toX, toY;
+    };
+    const Case cases[] = {
+        {-8, 5, 5, true, 4, 4},    // toward (1, 1): up-left
+        {-1000, 5, 1, true, 4, 1}, // straight left on row 1
+        {-8, 1, 1, false, 1, 1},   // already on (1, 1)
+        {-7, 5, 5, true, 6, 5},    // party member 5 on its own cell
+        {-1, 5, 5, false, 5, 5},   // this event is no target
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.reference);
+        c.PlaceCharacter(k.fromX, k.fromY, 1);
+        EXPECT_EQ(c.MoveTowardTarget(true, k.reference, 0), k.moves);
+        EXPECT_EQ(c.cellX, k.toX);
+        EXPECT_EQ(c.cellY, k.toY);
+    }
+}
+
+TEST_F(CharacterTest, TurnsTowardThePlayerAcrossALoopSeamIgnoreItsOffsets) {
+    // A 20 x 15 map: 40 x 30 half-tile cells. The player's offset past a quarter tile counts as
+    // the next cell, but not when the shortest way to the player crosses the seam.
+    struct Case {
+        const char* what;
+        int32_t loop;
+        int32_t x, y, playerX, playerY;
+        bool offsetX, offsetY, away;
+        int16_t facing;
+    };
+    const Case cases[] = {
+        {"left across the seam", 1, 0, 10, 39, 10, true, false, false, 4},
+        {"away across the seam", 1, 0, 10, 39, 10, true, false, true, 6},
+        {"above across the seam", 2, 10, 0, 10, 29, false, true, false, 8},
+        {"off the seam the offset counts", 1, 9, 10, 8, 10, true, false, false, 2},
+        {"no loop: the offset counts", 0, 0, 10, 38, 10, true, false, false, 6},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        LoadMap(1, EmptyMap(20, 15), k.loop, k.playerX, k.playerY);
+        const int32_t quarter = ctx().shell.TileSize / 4;
+        ASSERT_GT(quarter, 0);
+        Player().offsetX = k.offsetX ? quarter : 0;
+        Player().offsetY = k.offsetY ? quarter : 0;
+        Game_Character c;
+        c.cellX = k.x;
+        c.cellY = k.y;
+        c.direction = 2;
+        if (k.away) {
+            c.TurnAwayFromPlayer();
+        } else {
+            c.TurnTowardPlayer();
+        }
+        EXPECT_EQ(c.direction, k.facing);
+    }
+}
+
 TEST_F(CharacterTest, PlacingOffTheMapIsReportedAndClamped) {
     LoadMap(1, EmptyMap(20, 15), 0, 10, 10);
     Game_Character& c = Walker(1, 0, 0);

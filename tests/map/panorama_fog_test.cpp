@@ -170,6 +170,27 @@ TEST_F(PanoramaFogTest, ZoomScalesThePanoramaAboutTheZoomCentre) {
     }
 }
 
+TEST_F(PanoramaFogTest, OnlyAnOffsetBelowOnePixelIsRaisedToOneInTheZoomedPath) {
+    UsePanorama("Sky.png", 0, 0);
+    PanoramaState panorama;
+    DrawPanorama(panorama);
+    ASSERT_NE(panorama.cacheEntry, -1);
+    struct Case {
+        int32_t zoom;
+        int32_t offset;
+        int32_t kept;
+    };
+    const Case cases[] = {{200, 5, 8}, {200, 4, 8}, {200, 3, 3}, {200, 13, 13}, {100, 5, 5}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.zoom << "% " << k.offset);
+        Map().zoom.currentPercent = k.zoom;
+        panorama.offsetX = panorama.offsetY = k.offset;
+        DrawPanorama(panorama);
+        EXPECT_EQ(panorama.offsetX, k.kept);
+        EXPECT_EQ(panorama.offsetY, k.kept);
+    }
+}
+
 TEST_F(PanoramaFogTest, FileTextReloadReportsMissingAndSmallImages) {
     State().parallax.PanoramaNumber = -2;
     PanoramaState panorama;

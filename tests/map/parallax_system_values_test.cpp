@@ -2,6 +2,7 @@
 #include "catalog/format_text.h"
 #include "map/map_draw_fixture.h"
 #include "map/panorama_fog.h"
+#include "variables/compiled_text.h"
 
 namespace {
 
@@ -132,6 +133,47 @@ TEST_F(ParallaxSystemValuesTest, FileTextsRaiseTheirReloadRequests) {
     EXPECT_EQ(State().parallax.PanoramaSpeed, (std::array<int32_t, 2>{3, -2}));
     EXPECT_EQ(State().parallax.PanoramaParallax, 5);
     EXPECT_NE(panorama.cacheEntry, -1);
+}
+
+} // namespace
+
+namespace {
+
+// A name written with a backslash passes through the string variable in compiled form (the
+// backslash a block); the layers load the image it names all the same.
+TEST_F(ParallaxSystemValuesTest, CompiledFileTextsNameTheirImagesInSourceForm) {
+    WriteImage("Folder/Sky.png", writer::PositionImage(kScreenWidth, kScreenHeight, 90));
+    std::string compiled;
+    CompileText(compiled, {}, "Folder\\Sky.png");
+    ASSERT_EQ(compiled, std::string("Folder\x01\x02\x01Sky.png"));
+
+    // One line: the name alone.
+    SetStringVariable(store(), kSystemString + 30, compiled);
+    PanoramaState panorama;
+    panorama.shownNumber = State().parallax.PanoramaNumber;
+    panorama.DrawPanorama(renderer);
+    EXPECT_EQ(TakeReport(), "");
+    EXPECT_NE(panorama.cacheEntry, -1);
+    EXPECT_EQ(State().parallax.PanoramaNumber, -2);
+
+    // With lines: the file text keeps the name in source form.
+    SetStringVariable(store(), kSystemString + 31, compiled + "\r\n3\r\n-2\r\n5");
+    FogState fog;
+    fog.shownNumber = State().parallax.FogNumber;
+    fog.DrawFog(renderer);
+    EXPECT_EQ(TakeReport(), "");
+    EXPECT_NE(fog.cacheEntry, -1);
+    EXPECT_EQ(State().parallax.FogFile, "Folder\\Sky.png");
+    EXPECT_EQ(State().parallax.FogSpeed, (std::array<int32_t, 2>{3, -2}));
+
+    // A layer rebuilt for number -2 takes the name from the file text still held compiled.
+    ASSERT_EQ(State().parallax.PanoramaFile, compiled);
+    PanoramaState rebuilt;
+    rebuilt.DrawPanorama(renderer);
+    EXPECT_EQ(TakeReport(), "");
+    EXPECT_EQ(rebuilt.shownNumber, -2);
+    EXPECT_NE(rebuilt.cacheEntry, -1);
+    EXPECT_EQ(State().parallax.PanoramaFile, "Folder\\Sky.png");
 }
 
 } // namespace

@@ -170,6 +170,23 @@ TEST_F(SoundFadesTest, DuePlaysBehindADeferredStopStartInTheNextCall) {
     EXPECT_THAT(kit.Only({"StartSound"}), ElementsAre(Call("StartSound", h, 1, 1)));
 }
 
+TEST_F(SoundFadesTest, ANegativeDelayNeverStartsAndLeavesWithItsHandle) {
+    PlayChannelSound(ChannelSe, 0, -5, 0, 0);
+    PlayChannelSound(ChannelSe, 1, -2, 0, 7);
+    const int32_t cached = manager().soundHandles[ChannelSe][0];
+    ASSERT_EQ(manager().sePlayHandles.size(), 2u);
+    const int32_t duplicate = manager().sePlayHandles[1];
+    Frames(1);
+    EXPECT_EQ(manager().sePlayDelays, (std::vector<int32_t>{-1, -1}));
+    Frames(1);
+    EXPECT_THAT(manager().sePlayHandles, IsEmpty());
+    EXPECT_THAT(kit.Only({"StartSound"}), IsEmpty());
+    // The cached sound and the tagged play's own duplicate are both deleted.
+    EXPECT_EQ(manager().soundHandles[ChannelSe][0], 0);
+    EXPECT_FALSE(kit.alive[cached]);
+    EXPECT_FALSE(kit.alive[duplicate]);
+}
+
 TEST_F(SoundFadesTest, ResetPassStopsEverything) {
     PlayChannelSound(ChannelBgm, 0, 0, 0, 0);
     PlayChannelSound(ChannelBgs, 0, 0, 0, 0);

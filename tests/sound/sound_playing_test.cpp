@@ -169,6 +169,21 @@ TEST_F(SoundPlayingTest, SoundEffectVolumeAndSpeed) {
     EXPECT_THAT(kit.calls, IsEmpty());
 }
 
+TEST_F(SoundPlayingTest, ResettingTheTablesKeepsTheVolumeScaleOfOldData) {
+    ctx().basicSettings.shorts[15] = 210;
+    Frames(1);
+    // "INITIALIZE" resets the tables; the next effect, before any fade step, still plays at the
+    // scale of the old data: 100 % is kit volume 100.
+    EXPECT_EQ(PlaySoundFile(ChannelSe, 0, 0, 100, 100, 0, "INITIALIZE"), -10);
+    kit.calls.clear();
+    PlayChannelSound(ChannelSe, 0, 0, 0, 0);
+    const int32_t h = manager().soundHandles[ChannelSe][0];
+    EXPECT_EQ(kit.VolumesOf(h), (std::vector<int32_t>{100}));
+    // The start-up's table set-up is what sets the scale back to its construction value.
+    manager().InitSoundTables();
+    EXPECT_EQ(manager().volumeScale, 2.5);
+}
+
 TEST_F(SoundPlayingTest, AMissingEffectsDuplicateIsDroppedNotTakenForAStop) {
     std::filesystem::remove(DataPath() / "hit.wav");
     PlayChannelSound(ChannelSe, 2, 3, 0, 0);
