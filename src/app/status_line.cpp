@@ -4,10 +4,12 @@
 #include "app/debug_overlay.h"
 #include "catalog/catalog.h"
 #include "catalog/format_text.h"
-#include "platform/window/default_font.h"
 #include "platform/gl/renderer.h"
+#include "platform/input/input.h"
+#include "platform/window/default_font.h"
 #include "platform/window/screen.h"
 #include "platform/window/window.h"
+#include "shell/input_state.h"
 #include "shell/main_window.h"
 #include "shell/window_frame.h"
 
@@ -138,6 +140,9 @@ std::string TestPlayTitle(StatusLineMemory& memory, int32_t innerRate, int32_t s
     const int64_t drawing = context.appState.FrameTimings.drawing[0];
     const char* skip = speed == 0 ? "NoSkip" : speed == 1 ? "Skipx2" : "Skipx3";
     const int32_t scale = std::max(context.shell.WindowScale, 1);
+    // The cursor where the system has it, whatever automatic input the game gives in its place.
+    const platform::MouseReading mouse =
+        CurrentInputDevice().ReadMouse(context.shell.ScreenWidth, context.shell.ScreenHeight);
     platform::Renderer* renderer = MainRenderer();
     const int32_t handles = renderer != nullptr ? renderer->CountImageHandles() : 0;
     const std::string bar = LogicBar();
@@ -145,9 +150,8 @@ std::string TestPlayTitle(StatusLineMemory& memory, int32_t innerRate, int32_t s
         GetCatalogText(
             u"FPS[描画%d=%I64d.%I64dms<%s>/内部%d]ﾏｳｽX%d Y%d/ｽﾌﾟﾗｲﾄ%d枚 [(%d.%dk)Ev処理]=%s"),
         memory.frameRate, static_cast<long long>(drawing / 1000),
-        static_cast<long long>(drawing / 100 % 10), skip, innerRate,
-        context.input.rawMouseX / scale, context.input.rawMouseY / scale, handles, commands / 1000,
-        commands / 100 % 10, bar.c_str());
+        static_cast<long long>(drawing / 100 % 10), skip, innerRate, mouse.x / scale,
+        mouse.y / scale, handles, commands / 1000, commands / 100 % 10, bar.c_str());
 }
 
 void DrawReplayClock() {

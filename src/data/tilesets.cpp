@@ -25,7 +25,8 @@ int32_t ImageSlotsOfFormat(int32_t format) {
 void ShowDamagedFileBox() {
     // The box offers OK and Cancel; the answer changes nothing.
     const std::string text = GetCatalogText(u"タイルセットデータの読み込みに失敗しました");
-    platform::ShowMessageBox(GetCatalogText(u"ファイル読み込みエラー"), text);
+    platform::ShowMessageBox(GetCatalogText(u"ファイル読み込みエラー"), text,
+                             platform::MessageBoxButtons::OkCancel);
 }
 
 // Inserts count zeros before index at; a shorter list gets them at its end.

@@ -131,8 +131,12 @@ TEST_F(StatusLineTest, TheTestPlayLineUpdatesEveryFifthFrameWithItsLogicBar) {
     ctx().shell.TestPlayMode = true;
     ctx().appState.InfoDisplayMode = 1;
     ctx().activeGameState.time.FramesPerSecond = 60;
-    ctx().input.rawMouseX = 101;
-    ctx().input.rawMouseY = 55;
+    // The cursor as the system has it, in screen pixels at window scale 2; the game's automatic
+    // mouse input moved the sampled position elsewhere, which the line does not show.
+    ctx().shell.WindowScale = 2;
+    device.mouse = {202, 110, 0};
+    ctx().input.rawMouseX = 7;
+    ctx().input.rawMouseY = 9;
     ctx().interpreterRun.CommandCount = 12345;
     ctx().appState.FrameTimings.drawing[0] = 4567;
     struct Case {

@@ -13,6 +13,7 @@
 struct Box {
     std::string caption;
     std::string text;
+    platform::MessageBoxButtons buttons = platform::MessageBoxButtons::Ok;
 };
 
 class GameFolderTest : public testing::Test {
@@ -21,13 +22,14 @@ protected:
         ResetContext();
         ctx().shell.ExecutableFolder = folder_.WithSlash();
         ctx().shell.DataRoot = folder_.WithSlash() + "Data/";
-        platform::SetMessageBoxRecorder(
-            [this](const std::string& caption, const std::string& text) {
-                boxes_.push_back({caption, text});
-            });
+        platform::SetMessageBoxButtonRecorder([this](const std::string& caption,
+                                                     const std::string& text,
+                                                     platform::MessageBoxButtons buttons) {
+            boxes_.push_back({caption, text, buttons});
+        });
     }
     void TearDown() override {
-        platform::SetMessageBoxRecorder({});
+        platform::SetMessageBoxButtonRecorder({});
         ResetContext();
     }
 

@@ -27,10 +27,12 @@ protected:
         return LoadBytes(writer::WriteTilesetFile(contents));
     }
 
+    // The box offers OK and Cancel; the answer is not read.
     bool ShowedDamagedBox() const {
         return boxes_.size() == 1 &&
                boxes_[0].caption == GetCatalogText(u"ファイル読み込みエラー") &&
-               boxes_[0].text == GetCatalogText(u"タイルセットデータの読み込みに失敗しました");
+               boxes_[0].text == GetCatalogText(u"タイルセットデータの読み込みに失敗しました") &&
+               boxes_[0].buttons == platform::MessageBoxButtons::OkCancel;
     }
 
     static TilesetList& list() { return ctx().tilesetList; }
@@ -230,6 +232,7 @@ TEST_F(TilesetsTest, WrongSeparatorShowsItsBoxAndReadingGoesOn) {
     EXPECT_EQ(
         boxes_[0].text,
         GetCatalogText(u"タイルセットのロードに失敗しました、ファイル破損の可能性があります"));
+    EXPECT_EQ(boxes_[0].buttons, platform::MessageBoxButtons::Ok);
     EXPECT_TRUE(list() == contents.tilesets);
 }
 

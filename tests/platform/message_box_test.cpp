@@ -50,6 +50,20 @@ TEST(MessageBoxTest, RecorderReceivesBoxesUnchanged) {
     EXPECT_EQ(errorOutput, "");
 }
 
+TEST(MessageBoxTest, ButtonRecorderReceivesTheButtonsAsked) {
+    std::vector<platform::MessageBoxButtons> asked;
+    platform::SetMessageBoxButtonRecorder(
+        [&](const std::string&, const std::string&, platform::MessageBoxButtons buttons) {
+            asked.push_back(buttons);
+        });
+    platform::ShowMessageBox(Caption, Text);
+    platform::ShowMessageBox(Caption, Text, platform::MessageBoxButtons::OkCancel);
+    platform::SetMessageBoxButtonRecorder(nullptr);
+
+    EXPECT_EQ(asked, (std::vector<platform::MessageBoxButtons>{
+                         platform::MessageBoxButtons::Ok, platform::MessageBoxButtons::OkCancel}));
+}
+
 TEST(MessageBoxTest, WithoutDisplayGoesToStandardError) {
     UnsetVariable display("DISPLAY");
     UnsetVariable wayland("WAYLAND_DISPLAY");

@@ -10,8 +10,8 @@ namespace platform {
 
 namespace {
 
-MessageBoxRecorder& Recorder() {
-    static MessageBoxRecorder recorder;
+MessageBoxButtonRecorder& Recorder() {
+    static MessageBoxButtonRecorder recorder;
     return recorder;
 }
 
@@ -35,12 +35,24 @@ bool BoxesGoToStandardError() {
     return setting != nullptr && std::string(setting) == "stderr";
 }
 
-bool ShowOnDisplay(const std::string& caption, const std::string& text) {
+bool ShowOnDisplay(const std::string& caption, const std::string& text, MessageBoxButtons buttons) {
     if (BoxesGoToStandardError() || !DisplayNamedInEnvironment() || !EnsureVideoSubsystem()) {
         return false;
     }
-    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption.c_str(), text.c_str(),
-                                    nullptr) == 0;
+    // Enter answers OK and Escape Cancel, as the system's own boxes do.
+    const SDL_MessageBoxButtonData buttonData[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "OK"},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Cancel"},
+    };
+    const int buttonCount = buttons == MessageBoxButtons::OkCancel ? 2 : 1;
+    SDL_MessageBoxData box{};
+    box.flags = SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+    box.title = caption.c_str();
+    box.message = text.c_str();
+    box.numbuttons = buttonCount;
+    box.buttons = buttonData;
+    int answer = 0;
+    return SDL_ShowMessageBox(&box, &answer) == 0;
 }
 
 void WriteToStandardError(const std::string& caption, const std::string& text) {
@@ -50,18 +62,29 @@ void WriteToStandardError(const std::string& caption, const std::string& text) {
 
 } // namespace
 
-void ShowMessageBox(const std::string& caption, const std::string& text) {
+void ShowMessageBox(const std::string& caption, const std::string& text,
+                    MessageBoxButtons buttons) {
     if (Recorder()) {
-        Recorder()(caption, text);
+        Recorder()(caption, text, buttons);
         return;
     }
     const std::string plainText = WithoutCarriageReturns(text);
-    if (!ShowOnDisplay(caption, plainText)) {
+    if (!ShowOnDisplay(caption, plainText, buttons)) {
         WriteToStandardError(caption, plainText);
     }
 }
 
 void SetMessageBoxRecorder(MessageBoxRecorder recorder) {
+    if (!recorder) {
+        Recorder() = nullptr;
+        return;
+    }
+    Recorder() = [recorder = std::move(recorder)](const std::string& caption,
+                                                  const std::string& text,
+                                                  MessageBoxButtons) { recorder(caption, text); };
+}
+
+void SetMessageBoxButtonRecorder(MessageBoxButtonRecorder recorder) {
     Recorder() = std::move(recorder);
 }
 
