@@ -70,8 +70,9 @@ CommandResult EndGame(EventInterpreter& context, EventCommand&) {
 }
 
 CommandResult SetMoveRoute(EventInterpreter& context, EventCommand& command) {
+    // The wait keeps the raw reference: the run loop resolves it again each frame.
     const int32_t reference = command.arguments[1];
-    Game_Character* character = CharacterByReference(context, reference);
+    Game_Character* character = GetCharacterByRef(context, reference);
     if (character == nullptr || command.route.empty()) {
         return CommandResult::Finished;
     }
