@@ -2,6 +2,7 @@
 #include "commands/commands.h"
 #include "data/game_data.h"
 #include "interpreter/command_table.h"
+#include "interpreter/event_interpreter.h"
 #include "interpreter/operands.h"
 #include "map/interpreter_links.h"
 #include "map/map_state.h"
@@ -51,15 +52,20 @@ CommandResult EraseEvent(EventInterpreter& context, EventCommand& command) {
         // Going on with the next command keeps the report from repeating every frame.
         return CommandResult::Next;
     }
-    if (context.MapId == map.CurrentMapId) {
-        Game_Event* event = map.FindEvent(context.MapEventId);
-        if (event != nullptr) {
-            StartErase(*event, EraseFrames(context, command));
-        }
+    if (context.MapId != map.CurrentMapId) {
+        EndEvent(context);
+        return CommandResult::Again;
     }
-    // The run loop starts the main context's next event once this one has ended.
+    Game_Event* event = map.FindEvent(context.MapEventId);
+    if (event != nullptr) {
+        StartErase(*event, EraseFrames(context, command));
+    }
     EndEvent(context);
-    return CommandResult::Finished;
+    // The main context takes its next event now; that event's first command runs next frame.
+    if (context.IsMain && context.Depth == 0) {
+        StartNextEvent(context);
+    }
+    return CommandResult::Again;
 }
 
 CommandResult EndGame(EventInterpreter& context, EventCommand&) {
@@ -70,8 +76,9 @@ CommandResult EndGame(EventInterpreter& context, EventCommand&) {
 }
 
 CommandResult SetMoveRoute(EventInterpreter& context, EventCommand& command) {
+    // The wait keeps the raw reference: the run loop resolves it again each frame.
     const int32_t reference = command.arguments[1];
-    Game_Character* character = CharacterByReference(context, reference);
+    Game_Character* character = GetCharacterByRef(context, reference);
     if (character == nullptr || command.route.empty()) {
         return CommandResult::Finished;
     }

@@ -36,8 +36,9 @@ void StartOpacityShift(Game_Character& c, int32_t target, int32_t frames) {
 }
 
 void SetGraphic(EventInterpreter& context, const EventCommand& command, Game_Character& c,
-                int32_t reference, bool overlay) {
-    if (reference >= 0) {
+                bool overlay) {
+    // A map event (the running one included) first shows the page that holds now.
+    if (c.characterId >= 0) {
         c.RefreshPage(1);
     }
     const std::string name =
@@ -52,8 +53,7 @@ void SetGraphic(EventInterpreter& context, const EventCommand& command, Game_Cha
 } // namespace
 
 void ApplyCharacterEffect(EventInterpreter& context, const EventCommand& command, int32_t type) {
-    const int32_t reference = Arg(command, 3);
-    Game_Character* character = CharacterByReference(context, reference);
+    Game_Character* character = GetCharacterByRef(context, Arg(command, 3));
     if (character == nullptr) {
         return;
     }
@@ -99,7 +99,7 @@ void ApplyCharacterEffect(EventInterpreter& context, const EventCommand& command
         break;
     case 50:
     case 51:
-        SetGraphic(context, command, c, reference, type == 51);
+        SetGraphic(context, command, c, type == 51);
         break;
     default:
         break;

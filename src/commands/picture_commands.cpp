@@ -113,8 +113,8 @@ std::string ShowName(EventInterpreter& context, const EventCommand& command, int
     if (kind == 0 || kind == 3) {
         return command.texts.empty() ? std::string() : command.texts[0];
     }
-    std::string name;
-    CompiledTextToPlainText(name, ResolveStringOperand(context, Arg(command, 12)));
+    // Compiled codes go back to what was written, so a path such as "Pic\Edge.png" keeps its "\E".
+    const std::string name = CompiledTextToSource(ResolveStringOperand(context, Arg(command, 12)));
     if (kind == 1) {
         std::string escaped;
         for (char c : name) {

@@ -83,7 +83,7 @@ CommandResult SaveLoadCommand(EventInterpreter& context, EventCommand& command) 
     FlushSaveWrites();
     const SaveTarget target = TargetOfSaveCommand(context, command.arguments[2]);
     if (!CheckTargetName(target)) {
-        return CommandResult::Next;
+        return CommandResult::Finished;
     }
     switch (command.arguments[1]) {
     case OperationSave:
@@ -100,7 +100,7 @@ CommandResult SaveLoadCommand(EventInterpreter& context, EventCommand& command) 
     default:
         break;
     }
-    return CommandResult::Next;
+    return CommandResult::Finished;
 }
 
 CommandResult ReadSaveVariableCommand(EventInterpreter& context, EventCommand& command) {
@@ -108,7 +108,7 @@ CommandResult ReadSaveVariableCommand(EventInterpreter& context, EventCommand& c
     const SaveTarget target = TargetOfVariableCommand(context, arguments[2]);
     const VariableId inside = SaveSideIdentifier(context, arguments);
     if (!CheckTargetName(target)) {
-        return CommandResult::Next;
+        return CommandResult::Finished;
     }
     if (IsNumberVariableId(arguments[1])) {
         StoreVariable(context, arguments[1], ReadSaveNumber(target.slot, inside, target.baseName));
@@ -116,7 +116,7 @@ CommandResult ReadSaveVariableCommand(EventInterpreter& context, EventCommand& c
         StoreStringVariable(context, arguments[1],
                             ReadSaveText(target.slot, inside, target.baseName));
     }
-    return CommandResult::Next;
+    return CommandResult::Finished;
 }
 
 CommandResult WriteSaveVariableCommand(EventInterpreter& context, EventCommand& command) {
@@ -124,7 +124,7 @@ CommandResult WriteSaveVariableCommand(EventInterpreter& context, EventCommand& 
     const SaveTarget target = TargetOfVariableCommand(context, arguments[2]);
     const VariableId inside = SaveSideIdentifier(context, arguments);
     if (!CheckTargetName(target)) {
-        return CommandResult::Next;
+        return CommandResult::Finished;
     }
     if (IsNumberVariableId(arguments[1])) {
         WriteSaveNumber(target.slot, inside, ResolveOperand(context, arguments[1]),
@@ -133,7 +133,7 @@ CommandResult WriteSaveVariableCommand(EventInterpreter& context, EventCommand& 
         WriteSaveText(target.slot, inside, ResolveStringOperand(context, arguments[1]),
                       target.baseName);
     }
-    return CommandResult::Next;
+    return CommandResult::Finished;
 }
 
 } // namespace
@@ -153,6 +153,8 @@ bool LoadGameLikeTheCommand(int32_t slot, const std::string& baseName) {
     return true;
 }
 
+// Each of the three ends the dispatcher's call: the run loop checks its waits before the next
+// command.
 void RegisterSaveCommands() {
     RegisterCommand(CommandCode::SaveLoadCommand, SaveLoadCommand, 3);
     RegisterCommand(CommandCode::ReadSaveVariableCommand, ReadSaveVariableCommand, 5);

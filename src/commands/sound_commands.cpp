@@ -20,15 +20,14 @@ constexpr int32_t SourceFileName = 2;
 constexpr int32_t NothingLeftToPlay = -10;
 constexpr int32_t NoSound = -2;
 
-// The file name with its variables expanded.
+// The file name with its variables expanded. Codes that a string variable brought in compiled go
+// back to what was written ("\E" in a path stays "\E").
 std::string SoundNameOf(const EventInterpreter& context, const EventCommand& command) {
     CompileTextOptions options = CompileOptionsFor(context);
     options.variablesOnly = true;
     std::string compiled;
     CompileText(compiled, options, TextAt(command, 0));
-    std::string name;
-    CompiledTextToPlainText(name, compiled);
-    return name;
+    return CompiledTextToSource(std::move(compiled));
 }
 
 // Short lists are padded with zeros, and an operand of 0 is 0: the start position, the volume,

@@ -169,7 +169,7 @@ int32_t RuntimeValue(const EventInterpreter& context, int32_t item) {
     case 24:
         return LanguageNumber();
     case 25:
-        return map.data.header.tileset;
+        return map.currentTilesetNumber;
     case 26:
         return static_cast<int32_t>(map.events.size());
     case 27:

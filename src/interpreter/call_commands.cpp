@@ -5,8 +5,8 @@
 #include "interpreter/command_handlers.h"
 #include "interpreter/event_compiler.h"
 #include "interpreter/interpreter_state.h"
-#include "interpreter/upcalls.h"
 #include "interpreter/operands.h"
+#include "interpreter/upcalls.h"
 #include "shell/error_reporter.h"
 #include "shell/shell_state.h"
 #include "variables/compiled_text.h"
@@ -218,6 +218,30 @@ const std::vector<EventPage>* PagesOfMapEvent(int32_t eventId) {
     return MapEventPages(eventId);
 }
 
+// The callers above a context, map-event calls included: unlike Depth, this count does not start
+// again at a map event.
+int32_t CallNesting(const EventInterpreter& context) {
+    int32_t nesting = 0;
+    for (const EventInterpreter* caller = context.Parent; caller != nullptr;
+         caller = caller->Parent) {
+        ++nesting;
+    }
+    return nesting;
+}
+
+// A page that calls itself, directly or through other map events, would nest until the stack
+// runs out: map-event calls stop at the common events' limit, with their report.
+bool RefusesDeepMapEventCall(const EventInterpreter& caller, int32_t eventId) {
+    if (CallNesting(caller) <= MaxCallDepth) {
+        return false;
+    }
+    ReportError(true,
+                GetCatalogText(u"【エラー】コモンイベント呼び出しが500階層を超えたため、"
+                               u"以下のイベントは呼び出されませんでした。"),
+                FormatText(GetCatalogText(u"マップEv %d "), eventId), FormatEventLocation());
+    return true;
+}
+
 // A map event's page runs as a child of its own copy. No arguments and no return value pass;
 // depth and main flag stay those of a new context, so depth counts again from here.
 void CallMapEvent(EventInterpreter& caller, const EventCommand& command, int32_t eventId) {
@@ -233,6 +257,9 @@ void CallMapEvent(EventInterpreter& caller, const EventCommand& command, int32_t
                 FormatText(GetCatalogText(u"存在しないマップEv%d,ページ%dを呼び出そうとしました"),
                            again, page));
         }
+        return;
+    }
+    if (RefusesDeepMapEventCall(caller, eventId)) {
         return;
     }
     EventInterpreter& child = MakeOnlyChild(caller);

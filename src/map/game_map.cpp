@@ -91,6 +91,7 @@ int32_t GameMap::GetTileId(int32_t x, int32_t y, int32_t layer) const {
 
 void GameMap::ApplyTileset(int32_t tilesetNumber) {
     const TilesetList& tilesets = gameData().tilesetList;
+    currentTilesetNumber = tilesetNumber;
     if (tilesetNumber >= 0 && tilesetNumber < static_cast<int32_t>(tilesets.size())) {
         currentTileset = tilesets[static_cast<size_t>(tilesetNumber)];
     } else {

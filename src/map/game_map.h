@@ -59,6 +59,8 @@ public:
     int32_t Height() const { return data.header.height; }
 
     Tileset currentTileset;
+    // The number of the tileset in force: the map file's, or the one a tileset change gave.
+    int32_t currentTilesetNumber = 0;
     MapData data;
     // -1 while no map is loaded; the frame then transfers to the requested map.
     int32_t CurrentMapId = -1;

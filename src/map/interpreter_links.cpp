@@ -1,6 +1,7 @@
 #include "map/interpreter_links.h"
 
 #include "interpreter/event_interpreter.h"
+#include "interpreter/operands.h"
 #include "interpreter/upcalls.h"
 #include "map/map_state.h"
 
@@ -144,6 +145,10 @@ Game_Character* CharacterByReference(const EventInterpreter& context, int32_t re
     return CharacterByNumber(reference);
 }
 
+Game_Character* GetCharacterByRef(EventInterpreter& context, int32_t operand) {
+    return CharacterByReference(context, ResolveOperand(context, operand));
+}
+
 Game_Character* CharacterByNumber(int32_t reference) {
     MapState& state = mapState();
     if (reference == -2) {
@@ -157,20 +162,13 @@ Game_Character* CharacterByNumber(int32_t reference) {
 
 InterpreterUpcalls MapInterpreterUpcalls() {
     using A = InterpreterAnswers;
-    return {&A::CharacterExists,
-            &A::CharacterReferenceNumber,
-            &A::CharacterOnRoute,
-            &A::AnyCharacterOnRoute,
-            &A::IsScrolling,
-            &A::TransferToAnotherMapPending,
-            &A::RequestEventRefresh,
-            &A::RefreshEventsIfRequested,
-            &A::TakeStartRequest,
-            &A::RequestEventStart,
-            &A::TurnEventBack,
-            &A::RefreshEventPage,
-            &A::ActiveCommandsOf,
-            &A::PagesOf};
+    return {&A::CharacterExists,     &A::CharacterReferenceNumber,
+            &A::CharacterOnRoute,    &A::AnyCharacterOnRoute,
+            &A::IsScrolling,         &A::TransferToAnotherMapPending,
+            &A::RequestEventRefresh, &A::RefreshEventsIfRequested,
+            &A::TakeStartRequest,    &A::RequestEventStart,
+            &A::TurnEventBack,       &A::RefreshEventPage,
+            &A::ActiveCommandsOf,    &A::PagesOf};
 }
 
 int32_t LiveMapNumber() {

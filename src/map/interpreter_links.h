@@ -11,6 +11,9 @@ class Game_Character;
 // party members 1 to 5, 0 and up a map event of the current map; null for anything else and for
 // characters that do not exist.
 Game_Character* CharacterByReference(const EventInterpreter& context, int32_t reference);
+// The character that a command's operand names: the operand resolved for the running event (a
+// variable may hold the reference), then as CharacterByReference.
+Game_Character* GetCharacterByRef(EventInterpreter& context, int32_t operand);
 // The same for the references that need no context: -2 the player, -3 to -7 party members 1 to 5,
 // 0 and up a map event of the current map.
 Game_Character* CharacterByNumber(int32_t reference);

@@ -208,6 +208,7 @@ void TakeTilesetOfMap(GameMap& map) {
     const int32_t number = map.data.header.tileset;
     if (number >= 0 && number < static_cast<int32_t>(tilesets.size())) {
         map.currentTileset = tilesets[static_cast<size_t>(number)];
+        map.currentTilesetNumber = number;
     }
     map.attributeTable = map.currentTileset.attributes;
 }

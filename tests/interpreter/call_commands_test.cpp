@@ -296,6 +296,56 @@ TEST_F(CallCommandsTest, OnlyTheReportOfAMissingEventResolvesTheEventOperandAgai
     EXPECT_TRUE(LogHolds("Aattempted to call non-existant commonEv "));
 }
 
+TEST_F(CallCommandsTest, MapEventCallsInARingStopAtTheDepthLimit) {
+    // Every page and common event adds 1 to V0 and then calls on; the run starts from a root
+    // context that calls map event 4, so V0 counts the contexts of the chain.
+    constexpr int32_t V0 = 2000000;
+    const EventCommand addOne = Command(121, {V0, V0, 1, 0});
+    struct Ring {
+        const char* name;
+        EventCommand fromEvent4;
+        int32_t expected;
+    };
+    const Ring rings[] = {
+        {"a page that calls itself", Command(Call, {-1, 0}), 501},
+        {"two map events", Command(Call, {5, 0}), 501},
+        // Common-event depth starts again below each map event, so the common event at 501 may
+        // still call; the map event it calls is refused.
+        {"a map event and a common event", Command(Call, {500001, 0}), 502},
+    };
+    ctx().basicSettings.shorts[15] = 323;
+    for (const Ring& ring : rings) {
+        SCOPED_TRACE(ring.name);
+        ctx().gameMap.data.events.clear();
+        ctx().gameMap.events.clear();
+        for (const int32_t id : {4, 5}) {
+            MapEventData data;
+            data.id = id;
+            data.pages.front().commands =
+                CommandList({addOne, id == 4 ? ring.fromEvent4 : Command(Call, {4, 0})});
+            ctx().gameMap.data.events.push_back(data);
+            Game_Event& event = ctx().gameMap.events.emplace_back();
+            event.characterId = id;
+            event.definition = data;
+        }
+        ctx().commonEventList[1].commands = CommandList({addOne, Command(Call, {4, 0})});
+        SetVar(V0, 0);
+        const size_t reportsBefore = Reports();
+
+        std::vector<EventCommand> list = CommandList({Command(Call, {4, 0})});
+        EventInterpreter root = ContextRunning(list);
+        RunEventInterpreter(root);
+
+        EXPECT_EQ(Var(V0), ring.expected);
+        EXPECT_EQ(Reports(), reportsBefore + 1);
+        EXPECT_TRUE(root.Children.empty()) << "the chain ran to its end";
+    }
+    EXPECT_TRUE(LogHolds("[ERROR] Call for common events exceeds the hierarchy 500, the following "
+                         "event is not called."));
+    EXPECT_TRUE(LogHolds("MapEv 4 "));
+    EXPECT_TRUE(LogHolds("MapEv 5 "));
+}
+
 TEST_F(CallCommandsTest, InsertionByNameCallsLikeACall) {
     ctx().interpreter.CommonEventNameIndex = {{"Helper", 1}};
     Run(Command(Insert, {0, 1, 31}, 0, {"Helper"}), 0, -1, 2);

@@ -154,13 +154,34 @@ TEST_F(MapCommandsTest, EraseEventFadesOtherEventsAndEndsItsOwn) {
     EXPECT_EQ(Map().events[1].eraseTotal, 10);
     EXPECT_EQ(Map().events[1].eraseStartOpacity, 255);
 
-    EXPECT_TRUE(Run(Command(173, {-1, -4}), context));
+    EXPECT_FALSE(Run(Command(173, {-1, -4}), context)) << "the context goes on next frame";
     EXPECT_EQ(Map().events[0].eraseTotal, 0) << "negative frames count as 0";
     EXPECT_EQ(Map().events[0].opacity, 0);
     EXPECT_EQ(context.CommandList, nullptr) << "the running event ended";
 
     Run(Command(173, {-1, 5}), context, -1);
     EXPECT_TRUE(LogHolds("temporary elimination of common event not allowed"));
+}
+
+TEST_F(MapCommandsTest, AnEventThatErasesItselfHandsOverToTheNextEventInTheNextFrame) {
+    // Event 1 erases itself; event 4, also waiting to start, counts its runs in V0.
+    MapData map = EmptyMap(20, 15);
+    map.events.push_back(EventAt(1, 2, 2, CommandList({Command(173, {-1, 0})})));
+    map.events.push_back(EventAt(4, 6, 2, CommandList({Command(121, {V0, V0, 1, 0})})));
+    LoadMap(3, map, 0, 10, 10);
+    Map().events[0].Start();
+    Map().events[1].Start();
+    EventInterpreter& main = ctx().MainInterpreter;
+    SetupEventInterpreter(0, true, main);
+
+    RunEventInterpreter(main);
+    EXPECT_EQ(Map().events[0].opacity, 0) << "erased";
+    EXPECT_EQ(main.MapEventId, 4) << "the next event is taken at once";
+    EXPECT_EQ(main.Line, 0);
+    EXPECT_EQ(GetVariable(ctx().variableStore, V0), 0) << "but none of it runs in this frame";
+
+    RunEventInterpreter(main);
+    EXPECT_EQ(GetVariable(ctx().variableStore, V0), 1);
 }
 
 TEST_F(MapCommandsTest, SetMoveRouteGivesAForcedRouteAndCanWaitForIt) {

@@ -10,7 +10,7 @@ namespace {
 
 constexpr int32_t S0 = 3000000;
 
-constexpr int32_t Kind(int32_t kind) {
+constexpr int32_t PartyKind(int32_t kind) {
     return kind;
 }
 constexpr int32_t Action(int32_t subKind) {
@@ -59,37 +59,37 @@ protected:
 
 TEST_F(PartyCommandTest, SlotsTakeInsertReplaceAndLoseGraphics) {
     Fill({"a", "b", "c", "d", "e", "f"});
-    Run({Kind(1), 1}, {"n"});
+    Run({PartyKind(1), 1}, {"n"});
     EXPECT_EQ(Graphics(), (Slots{"n", "a", "b", "c", "d", "e"})) << "the old sixth is gone";
-    Run({Kind(1), 6}, {"z"});
+    Run({PartyKind(1), 6}, {"z"});
     EXPECT_EQ(Graphics(), (Slots{"n", "a", "b", "c", "d", "z"}));
-    Run({Kind(2), 3}, {"r"});
+    Run({PartyKind(2), 3}, {"r"});
     EXPECT_EQ(Graphics(), (Slots{"n", "a", "r", "c", "d", "z"}));
-    Run({Kind(0), 2});
+    Run({PartyKind(0), 2});
     EXPECT_EQ(Graphics(), (Slots{"n", "", "r", "c", "d", "z"}));
     Fill({"p", "q", "p", "", "x", "p"});
-    Run({Kind(3)}, {"p"});
+    Run({PartyKind(3)}, {"p"});
     EXPECT_EQ(Graphics(), (Slots{"", "q", "", "", "x", ""})) << "every slot of the name";
-    Run({Kind(3)}, {""});
+    Run({PartyKind(3)}, {""});
     EXPECT_EQ(Graphics(), (Slots{"", "q", "", "", "x", ""}));
 }
 
 TEST_F(PartyCommandTest, NamesComeFromTextsOrStringVariablesWithoutDoubledBackslashes) {
-    Run({Kind(2), 1}, {"a\\\\\\\\b"});
+    Run({PartyKind(2), 1}, {"a\\\\\\\\b"});
     EXPECT_EQ(Slot(1).graphicFile, "a\\b");
-    Run({Kind(2), 1}, {std::string("c\x01\x02\x01\\d", 6)});
+    Run({PartyKind(2), 1}, {std::string("c\x01\x02\x01\\d", 6)});
     EXPECT_EQ(Slot(1).graphicFile, "c\\d") << "an escaped backslash beside a plain one";
 
     SetStringVariable(store(), S0, "hero.png");
-    Run({Kind(2) | NameFromArgument, 2, S0});
+    Run({PartyKind(2) | NameFromArgument, 2, S0});
     EXPECT_EQ(Slot(2).graphicFile, "hero.png");
 }
 
 TEST_F(PartyCommandTest, SlotNumbersOutsideOneToSixAreReported) {
     Fill({"a", "b", "c", "d", "e", "f"});
-    Run({Kind(2), 0}, {"x"});
+    Run({PartyKind(2), 0}, {"x"});
     EXPECT_EQ(Reports(), 1U);
-    Run({Kind(1), 7}, {"x"});
+    Run({PartyKind(1), 7}, {"x"});
     EXPECT_EQ(Reports(), 2U);
     EXPECT_EQ(Graphics(), (Slots{"a", "b", "c", "d", "e", "f"}));
 }
@@ -166,8 +166,8 @@ TEST_F(PartyCommandTest, EveryCallGivesTheMembersThePlayersShadowNumber) {
     };
     const Case cases[] = {
         {7, 7, {Action(6)}},
-        {300, 44, {Kind(2), 9}}, // slot 9 is refused after the copy
-        {-1, 255, {Kind(7)}},
+        {300, 44, {PartyKind(2), 9}}, // slot 9 is refused after the copy
+        {-1, 255, {PartyKind(7)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.recorded);

@@ -416,6 +416,21 @@ TEST_F(VariableOperationPlusTest, RuntimeValues) {
     EXPECT_EQ(RuntimeValue(context, 0), 4) << "the destination of a pending transfer";
 }
 
+TEST_F(VariableOperationPlusTest, TheTilesetNumberIsTheOneInForce) {
+    ctx().tilesetList.resize(3, ctx().tilesetList.front());
+    MapData map = EmptyMap(20, 15);
+    map.header.tileset = 2;
+    LoadMap(1, map);
+    EXPECT_EQ(RuntimeItem(25), 2) << "the map file's tileset";
+    constexpr int32_t ChangeTileset = 241;
+    for (const auto& [given, inForce] : {std::pair{1, 1}, std::pair{3, 1}, std::pair{0, 0}}) {
+        std::vector<EventCommand> list = CommandList({Command(ChangeTileset, {given})});
+        EventInterpreter context = ContextRunning(list, 1);
+        RunEventInterpreter(context);
+        EXPECT_EQ(RuntimeItem(25), inForce) << "after changing to tileset " << given;
+    }
+}
+
 TEST_F(VariableOperationPlusTest, TheMainInterpretersInnermostCall) {
     EventInterpreter& main = ctx().MainInterpreter;
     std::vector<EventCommand> outer = CommandList({Command(0), Command(0)});

@@ -189,6 +189,20 @@ TEST_F(PictureCommandTest, AStringVariableNamesTheFileWithLineFeedsKept) {
     EXPECT_NE(ctx().appState.ErrorText.find("a\nb.png"), std::string::npos);
 }
 
+TEST_F(PictureCommandTest, AStringVariableNamesTheFileWithItsCodesAsWritten) {
+    // The compiled form of "Pic\Edge.png": "\E" became the edge block.
+    SetStringVariable(store(), S1,
+                      std::string("Pic\x01\x02\x05"
+                                  "dge.png"));
+    for (const int32_t kind : {1, 4}) {
+        SCOPED_TRACE(kind);
+        ctx().appState.ErrorText.clear();
+        Run({Show | Kind(kind), kind, 0, 20, 10, 1, 255, 0, 0, 100, 0, S1}, {});
+        EXPECT_NE(ctx().appState.ErrorText.find("Pic\\Edge.png"), std::string::npos)
+            << ctx().appState.ErrorText;
+    }
+}
+
 TEST_F(PictureCommandTest, MovesEraseAndDelayReset) {
     Run(SquareShow(Show | Kind(3), 1));
     Run(SquareShow(Show | Kind(3), 3));

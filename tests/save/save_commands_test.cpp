@@ -38,8 +38,26 @@ protected:
     }
 };
 
+TEST_F(SaveCommandsTest, EachCommandEndsTheDispatchersCall) {
+    // The run loop then checks its waits before the next command, whatever the command did.
+    const std::vector<std::vector<int32_t>> commands = {
+        {SaveLoadCode, 0, 3},
+        {SaveLoadCode, 1, 9},
+        {SaveLoadCode, 2, 9},
+        {SaveLoadCode, 7, 3},
+        {ReadSaveVariableCode, Normal10, 3, 5, 0},
+        {WriteSaveVariableCode, 5, 3, Normal10, 0},
+    };
+    for (const std::vector<int32_t>& arguments : commands) {
+        SCOPED_TRACE(testing::Message() << arguments[0] << " " << arguments[1]);
+        EXPECT_EQ(Run(arguments), CommandResult::Finished);
+    }
+    SetStringVariable(ctx().variableStore, Text0, "../x.sav");
+    EXPECT_EQ(Run({SaveLoadCode, 0, Text0}), CommandResult::Finished) << "refused names too";
+}
+
 TEST_F(SaveCommandsTest, SavesToANumberedSlotOrANamedFile) {
-    EXPECT_EQ(Run({SaveLoadCode, 0, 3}), CommandResult::Next);
+    Run({SaveLoadCode, 0, 3});
     EXPECT_TRUE(fs::exists(SlotPath(3)));
     SetStringVariable(ctx().variableStore, Text0, "Save/Named.sav");
     Run({SaveLoadCode, 0, Text0});

@@ -98,4 +98,17 @@ TEST_F(SoundCommandTest, PlaysByFileNameThroughASpareEntry) {
     EXPECT_EQ(saved().currentBgmId, -1);
 }
 
+TEST_F(SoundCommandTest, AFileNameFromAVariableKeepsItsCodesAsWritten) {
+    // A string variable holds the compiled form of "BGM\Edge.ogg": "\E" became the edge block.
+    constexpr VariableId FirstStringVariable = 3000000;
+    SetStringVariable(ctx().variableStore, FirstStringVariable,
+                      std::string("BGM\x01\x02\x05"
+                                  "dge.ogg"));
+    std::filesystem::create_directories(DataPath() / "BGM");
+    WriteFile("BGM/Edge.ogg", SoundBytes());
+    Run(0, ChannelBgm, 0, 2, {}, "\\s[0]");
+    EXPECT_EQ(GetDatabaseText(ctx().SystemDatabase, 1, 2, 0), "BGM\\Edge.ogg");
+    EXPECT_EQ(saved().currentBgmId, 2);
+}
+
 } // namespace
