@@ -36,6 +36,19 @@ void SetDrawFilter(platform::DrawFilter filter) {
     }
 }
 
+// The filter of the pictures and windows: byte 18 of Game.dat smooths them when it is 1.
+platform::DrawFilter SmoothingFilter() {
+    return ctx().run.DrawSmoothing == 1 ? platform::DrawFilter::Linear
+                                        : platform::DrawFilter::Nearest;
+}
+
+// The map's own smoothing mode 1 smooths the tiles (the lower layer anisotropically) and the
+// characters; any other mode draws them by nearest pixel.
+platform::DrawFilter MapFilter(platform::DrawFilter smoothed) {
+    return ctx().activeGameState.view.MapSmoothingMode == 1 ? smoothed
+                                                            : platform::DrawFilter::Nearest;
+}
+
 // The negative tone components darken the following draws.
 void SetNegativeToneBrightness() {
     if (const auto brightness = NegativeToneBrightness(ctx().activeGameState)) {
@@ -155,12 +168,15 @@ void DrawMapScene(MapScene& scene) {
     SwitchMaskOff();
 
     SetNegativeToneBrightness();
+    SetDrawFilter(MapFilter(platform::DrawFilter::Anisotropic));
     context.mapFrame.MapDrawingCache[0] = -99999;
     // The drawer's view follows the camera (quarter pixels) each frame.
     scene.tileDrawer.scrollOriginX = context.gameMap.CameraX / 4;
     scene.tileDrawer.scrollOriginY = context.gameMap.CameraY / 4;
     services.draw.DrawMapLayers(scene.tileDrawer, 0, 0);
+    SetDrawFilter(SmoothingFilter());
     services.draw.DrawPictureLayer(-1);
+    SetDrawFilter(MapFilter(platform::DrawFilter::Linear));
 
     SetNegativeToneBrightness();
     BuildSpriteRows(scene.spriteRows);
@@ -202,6 +218,7 @@ void DrawFrame(MapScene& scene) {
         services.draw.ApplyScreenTone(true, false, unused);
         SetFullBrightness();
         SetBlendOff();
+        SetDrawFilter(SmoothingFilter());
 
         services.draw.ApplyScreenFilter(1);
         if (services.draw.CaptureScreen(1) == 1) {

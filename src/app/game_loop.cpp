@@ -144,6 +144,7 @@ bool ResetPass(MapScene& scene, bool& databasesLoaded) {
         UiLanguage = 1;
     }
     const GameBasicSettings& settings = context.basicSettings;
+    context.run.DrawSmoothing = settings.SmoothScaling();
     context.run.RunWhileInactiveSetting = settings.RunWhileInactive();
     platform::SetRunWhileInactive(context.run.RunWhileInactiveSetting != 0);
     // The game being left decides, before its state is replaced below.

@@ -64,7 +64,9 @@ struct RunState {
     int32_t ClockMode = 0;
     int32_t ClockOffset = 0;
 
-    // A copy of Game.dat setting byte 19, taken by each reset pass.
+    // Copies of Game.dat setting bytes 18 (1: pictures and windows are drawn smoothed) and 19,
+    // taken by each reset pass.
+    int32_t DrawSmoothing = 0;
     int32_t RunWhileInactiveSetting = 0;
 
     FrameCounting frameCounting;

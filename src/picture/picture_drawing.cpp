@@ -18,9 +18,6 @@ namespace {
 
 using platform::BlendMode;
 
-// The filter every frame starts its drawing with.
-constexpr platform::DrawFilter kDefaultDrawFilter = platform::DrawFilter::Nearest;
-
 // The renderer's blend mode for each picture blend mode 0..4.
 constexpr std::array<BlendMode, 5> kPictureBlendModes = {
     BlendMode::Alpha, BlendMode::Add, BlendMode::Subtract, BlendMode::WeightedMultiply,
@@ -172,11 +169,13 @@ void DrawPass(platform::Renderer& renderer, Picture& picture, const PicturePlace
     }
 }
 
-void Restore(platform::Renderer& renderer, const Picture& picture) {
+// A picture drawn by nearest pixel gives back the filter its drawer chose, so that the pictures
+// after it are filtered as the frame intends.
+void Restore(platform::Renderer& renderer, const Picture& picture, platform::DrawFilter filter) {
     renderer.SetBlendMode(BlendMode::None, 255);
     renderer.SetDrawBrightness(255, 255, 255);
     if (picture.pixelFilter == 1) {
-        renderer.SetDrawFilter(kDefaultDrawFilter);
+        renderer.SetDrawFilter(filter);
     }
 }
 
@@ -211,6 +210,7 @@ void DrawPicture(Picture& picture, int32_t mode) {
             renderer->EnableMaskBuffer(true);
         }
     }
+    const platform::DrawFilter chosenFilter = renderer->GetDrawFilter();
     if (picture.pixelFilter == 1) {
         renderer->SetDrawFilter(platform::DrawFilter::Nearest);
     }
@@ -239,5 +239,5 @@ void DrawPicture(Picture& picture, int32_t mode) {
         renderer->SetBlendMode(BlendMode::Add, opacity);
         DrawPass(*renderer, picture, placement, view);
     }
-    Restore(*renderer, picture);
+    Restore(*renderer, picture, chosenFilter);
 }

@@ -76,7 +76,6 @@ TextPassSettings CurrentTextPassSettings() {
     settings.letterSpacing = SettingByte(10, 0);
     settings.messageLineSpacing = SettingByte(11, 6);
     settings.choiceLineSpacing = SettingByte(12, 6);
-    settings.drawFilterSetting = SettingByte(18, 0);
     settings.softwareRendering = shell.gameIni.SoftModeFlag >= 1;
     settings.game = ReadTextGameValues();
     return settings;
@@ -853,6 +852,8 @@ void TextWalk::InlineImage(bool nearest) {
 void TextWalk::PlaceImage(int32_t image, int32_t width, int32_t height, bool nearest) {
     pass_.lineSize = std::max(pass_.lineSize, height);
     const bool drawing = draw_ && target_ != nullptr;
+    const platform::DrawFilter before =
+        drawing ? target_->GetDrawFilter() : platform::DrawFilter::Nearest;
     if (drawing) {
         if (nearest) {
             target_->SetDrawFilter(platform::DrawFilter::Nearest);
@@ -908,13 +909,14 @@ void TextWalk::PlaceImage(int32_t image, int32_t width, int32_t height, bool nea
         RecordLineMetrics(r_, pass_.lineSize);
     }
     if (drawing && nearest) {
-        RestoreFilter();
+        RestoreFilter(before);
     }
 }
 
-void TextWalk::RestoreFilter() {
-    const bool nearest = r_.nearestFilter == 1 || settings_.drawFilterSetting == 0;
-    target_->SetDrawFilter(nearest ? platform::DrawFilter::Nearest : platform::DrawFilter::Linear);
+// A text of a picture drawn by nearest pixel stays so; any other text gives back the filter that
+// its drawer chose, so that what is drawn after it is filtered as the frame intends.
+void TextWalk::RestoreFilter(platform::DrawFilter before) {
+    target_->SetDrawFilter(r_.nearestFilter == 1 ? platform::DrawFilter::Nearest : before);
 }
 
 void TextWalk::ReportGlyphFailure(std::string_view character) {

@@ -16,7 +16,8 @@
 
 namespace platform {
 class Renderer;
-}
+enum class DrawFilter;
+} // namespace platform
 
 // The platform family that the font-size rule asks about; this runtime belongs to the modern one.
 constexpr int32_t CurrentPlatformFamily = 2;
@@ -35,7 +36,6 @@ struct TextPassSettings {
     int32_t letterSpacing = 0;
     int32_t messageLineSpacing = 6;
     int32_t choiceLineSpacing = 6;
-    int32_t drawFilterSetting = 0;
     bool softwareRendering = false;
     TextGameValues game;
     bool operator==(const TextPassSettings&) const = default;
@@ -167,7 +167,7 @@ private:
     void InlineImage(bool nearest);
     std::string CollectBracketText();
     void PlaceImage(int32_t image, int32_t width, int32_t height, bool nearest);
-    void RestoreFilter();
+    void RestoreFilter(platform::DrawFilter before);
     int32_t Margin(double size) const;
     void ReportGlyphFailure(std::string_view character);
     void ReportMissingImage(const std::string& name);

@@ -169,8 +169,9 @@ TEST_F(GameLoopTest, TheResetPassPlacesTheMessageAndChoiceWindowsByTileSizeAndSc
     EXPECT_EQ(ctx().activeGameState.message.ChoiceCentreX, -2);
 }
 
-// Start-up lets the game run while inactive; each reset pass then applies setting byte 19.
-TEST_F(GameLoopTest, TheResetPassAppliesTheGamesRunWhileInactiveSetting) {
+// Start-up lets the game run while inactive; each reset pass then applies setting byte 19, and
+// takes byte 18 for the frame's smoothing.
+TEST_F(GameLoopTest, TheResetPassAppliesTheGamesRunWhileInactiveAndSmoothingSettings) {
     struct RestoreSetting {
         ~RestoreSetting() { platform::SetRunWhileInactive(true); }
     } restore;
@@ -178,9 +179,11 @@ TEST_F(GameLoopTest, TheResetPassAppliesTheGamesRunWhileInactiveSetting) {
     for (const int8_t byte : std::initializer_list<int8_t>{0, 1, 0}) {
         SCOPED_TRACE(byte);
         ctx().basicSettings.settingBytes[19] = byte;
+        ctx().basicSettings.settingBytes[18] = static_cast<int8_t>(1 - byte);
         ASSERT_TRUE(ResetPass(*scene, databasesLoaded));
         EXPECT_EQ(ctx().run.RunWhileInactiveSetting, byte);
         EXPECT_EQ(platform::RunsWhileInactive(), byte != 0);
+        EXPECT_EQ(ctx().run.DrawSmoothing, 1 - byte);
     }
 }
 

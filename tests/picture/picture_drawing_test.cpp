@@ -243,6 +243,21 @@ TEST_F(PictureDrawingTest, ZoomMirrorAndATransitionHalfway) {
     EXPECT_TRUE(Matches(Draw(p), Stretched(10, 10, 26, 18)));
 }
 
+// A picture with the pixel filter is drawn by nearest pixel in a smoothed frame too, and gives
+// the frame its filter back for the pictures after it.
+TEST_F(PictureDrawingTest, APixelFilterPictureIsSharpAndGivesBackTheFramesFilter) {
+    for (const platform::DrawFilter chosen :
+         {platform::DrawFilter::Nearest, platform::DrawFilter::Linear}) {
+        SCOPED_TRACE(static_cast<int>(chosen));
+        Picture p = ImagePicture(10, 10);
+        p.zoomX = p.fromZoomX = p.zoomY = p.fromZoomY = 400;
+        p.pixelFilter = 1;
+        renderer->SetDrawFilter(chosen);
+        EXPECT_TRUE(Matches(Draw(p), Stretched(10, 10, 42, 26)));
+        EXPECT_EQ(static_cast<int>(renderer->GetDrawFilter()), static_cast<int>(chosen));
+    }
+}
+
 TEST_F(PictureDrawingTest, RotationInBothDataVersions) {
     struct Case {
         const char* name;
@@ -299,8 +314,8 @@ TEST_F(PictureDrawingTest, FourCornersAlsoCrossed) {
 
 TEST_F(PictureDrawingTest, MapFollowingPicturesMoveWithTheScrollAndWrapOnLoopingMaps) {
     GameMap& map = ctx().gameMap;
-    map.CameraX = 280; // 70 pixels
-    map.CameraY = 20;  // 5 pixels
+    map.CameraX = 280;         // 70 pixels
+    map.CameraY = 20;          // 5 pixels
     map.data.header.width = 2; // 32 pixels of 16-pixel tiles
     map.data.header.height = 100;
     map.LoopX = true;

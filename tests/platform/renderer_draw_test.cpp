@@ -124,12 +124,17 @@ TEST_F(DrawFormTest, LinearFilteringMixesNeighboursAndNearestDoesNot) {
         MakeImage(2, 1, [](int x, int) { return x == 0 ? Rgb(0, 0, 0) : Rgb(255, 255, 255); });
     renderer->SetDrawFilter(platform::DrawFilter::Linear);
     renderer->DrawImageStretched(0, 0, 16, 1, pair, false);
+    // Enlarged, the anisotropic filter samples as the linear one.
+    renderer->SetDrawFilter(platform::DrawFilter::Anisotropic);
+    EXPECT_EQ(static_cast<int>(renderer->GetDrawFilter()), 2);
+    renderer->DrawImageStretched(0, 4, 16, 5, pair, false);
     renderer->SetDrawFilter(platform::DrawFilter::Nearest);
     renderer->DrawImageStretched(0, 2, 16, 3, pair, false);
     const auto pixels = screen->ReadPixels();
     // Pixel 7's centre is at 7.5 of 16: texture coordinate 0.46875, a quarter-texel before the
     // middle: 255 × (0.46875 × 2 − 0.5) = 111.6.
     EXPECT_TRUE(Near(pixels.At(7, 0), Rgb(112, 112, 112)));
+    EXPECT_TRUE(Near(pixels.At(7, 4), Rgb(112, 112, 112)));
     EXPECT_EQ(pixels.At(7, 2), Rgb(0, 0, 0));
     EXPECT_EQ(pixels.At(8, 2), Rgb(255, 255, 255));
 }

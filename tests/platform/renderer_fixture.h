@@ -5,7 +5,9 @@
 #include "platform/window/screen.h"
 #include "video_environment.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
@@ -39,6 +41,18 @@ inline testing::AssertionResult Near(const Pixel& actual, const Pixel& expected,
         }
     }
     return testing::AssertionSuccess();
+}
+
+// What bilinear sampling shows at a point `offset` texels from the border between a texel of
+// colour `before` and one of colour `after` (negative offsets on before's side): the two texel
+// centres lie half a texel either side of the border, and beyond them the colour is theirs.
+inline Pixel MixAcrossBorder(const Pixel& before, const Pixel& after, double offset) {
+    const double t = std::clamp(offset + 0.5, 0.0, 1.0);
+    Pixel mixed{};
+    for (size_t c = 0; c < 4; ++c) {
+        mixed[c] = static_cast<uint8_t>(std::lround(before[c] + (after[c] - before[c]) * t));
+    }
+    return mixed;
 }
 
 class RendererTest : public ::testing::Test {

@@ -66,4 +66,32 @@ TEST_F(InlineIconTest, AnInlineImageAndACellOfItStandOnTheLine) {
     EXPECT_EQ(BoxOf(kOtherColour), (Box{14, 22, 16, 25}));
 }
 
+// A nearest-pixel icon switches the filter off for itself only: the text gives back the filter
+// its drawer chose, whatever Game.dat's smoothing byte says, except in the text of a picture drawn
+// by nearest pixel, which stays so.
+TEST_F(InlineIconTest, ANearestIconGivesBackTheFilterItsDrawerChose) {
+    using platform::DrawFilter;
+    struct Case {
+        const char* name;
+        DrawFilter chosen;
+        int8_t smoothingByte;
+        int32_t nearestText;
+        DrawFilter after;
+    };
+    const Case cases[] = {
+        {"nearest frame of a smoothed game", DrawFilter::Nearest, 1, 0, DrawFilter::Nearest},
+        {"smoothing drawer in an unsmoothed game", DrawFilter::Linear, 0, 0, DrawFilter::Linear},
+        {"nearest-pixel picture", DrawFilter::Linear, 1, 1, DrawFilter::Nearest},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ctx().basicSettings.settingBytes[18] = c.smoothingByte;
+        text.nearestFilter = c.nearestText;
+        renderer->SetDrawFilter(c.chosen);
+        Draw("\\iS[3]a", 10, 10);
+        EXPECT_EQ(BoxOf(kIconColour), (Box{10, 10, 17, 17}));
+        EXPECT_EQ(static_cast<int>(renderer->GetDrawFilter()), static_cast<int>(c.after));
+    }
+}
+
 } // namespace

@@ -2,10 +2,10 @@
 
 #include "platform/gl/blend_rows.h"
 #include "platform/gl/draw_counts.h"
-#include "platform/os/heap_trim.h"
-#include "platform/image/image_decoder.h"
-#include "platform/os/log.h"
 #include "platform/gl/renderer_gpu.h"
+#include "platform/image/image_decoder.h"
+#include "platform/os/heap_trim.h"
+#include "platform/os/log.h"
 
 #include <algorithm>
 #include <climits>
@@ -116,6 +116,17 @@ std::optional<DecodedImage> DecodeForImage(std::span<const uint8_t> file,
     return decoded;
 }
 
+// The most the driver allows, up to the usual 16; without the extension the sampler stays linear.
+void AllowAnisotropy(GLuint sampler) {
+    if (epoxy_gl_version() < 46 && !epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic") &&
+        !epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic")) {
+        return;
+    }
+    GLfloat most = 1.0f;
+    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY, &most);
+    glSamplerParameterf(sampler, GL_TEXTURE_MAX_ANISOTROPY, std::clamp(most, 1.0f, 16.0f));
+}
+
 bool Fail(const std::string& what, std::string& error) {
     error = what;
     LogWrite("Renderer: " + error + "\n");
@@ -145,13 +156,16 @@ bool BuildGpu(RendererGpu& gpu, int width, int height, std::string& error) {
     gpu.quad.emplace(gpu.state);
     gpu.nearest = GlSampler::Create();
     gpu.linear = GlSampler::Create();
+    gpu.anisotropic = GlSampler::Create();
     for (const auto& [sampler, filter] :
-         {std::pair{gpu.nearest.Id(), GL_NEAREST}, std::pair{gpu.linear.Id(), GL_LINEAR}}) {
+         {std::pair{gpu.nearest.Id(), GL_NEAREST}, std::pair{gpu.linear.Id(), GL_LINEAR},
+          std::pair{gpu.anisotropic.Id(), GL_LINEAR}}) {
         glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, filter);
         glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, filter);
         glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
+    AllowAnisotropy(gpu.anisotropic.Id());
     if (const GLenum glError = glGetError(); glError != GL_NO_ERROR) {
         return Fail("OpenGL error " + std::to_string(glError) + " while creating the screen",
                     error);
@@ -596,6 +610,10 @@ void Renderer::ClearAddedPass() {
 
 void Renderer::SetDrawFilter(DrawFilter filter) {
     gpu_->filter = filter;
+}
+
+DrawFilter Renderer::GetDrawFilter() const {
+    return gpu_->filter;
 }
 
 void Renderer::ClearDrawTarget(Color colour) {

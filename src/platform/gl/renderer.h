@@ -27,10 +27,13 @@ constexpr int BackScreen = -2;
 // What an operation that makes a handle returns when it fails.
 constexpr int NoHandle = -1;
 
-// How images are sampled when drawn scaled or turned.
+// How images are sampled when drawn scaled or turned, numbered as the drawing steps name them.
+// Anisotropic samples as Linear where the driver has no anisotropic filtering; images have no
+// smaller levels, so it differs from Linear only where a draw shrinks an image unevenly.
 enum class DrawFilter {
     Nearest = 0,
     Linear = 1,
+    Anisotropic = 2,
 };
 
 struct RendererGpu;
@@ -120,6 +123,7 @@ public:
     void ClearAddedPass();
     // Starts Nearest.
     void SetDrawFilter(DrawFilter filter);
+    DrawFilter GetDrawFilter() const;
     // The whole current target, regardless of blend mode and brightness; a target with alpha
     // becomes transparent.
     void ClearDrawTarget(Color colour = {});

@@ -45,6 +45,18 @@ SpriteVertex Vertex(PointF position, float u, float v) {
 
 } // namespace
 
+uint32_t RendererGpu::SamplerOf(DrawFilter drawFilter) const {
+    switch (drawFilter) {
+    case DrawFilter::Linear:
+        return linear.Id();
+    case DrawFilter::Anisotropic:
+        return anisotropic.Id();
+    case DrawFilter::Nearest:
+        break;
+    }
+    return nearest.Id();
+}
+
 void RendererGpu::AddTriangles(TextureStore& target, const TextureStore& texture,
                                bool textureAlphaUsed, std::span<SpriteVertex> vertices) {
     const int rowNumber = ChooseBlendRow(blendMode, target.hasAlpha, textureAlphaUsed);
@@ -94,7 +106,7 @@ void RendererGpu::AddTrianglesInRow(TextureStore& target, const TextureStore& te
                        target.height,
                        target.hasAlpha,
                        texture.texture.Id(),
-                       filter == DrawFilter::Linear ? linear.Id() : nearest.Id(),
+                       SamplerOf(filter),
                        rowNumber,
                        masked && !maskByStencil ? mask->texture.Id() : 0u,
                        dissolve,

@@ -94,6 +94,7 @@ struct RendererGpu {
     std::optional<QuadBuffer> quad;
     GlSampler nearest;
     GlSampler linear;
+    GlSampler anisotropic;
     std::shared_ptr<TextureStore> backScreen;
     std::shared_ptr<TextureStore> white;
     // Where filter passes put their intermediate result, in floating point.
@@ -129,6 +130,8 @@ struct RendererGpu {
     std::vector<SpriteVertex> areaVertices;
 
     const ImageEntry* FindImage(int handle) const;
+    // The sampler that draws with the filter.
+    uint32_t SamplerOf(DrawFilter drawFilter) const;
     // The store of the current draw target.
     TextureStore& Target(int drawTarget);
     // Makes the store's framebuffer when it has none yet.

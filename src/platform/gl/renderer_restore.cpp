@@ -41,6 +41,7 @@ void ReleaseGlObjects(RendererGpu& gpu, const std::set<TextureStore*>& stores) {
     gpu.filters.reset();
     gpu.nearest = GlSampler();
     gpu.linear = GlSampler();
+    gpu.anisotropic = GlSampler();
     gpu.scratch = GlTexture();
     gpu.scratchFramebuffer = GlFramebuffer();
     gpu.scratchWidth = 0;
