@@ -2,18 +2,31 @@
 // 20,000 string variables of 100 bytes, 2,000 common events with their self variables, 500 map
 // events with forced routes, 1,000 pictures and a Variable database of about 10 MB. The save goes
 // through the whole writer (two passes, scrambling, the atomic write with fsync) and the load
-// through the whole loader into the save cache.
+// through the whole loader into the save cache. A further row loads a game into the running one
+// again and again, on a real renderer, and gives how much the resident size grew.
 
 #include "../tests/data/temp_folder.h"
 #include "app/context.h"
+#include "app/loaded_game_scene.h"
+#include "bench_screen.h"
 #include "data/archive/file_layer.h"
 #include "data/database_files.h"
 #include "map/game_map.h"
+#include "picture/picture_effects.h"
+#include "picture/picture_image_cache.h"
 #include "picture/picture_list.h"
+#include "picture/screen_effects.h"
+#include "picture/screen_transition.h"
+#include "platform/gl/renderer.h"
+#include "platform/os/system_memory.h"
 #include "save/save_loader.h"
 #include "save/save_manager.h"
 #include "save/save_state.h"
+#include "save/upcalls.h"
+#include "shell/main_window.h"
 #include "writer/database_writer.h"
+#include "writer/image_file_writer.h"
+#include "writer/scrambled_file_writer.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
@@ -121,5 +134,92 @@ void BM_LoadLargeState(benchmark::State& state) {
     ResetFileLayer();
 }
 BENCHMARK(BM_LoadLargeState)->Unit(benchmark::kMillisecond);
+
+// What a game does that holds images outside the graphic cache: both captures, the screen filter's
+// effect screen, and a picture with a filter (its own copy of its image).
+void UseCapturesAndFilters(platform::Renderer& renderer) {
+    ActiveGameState& state = ctx().activeGameState;
+    CaptureScreen(state, renderer, 1);
+    CaptureScreen(state, renderer, 2);
+    EnsureEffectScreen(state, renderer);
+    PictureList& list = ctx().pictureList;
+    if (list.pictures.empty()) {
+        Picture shown;
+        shown.number = 1;
+        shown.fileName = "Pic.png";
+        shown.opacity = 255;
+        LoadPictureImage(shown, 1, 1, shown.fileName);
+        list.pictures.push_back(std::move(shown));
+        RebuildPictureIndex(list);
+    }
+    EnsureFilterImage(list.pictures.front());
+}
+
+// A 640 x 480 game that used captures, the screen filter and a picture filter, loaded into the
+// running game 50 times; before each load the game uses them again. rss_growth_MB is the resident
+// size after the last load less the size after the 10th (the first ones fill the renderer's pools).
+void BM_RepeatedGameLoadsResidentGrowth(benchmark::State& state) {
+    constexpr int kWidth = 640;
+    constexpr int kHeight = 480;
+    constexpr int kLoads = 50;
+    constexpr int kWarmLoads = 10;
+    BenchScreen bench;
+    if (!OpenBenchScreen(state, kWidth, kHeight, bench)) {
+        return;
+    }
+    platform::Renderer& renderer = bench.screen->Drawing();
+    TempFolder folder;
+    ResetContext();
+    ctx().shell.ExecutableFolder = folder.WithSlash();
+    ctx().shell.DataRoot = folder.WithSlash() + "Data/";
+    ctx().shell.ScreenWidth = kWidth;
+    ctx().shell.ScreenHeight = kHeight;
+    ctx().shell.WindowScale = 1;
+    ConfineFilesToGameFolder(folder.WithSlash());
+    ctx().basicSettings.texts.assign(13, "");
+    ctx().basicSettings.texts[0] = "Bench";
+    ctx().SystemDatabase.types.resize(24);
+    ctx().SystemDatabase.definitions.resize(24);
+    ctx().SystemDatabase.types[14].records.Resize(20);
+    ConstructVariableStore(ctx().variableStore, &ctx().activeGameState);
+    Database variables;
+    variables.types.resize(1);
+    variables.definitions.resize(1);
+    variables.types[0].records.Resize(1);
+    ctx().VariableDatabase = variables;
+    const std::filesystem::path data = folder.Path() / "Data";
+    writer::WriteDatabaseFiles(data, SystemDatabaseStem, ctx().SystemDatabase);
+    writer::WriteDatabaseFiles(data, UserDatabaseStem, variables);
+    writer::WriteDatabaseFiles(data, VariableDatabaseStem, variables);
+    writer::WriteFileBytes(data / "Pic.png",
+                           writer::WritePng(writer::SolidImage(256, 256, 0, 255, 0), true));
+    SetMainWindow(bench.window.get(), bench.screen.get());
+    InstallSaveUpcalls(LoadedGameSceneUpcalls());
+    MakeTransitionScreens(ctx().screenTransition, renderer);
+    UseCapturesAndFilters(renderer);
+    SaveGame(1, "Save/SaveData");
+
+    int64_t warm = 0;
+    int64_t last = 0;
+    for (auto _ : state) {
+        for (int load = 1; load <= kLoads; ++load) {
+            UseCapturesAndFilters(renderer);
+            benchmark::DoNotOptimize(LoadSaveFile(1, true, false, "Save/SaveData"));
+            renderer.Flush();
+            if (load == kWarmLoads) {
+                warm = platform::ProcessWorkingSet();
+            }
+        }
+        last = platform::ProcessWorkingSet();
+    }
+    state.counters["rss_growth_MB"] = static_cast<double>(last - warm) / 1e6;
+    state.counters["image_handles"] = renderer.CountImageHandles();
+    InstallSaveUpcalls({});
+    ClearPictureList(true);
+    SetMainWindow(nullptr, nullptr);
+    ResetContext();
+    ResetFileLayer();
+}
+BENCHMARK(BM_RepeatedGameLoadsResidentGrowth)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -52,7 +52,9 @@ void RefreshScene(MapScene& scene) {
         services.load.LoadMapTiles(context.gameMap.CurrentMapId);
     }
     services.update.SetupEventInterpreter(context.MainInterpreter, true);
+    context.mapFrame.RefreshAfterLoadFlag = 1;
     services.update.UpdateGameMap();
+    context.mapFrame.RefreshAfterLoadFlag = 0;
     if (context.appState.ClearScreenAfterRefresh != 0) {
         if (platform::GameScreen* screen = MainScreen(); screen != nullptr) {
             screen->ClearDrawTarget();

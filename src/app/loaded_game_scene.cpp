@@ -4,6 +4,7 @@
 #include "app/startup.h"
 #include "game/graphic_cache.h"
 #include "picture/screen_transition.h"
+#include "platform/gl/renderer.h"
 #include "platform/window/screen.h"
 #include "save/save_loader.h"
 #include "shell/main_window.h"
@@ -11,13 +12,25 @@
 
 namespace {
 
+// Every image of the game being left goes, as in the reset pass: the effect screen, the captures
+// and the images made from them, the pictures' filtered and original images. The loaded game
+// makes what it needs again.
 void ReleaseLiveScene() {
     platform::Renderer* renderer = MainRenderer();
     ClearGraphicCache(ctx().graphicCache, renderer);
     if (renderer != nullptr) {
+        renderer->SetDrawTarget(platform::BackScreen);
+        renderer->DeleteAllImages();
+        renderer->DeleteAllCpuImages();
+        // The mask keeps what it shows; the images it was drawn with load again when next used.
+        ctx().screenMask.imageCache.clear();
         MakeTransitionScreens(ctx().screenTransition, *renderer);
     }
+}
+
+void ReloadFontsAndIcons() {
     ChooseDefaultFont();
+    ClearFontCache();
     LoadIcons();
 }
 
@@ -35,5 +48,5 @@ void EndGame() {
 } // namespace
 
 SaveUpcalls LoadedGameSceneUpcalls() {
-    return {&ReleaseLiveScene, &ApplyLoadedScene, &EndGame};
+    return {&ReleaseLiveScene, &ApplyLoadedScene, &EndGame, &ReloadFontsAndIcons};
 }

@@ -35,7 +35,11 @@ void StoreDownloadedText(int32_t variable, const std::string& text, int32_t mapE
                          int32_t commonEventId, int32_t mapId);
 
 // What the save and load commands do once their target is known: saving copies the input
-// permissions into the state first; a successful load resets the main interpreter and asks for
-// the scene to be built again. False when the load failed (the loader has reported it).
+// permissions into the state first; a successful load starts the prepared screen transition,
+// resets the main interpreter and asks for the scene to be built again. False when the load failed
+// (the loader has reported it).
 void SaveGameLikeTheCommand(int32_t slot, const std::string& baseName);
 bool LoadGameLikeTheCommand(int32_t slot, const std::string& baseName);
+// Starts the prepared transition as the execute-transition command does, from the screen as it
+// was before the load, which made the transition screens anew.
+void StartTransitionAfterLoad();

@@ -147,6 +147,7 @@ bool LoadGameLikeTheCommand(int32_t slot, const std::string& baseName) {
     if (!LoadSaveFile(slot, true, false, baseName)) {
         return false;
     }
+    StartTransitionAfterLoad();
     ResetEventInterpreter(interpreterState().MainInterpreter);
     shellState().appState.SceneRefreshPending = true;
     interpreterState().interpreterRun.GameLoadedThisFrame = true;

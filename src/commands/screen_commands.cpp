@@ -109,6 +109,16 @@ CommandResult SetLiveScene(int32_t live) {
 
 } // namespace
 
+// A capture held from before the load went with the screens the load made anew; the game screen
+// still shows what was captured, since nothing is drawn while a capture is held, so it is taken
+// again.
+void StartTransitionAfterLoad() {
+    ScreenTransitionState& transition = runningGame().screenTransition;
+    transition.ScreenHold = 1;
+    CaptureWholeScreen(transition.OldScreenImage);
+    StartScreenTransition(transition, MainRenderer());
+}
+
 void RegisterScreenCommands() {
     RegisterCommand(CommandCode::TransitionSettingCommand, &SetTransition, 3);
     RegisterCommand(CommandCode::TransitionPrepareCommand,

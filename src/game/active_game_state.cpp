@@ -72,7 +72,7 @@ void SetActiveGameStateDefaults(ActiveGameState& record) {
     record.screen.FilterStages = {};
     SetChoiceOffsetDefaults(record);
 
-    record.Value7 = -1;
+    record.StoredLanguage = -1;
     record.Text6.clear();
     record.fonts.FontSlotNames = {};
     record.fonts.FontList = {};

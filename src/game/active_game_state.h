@@ -218,7 +218,8 @@ struct ActiveGameState : SystemValueHome {
     int32_t MapSaveSwitch = 0;
     int32_t LayerCounter = 0;
     std::string Text6;
-    int32_t Value7 = -1;
+    // The runtime's message language kept with a save: -1 none, else 0 Japanese, 1 English.
+    int32_t StoredLanguage = -1;
     int32_t FogValue = 0;
 };
 // Constructed values, then the defaults pass.

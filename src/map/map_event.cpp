@@ -2,10 +2,10 @@
 
 #include "data/game_data.h"
 #include "interpreter/interpreter_state.h"
-#include "map/upcalls.h"
 #include "map/map_state.h"
 #include "map/move_route.h"
 #include "map/tile_passability.h"
+#include "map/upcalls.h"
 #include "shell/shell_state.h"
 #include "variables/variables_state.h"
 
@@ -140,15 +140,18 @@ void Game_Event::EmptyPage() {
 void Game_Event::ApplyPageAppearance(const EventPage& page) {
     const uint8_t options = page.route.options[4];
     tileGraphic = page.graphicNumber;
-    SetCharacterGraphic(page.graphicFile);
-    walkAnimation = (options >> 1) & 1;
-    stepAnimation = options & 1;
-    opacity = page.graphicBytes[2];
-    blendMode = page.graphicBytes[3];
-    moveType = page.route.options[0];
-    moveSpeed = page.route.options[2];
-    moveFrequency = page.route.options[3];
-    animationSpeed = page.route.options[1];
+    // While the scene is refreshed after a load, what commands and routes gave the event stays.
+    if (mapState().mapFrame.RefreshAfterLoadFlag == 0) {
+        SetCharacterGraphic(page.graphicFile);
+        walkAnimation = (options >> 1) & 1;
+        stepAnimation = options & 1;
+        opacity = page.graphicBytes[2];
+        blendMode = page.graphicBytes[3];
+        moveType = page.route.options[0];
+        moveSpeed = page.route.options[2];
+        moveFrequency = page.route.options[3];
+        animationSpeed = page.route.options[1];
+    }
     const int16_t pageFacing = page.graphicBytes[0];
     const int16_t pagePattern = page.graphicBytes[1];
     if (DataFormatVersion() >= kPageDirectionVersion) {

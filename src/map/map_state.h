@@ -29,6 +29,9 @@ struct MapFrameState {
     uint8_t CharacterGraphicsChanged = 0;
     // After loading a save whose map needs its tiles reloaded.
     uint8_t MapTilesReloadRequest = 0;
+    // Raised while the scene refresh updates the map once after reloading the common events: an
+    // event that switches page then keeps the graphic, opacity and movement it was saved with.
+    uint8_t RefreshAfterLoadFlag = 0;
     // Camera values last used by the map drawer.
     std::array<int32_t, 6> MapDrawingCache{-99999, -99999, -99999, -99999, -99999, -99999};
     // The panorama or fog file text changed: the layer applies it at its next draw.

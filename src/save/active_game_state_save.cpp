@@ -1,10 +1,11 @@
 #include "save/active_game_state_save.h"
 
+#include "catalog/catalog.h"
 #include "data/database_access.h"
 #include "data/game_data.h"
 #include "game/active_game_state.h"
-#include "platform/input/input.h"
 #include "platform/gl/renderer.h"
+#include "platform/input/input.h"
 #include "save/save_stream.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
@@ -186,6 +187,13 @@ int32_t SavedSoundNumber(int32_t number, int32_t listType) {
     const int32_t entries =
         static_cast<int32_t>(system.types.size()) > listType ? GetDataCount(system, listType) : -1;
     return number < entries - kSpareSoundEntries ? number : kSoundNotSaved;
+}
+
+// A save carries the language of the runtime's messages it was played in; -1 keeps the current one.
+void ApplyStoredLanguage(int32_t stored) {
+    if (stored != -1) {
+        UiLanguage = stored <= 0 ? 0 : 1;
+    }
 }
 
 void EnsureEffectScreenAfterLoad(ActiveGameState& record) {
@@ -384,9 +392,14 @@ template <typename S, typename R> bool LateFields(S& s, R& r) {
         }
     }
     if (s.Has(138) && (!Each(i32, r.screen.EffectSwitch, r.message.ChoiceOffsets[0],
-                             r.message.ChoiceOffsets[1], r.Value7) ||
+                             r.message.ChoiceOffsets[1], r.StoredLanguage) ||
                        !s.Text(r.Text6, kLongText) || !s.TextList(r.fonts.FontSlotNames))) {
         return false;
+    }
+    if constexpr (std::is_same_v<S, Reader>) {
+        if (s.Has(138)) {
+            ApplyStoredLanguage(r.StoredLanguage);
+        }
     }
     if (s.Has(141) && !PermissionFields(s, r)) {
         return false;

@@ -26,6 +26,7 @@
 #include "shell/text_conversion.h"
 #include "sound/sound_manager.h"
 #include "sound/sound_state.h"
+#include "text/fonts.h"
 #include "variables/variables_state.h"
 
 #include <algorithm>
@@ -36,6 +37,8 @@ namespace {
 
 // More than this many bytes from the end marker's position on make a file damaged.
 constexpr int32_t MostTrailingBytes = 200;
+// The status line's mode that start-up gives a game outside test play.
+constexpr int32_t kStatusLineOutsideTestPlay = -10;
 
 const std::string& GameTitle() {
     static const std::string none;
@@ -157,6 +160,7 @@ bool ReadBodyIntoLiveGame() {
     ReleaseSceneBeforeLoad();
     shellState().appState.SceneRefreshPending = true;
     mapState().gameMap = GameMap();
+    ReloadFontsAndIconsForLoad();
     ResetLiveRecords();
     if (shellState().shell.TestPlayMode) {
         ReloadCommonEventsForTestPlay();
@@ -178,6 +182,14 @@ bool ReadBodyIntoLiveGame() {
     RestoreInputPermissionsFromState(state, shellState().input);
     mapState().gameMap.EventRefreshRequest = true;
     ApplySceneAfterLoad();
+    // The font faces the game had chosen; a copy, since each call records its request again.
+    const std::array<std::string, 5> fontNames = state.fonts.FontSlotNames;
+    for (size_t slot = 0; slot < fontNames.size(); ++slot) {
+        SetFontSlotName(static_cast<int32_t>(slot), fontNames[slot]);
+    }
+    if (!shellState().shell.TestPlayMode) {
+        shellState().appState.InfoDisplayMode = kStatusLineOutsideTestPlay;
+    }
     ReadInputReplay(
         shellState().inputReplay,
         std::span<const uint8_t>(stream.buffer.data(), static_cast<size_t>(stream.size)),
@@ -284,11 +296,10 @@ bool LoadSaveFile(int32_t slot, bool loadIntoGame, bool startReplay, const std::
 
     ReadWholeSave(handle);
     // The file is read now; every way out below releases the block.
-    // A file cut before its start marker (an interrupted copy, a full disk) is damaged like one
-    // with a wrong marker: moved aside and reported, not silently taken for no save at all.
+    // A file that ends before its start marker (the empty file that a dropped save-variable write
+    // leaves behind, too) is no save: false, silently, and the file keeps its name.
     if (stream.size < SaveHeaderLength + 1) {
         stream.underrun = true;
-        ReportBrokenSave(*name, "");
         ReleaseStream();
         return false;
     }

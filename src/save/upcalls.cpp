@@ -22,6 +22,12 @@ void ApplySceneAfterLoad() {
     }
 }
 
+void ReloadFontsAndIconsForLoad() {
+    if (installedSaveUpcalls.reloadFontsAndIcons != nullptr) {
+        installedSaveUpcalls.reloadFontsAndIcons();
+    }
+}
+
 void ShutdownGameFromLoad() {
     if (installedSaveUpcalls.shutdownGame != nullptr) {
         installedSaveUpcalls.shutdownGame();

@@ -4,16 +4,19 @@
 // applied, and a load that must end the program only sets the game state to -1.
 
 struct SaveUpcalls {
-    // Before the live records are reset: graphic cache and images, transition screens, fonts.
+    // Before the live records are reset: the graphic cache, every image and the transition screens.
     void (*releaseLiveScene)() = nullptr;
-    // After the body was read: transition image, font slot names, status line.
+    // After the body was read: the transition image.
     void (*applyLoadedScene)() = nullptr;
     // Ends the program; does not return.
     void (*shutdownGame)() = nullptr;
+    // After the live map was reset: the default font, the font cache and the icons.
+    void (*reloadFontsAndIcons)() = nullptr;
 };
 
 void InstallSaveUpcalls(const SaveUpcalls& upcalls);
 
 void ReleaseSceneBeforeLoad();
 void ApplySceneAfterLoad();
+void ReloadFontsAndIconsForLoad();
 void ShutdownGameFromLoad();

@@ -5,8 +5,8 @@
 #include "app/recording_services.h"
 #include "app/sprite_rows.h"
 #include "data/database_access.h"
-#include "platform/window/screen.h"
 #include "platform/video_environment.h"
+#include "platform/window/screen.h"
 #include "platform/window/window.h"
 #include "shell/main_window.h"
 
@@ -293,6 +293,43 @@ TEST_F(FrameUpdateTest, TheSceneRefreshRebuildsWindowsSpritesSoundsAndCommonEven
         << "the recording fake starts nothing, so the placeholder stays";
     // The frame goes on and is drawn.
     EXPECT_EQ(calls.back(), "ApplyScreenFilter(2)");
+}
+
+// The map update of the scene refresh switches an event to the page that the loaded variables
+// choose, but the event keeps the look and movement it was saved with; the frame's own map update
+// after it finds nothing more to change.
+TEST_F(FrameUpdateTest, TheSceneRefreshSwitchesPagesButKeepsWhatTheEventsWereSavedWith) {
+    constexpr VariableId kNormal0 = 2000000;
+    ctx().variableStore.variableGroups.resize(1);
+    ctx().variableStore.variableGroups[0].assign(20, 0);
+    MapEventData data;
+    data.id = 1;
+    data.x = 2;
+    data.y = 2;
+    data.pages.push_back(data.pages.front());
+    EventPage& second = data.pages[1];
+    second.graphicFile = "second.png";
+    second.graphicBytes = {2, 1, 200, 0};
+    second.route.options[2] = 5;
+    second.conditionFlags[0] = 1 | (2 << 4); // normal variable 0 = 1
+    second.conditionLeft[0] = kNormal0;
+    second.conditionRight[0] = 1;
+    ctx().gameMap.events.emplace_back(1, data);
+    Game_Event& event = ctx().gameMap.events.back();
+    ASSERT_EQ(event.currentPage, 0);
+    event.SetCharacterGraphic("saved.png");
+    event.opacity = 90;
+    event.moveSpeed = 6;
+    SetVariable(ctx().variableStore, kNormal0, 1);
+    ctx().gameMap.EventRefreshRequest = true;
+    ctx().appState.SceneRefreshPending = true;
+
+    Frame();
+    EXPECT_EQ(event.currentPage, 1);
+    EXPECT_EQ(event.graphicFile, "saved.png");
+    EXPECT_EQ(event.opacity, 90);
+    EXPECT_EQ(event.moveSpeed, 6);
+    EXPECT_EQ(ctx().mapFrame.RefreshAfterLoadFlag, 0);
 }
 
 TEST_F(FrameUpdateTest, ASoundPlayedByFileGetsARecordAfterTheDefinedEntries) {

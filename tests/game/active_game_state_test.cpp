@@ -60,7 +60,7 @@ TEST_F(ActiveGameStateTest, ConstructedValuesFollowTheTable) {
     EXPECT_EQ(record.screen.MapCapture, -1);
     EXPECT_EQ(record.screen.FullCapture, -1);
     // The defaults pass ran too.
-    EXPECT_EQ(record.Value7, -1);
+    EXPECT_EQ(record.StoredLanguage, -1);
     EXPECT_EQ(record.fonts.FontThickness, 5);
     EXPECT_EQ(record.party.DiagonalPercent, (std::array<int32_t, 2>{100, 100}));
     EXPECT_EQ(record.Sound.bgmMasterVolume, 100);

@@ -110,6 +110,56 @@ TEST_F(MapEventTest, APageSwitchFollowsTheVariablesAtTheNextRefresh) {
     EXPECT_EQ(event.graphicFile, "second.png");
 }
 
+// After a load the page follows the loaded variables, but the event keeps the graphic, opacity,
+// blend and movement that commands and routes gave it before the save; its commands, trigger,
+// direction and flags are the new page's.
+TEST_F(MapEventTest, APageSwitchWhileTheSceneRefreshesAfterALoadKeepsTheEventsLook) {
+    MapData map = EmptyMap(20, 15);
+    MapEventData data = EventAt(1, 5, 5);
+    data.pages.push_back(data.pages.front());
+    EventPage& second = data.pages[1];
+    second.graphicFile = "second.png";
+    second.graphicBytes = {8, 2, 200, 1};
+    second.route.options[0] = 1;    // move type
+    second.route.options[2] = 5;    // speed
+    second.route.options[4] = 0x07; // step and walk animation, direction fixed
+    second.trigger = 1;
+    second.conditionFlags[0] = Condition(2);
+    second.conditionLeft[0] = V0;
+    second.conditionRight[0] = 1;
+    map.events.push_back(data);
+    for (const bool refreshing : {true, false}) {
+        SCOPED_TRACE(refreshing ? "refreshing after a load" : "a plain refresh");
+        SetVar(V0, 0);
+        LoadMap(3, map);
+        Game_Event& event = Map().events.front();
+        ASSERT_EQ(event.currentPage, 0);
+        // What a command gave the event.
+        event.SetCharacterGraphic("changed.png");
+        event.opacity = 90;
+        event.blendMode = 2;
+        event.moveSpeed = 6;
+        event.moveType = 3;
+        event.walkAnimation = 0;
+        SetVar(V0, 1);
+        Map().EventRefreshRequest = true;
+        ctx().mapFrame.RefreshAfterLoadFlag = refreshing ? 1 : 0;
+        Map().UpdateGameMap();
+        ctx().mapFrame.RefreshAfterLoadFlag = 0;
+        EXPECT_EQ(event.currentPage, 1);
+        EXPECT_EQ(event.appliedPage, 1);
+        EXPECT_EQ(event.trigger, 1);
+        EXPECT_EQ(event.direction, 8);
+        EXPECT_EQ(event.directionFixed, 1);
+        EXPECT_EQ(event.graphicFile, refreshing ? "changed.png" : "second.png");
+        EXPECT_EQ(event.opacity, refreshing ? 90 : 200);
+        EXPECT_EQ(event.blendMode, refreshing ? 2 : 1);
+        EXPECT_EQ(event.moveSpeed, refreshing ? 6 : 5);
+        EXPECT_EQ(event.moveType, refreshing ? 3 : 1);
+        EXPECT_EQ(event.walkAnimation, refreshing ? 0 : 1);
+    }
+}
+
 // The ranges in force are those of the current page: a refresh of the appearance alone keeps the
 // older page's, and an event without page (none holds, or erased) has none.
 TEST_F(MapEventTest, TheRangesFollowThePageInForce) {

@@ -1,4 +1,5 @@
 #include "app/context.h"
+#include "catalog/catalog.h"
 #include "platform/input/scripted_input_device.h"
 #include "save/active_game_state_save.h"
 #include "save/save_bytes.h"
@@ -312,6 +313,42 @@ TEST_F(ActiveGameStateSaveTest, ShortDataAndImpossibleListCountsFailWithUnderrun
     EXPECT_FALSE(ReadActiveGameStateFromSave(stream, read));
     EXPECT_TRUE(stream.underrun);
     EXPECT_EQ(stream.position, 183);
+}
+
+// The language of the runtime's messages follows the one a save was played in; -1 (never set) and
+// a file too old to hold the value leave it as it is.
+TEST_F(ActiveGameStateSaveTest, AStoredLanguageBecomesTheMessageLanguage) {
+    SetSoundLists(3, 40);
+    ActiveGameState marked;
+    marked.StoredLanguage = 0x5A5A5A5A;
+    const std::vector<uint8_t> whole = Written(marked);
+    size_t at = 0;
+    while (at + 4 <= whole.size() && I32At(whole, at) != 0x5A5A5A5A) {
+        ++at;
+    }
+    ASSERT_LT(at + 4, whole.size()) << "the stored language is in the state part";
+    struct Case {
+        int32_t stored;
+        int16_t version;
+        int32_t before;
+        int32_t after;
+    };
+    const Case cases[] = {
+        {0, 142, 1, 0},  {-5, 142, 1, 0}, {1, 142, 0, 1}, {7, 142, 0, 1},
+        {-1, 142, 0, 0}, {-1, 142, 1, 1}, {1, 138, 0, 1}, {0, 137, 1, 1},
+    };
+    const int32_t kept = UiLanguage;
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes = whole;
+        const std::vector<uint8_t> value = SaveBytes().I32(c.stored).bytes;
+        std::copy(value.begin(), value.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+        SaveStream stream = ReadingStream(bytes, c.version);
+        UiLanguage = c.before;
+        ActiveGameState read;
+        ReadActiveGameStateFromSave(stream, read);
+        EXPECT_EQ(UiLanguage, c.after) << c.stored << " at version " << c.version;
+    }
+    UiLanguage = kept;
 }
 
 } // namespace

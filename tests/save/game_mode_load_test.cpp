@@ -1,11 +1,26 @@
 // Loading a save into the live game: what goes before the file is checked, and the save that
 // holds no Variable database, which ends the game.
 
+#include "app/loaded_game_scene.h"
+#include "commands/commands.h"
 #include "data/database_files.h"
+#include "game/active_game_state.h"
+#include "interpreter/command_table.h"
 #include "map/map_state.h"
+#include "picture/picture_effects.h"
+#include "picture/picture_image_cache.h"
+#include "picture/picture_list.h"
+#include "picture/screen_effects.h"
+#include "picture/screen_transition.h"
+#include "platform/renderer_fixture.h"
 #include "save/upcalls.h"
 #include "save_fixture.h"
+#include "shell/main_window.h"
 #include "writer/database_writer.h"
+#include "writer/image_file_writer.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -63,6 +78,162 @@ TEST_F(GameModeLoadTest, MapEventsGoBeforeTheFileIsChecked) {
     EXPECT_EQ(ctx().variableStore.variableGroups[0][10], 8) << "the rest waits for the check";
     EXPECT_FALSE(ctx().appState.SceneRefreshPending);
     EXPECT_EQ(shutdowns, 0);
+}
+
+} // namespace
+
+namespace {
+
+constexpr int32_t kScreenWidth = 64;
+constexpr int32_t kScreenHeight = 48;
+constexpr Pixel kBeforeLoad = Rgb(0, 0, 255);
+constexpr Pixel kAfterLoad = Rgb(255, 0, 0);
+
+// A game-mode load with the application's answers installed and a main window open: what the
+// loaded game gets re-applied, what of the left game's images goes, and how the screen changes.
+class LoadedGameTest : public GameModeLoadTest {
+protected:
+    void SetUp() override {
+        GameModeLoadTest::SetUp();
+        ctx().shell.ScreenWidth = kScreenWidth;
+        ctx().shell.ScreenHeight = kScreenHeight;
+        ctx().shell.WindowScale = 1;
+        ctx().shell.DataRoot = folder.WithSlash() + "Data/";
+        ctx().VariableDatabase = DatabaseWith(1, 0, 1);
+        ChooseVideoDriverForTests();
+        std::string error;
+        window = platform::Window::Open(
+            {.title = "load", .width = kScreenWidth, .height = kScreenHeight}, error);
+        ASSERT_TRUE(window) << error;
+        screen = platform::GameScreen::Create(*window, kScreenWidth, kScreenHeight, error);
+        ASSERT_TRUE(screen) << error;
+        renderer = &screen->Drawing();
+        SetMainWindow(window.get(), screen.get());
+        SaveUpcalls upcalls = LoadedGameSceneUpcalls();
+        upcalls.shutdownGame = &RecordShutdown;
+        InstallSaveUpcalls(upcalls);
+        MakeTransitionScreens(ctx().screenTransition, *renderer);
+        const platform::RgbaImage picture = writer::SolidImage(8, 8, 0, 255, 0);
+        writer::WriteFileBytes(folder.Path() / "Data" / "Pic.png", writer::WritePng(picture, true));
+    }
+    void TearDown() override {
+        ClearPictureList(true);
+        SetMainWindow(nullptr, nullptr);
+        screen.reset();
+        window.reset();
+        GameModeLoadTest::TearDown();
+    }
+
+    // What a game does that holds images outside the graphic cache: both captures, the screen
+    // filter's effect screen, and a picture with a filter (its own copy of its image).
+    void UseCapturesAndFilters() {
+        ActiveGameState& state = ctx().activeGameState;
+        CaptureScreen(state, *renderer, 1);
+        CaptureScreen(state, *renderer, 2);
+        EnsureEffectScreen(state, *renderer);
+        PictureList& list = ctx().pictureList;
+        if (list.pictures.empty()) {
+            Picture shown;
+            shown.number = 1;
+            shown.fileName = "Pic.png";
+            shown.opacity = 255;
+            ASSERT_TRUE(LoadPictureImage(shown, 1, 1, shown.fileName));
+            list.pictures.push_back(std::move(shown));
+            RebuildPictureIndex(list);
+        }
+        EnsureFilterImage(list.pictures.front());
+        ASSERT_NE(list.pictures.front().filterImage, -1);
+    }
+
+    Pixel PixelOf(int32_t image) {
+        renderer->SetDrawTarget(platform::BackScreen);
+        renderer->SetBlendMode(platform::BlendMode::None, 255);
+        screen->ClearDrawTarget();
+        renderer->DrawImage(0, 0, image, false);
+        return screen->ReadPixels().At(1, 1);
+    }
+
+    std::unique_ptr<platform::Window> window;
+    std::unique_ptr<platform::GameScreen> screen;
+    platform::Renderer* renderer = nullptr;
+};
+
+TEST_F(LoadedGameTest, FontFacesComeBackAndTheStatusLineIsResetOutsideTestPlay) {
+    ctx().activeGameState.fonts.FontSlotNames = {"", "No Such Face Here", "", "", ""};
+    ASSERT_TRUE(SaveGame(1, "Save/SaveData"));
+    for (const bool testPlay : {false, true}) {
+        SCOPED_TRACE(testPlay ? "test play" : "outside test play");
+        ctx().shell.TestPlayMode = testPlay;
+        ctx().appState.InfoDisplayMode = 1;
+        ASSERT_TRUE(LoadSaveFileForTest(1, true, false)) << ctx().appState.ErrorText;
+        const FontRequests& fonts = ctx().activeGameState.fonts;
+        EXPECT_EQ(fonts.FontSlotNames[1], "No Such Face Here");
+        // Asked again: a face that is not installed is recorded as a fallback.
+        EXPECT_EQ(fonts.FontList[1], -1);
+        EXPECT_EQ(fonts.FontList[0], 0);
+        EXPECT_EQ(ctx().appState.InfoDisplayMode, testPlay ? 1 : -10);
+    }
+    EXPECT_EQ(shutdowns, 0);
+}
+
+// Loading releases every image of the game it leaves, as the reset pass does: loading again and
+// again, each time after the game made its captures and filters anew, holds as many images as
+// the first time.
+TEST_F(LoadedGameTest, RepeatedLoadsHoldNoImagesOfTheGamesTheyLeft) {
+    UseCapturesAndFilters();
+    ASSERT_TRUE(SaveGame(1, "Save/SaveData"));
+    int imagesAfterFirst = 0;
+    for (int load = 0; load < 4; ++load) {
+        SCOPED_TRACE(load);
+        UseCapturesAndFilters();
+        const int32_t mapCapture = ctx().activeGameState.screen.MapCaptureImage;
+        const int32_t fullCapture = ctx().activeGameState.screen.FullCaptureImage;
+        ASSERT_NE(renderer->CpuImagePixels(mapCapture), nullptr);
+        ASSERT_TRUE(LoadSaveFileForTest(1, true, false)) << ctx().appState.ErrorText;
+        EXPECT_EQ(renderer->CpuImagePixels(mapCapture), nullptr);
+        EXPECT_EQ(renderer->CpuImagePixels(fullCapture), nullptr);
+        UseCapturesAndFilters();
+        if (load == 0) {
+            imagesAfterFirst = renderer->CountImageHandles();
+        } else {
+            EXPECT_EQ(renderer->CountImageHandles(), imagesAfterFirst);
+        }
+    }
+}
+
+// The load command fades from the screen as it was to the loaded game with the loaded game's
+// transition setting (a plain fade of 20 frames here).
+TEST_F(LoadedGameTest, TheFramesAfterALoadFadeFromTheScreenBeforeIt) {
+    RegisterSubsystemCommands();
+    ASSERT_TRUE(SaveGame(1, "Save/SaveData"));
+    renderer->SetDrawTarget(platform::BackScreen);
+    screen->ClearDrawTarget({kBeforeLoad[0], kBeforeLoad[1], kBeforeLoad[2]});
+
+    EventCommand command;
+    command.arguments = {220, 1, 1};
+    EventInterpreter context;
+    context.CurrentCommand = &command;
+    RouteOf(220).handler(context, command);
+    ASSERT_TRUE(ctx().interpreterRun.GameLoadedThisFrame) << ctx().appState.ErrorText;
+
+    ScreenTransitionState& transition = ctx().screenTransition;
+    EXPECT_EQ(transition.TransitionActive, 1);
+    EXPECT_EQ(transition.TransitionKind, 1) << "a plain fade";
+    EXPECT_EQ(PixelOf(transition.OldScreenImage), kBeforeLoad);
+    // The next frame as the frame update steps the timers (FrameStep 1) and draws it: 18 of 20
+    // frames left, the old screen at 18 × 255 / 20 = 229.
+    transition.TransitionTimer = std::max(-10, transition.TransitionTimer - 1);
+    transition.TransitionRemaining = std::max(-10, transition.TransitionTimer - 1);
+    renderer->SetBlendMode(platform::BlendMode::None, 255);
+    screen->ClearDrawTarget({kAfterLoad[0], kAfterLoad[1], kAfterLoad[2]});
+    DrawScreenTransition(transition, *renderer);
+    const auto channel = [](int old, int fresh) {
+        return static_cast<uint8_t>(std::lround((old * 229 + fresh * (255 - 229)) / 255.0));
+    };
+    const Pixel mixed{channel(kBeforeLoad[0], kAfterLoad[0]),
+                      channel(kBeforeLoad[1], kAfterLoad[1]),
+                      channel(kBeforeLoad[2], kAfterLoad[2]), 255};
+    EXPECT_TRUE(Near(screen->ReadPixels().At(3, 3), mixed));
 }
 
 } // namespace

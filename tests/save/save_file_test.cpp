@@ -150,9 +150,9 @@ TEST_F(SaveTest, BadFilesAreRefusedMovedAsideAndReported) {
     Bytes badStart = Body({});
     badStart[0] = 0x18;
     const BadFile cases[] = {
-        // Cut before its start marker, down to nothing: damaged, not silently no save.
-        {"shorter than 21 bytes", Bytes(20, 0), ".broken", "Save data is corrupted", true},
-        {"empty", Bytes{}, ".broken", "Save data is corrupted", true},
+        // Ends before its start marker, down to nothing: no save, kept under its name, silent.
+        {"shorter than 21 bytes", Bytes(20, 0), "", nullptr, true},
+        {"empty", Bytes{}, "", nullptr, true},
         {"start marker", file(badStart), ".broken", "Save data is corrupted", false},
         {"ends after the replay flag", file(Body({.withEndMarker = false})), "", nullptr, true},
         {"end marker", file(Body({.endMarker = 0x18})), ".broken", "Save data is corrupted", false},
