@@ -78,7 +78,7 @@ void StartTransferTransition(const EventCommand& command) {
     if (kind == 2) {
         transition.CaptureRequest = 1;
     }
-    if ((kind == 1 || kind == 2) && transition.WindowBusy == 0 &&
+    if ((kind == 1 || kind == 2) && runningGame().WindowBusy == 0 &&
         transition.TransitionActive == 0) {
         platform::Renderer* renderer = MainRenderer();
         if (renderer != nullptr) {
