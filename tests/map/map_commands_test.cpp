@@ -170,6 +170,7 @@ protected:
     void StartOver() {
         Transition().TransitionActive = 0;
         Transition().ScreenHold = 0;
+        Transition().CaptureRequest = 0;
         screen->ClearDrawTarget({kBefore[0], kBefore[1], kBefore[2]});
         CaptureTransitionScreen(Transition(), *renderer);
         screen->ClearDrawTarget({kOnScreen[0], kOnScreen[1], kOnScreen[2]});
@@ -230,17 +231,25 @@ protected:
 };
 
 TEST_F(TransitionBesideAWindowTest, ATransferGoesWithoutItsTransitionWhileAMessageIsOpen) {
-    OpenWindowOf(Command(101, {}, 0, {"Hello"}));
-    EXPECT_TRUE(Run(Command(130, {-1, 3, 4, 5, 0x10})));
-    EXPECT_EQ(ctx().mapFrame.TransferPending, 1);
-    EXPECT_EQ(Transition().TransitionActive, 0);
-    EXPECT_TRUE(Near(OldScreen(), kBefore)) << "the window is not captured";
+    for (const int32_t option : {0x10, 0x20}) {
+        SCOPED_TRACE(option);
+        StartOver();
+        ctx().mapFrame.TransferPending = 0;
+        OpenWindowOf(Command(101, {}, 0, {"Hello"}));
+        EXPECT_TRUE(Run(Command(130, {-1, 3, 4, 5, option})));
+        EXPECT_EQ(ctx().mapFrame.TransferPending, 1);
+        EXPECT_EQ(Transition().TransitionActive, 0);
+        // No transition would ever take it: the frames would stay empty and the player held.
+        EXPECT_EQ(Transition().CaptureRequest, 0) << "no capture is left waiting";
+        EXPECT_TRUE(Near(OldScreen(), kBefore)) << "the window is not captured";
 
-    CloseWindow();
-    ctx().mapFrame.TransferPending = 0;
-    EXPECT_TRUE(Run(Command(130, {-1, 3, 4, 5, 0x10})));
-    EXPECT_EQ(Transition().TransitionActive, 1) << "with the window closed the transition runs";
-    EXPECT_TRUE(Near(OldScreen(), kOnScreen));
+        CloseWindow();
+        ctx().mapFrame.TransferPending = 0;
+        EXPECT_TRUE(Run(Command(130, {-1, 3, 4, 5, option})));
+        EXPECT_EQ(Transition().TransitionActive, 1) << "with the window closed the transition runs";
+        EXPECT_EQ(Transition().CaptureRequest, option == 0x20 ? 1 : 0);
+        EXPECT_TRUE(Near(OldScreen(), kOnScreen));
+    }
 }
 
 TEST_F(TransitionBesideAWindowTest, PrepareWaitsForTheWindowAndExecuteBeginsWithoutACapture) {
