@@ -21,7 +21,9 @@
 #include "variables/variable_store.h"
 #include "writer/dxa_writer.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -265,7 +267,11 @@ std::string TypedSource(int32_t characters) {
     return source;
 }
 
-// The whole message typed, frame by frame, from the first character to the last.
+// The whole message typed, frame by frame, from the first character to the last. Each frame waits
+// until GL has drawn it, so that its rasterising counts in that frame (with LP_NUM_THREADS=0 in
+// the CPU time of this thread): otherwise the software driver gathers the draws of some hundred
+// frames and rasterises them at once in one of them. The first page is typed once untimed, so
+// that compiling the shaders and filling the glyph atlas do not count in the frames either.
 void BM_ScalingTyping(benchmark::State& state) {
     BenchScreen bench;
     if (!OpenMessageScreen(state, bench)) {
@@ -282,18 +288,27 @@ void BM_ScalingTyping(benchmark::State& state) {
     const auto frame = [&] {
         UpdateMessageWindow();
         DrawMessageWindow();
-        renderer.Flush();
+        renderer.Finish();
     };
     int frames = 0;
     for (; frames < 1000 && message.open == 0; ++frames) {
         frame();
     }
+    for (int warm = 0; warm < 100 && !FullyTyped(message.renderer); ++warm) {
+        frame();
+    }
     const int64_t frameLimit = 10 * state.range(0) + 1000;
     int64_t typedFrames = 0;
+    // Each frame's wall time: on a shared machine the median holds where the mean swings.
+    std::vector<double> frameMicroseconds;
     for (auto _ : state) {
         message.renderer.typingPosition = 0;
         for (int64_t f = 0; f < frameLimit && !FullyTyped(message.renderer); ++f) {
+            const auto start = std::chrono::steady_clock::now();
             frame();
+            frameMicroseconds.push_back(
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                    .count());
             ++typedFrames;
         }
         if (!FullyTyped(message.renderer)) {
@@ -306,6 +321,12 @@ void BM_ScalingTyping(benchmark::State& state) {
     state.counters["us_per_frame"] =
         benchmark::Counter(static_cast<double>(typedFrames) * 1e-6,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    if (!frameMicroseconds.empty()) {
+        const auto middle =
+            frameMicroseconds.begin() + static_cast<std::ptrdiff_t>(frameMicroseconds.size() / 2);
+        std::nth_element(frameMicroseconds.begin(), middle, frameMicroseconds.end());
+        state.counters["median_frame_us"] = *middle;
+    }
     CloseMessageScreen();
 }
 BENCHMARK(BM_ScalingTyping)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);

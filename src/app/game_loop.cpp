@@ -178,7 +178,7 @@ bool ResetPass(MapScene& scene, bool& databasesLoaded) {
     transition.FrozenScreenImage = context.screenTransition.FrozenScreenImage;
     context.screenTransition = std::move(transition);
     context.messages = MessageWindowsState();
-    context.messageWindowShown = 0;
+    context.WindowBusy = 0;
     RememberSoundListSizes();
     ReloadVariableDatabase(services);
     ReplaceStateRecords(services);

@@ -68,18 +68,21 @@ bool RequestPlayerTransfer(EventInterpreter& context, const EventCommand& comman
 }
 
 // The option word's transition: 1 fades the captured screen out over the new frames, 2 first
-// fades it out over an empty screen.
+// fades it out over an empty screen. While a message or choice window is open the transfer goes
+// without a transition.
 void StartTransferTransition(const EventCommand& command) {
     if (!HasOptionWord(command)) {
         return;
     }
     const int32_t kind = (command.arguments[5] >> 4) & 0xF;
     ScreenTransitionState& transition = runningGame().screenTransition;
-    if (kind == 2) {
+    const bool windowBusy = runningGame().WindowBusy != 0;
+    // Only a running transition, or the one begun here, ever takes the capture request: one left
+    // with none would keep every frame empty and the player held until some later transition.
+    if (kind == 2 && (!windowBusy || transition.TransitionActive != 0)) {
         transition.CaptureRequest = 1;
     }
-    if ((kind == 1 || kind == 2) && transition.WindowBusy == 0 &&
-        transition.TransitionActive == 0) {
+    if ((kind == 1 || kind == 2) && !windowBusy && transition.TransitionActive == 0) {
         platform::Renderer* renderer = MainRenderer();
         if (renderer != nullptr) {
             CaptureTransitionScreen(transition, *renderer);

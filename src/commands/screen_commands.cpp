@@ -35,7 +35,7 @@ void CaptureWholeScreen(int32_t image) {
 
 CommandResult PrepareTransition() {
     ScreenTransitionState& transition = runningGame().screenTransition;
-    if (transition.WindowBusy != 0 || transition.TransitionActive != 0) {
+    if (runningGame().WindowBusy != 0 || transition.TransitionActive != 0) {
         return CommandResult::Again;
     }
     transition.ScreenHold = 1;
@@ -45,7 +45,8 @@ CommandResult PrepareTransition() {
 
 CommandResult ExecuteTransition() {
     ScreenTransitionState& transition = runningGame().screenTransition;
-    if (transition.ScreenHold == 0 && transition.WindowBusy == 0) {
+    // A message or choice window on screen is not captured: the transition begins without it.
+    if (transition.ScreenHold == 0 && runningGame().WindowBusy == 0) {
         if (transition.TransitionActive != 0) {
             return CommandResult::Again;
         }

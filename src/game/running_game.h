@@ -13,8 +13,9 @@ struct RunningGame {
     GraphicCache graphicCache;
     ScreenTransitionState screenTransition;
     // Set by the text floor while the message or the choice window is on screen: the player then
-    // takes no input. Every reset pass clears it with the windows.
-    uint8_t messageWindowShown = 0;
+    // takes no input, a transfer goes without its transition, preparing a transition waits and a
+    // transition begins without capturing the window. Every reset pass clears it with the windows.
+    uint8_t WindowBusy = 0;
 };
 
 inline LiveRecord<RunningGame> liveRunningGame;

@@ -10,8 +10,6 @@
 struct ScreenTransitionState {
     // While set, frames are updated but not drawn: the last presented picture stays.
     uint8_t ScreenHold = 0;
-    // A message or choice window is open: transitions then start without a capture.
-    uint8_t WindowBusy = 0;
     // The timers count down by the frame step to -10; the remaining frames, one step ahead, drive
     // the drawing.
     int32_t TransitionTimer = 20;

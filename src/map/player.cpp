@@ -425,7 +425,7 @@ void Game_Player::UpdatePlayer(const ActiveGameState& game, bool inputPart, bool
     const int32_t entryY = cellY;
     const auto mayAct = [&] {
         return !UpdateMovingFlag() && !MainInterpreterBusy() && forcedRouteActive == 0 &&
-               runningGame().messageWindowShown == 0 && !TransferOrTransitionPending();
+               runningGame().WindowBusy == 0 && !TransferOrTransitionPending();
     };
     if (inputPart && mayAct()) {
         MoveByInput();

@@ -10,7 +10,6 @@
 #include "shell/shell_state.h"
 #include "text/choice_layout.h"
 #include "text/text_game_values.h"
-#include "text/upcalls.h"
 #include "text/text_state.h"
 #include "text/upcalls.h"
 #include "text/window_target.h"
@@ -131,7 +130,7 @@ void BuildChoices(ChoiceWindow& window, MessageWindowsState& handover, const Tex
 void OpenPendingChoices(ChoiceWindow& window, MessageWindowsState& handover,
                         const TextGameValues& game) {
     window.open = 1;
-    runningGame().messageWindowShown = 1;
+    runningGame().WindowBusy = 1;
     window.shown = 1;
     window.openDelay = 4;
     BuildChoices(window, handover, game);
@@ -302,7 +301,7 @@ void CloseChoiceWindow() {
     handover.choices.ChoiceText.clear();
     handover.choices.ChoiceResultIndent = -1;
     handover.choices.ChoiceWaiter = nullptr;
-    runningGame().messageWindowShown = 0;
+    runningGame().WindowBusy = 0;
     interpreterState().interpreter.CloseChoices = false;
     interpreterState().interpreter.CloseMessage = false;
     handover.ChoicesClosed = handover.ChoicesWithMessage;
@@ -353,7 +352,7 @@ void UpdateChoiceWindow() {
     }
     if (window->shown != 0) {
         window->shown = 0;
-        runningGame().messageWindowShown = 0;
+        runningGame().WindowBusy = 0;
     }
     handover.CurrentChoice = -1;
 }

@@ -40,7 +40,7 @@ void PlaceWindow(MessageWindow& window, const TextGameValues& game) {
 void OpenPendingMessage(MessageWindow& window, MessageWindowsState& handover,
                         const TextGameValues& game) {
     window.open = 1;
-    runningGame().messageWindowShown = 1;
+    runningGame().WindowBusy = 1;
     window.renderer.typingSpeed = game.messageSpeed;
     window.renderer.laidOutText.clear();
     window.renderer.text = handover.message.MessageText;
@@ -172,7 +172,7 @@ void CloseMessageWindow() {
     handover.message.MessageText.clear();
     handover.message.MessageSource = -1;
     handover.message.MessageWaiter = nullptr;
-    runningGame().messageWindowShown = 0;
+    runningGame().WindowBusy = 0;
     handover.ChoicesWithMessage = 0;
     handover.ChoicesClosed = 0;
 }
@@ -203,7 +203,7 @@ void UpdateMessageWindow() {
         OpenPendingMessage(*window, handover, game);
     } else if (window->placed == 1) {
         window->placed = 0;
-        runningGame().messageWindowShown = 0;
+        runningGame().WindowBusy = 0;
     }
 }
 

@@ -1,9 +1,13 @@
 #include "interpreter/command_dispatcher.h"
 #include "map/autotile_shape.h"
-#include "map/map_test.h"
+#include "map/map_draw_fixture.h"
 #include "normal_variables.h"
+#include "picture/screen_transition.h"
 #include "save/game_map_save.h"
 #include "save/save_bytes.h"
+#include "text/choice_window.h"
+#include "text/message_window.h"
+#include "text/text_state.h"
 
 #include <climits>
 
@@ -81,7 +85,7 @@ TEST_F(MapCommandsTest, CharacterTransfersPlaceTheCharacterOnThisMap) {
     EXPECT_EQ(Reports(), 0u) << "a missing character or a reference of -1000 does nothing";
 }
 
-TEST_F(MapCommandsTest, TransfersStartTheirTransitionUnlessAWindowIsOpen) {
+TEST_F(MapCommandsTest, TransfersStartTheirTransition) {
     ScreenTransitionState& transition = ctx().screenTransition;
     transition.TransitionDuration = 12;
     EventInterpreter context;
@@ -97,13 +101,7 @@ TEST_F(MapCommandsTest, TransfersStartTheirTransitionUnlessAWindowIsOpen) {
 
     transition.TransitionActive = 0;
     transition.TransitionLength = -1;
-    transition.WindowBusy = 1;
-    EXPECT_TRUE(Run(Command(130, {-1, 3, 4, 5, 0x10}), context));
-    EXPECT_EQ(transition.TransitionActive, 0)
-        << "an open window takes the transfer without a transition";
-
     ctx().mapFrame.TransferPending = 0;
-    transition.WindowBusy = 0;
     EXPECT_TRUE(Run(Command(130, {-2, 1, 1, 0, 0x21}), context)) << "a character move, too";
     EXPECT_EQ(transition.CaptureRequest, 1);
     EXPECT_EQ(transition.TransitionActive, 1);
@@ -129,9 +127,6 @@ TEST_F(MapCommandsTest, TransitionCommandsCaptureAndBeginOnce) {
     EXPECT_EQ(transition.TransitionWaitFlag, 1);
     EXPECT_EQ(transition.PlainFade, 1);
 
-    transition.WindowBusy = 1;
-    EXPECT_FALSE(Run(Command(161, {}), context)) << "prepare waits for the window";
-    transition.WindowBusy = 0;
     EXPECT_TRUE(Run(Command(161, {}), context));
     EXPECT_EQ(transition.ScreenHold, 1) << "the captured screen stays until the transition begins";
 
@@ -145,6 +140,139 @@ TEST_F(MapCommandsTest, TransitionCommandsCaptureAndBeginOnce) {
     EXPECT_TRUE(Run(Command(162, {}), context)) << "captures by itself without a prepare";
     EXPECT_EQ(transition.TransitionActive, 1);
     EXPECT_EQ(transition.ScreenHold, 0);
+}
+
+// The transition commands beside a message or choice window that the text floor opened from its
+// command, on the real renderer: the old screen image starts blue and the game screen shows red,
+// so a capture shows as a red old screen.
+class TransitionBesideAWindowTest : public MapDrawTest {
+protected:
+    static constexpr Pixel kBefore = Rgb(0, 0, 255);
+    static constexpr Pixel kOnScreen = Rgb(255, 0, 0);
+
+    void SetUp() override {
+        MapDrawTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        ctx().messageWindow = &message;
+        ctx().choiceWindow = &choice;
+        MakeTransitionScreens(Transition(), *renderer);
+        StartOver();
+    }
+    void TearDown() override {
+        ctx().messageWindow = nullptr;
+        ctx().choiceWindow = nullptr;
+        MapDrawTest::TearDown();
+    }
+
+    static ScreenTransitionState& Transition() { return ctx().screenTransition; }
+
+    // No transition, a blue old screen and a red game screen.
+    void StartOver() {
+        Transition().TransitionActive = 0;
+        Transition().ScreenHold = 0;
+        Transition().CaptureRequest = 0;
+        screen->ClearDrawTarget({kBefore[0], kBefore[1], kBefore[2]});
+        CaptureTransitionScreen(Transition(), *renderer);
+        screen->ClearDrawTarget({kOnScreen[0], kOnScreen[1], kOnScreen[2]});
+    }
+
+    // One command run as common event 1; the dispatcher's answer.
+    bool Run(EventCommand command) {
+        list = CommandList({std::move(command)});
+        runner = ContextRunning(list, 1);
+        ctx().interpreterRun.CommandCount = 0;
+        return ExecuteEventCommands(runner);
+    }
+
+    // The message or choice command run by an event of its own, then frames of the windows in the
+    // frame update's order until the window is up.
+    void OpenWindowOf(EventCommand command) {
+        speakerList = CommandList({std::move(command)});
+        speaker = ContextRunning(speakerList, 2);
+        ctx().interpreterRun.CommandCount = 0;
+        RunEventInterpreter(speaker);
+        ASSERT_TRUE(speaker.WindowWait);
+        for (int32_t frame = 0; frame < 10 && message.open == 0 && choice.open == 0; ++frame) {
+            WindowFrame(false);
+        }
+        ASSERT_TRUE(message.open != 0 || choice.open != 0);
+    }
+    // Decide pressed every frame until the speaker is released.
+    void CloseWindow() {
+        for (int32_t frame = 0; frame < 60 && speaker.WindowWait; ++frame) {
+            WindowFrame(true);
+        }
+        ASSERT_FALSE(speaker.WindowWait);
+        WindowFrame(false);
+    }
+    static void WindowFrame(bool decide) {
+        ctx().input.decideNew = decide ? 1 : 0;
+        UpdateChoiceWindow();
+        UpdateMessageWindow();
+    }
+
+    // The old screen image's pixel, drawn alone.
+    Pixel OldScreen() {
+        renderer->SetDrawTarget(platform::BackScreen);
+        renderer->SetBlendMode(platform::BlendMode::None, 255);
+        screen->ClearDrawTarget();
+        renderer->DrawImage(0, 0, Transition().OldScreenImage, false);
+        const Pixel pixel = screen->ReadPixels().At(5, 5);
+        screen->ClearDrawTarget({kOnScreen[0], kOnScreen[1], kOnScreen[2]});
+        return pixel;
+    }
+
+    MessageWindow message;
+    ChoiceWindow choice;
+    std::vector<EventCommand> list;
+    std::vector<EventCommand> speakerList;
+    EventInterpreter runner;
+    EventInterpreter speaker;
+};
+
+TEST_F(TransitionBesideAWindowTest, ATransferGoesWithoutItsTransitionWhileAMessageIsOpen) {
+    for (const int32_t option : {0x10, 0x20}) {
+        SCOPED_TRACE(option);
+        StartOver();
+        ctx().mapFrame.TransferPending = 0;
+        OpenWindowOf(Command(101, {}, 0, {"Hello"}));
+        EXPECT_TRUE(Run(Command(130, {-1, 3, 4, 5, option})));
+        EXPECT_EQ(ctx().mapFrame.TransferPending, 1);
+        EXPECT_EQ(Transition().TransitionActive, 0);
+        // No transition would ever take it: the frames would stay empty and the player held.
+        EXPECT_EQ(Transition().CaptureRequest, 0) << "no capture is left waiting";
+        EXPECT_TRUE(Near(OldScreen(), kBefore)) << "the window is not captured";
+
+        CloseWindow();
+        ctx().mapFrame.TransferPending = 0;
+        EXPECT_TRUE(Run(Command(130, {-1, 3, 4, 5, option})));
+        EXPECT_EQ(Transition().TransitionActive, 1) << "with the window closed the transition runs";
+        EXPECT_EQ(Transition().CaptureRequest, option == 0x20 ? 1 : 0);
+        EXPECT_TRUE(Near(OldScreen(), kOnScreen));
+    }
+}
+
+TEST_F(TransitionBesideAWindowTest, PrepareWaitsForTheWindowAndExecuteBeginsWithoutACapture) {
+    const std::vector<EventCommand> openers = {
+        Command(101, {}, 0, {"Hello"}),
+        Command(102, {2}, 0, {"yes", "no"}),
+    };
+    for (const EventCommand& opener : openers) {
+        SCOPED_TRACE(opener.arguments[0]);
+        StartOver();
+        OpenWindowOf(opener);
+        EXPECT_FALSE(Run(Command(161, {}))) << "prepare waits for the window to close";
+        EXPECT_EQ(Transition().ScreenHold, 0);
+        EXPECT_TRUE(Run(Command(162, {}))) << "execute goes on without a capture";
+        EXPECT_EQ(Transition().TransitionActive, 1);
+        EXPECT_TRUE(Near(OldScreen(), kBefore)) << "the window is not captured";
+
+        Transition().TransitionActive = 0;
+        CloseWindow();
+        EXPECT_TRUE(Run(Command(161, {})));
+        EXPECT_EQ(Transition().ScreenHold, 1);
+        EXPECT_TRUE(Near(OldScreen(), kOnScreen)) << "prepare captures once the window is gone";
+    }
 }
 
 TEST_F(MapCommandsTest, EraseEventFadesOtherEventsAndEndsItsOwn) {

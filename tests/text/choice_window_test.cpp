@@ -25,7 +25,7 @@ TEST_F(ChoiceWindowTest, OpensAfterItsDelayAndHandsTheDecidedChoiceOver) {
     HandChoices("a\nb\nc\n", 3);
     Frame();
     EXPECT_EQ(choice.open, 1);
-    EXPECT_EQ(runningGame().messageWindowShown, 1);
+    EXPECT_EQ(runningGame().WindowBusy, 1);
     EXPECT_EQ(choice.height, 72);
     EXPECT_EQ(choice.width, 10);
     Frames(4);

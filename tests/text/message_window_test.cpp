@@ -19,7 +19,7 @@ TEST_F(MessageWindowTest, TypesFourUnitsAFrameAfterTheOpenDelay) {
     EXPECT_EQ(DrawnText().substr(0, 4), "abcd");
     EXPECT_EQ(handover().MessageFullyShown, 1);
     EXPECT_EQ(message.cursorVisible, 1);
-    EXPECT_EQ(runningGame().messageWindowShown, 1);
+    EXPECT_EQ(runningGame().WindowBusy, 1);
 }
 
 TEST_F(MessageWindowTest, TheSnapshotDelayHoldsNewerData) {
@@ -56,7 +56,7 @@ TEST_F(MessageWindowTest, DecideClosesOnlyOnceFullyTypedAndReleasesTheWaiter) {
     EXPECT_FALSE(waiter.WindowWait);
     EXPECT_TRUE(handover().message.MessageText.empty());
     EXPECT_EQ(handover().message.MessageSource, -1);
-    EXPECT_EQ(runningGame().messageWindowShown, 0);
+    EXPECT_EQ(runningGame().WindowBusy, 0);
 }
 
 TEST_F(MessageWindowTest, ATextTypedOutStaysWhileNothingIsPressed) {
