@@ -101,7 +101,7 @@ CommandResult ChangeScreenTone(EventInterpreter& context, EventCommand& command)
 }
 
 CommandResult SetLiveScene(int32_t live) {
-    runningGame().activeGameState.screen.LiveScene = live;
+    runningGame().activeGameState.screen.MapDisplayOn = live;
     if (live == 0) {
         CaptureWholeScreen(runningGame().screenTransition.FrozenScreenImage);
     }

@@ -91,7 +91,8 @@ struct ScreenEffectSettings {
     std::array<int16_t, 3> FlashColour{};
     int16_t FlashTimeLeft = -1;
     int16_t FlashDuration = -1;
-    // 1: the frame draws the map scene; 0: the frozen screen in its place.
+    // 1: the frame draws the map scene; 0: the frozen screen in its place (the freeze command
+    // sets 0, the unfreeze command 1).
     int32_t MapDisplayOn = 1;
     // The transition setting last made: System DB type 11 entry (-1 plain fade), duration and
     // wait flag, handed to SetTransitionImage by the command and by loading a save.
@@ -114,8 +115,6 @@ struct ScreenEffectSettings {
     int32_t MapCapturedThisFrame = 0;
     // While the screen mask exists: the tile drawer switches the mask off for -1 and 0, on for 1.
     int32_t EffectSwitch = 0;
-    // The live scene is shown (1) or the freeze image (0; commands 177, 178).
-    int32_t LiveScene = 1;
 };
 
 // The panorama behind the map and the fog over it.

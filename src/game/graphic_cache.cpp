@@ -39,8 +39,7 @@ void ReportMissing(const std::string& name) {
             u"ファイル読み込みエラー　※このままプレイを続行すると強制終了の恐れがあります"));
 }
 
-// A file that was read but holds no image the renderer can make. (Not an access error: the file
-// was read, and no run-as-administrator advice helps with its contents.)
+// The divided loader's report of a file that was read but holds no image.
 void ReportUnreadableImage(const std::string& name) {
     ReportError(
         true,
@@ -55,7 +54,10 @@ void ReportUndecodable(const std::string& name) {
                     "");
         return;
     }
-    ReportUnreadableImage(name);
+    ReportError(true, GetCatalogText(u"【アクセスエラー】ファイルにアクセスできませんでした。 "),
+                GetCatalogText(u"WindowsVistaの場合「管理者として実行」でゲームを起動することで問題"
+                               u"が解消されます。"),
+                name);
 }
 
 // Appends the cells of the image to the list, as views of it.

@@ -102,9 +102,21 @@ void DeleteHandles(const std::vector<int32_t>& cells, int32_t image) {
     renderer->DeleteHandle(image);
 }
 
+// The captures belong to the game's record, which keeps them until it is replaced: an entry made
+// from one deletes only its own cells.
+bool IsHeldCapture(int32_t image) {
+    const ScreenEffectSettings& screen = runningGame().activeGameState.screen;
+    return image > 0 && (image == screen.MapCapture || image == screen.FullCapture);
+}
+
+void DeleteEntryHandles(size_t i) {
+    const PictureImageCache& cache = Cache();
+    DeleteHandles(cache.cells[i], IsHeldCapture(cache.images[i]) ? -1 : cache.images[i]);
+}
+
 void RemoveEntry(size_t i) {
     PictureImageCache& cache = Cache();
-    DeleteHandles(cache.cells[i], cache.images[i]);
+    DeleteEntryHandles(i);
     const auto at = [i](auto& column) {
         column.erase(column.begin() + static_cast<std::ptrdiff_t>(i));
     };
@@ -368,7 +380,7 @@ void ReleaseUnusedPictureImages() {
 void ClearPictureImageCache() {
     PictureImageCache& cache = Cache();
     for (size_t i = 0; i < cache.names.size(); ++i) {
-        DeleteHandles(cache.cells[i], cache.images[i]);
+        DeleteEntryHandles(i);
     }
     cache = PictureImageCache();
 }

@@ -138,12 +138,12 @@ TEST_F(GraphicCacheTest, FailuresReportWithTheirMessagesAndAddNothing) {
     damaged.resize(damaged.size() / 2);
     WriteBytes("bad.png", damaged);
     EXPECT_FALSE(LoadGraphic(Cache(), *renderer, 1, 1, 0, "bad.png"));
-    // Said as a file that could not be read right, not as an access error with Windows advice.
-    EXPECT_EQ(
-        TakeReport(),
-        Report(FormatText(GetCatalogText(u"【ERROR】 ファイル[ %s ]が正常に読み込めませんでした。"),
-                          "bad.png"),
-               "", FormatEventLocation()));
+    // Any other file that gives no image is the access error, its name on the third line.
+    EXPECT_EQ(TakeReport(),
+              Report(GetCatalogText(u"【アクセスエラー】ファイルにアクセスできませんでした。 "),
+                     GetCatalogText(u"WindowsVistaの場合「管理者として実行」でゲームを起動すること"
+                                    u"で問題が解消されます。"),
+                     "bad.png"));
     EXPECT_TRUE(Cache().nameIndex.empty());
     EXPECT_TRUE(Cache().handleLists.empty());
 }

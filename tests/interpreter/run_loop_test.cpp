@@ -542,9 +542,9 @@ TEST_F(RunLoopTest, FlagCommandsSetTheirFlagsAndReturnToTitleEndsTheEvent) {
     run(Command(105));
     EXPECT_TRUE(c.interpreter.CloseMessage);
     run(Command(177));
-    EXPECT_EQ(c.activeGameState.screen.LiveScene, 0);
+    EXPECT_EQ(c.activeGameState.screen.MapDisplayOn, 0) << "the frame shows the still image";
     run(Command(178));
-    EXPECT_EQ(c.activeGameState.screen.LiveScene, 1);
+    EXPECT_EQ(c.activeGameState.screen.MapDisplayOn, 1);
     run(Command(231));
     EXPECT_EQ(c.activeGameState.party.MoveDuringEvents, 0);
     run(Command(230));

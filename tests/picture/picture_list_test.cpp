@@ -1,6 +1,7 @@
 #include "catalog/format_text.h"
 #include "picture/picture_image_cache.h"
 #include "picture/picture_list_fixture.h"
+#include "picture/screen_effects.h"
 
 namespace {
 
@@ -257,6 +258,30 @@ TEST_F(PictureListUpdateTest, ReleasingOneFileReloadsEveryLetterCase) {
     EXPECT_EQ(ctx().pictureImageCache.names.size(), 2u) << "both loaded again";
     EXPECT_NE(Find(1)->image, before);
     EXPECT_GT(Find(2)->image, 0);
+}
+
+TEST_F(PictureListUpdateTest, TheMapCaptureOutlivesThePicturesThatShowedIt) {
+    renderer->SetDrawTarget(platform::BackScreen);
+    renderer->ClearDrawTarget({40, 80, 120});
+    ActiveGameState& state = ctx().activeGameState;
+    ASSERT_EQ(CaptureScreen(state, *renderer, 1), 1);
+    const int32_t capture = state.screen.MapCapture;
+    ShowImage(1, "<MAP_SCREENSHOT>");
+    ASSERT_EQ(Find(1)->image, capture);
+
+    ErasePicture(*Find(1), 0, 0, 0x1000000);
+    UpdatePictures();
+    UpdatePictures();
+    EXPECT_TRUE(Pictures().empty());
+    EXPECT_TRUE(ctx().pictureImageCache.names.empty()) << "the entry goes with its last picture";
+
+    // The map capture is taken once per game record: a later picture shows the same capture.
+    ShowImage(2, "<MAP_SCREENSHOT>");
+    EXPECT_EQ(TakeReport(), "");
+    ASSERT_FALSE(Find(2)->erased);
+    EXPECT_EQ(Find(2)->image, capture);
+    EXPECT_EQ(Find(2)->imageWidth, kWidth);
+    EXPECT_EQ(PixelOf(Find(2)->image, 5, 5), Rgb(40, 80, 120));
 }
 
 TEST(PictureMovieVolumeTest, CubicCurveOfTheHeardPercent) {
