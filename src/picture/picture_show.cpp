@@ -265,7 +265,8 @@ void ShowPicture(Picture& picture, const PictureShowValues& values, int32_t show
         PlayPictureMovie(picture.image);
     }
     KeepFileNames(picture, name, true);
-    RestartPictureTransition(picture, TransitionForm::Show);
+    RestartPictureTransition(picture,
+                             picture.byCorners ? TransitionForm::Corners : TransitionForm::Show);
 
     picture.fromAnchor = picture.anchor;
     if (!picture.byCorners) {

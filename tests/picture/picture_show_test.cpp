@@ -276,6 +276,27 @@ TEST_F(PictureShowTest, CornerPlacement) {
     EXPECT_EQ(Find(1)->fromY, 100.0);
 }
 
+// A show of the same file on a quad half-way through a move starts from the quad shown now.
+TEST_F(PictureShowTest, ShowingTheSameFileOnAMovingQuadSettlesItsCorners) {
+    WriteSolid("Quad.png", 10, 10);
+    PictureCornerShowValues corners;
+    corners.cornerX = {0, 100, 0, 100};
+    corners.cornerY = {0, 0, 50, 50};
+    ShowPictureRangeByCorners(1, 1, "Quad.png", corners);
+    PictureCornerMoveValues move;
+    move.cornerX = {100, 200, 100, 200};
+    move.cornerY = {100, 100, 150, 150};
+    move.durationFrames = 20;
+    MovePictureByCorners(*Find(1), move);
+    Frames(9); // with the show's own frame step, half of the move has run
+    PictureShowValues values = Image();
+    values.durationFrames = 10;
+    ShowImage(1, "Quad.png", values);
+    EXPECT_TRUE(Find(1)->byCorners);
+    EXPECT_EQ(Find(1)->fromCornerX, (std::array<double, 4>{50, 150, 50, 150}));
+    EXPECT_EQ(Find(1)->fromCornerY, (std::array<double, 4>{50, 50, 100, 100}));
+}
+
 TEST_F(PictureShowTest, MovingByCornersStartsFromTheRectangleShownByItsAnchor) {
     WriteSolid("Box.png", 40, 20);
     for (const auto& [anchor, top, bottom] :
