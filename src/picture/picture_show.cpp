@@ -265,7 +265,8 @@ void ShowPicture(Picture& picture, const PictureShowValues& values, int32_t show
         PlayPictureMovie(picture.image);
     }
     KeepFileNames(picture, name, true);
-    RestartPictureTransition(picture, TransitionForm::Show);
+    RestartPictureTransition(picture,
+                             picture.byCorners ? TransitionForm::Corners : TransitionForm::Show);
 
     picture.fromAnchor = picture.anchor;
     if (!picture.byCorners) {
@@ -375,10 +376,9 @@ void ShowPictureByCorners(Picture& picture, const PictureCornerShowValues& value
     RestartPictureTransition(picture, TransitionForm::Corners);
     picture.fromAnchor = picture.anchor;
     for (size_t i = 0; i < 4; ++i) {
-        picture.cornerX[i] =
-            values.relative != 0 ? picture.fromCornerX[i] + values.cornerX[i] : givenX[i];
-        picture.cornerY[i] =
-            values.relative != 0 ? picture.fromCornerY[i] + values.cornerY[i] : givenY[i];
+        // A relative offset keeps the map-following shift of the given corners.
+        picture.cornerX[i] = values.relative != 0 ? picture.fromCornerX[i] + givenX[i] : givenX[i];
+        picture.cornerY[i] = values.relative != 0 ? picture.fromCornerY[i] + givenY[i] : givenY[i];
     }
     if (picture.previousImage != 0) {
         ConvertAnchor(picture, values.anchor);

@@ -276,6 +276,54 @@ TEST_F(PictureShowTest, CornerPlacement) {
     EXPECT_EQ(Find(1)->fromY, 100.0);
 }
 
+// A show of the same file on a quad half-way through a move starts from the quad shown now.
+TEST_F(PictureShowTest, ShowingTheSameFileOnAMovingQuadSettlesItsCorners) {
+    WriteSolid("Quad.png", 10, 10);
+    PictureCornerShowValues corners;
+    corners.cornerX = {0, 100, 0, 100};
+    corners.cornerY = {0, 0, 50, 50};
+    ShowPictureRangeByCorners(1, 1, "Quad.png", corners);
+    PictureCornerMoveValues move;
+    move.cornerX = {100, 200, 100, 200};
+    move.cornerY = {100, 100, 150, 150};
+    move.durationFrames = 20;
+    MovePictureByCorners(*Find(1), move);
+    Frames(9); // with the show's own frame step, half of the move has run
+    PictureShowValues values = Image();
+    values.durationFrames = 10;
+    ShowImage(1, "Quad.png", values);
+    EXPECT_TRUE(Find(1)->byCorners);
+    EXPECT_EQ(Find(1)->fromCornerX, (std::array<double, 4>{50, 150, 50, 150}));
+    EXPECT_EQ(Find(1)->fromCornerY, (std::array<double, 4>{50, 50, 100, 100}));
+}
+
+// Relative corners shown on a picture that starts following the map keep the camera's shift,
+// as a relative show by position does.
+TEST_F(PictureShowTest, RelativeCornersTakeTheMapShift) {
+    WriteSolid("Quad.png", 10, 10);
+    PictureCornerShowValues corners;
+    corners.cornerX = {0, 100, 0, 100};
+    corners.cornerY = {0, 0, 50, 50};
+    ShowPictureRangeByCorners(1, 1, "Quad.png", corners);
+    ctx().gameMap.CameraX = 400; // 100 pixels
+    ctx().gameMap.CameraY = 80;  // 20 pixels
+    PictureCornerShowValues offset;
+    offset.cornerX = {5, 5, 5, 5};
+    offset.cornerY = {1, 1, 1, 1};
+    offset.options = PictureFollowsMapOption;
+    offset.relative = 1;
+    ShowPictureRangeByCorners(1, 1, "Quad.png", offset);
+    EXPECT_TRUE(Find(1)->followsMap);
+    EXPECT_EQ(Find(1)->cornerX, (std::array<double, 4>{105, 205, 105, 205}));
+    EXPECT_EQ(Find(1)->cornerY, (std::array<double, 4>{21, 21, 71, 71}));
+
+    offset.options = 0;
+    ShowPictureRangeByCorners(1, 1, "Quad.png", offset);
+    EXPECT_FALSE(Find(1)->followsMap);
+    EXPECT_EQ(Find(1)->cornerX, (std::array<double, 4>{10, 110, 10, 110})) << "back on the screen";
+    EXPECT_EQ(Find(1)->cornerY, (std::array<double, 4>{2, 2, 52, 52}));
+}
+
 TEST_F(PictureShowTest, MovingByCornersStartsFromTheRectangleShownByItsAnchor) {
     WriteSolid("Box.png", 40, 20);
     for (const auto& [anchor, top, bottom] :
