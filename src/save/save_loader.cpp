@@ -118,6 +118,15 @@ void ResetLiveRecords() {
     saveStream().databaseTarget = false;
 }
 
+// A character's shadow number is the first byte of its add-on list.
+void SetShadowNumber(Game_Character& character, uint8_t shadow) {
+    if (character.addonBytes.empty()) {
+        character.addonBytes.push_back(shadow);
+    } else {
+        character.addonBytes[0] = shadow;
+    }
+}
+
 void ApplyFrameSkip() {
     ActiveGameState& state = runningGame().activeGameState;
     state.time.FrameSkipMode = std::clamp(state.time.FrameSkipMode, 0, 2);
@@ -181,6 +190,7 @@ bool ReadBodyIntoLiveGame() {
 
     RestoreInputPermissionsFromState(state, shellState().input);
     mapState().gameMap.EventRefreshRequest = true;
+    SetShadowNumber(mapState().player, static_cast<uint8_t>(state.party.PlayerAddOnGraphic));
     ApplySceneAfterLoad();
     // The font faces the game had chosen; a copy, since each call records its request again.
     const std::array<std::string, 5> fontNames = state.fonts.FontSlotNames;

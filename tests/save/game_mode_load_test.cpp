@@ -176,6 +176,19 @@ TEST_F(LoadedGameTest, FontFacesComeBackAndTheStatusLineIsResetOutsideTestPlay) 
     EXPECT_EQ(shutdowns, 0);
 }
 
+// The player's shadow number comes from the low byte of the number the loaded state keeps for
+// it, as soon as the load ends: the saved player part does not carry it.
+TEST_F(LoadedGameTest, ThePlayersShadowComesFromTheLoadedState) {
+    ctx().activeGameState.party.PlayerAddOnGraphic = 0x0105;
+    ctx().player.addonBytes = {9};
+    ASSERT_TRUE(SaveGame(1, "Save/SaveData"));
+    ctx().activeGameState.party.PlayerAddOnGraphic = 3;
+    ASSERT_TRUE(LoadSaveFileForTest(1, true, false)) << ctx().appState.ErrorText;
+    EXPECT_EQ(ctx().activeGameState.party.PlayerAddOnGraphic, 0x0105);
+    ASSERT_FALSE(ctx().player.addonBytes.empty());
+    EXPECT_EQ(ctx().player.addonBytes[0], 5);
+}
+
 // Loading releases every image of the game it leaves, as the reset pass does: loading again and
 // again, each time after the game made its captures and filters anew, holds as many images as
 // the first time.
