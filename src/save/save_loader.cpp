@@ -9,6 +9,7 @@
 #include "data/game_data.h"
 #include "game/running_game.h"
 #include "interpreter/event_compiler.h"
+#include "interpreter/event_interpreter.h"
 #include "interpreter/interpreter_state.h"
 #include "map/map_state.h"
 #include "picture/picture_state.h"
@@ -116,6 +117,25 @@ void ResetLiveRecords() {
     ClearPictureList(true);
     gameData().VariableDatabase = DatabaseOfKind(VariableDatabaseKind);
     saveStream().databaseTarget = false;
+}
+
+// The map events and the parallel common-event entries go, each running context taken down first:
+// a text entry it has open ends and a window that waits for it lets go of it.
+void RemoveLiveMapEvents() {
+    GameMap& map = mapState().gameMap;
+    for (Game_Event& event : map.events) {
+        for (EventInterpreter& context : event.parallelInterpreters) {
+            DestroyEventInterpreter(context);
+        }
+    }
+    for (ParallelCommonEntry& entry : map.parallelCommonEvents) {
+        for (EventInterpreter& context : entry.contexts) {
+            DestroyEventInterpreter(context);
+        }
+    }
+    map.eventGrid.Close();
+    map.events.clear();
+    map.parallelCommonEvents.clear();
 }
 
 // A character's shadow number is the first byte of its add-on list.
@@ -297,9 +317,7 @@ bool LoadSaveFile(int32_t slot, bool loadIntoGame, bool startReplay, const std::
     manager.missing[cacheName] = false;
 
     if (loadIntoGame) {
-        mapState().gameMap.eventGrid.Close();
-        mapState().gameMap.events.clear();
-        mapState().gameMap.parallelCommonEvents.clear();
+        RemoveLiveMapEvents();
     }
     ResetSaveRecordParts(SaveRecordFor(cacheName));
     SaveRecordFor(cacheName).state.SavePresent = 0;

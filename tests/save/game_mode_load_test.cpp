@@ -80,6 +80,23 @@ TEST_F(GameModeLoadTest, MapEventsGoBeforeTheFileIsChecked) {
     EXPECT_EQ(shutdowns, 0);
 }
 
+// The map events and parallel common events go with their running contexts taken down, so the
+// windows let go of a context that waited in them before it is gone.
+TEST_F(GameModeLoadTest, MapEventContextsAreTakenDownBeforeTheyGo) {
+    ctx().gameMap.events.resize(1);
+    EventInterpreter& eventContext = ctx().gameMap.events[0].parallelInterpreters.emplace_back();
+    ParallelCommonEntry& entry = ctx().gameMap.parallelCommonEvents.emplace_back();
+    EventInterpreter& commonContext = entry.contexts.emplace_back();
+    ctx().messages.message.MessageWaiter = &eventContext;
+    ctx().messages.choices.ChoiceWaiter = &commonContext;
+    PutSave(2, Body({}, "Another"));
+    EXPECT_FALSE(LoadSaveFileForTest(2, true, false));
+    EXPECT_TRUE(ctx().gameMap.events.empty());
+    EXPECT_TRUE(ctx().gameMap.parallelCommonEvents.empty());
+    EXPECT_EQ(ctx().messages.message.MessageWaiter, nullptr);
+    EXPECT_EQ(ctx().messages.choices.ChoiceWaiter, nullptr);
+}
+
 } // namespace
 
 namespace {
