@@ -9,6 +9,7 @@
 #include "data/game_data.h"
 #include "game/running_game.h"
 #include "interpreter/event_compiler.h"
+#include "interpreter/event_interpreter.h"
 #include "interpreter/interpreter_state.h"
 #include "map/map_state.h"
 #include "picture/picture_state.h"
@@ -118,6 +119,34 @@ void ResetLiveRecords() {
     saveStream().databaseTarget = false;
 }
 
+// The map events and the parallel common-event entries go, each running context taken down first:
+// a text entry it has open ends and a window that waits for it lets go of it.
+void RemoveLiveMapEvents() {
+    GameMap& map = mapState().gameMap;
+    for (Game_Event& event : map.events) {
+        for (EventInterpreter& context : event.parallelInterpreters) {
+            DestroyEventInterpreter(context);
+        }
+    }
+    for (ParallelCommonEntry& entry : map.parallelCommonEvents) {
+        for (EventInterpreter& context : entry.contexts) {
+            DestroyEventInterpreter(context);
+        }
+    }
+    map.eventGrid.Close();
+    map.events.clear();
+    map.parallelCommonEvents.clear();
+}
+
+// A character's shadow number is the first byte of its add-on list.
+void SetShadowNumber(Game_Character& character, uint8_t shadow) {
+    if (character.addonBytes.empty()) {
+        character.addonBytes.push_back(shadow);
+    } else {
+        character.addonBytes[0] = shadow;
+    }
+}
+
 void ApplyFrameSkip() {
     ActiveGameState& state = runningGame().activeGameState;
     state.time.FrameSkipMode = std::clamp(state.time.FrameSkipMode, 0, 2);
@@ -181,6 +210,7 @@ bool ReadBodyIntoLiveGame() {
 
     RestoreInputPermissionsFromState(state, shellState().input);
     mapState().gameMap.EventRefreshRequest = true;
+    SetShadowNumber(mapState().player, static_cast<uint8_t>(state.party.PlayerAddOnGraphic));
     ApplySceneAfterLoad();
     // The font faces the game had chosen; a copy, since each call records its request again.
     const std::array<std::string, 5> fontNames = state.fonts.FontSlotNames;
@@ -287,9 +317,7 @@ bool LoadSaveFile(int32_t slot, bool loadIntoGame, bool startReplay, const std::
     manager.missing[cacheName] = false;
 
     if (loadIntoGame) {
-        mapState().gameMap.eventGrid.Close();
-        mapState().gameMap.events.clear();
-        mapState().gameMap.parallelCommonEvents.clear();
+        RemoveLiveMapEvents();
     }
     ResetSaveRecordParts(SaveRecordFor(cacheName));
     SaveRecordFor(cacheName).state.SavePresent = 0;

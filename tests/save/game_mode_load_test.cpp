@@ -80,6 +80,23 @@ TEST_F(GameModeLoadTest, MapEventsGoBeforeTheFileIsChecked) {
     EXPECT_EQ(shutdowns, 0);
 }
 
+// The map events and parallel common events go with their running contexts taken down, so the
+// windows let go of a context that waited in them before it is gone.
+TEST_F(GameModeLoadTest, MapEventContextsAreTakenDownBeforeTheyGo) {
+    ctx().gameMap.events.resize(1);
+    EventInterpreter& eventContext = ctx().gameMap.events[0].parallelInterpreters.emplace_back();
+    ParallelCommonEntry& entry = ctx().gameMap.parallelCommonEvents.emplace_back();
+    EventInterpreter& commonContext = entry.contexts.emplace_back();
+    ctx().messages.message.MessageWaiter = &eventContext;
+    ctx().messages.choices.ChoiceWaiter = &commonContext;
+    PutSave(2, Body({}, "Another"));
+    EXPECT_FALSE(LoadSaveFileForTest(2, true, false));
+    EXPECT_TRUE(ctx().gameMap.events.empty());
+    EXPECT_TRUE(ctx().gameMap.parallelCommonEvents.empty());
+    EXPECT_EQ(ctx().messages.message.MessageWaiter, nullptr);
+    EXPECT_EQ(ctx().messages.choices.ChoiceWaiter, nullptr);
+}
+
 } // namespace
 
 namespace {
@@ -174,6 +191,19 @@ TEST_F(LoadedGameTest, FontFacesComeBackAndTheStatusLineIsResetOutsideTestPlay) 
         EXPECT_EQ(ctx().appState.InfoDisplayMode, testPlay ? 1 : -10);
     }
     EXPECT_EQ(shutdowns, 0);
+}
+
+// The player's shadow number comes from the low byte of the number the loaded state keeps for
+// it, as soon as the load ends: the saved player part does not carry it.
+TEST_F(LoadedGameTest, ThePlayersShadowComesFromTheLoadedState) {
+    ctx().activeGameState.party.PlayerAddOnGraphic = 0x0105;
+    ctx().player.addonBytes = {9};
+    ASSERT_TRUE(SaveGame(1, "Save/SaveData"));
+    ctx().activeGameState.party.PlayerAddOnGraphic = 3;
+    ASSERT_TRUE(LoadSaveFileForTest(1, true, false)) << ctx().appState.ErrorText;
+    EXPECT_EQ(ctx().activeGameState.party.PlayerAddOnGraphic, 0x0105);
+    ASSERT_FALSE(ctx().player.addonBytes.empty());
+    EXPECT_EQ(ctx().player.addonBytes[0], 5);
 }
 
 // Loading releases every image of the game it leaves, as the reset pass does: loading again and
