@@ -12,6 +12,10 @@ namespace platform {
 // go to standard error instead.
 void ShowMessageBox(const std::string& caption, const std::string& text);
 
+// True in a headless run (ZEFT_MESSAGE_BOXES=stderr): nobody is there to close a box or answer a
+// report, so both go to standard error.
+bool MessageBoxesGoToStandardError();
+
 using MessageBoxRecorder = std::function<void(const std::string& caption, const std::string& text)>;
 
 // For tests: while a recorder is set, ShowMessageBox hands each box to it and shows nothing.
