@@ -305,8 +305,10 @@ std::string FirstBox(const std::vector<std::string>& boxes) {
     return boxes.empty() ? std::string() : ": " + boxes.front();
 }
 
+// What start-up set up goes with the row: the next row finds the file layer unconfined.
 void ShutDown() {
     platform::SetMessageBoxRecorder({});
+    ResetFileLayer();
     ResetContext();
 }
 

@@ -29,6 +29,7 @@
 #include "platform/os/log.h"
 #include "platform/os/message_box.h"
 #include "platform/os/program_launch.h"
+#include "platform/os/sdl_video.h"
 #include "platform/os/timers.h"
 #include "platform/window/screen.h"
 #include "platform/window/window.h"
@@ -240,6 +241,8 @@ void BeginBackgroundStart() {
         if (!StartAudioDumpIfAsked()) {
             platform::OpenAudioOutput();
         }
+        // SDL is called here only to open the device.
+        platform::ReleaseSdlThreadState();
         if (!start.WaitForLibraryLoads()) {
             return;
         }

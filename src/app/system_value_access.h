@@ -4,8 +4,7 @@
 // (system_value_groups.h, system_strings.h); these route the variable store's asks to them.
 //
 // A store without a bound state reads 0 for every value and takes no write. Numbers outside
-// 0..146 and the holes of the table read -1 and take no write; so do read-only values. Values
-// whose owner is not built yet read 0.
+// 0..146 and the holes of the table read -1 and take no write; so do read-only values.
 
 #include <cstdint>
 

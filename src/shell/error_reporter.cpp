@@ -1,14 +1,13 @@
 #include "shell/error_reporter.h"
 
-#include "shell/upcalls.h"
-
 #include "catalog/catalog.h"
 #include "catalog/format_text.h"
 #include "platform/os/append_file.h"
-#include "platform/window/default_font.h"
 #include "platform/os/files.h"
-#include "platform/window/screen.h"
+#include "platform/os/message_box.h"
 #include "platform/os/timers.h"
+#include "platform/window/default_font.h"
+#include "platform/window/screen.h"
 #include "platform/window/window.h"
 #include "shell/debug_window.h"
 #include "shell/error_band.h"
@@ -18,8 +17,10 @@
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
 #include "shell/text_conversion.h"
+#include "shell/upcalls.h"
 
 #include <cstdint>
+#include <cstdio>
 
 namespace {
 
@@ -101,6 +102,11 @@ void AppendToDebugLog(const std::string& message, const std::string& detail,
     append(FormatText(GetCatalogText(u"%d行]"), where.line));
     append("\r\n");
     shellState().DebugLogChanged = true;
+}
+
+void WriteReportToStandardError(const std::string& report) {
+    std::fprintf(stderr, "%s\n", report.c_str());
+    std::fflush(stderr);
 }
 
 // Polls until the player acknowledges; false when the window was closed meanwhile.
@@ -201,9 +207,15 @@ void ReportError(bool flushSaves, std::string message, std::string detail, std::
         StopForQuit();
         return;
     }
-    // Without a window nobody can see the report or answer it; only scripted input can.
-    if (MainWindow() == nullptr && !WaitHooks().updateInput) {
-        return;
+    // Without a window nobody can see the report or answer it; only scripted input can. Nor can
+    // anyone in a headless run, whose reports go to standard error instead.
+    if (!WaitHooks().updateInput) {
+        if (platform::MessageBoxesGoToStandardError()) {
+            WriteReportToStandardError(app.ErrorText);
+        }
+        if (MainWindow() == nullptr || platform::MessageBoxesGoToStandardError()) {
+            return;
+        }
     }
     if (WaitForPlayer()) {
         if (const std::optional<int32_t> size = RunningMessageFontSize()) {

@@ -11,10 +11,12 @@
 // Reports a problem: appends message, detail and location to Game_ErrorLog.txt, paints them in a
 // band across the game screen, appends them to the debug log, keeps them in ErrorText and holds
 // the game until the player acknowledges (decide or left mouse button, F11 or F12); without a main
-// window and without scripted input (SetErrorWaitHooks) nobody can, and it returns. Silent while
-// the game state is 0 or less or a scene refresh is pending. flushSaves asks for the cached save
-// records to be written first. When the window is closed meanwhile, sets GameState -1 and
-// stops the interpreter (StopForQuit) and returns. Main thread only.
+// window and without scripted input (SetErrorWaitHooks) nobody can, and it returns; nor can anyone
+// in a headless run (platform::MessageBoxesGoToStandardError), where the report also goes to
+// standard error. Silent while the game state is 0 or less or a scene refresh is pending.
+// flushSaves asks for the cached save records to be written first. When the window is closed
+// meanwhile, sets GameState -1 and stops the interpreter (StopForQuit) and returns. Main thread
+// only.
 void ReportError(bool flushSaves, std::string message, std::string detail, std::string location);
 
 // False while ReportError is silent: the game state is 0 or less (start-up, a reset pass) or a

@@ -216,6 +216,18 @@ TEST_F(EndToEndTest, TheDemoRunsItsFieldAtItsScreenSizeAndShutsDownInOrder) {
     EXPECT_THAT(ReadTextFile(Game() / "Game_ErrorLog.txt"), Not(HasSubstr("old")));
 }
 
+// The game processes of the other tests run without the leak check (game_process.h); one whole run
+// with it: start-up, where the audio device is opened on a thread of the game's own, play and
+// shutdown leave nothing unfreed.
+TEST_F(EndToEndTest, APlayedRunLeavesNoLeakBehind) {
+    WriteDemo();
+    const GameExit exit =
+        Run({{"ZEFT_QUIT_AFTER_FRAMES", "30"}, {"ASAN_OPTIONS", "detect_leaks=1"}});
+    EXPECT_TRUE(exit.exited) << exit.standardError;
+    EXPECT_EQ(exit.status, 0) << exit.standardError;
+    EXPECT_THAT(exit.standardError, Not(HasSubstr("LeakSanitizer"))) << exit.standardError;
+}
+
 // In test play the debug window opens beside the game at start-up and F3 closes and reopens it;
 // the game goes on drawing its field and shuts down in order with the window open.
 TEST_F(EndToEndTest, TestPlayWithTheDebugWindowPlaysAndEndsInOrder) {

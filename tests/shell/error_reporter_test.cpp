@@ -3,17 +3,21 @@
 #include "data/temp_folder.h"
 #include "interpreter/event_interpreter.h"
 #include "interpreter/event_location.h"
+#include "platform/os/message_box.h"
+#include "platform/video_environment.h"
 #include "platform/window/default_font.h"
 #include "platform/window/screen.h"
-#include "platform/video_environment.h"
 #include "platform/window/window.h"
 #include "shell/error_band.h"
 #include "shell/error_reporter.h"
 #include "shell/main_window.h"
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -349,6 +353,32 @@ TEST_F(ErrorReporterWindowTest, ClosingTheWindowDuringTheWaitQuits) {
     EXPECT_EQ(polls, 3);
     EXPECT_EQ(ctx().appState.GameState, -1);
     EXPECT_EQ(ctx().interpreterRun.CommandCount, 5000000);
+}
+
+// Test programs run headless (their boxes go to standard error): with a window but no scripted
+// input, nobody could answer the report, so it is written out and the game goes on.
+TEST_F(ErrorReporterWindowTest, AHeadlessRunWritesTheReportOutAndGoesOn) {
+    ASSERT_TRUE(platform::MessageBoxesGoToStandardError());
+    SetErrorWaitHooks({});
+    // Should the report wait after all, the window is closed after a while: the test then fails
+    // instead of hanging.
+    std::atomic<bool> reported{false};
+    std::thread guard([this, &reported] {
+        for (int i = 0; i < 500 && !reported; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!reported) {
+            window->PostCloseRequest();
+        }
+    });
+    ::testing::internal::CaptureStderr();
+    ReportError(false, "message", "detail", "location");
+    const std::string written = ::testing::internal::GetCapturedStderr();
+    reported = true;
+    guard.join();
+    EXPECT_EQ(ctx().appState.GameState, 1) << "the report waited until the window closed";
+    EXPECT_NE(written.find("message\ndetail\nlocation"), std::string::npos) << written;
+    EXPECT_EQ(ctx().appState.ErrorText, "message\ndetail\nlocation");
 }
 
 TEST_F(ErrorReporterWindowTest, AWindowAlreadyClosingGetsTheLogButNoBand) {

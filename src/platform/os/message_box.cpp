@@ -28,15 +28,9 @@ std::string WithoutCarriageReturns(const std::string& text) {
     return result;
 }
 
-// Headless runs (tests, scripted play) set ZEFT_MESSAGE_BOXES=stderr: a modal box on a virtual
-// display would wait for a click that never comes.
-bool BoxesGoToStandardError() {
-    const char* setting = std::getenv("ZEFT_MESSAGE_BOXES");
-    return setting != nullptr && std::string(setting) == "stderr";
-}
-
 bool ShowOnDisplay(const std::string& caption, const std::string& text, MessageBoxButtons buttons) {
-    if (BoxesGoToStandardError() || !DisplayNamedInEnvironment() || !EnsureVideoSubsystem()) {
+    if (MessageBoxesGoToStandardError() || !DisplayNamedInEnvironment() ||
+        !EnsureVideoSubsystem()) {
         return false;
     }
     // Enter answers OK and Escape Cancel, as the system's own boxes do.
@@ -61,6 +55,13 @@ void WriteToStandardError(const std::string& caption, const std::string& text) {
 }
 
 } // namespace
+
+// Headless runs (tests, benchmarks, scripted play) set ZEFT_MESSAGE_BOXES=stderr: a modal box on a
+// virtual display would wait for a click that never comes.
+bool MessageBoxesGoToStandardError() {
+    const char* setting = std::getenv("ZEFT_MESSAGE_BOXES");
+    return setting != nullptr && std::string(setting) == "stderr";
+}
 
 void ShowMessageBox(const std::string& caption, const std::string& text,
                     MessageBoxButtons buttons) {

@@ -16,6 +16,10 @@ enum class MessageBoxButtons { Ok, OkCancel };
 void ShowMessageBox(const std::string& caption, const std::string& text,
                     MessageBoxButtons buttons = MessageBoxButtons::Ok);
 
+// True in a headless run (ZEFT_MESSAGE_BOXES=stderr): nobody is there to close a box or answer a
+// report, so both go to standard error.
+bool MessageBoxesGoToStandardError();
+
 using MessageBoxRecorder = std::function<void(const std::string& caption, const std::string& text)>;
 using MessageBoxButtonRecorder = std::function<void(
     const std::string& caption, const std::string& text, MessageBoxButtons buttons)>;

@@ -28,6 +28,10 @@ void QuitSdlSubsystem(uint32_t flags) {
     SDL_QuitSubSystem(flags);
 }
 
+void ReleaseSdlThreadState() {
+    SDL_TLSCleanup();
+}
+
 bool EnsureVideoSubsystem() {
     static bool initialised = false;
     if (!initialised) {

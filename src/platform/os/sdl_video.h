@@ -11,6 +11,10 @@ namespace platform {
 bool InitSdlSubsystem(uint32_t flags);
 void QuitSdlSubsystem(uint32_t flags);
 
+// Frees what SDL keeps for the calling thread (its error text among it). A thread that SDL did
+// not start calls it before it ends, or SDL's share of it is lost.
+void ReleaseSdlThreadState();
+
 // Initialises SDL's video subsystem once for the rest of the process (clipboard, displays and
 // message boxes need it; the clipboard's contents would be lost if it were shut down again).
 // False when it cannot be initialised, for instance without a display. From then on a lost X
