@@ -178,9 +178,11 @@ bool WriteTextFileForEvent(const std::string& compiledName, const std::string& t
 
 std::string ListFolderForEvent(const std::string& compiledName) {
     std::string name = CompiledTextToSource(compiledName);
+    // An unsafe name is looked for as the error text, which names no folder inside the game
+    // folder: the listing then reports the missing folder too.
     if (!IsSafeRelativePath(name, true)) {
         ReportRefusalInTestPlay(AbsoluteOrParentMessage, name);
-        return ListErrorText;
+        name = ListErrorText;
     }
     // Folders inside archives are not listed: only the folder on disk counts.
     const std::string path = FileInGameFolder(name);

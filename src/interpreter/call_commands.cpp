@@ -27,6 +27,9 @@ constexpr int32_t RelativeCommonEventBase = 600000;
 // The relative form that names the caller's own common event.
 constexpr int32_t RelativeCommonEventSelf = 600100;
 constexpr int32_t MaxCallDepth = 500;
+// An insertion past the limit only warns and calls on, so a common event that inserts itself would
+// nest until the stack runs out: from twice the limit on, insertions are refused like calls.
+constexpr int32_t MaxInsertionDepth = 2 * MaxCallDepth;
 constexpr int32_t CommonSelfBase = 15000000;
 constexpr int32_t CommonSelfTextFirst = 5;
 // Editors from this data format on give page operands as indexes or as variables.
@@ -132,7 +135,7 @@ void SetReturnValue(EventInterpreter& caller, const EventCommand& command, int32
 enum class CallRoad { Call, Insertion };
 
 // The common-event road of both call commands from the depth check on. A call refuses to nest
-// deeper than the limit; an insertion only warns.
+// deeper than the limit; an insertion only warns, up to twice the limit.
 void CallCommonEvent(EventInterpreter& caller, const EventCommand& command, int32_t commonEvent,
                      CallRoad road) {
     if (commonEvent < 0 || commonEvent >= CommonEventCount()) {
@@ -140,7 +143,7 @@ void CallCommonEvent(EventInterpreter& caller, const EventCommand& command, int3
     }
     const CommonEvent& callee = gameData().commonEventList[static_cast<size_t>(commonEvent)];
     if (caller.Depth > MaxCallDepth) {
-        if (road == CallRoad::Call) {
+        if (road == CallRoad::Call || caller.Depth >= MaxInsertionDepth) {
             ReportError(true,
                         GetCatalogText(u"【エラー】コモンイベント呼び出しが500階層を超えたため、"
                                        u"以下のイベントは呼び出されませんでした。"),

@@ -367,6 +367,29 @@ TEST_F(CallCommandsTest, InsertionBeyondTheDepthLimitWarnsAndCalls) {
                          "the process."));
 }
 
+// A common event that inserts itself by name: past the limit each level warns and still calls,
+// until twice the limit, where the call is refused and the chain unwinds within the frame.
+TEST_F(CallCommandsTest, SelfInsertionStopsAtTwiceTheDepthLimit) {
+    constexpr int32_t V0 = 2000000;
+    ctx().interpreter.CommonEventNameIndex = {{"Helper", 1}};
+    ctx().commonEventList[1].commands =
+        CommandList({Command(121, {V0, V0, 1, 0}), Command(Insert, {0, 0}, 0, {"Helper"})});
+    std::vector<EventCommand> list = CommandList({Command(Insert, {0, 0}, 0, {"Helper"})});
+    EventInterpreter root = ContextRunning(list);
+    root.IsMain = true;
+    RunEventInterpreter(root);
+
+    // Contexts at depths 1 to 1000 ran; the one at 1000 was refused its insertion, after those at
+    // 501 to 999 had each warned.
+    EXPECT_EQ(Var(V0), 1000);
+    EXPECT_TRUE(root.Children.empty()) << "the chain ran to its end";
+    EXPECT_EQ(Reports(), 500u);
+    EXPECT_TRUE(LogHolds("Common instertion: trying to call a hierarchy over 500! Please review "
+                         "the process."));
+    EXPECT_TRUE(LogHolds("[ERROR] Call for common events exceeds the hierarchy 500, the following "
+                         "event is not called."));
+}
+
 TEST_F(CallCommandsTest, CommonFileIsInsertedOnceAndItsFirstEventCalledEachTime) {
     std::vector<CommonEvent> events(2);
     events[0].name = "First";

@@ -128,6 +128,17 @@ TEST_F(StringFileAccessTest, NamesOutsideTheGameFolderAreRefused) {
     EXPECT_TRUE(LogHolds("No file output/reading outside the game folder"));
 }
 
+// An unsafe name is refused and then looked for under the error text, which no folder has: test
+// play reports both.
+TEST_F(StringFileAccessTest, ListingAnUnsafeNameReportsItAndTheMissingFolder) {
+    ctx().shell.TestPlayMode = true;
+    RunOnText(StrOperation(ListOp), "../x");
+    EXPECT_EQ(Text(StrTarget), "<<ERROR>>");
+    EXPECT_EQ(Reports(), 2u);
+    EXPECT_TRUE(LogHolds("An absolute path or a parent folder (..) was given."));
+    EXPECT_TRUE(LogHolds("The folder does not exist"));
+}
+
 TEST_F(StringFileAccessTest, RefusalsAreReportedInTestPlay) {
     ctx().shell.TestPlayMode = true;
     Read("../x.txt");
