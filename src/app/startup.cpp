@@ -402,10 +402,10 @@ void FinishStartUp() {
     ctx().run.PrivateFontList =
         RegisterPrivateFonts(ctx().shell.ExecutableFolder, ctx().shell.DataFolder);
     PreloadArchives();
-    OpenDebugWindowIfAsked();
     // Each run's error log starts empty.
     platform::DeleteFile(ctx().shell.ExecutableFolder + kErrorLogName);
     UpdateWindowTitle(1);
+    OpenDebugWindowIfAsked();
     FinishAudioStart();
     // Data of version 210 or older was made for the gentler curve.
     ctx().kit->SelectVolumeCurve(ctx().basicSettings.DataFormatVersion() <= 210 ? 1 : 0);
