@@ -291,21 +291,6 @@ int32_t LoadGameMidiLibrary() {
     return LoadMidiLibrary(std::move(start.synth));
 }
 
-void StartMidi() {
-    const GameBasicSettings& settings = ctx().basicSettings;
-    if (settings.UseMidiPlayer() != 1) {
-        return;
-    }
-    if (LoadGameMidiLibrary() == 1) {
-        // The game runs on without MIDI.
-        ShowNotice(u"初期化失敗", u"実行ファイルの場所に「 GuruGuruSMF4.dll 」が見つかりませんで"
-                                  u"した。\r\nMIDI再生なしで起動します。");
-        ctx().MidiAvailable = 0;
-        return;
-    }
-    OpenMidiDevice(settings.MidiPlayerOption() == 0 ? kMidiDefaultDevice : kMidiOtherDevice, 0);
-}
-
 bool IsCloseRequested() {
     const platform::Window* window = MainWindow();
     return window != nullptr && window->IsWindowClosing();
@@ -420,10 +405,10 @@ void FinishStartUp() {
     ctx().run.PrivateFontList =
         RegisterPrivateFonts(ctx().shell.ExecutableFolder, ctx().shell.DataFolder);
     PreloadArchives();
-    OpenDebugWindowIfAsked();
     // Each run's error log starts empty.
     platform::DeleteFile(ctx().shell.ExecutableFolder + kErrorLogName);
     UpdateWindowTitle(1);
+    OpenDebugWindowIfAsked();
     FinishAudioStart();
     // Data of version 210 or older was made for the gentler curve.
     ctx().kit->SelectVolumeCurve(ctx().basicSettings.DataFormatVersion() <= 210 ? 1 : 0);
@@ -446,6 +431,24 @@ void PlayGame() {
 }
 
 } // namespace
+
+void StartMidi() {
+    const GameBasicSettings& settings = ctx().basicSettings;
+    if (settings.UseMidiPlayer() != 1) {
+        return;
+    }
+    if (LoadGameMidiLibrary() == 1) {
+        // The game runs on without MIDI whichever button the player chooses.
+        platform::ShowMessageBox(
+            GetCatalogText(u"初期化失敗"),
+            GetCatalogText(u"実行ファイルの場所に「 GuruGuruSMF4.dll 」が見つ"
+                           u"かりませんでした。\r\nMIDI再生なしで起動します。"),
+            platform::MessageBoxButtons::OkCancel);
+        ctx().MidiAvailable = 0;
+        return;
+    }
+    OpenMidiDevice(settings.MidiPlayerOption() == 0 ? kMidiDefaultDevice : kMidiOtherDevice, 0);
+}
 
 int RunGame(const std::vector<std::string>& arguments) {
     ShellGlobals& shell = ctx().shell;

@@ -12,6 +12,10 @@
 // to close it ends the process itself.
 int RunGame(const std::vector<std::string>& arguments);
 
+// MIDI, when the game uses it: loads the synthesiser and opens its device, or says that the game
+// starts without MIDI (OK and Cancel; the answer changes nothing) and marks MIDI unavailable.
+void StartMidi();
+
 // Releases the pre-loaded archives, writes Game.ini with the start marked as finished, closes the
 // window and ends the process with exit status 0. Never returns.
 [[noreturn]] void ShutdownGame();

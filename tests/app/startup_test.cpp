@@ -1,6 +1,7 @@
 #include "app/archive_preload.h"
 #include "app/context.h"
 #include "app/locate_game_data.h"
+#include "app/startup.h"
 #include "catalog/catalog.h"
 #include "data/archive/archive_switches.h"
 #include "data/archive/file_layer.h"
@@ -340,6 +341,37 @@ TEST_F(ArchivePreloadTest, TheSingleArchiveBesideTheGameIsTheOnlyCandidate) {
     EXPECT_TRUE(Preload(100).empty());
     EXPECT_TRUE(tried.empty());
     EXPECT_THAT(Preload(101), ElementsAre("Data.zeft"));
+}
+
+// A SoundFont that does not load stands for a missing MIDI library.
+TEST(StartMidi, AMissingSynthesiserIsAnOkCancelNoticeAndTheGameGoesOnWithoutMidi) {
+    ResetContext();
+    TempFolder game;
+    writer::WriteFileBytes(game.Path() / "broken.sf2", std::vector<uint8_t>{'n', 'o', 't'});
+    ctx().shell.ExecutableFolder = game.WithSlash();
+    ctx().basicSettings.settingBytes[3] = 1;
+    ctx().MidiAvailable = 1;
+    struct Shown {
+        std::string caption;
+        std::string text;
+        platform::MessageBoxButtons buttons;
+    };
+    std::vector<Shown> boxes;
+    platform::SetMessageBoxButtonRecorder([&boxes](const std::string& caption,
+                                                   const std::string& text,
+                                                   platform::MessageBoxButtons buttons) {
+        boxes.push_back({caption, text, buttons});
+    });
+    StartMidi();
+    platform::SetMessageBoxButtonRecorder({});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, GetCatalogText(u"初期化失敗"));
+    EXPECT_EQ(boxes[0].text,
+              GetCatalogText(u"実行ファイルの場所に「 GuruGuruSMF4.dll 」が見つかりま"
+                             u"せんでした。\r\nMIDI再生なしで起動します。"));
+    EXPECT_EQ(boxes[0].buttons, platform::MessageBoxButtons::OkCancel);
+    EXPECT_EQ(ctx().MidiAvailable, 0);
+    ResetContext();
 }
 
 } // namespace
