@@ -2,6 +2,7 @@
 
 #include "platform/os/beneath.h"
 #include "platform/os/folder_index.h"
+#include "platform/os/regular_file.h"
 
 #include <algorithm>
 #include <array>
@@ -537,8 +538,7 @@ bool MoveReplacing(const std::string& from, const std::string& to) {
 }
 
 bool WriteChosenFile(const std::string& path, std::string_view bytes) {
-    const int fd =
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int fd = OpenRegularForWriting(AT_FDCWD, path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0) {
         return false;
     }

@@ -65,7 +65,8 @@ bool RewriteOneByteInPlace(const std::string& path, std::string_view bytes);
 
 // Writes a file at a path that the person running the game chose (a test aid's dump), which may
 // lie outside the game folder; game data never names it. Replaces the file, never writes through a
-// link at the path. False when any step fails.
+// link at the path, nor into a pipe or device (opening never waits on one). False when any step
+// fails.
 bool WriteChosenFile(const std::string& path, std::string_view bytes);
 // Writes the file NAME of a folder outside the game folder that the program keeps for itself (its
 // cache): under a fresh temporary name (created exclusively, never through a symlink), then
