@@ -257,15 +257,22 @@ void ForgetFolder(const FoundPath& found) {
     InstalledFolderIndex().Forget(found.folder);
 }
 
-std::optional<std::vector<uint8_t>> ReadAll(int fd) {
+// Reads the open file to its end; empty optional when a read fails or the file is, or grows,
+// larger than maxBytes. The size is looked at first, so an oversized file costs no read.
+std::optional<std::vector<uint8_t>> ReadAll(int fd, uint64_t maxBytes = MaxWholeFileBytes) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || static_cast<uint64_t>(info.st_size) > maxBytes) {
+        return std::nullopt;
+    }
     std::vector<uint8_t> bytes;
+    bytes.reserve(static_cast<size_t>(info.st_size));
     uint8_t chunk[65536];
     for (;;) {
         const ssize_t count = ::read(fd, chunk, sizeof chunk);
         if (count < 0 && errno == EINTR) {
             continue;
         }
-        if (count < 0) {
+        if (count < 0 || bytes.size() + static_cast<uint64_t>(count) > maxBytes) {
             return std::nullopt;
         }
         if (count == 0) {
@@ -444,7 +451,7 @@ std::optional<std::string> FindPath(const std::string& path) {
     return found->Text();
 }
 
-std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path) {
+std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, uint64_t maxBytes) {
     auto found = FindExisting(path);
     if (!found) {
         return std::nullopt;
@@ -453,7 +460,7 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path) {
     if (!file.valid()) {
         return std::nullopt;
     }
-    return ReadAll(file.get());
+    return ReadAll(file.get(), maxBytes);
 }
 
 bool FileExists(const std::string& path) {

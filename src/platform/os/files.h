@@ -24,9 +24,14 @@ std::string NormaliseSeparators(const std::string& path);
 // ignored (an exact match wins). Empty when nothing matches or the path is refused.
 std::optional<std::string> FindPath(const std::string& path);
 
-// Reads a whole file found by FindPath. Empty optional when it cannot be opened or read, or is no
-// regular file (a named pipe, socket or device is never waited on).
-std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path);
+// The largest file read whole: what the 32-bit sizes of game files can hold.
+constexpr uint64_t MaxWholeFileBytes = 0x7FFFFFFF;
+
+// Reads a whole file found by FindPath. Empty optional when it cannot be opened or read, is no
+// regular file (a named pipe, socket or device is never waited on), or is larger than maxBytes
+// (refused by its size before any byte is read).
+std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path,
+                                                  uint64_t maxBytes = MaxWholeFileBytes);
 
 bool FileExists(const std::string& path);
 
@@ -76,7 +81,7 @@ bool WriteFileBeside(const std::string& folder, const std::string& name,
                      std::span<const uint8_t> bytes);
 // Reads a whole file at a path that the person running the game chose (a test aid's script), which
 // may lie outside the game folder; never through a link at the path. Empty optional when it cannot
-// be opened or read, or is no regular file.
+// be opened or read, is no regular file, or is larger than MaxWholeFileBytes.
 std::optional<std::vector<uint8_t>> ReadChosenFile(const std::string& path);
 
 // Removes the temporary files that WriteFileAtomically left when an earlier run was killed while
