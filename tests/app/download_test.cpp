@@ -21,6 +21,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/xattr.h>
 
 namespace {
 
@@ -104,6 +105,11 @@ TEST_F(DownloadTest, AGetFillsTheTargetFileThroughFoldersTheTargetNames) {
     ASSERT_TRUE(PollUntilIdle());
 
     EXPECT_EQ(ReadTextFile(folder.Path() / "Down/Sub/got.bin"), std::string(10000, 'x') + "end");
+    char mark = 0;
+    EXPECT_LT(::getxattr((folder.Path() / "Down/Sub/got.bin").c_str(),
+                         platform::DownloadMarkAttribute, &mark, 1),
+              0)
+        << "the received file carries no transfer mark";
     EXPECT_EQ(Leftovers(), "");
     ASSERT_EQ(server.Requests().size(), 1u);
     const TestHttpRequest request = server.Requests()[0];
@@ -229,6 +235,11 @@ TEST_F(DownloadTest, ProgressShowsWhileRunningAndAnAbortJoinsTheWorker) {
     EXPECT_GE(Value(45), 1);
     EXPECT_GE(Value(47), 1);
     EXPECT_NE(Leftovers(), "") << "the bytes so far wait in the temporary file";
+    char mark = 0;
+    EXPECT_EQ(::getxattr((folder.Path() / "big.bin_tmp").c_str(), platform::DownloadMarkAttribute,
+                         &mark, 1),
+              1)
+        << "marked as a transfer's, for the start after a kill";
     EXPECT_TRUE(TransferStillAwaited(context.TransferWait));
 
     // A second transfer while this one runs: refused and reported with the URL as written.

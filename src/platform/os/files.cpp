@@ -19,6 +19,7 @@
 #include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace platform {
@@ -430,6 +431,21 @@ int RemoveLeftoversBelow(int folderFd, const std::string& path, int64_t olderTha
     return removed;
 }
 
+// A name a transfer gives its temporary file: anything, "_tmp", then an attempt number or none.
+bool IsDownloadTemporaryName(std::string_view name) {
+    const size_t at = name.rfind("_tmp");
+    return at != std::string_view::npos && at > 0 &&
+           std::all_of(name.begin() + static_cast<std::ptrdiff_t>(at + 4), name.end(),
+                       [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool CarriesDownloadMark(int folderFd, const char* name) {
+    // The file is opened without following a link and without waiting, then asked.
+    const Descriptor file(::openat(folderFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    char value = 0;
+    return file.valid() && ::fgetxattr(file.get(), DownloadMarkAttribute, &value, 1) >= 0;
+}
+
 bool LessIgnoringCase(const FolderEntry& a, const FolderEntry& b) {
     const int order = ::strcasecmp(a.name.c_str(), b.name.c_str());
     return order != 0 ? order < 0 : a.name < b.name;
@@ -596,6 +612,34 @@ int RemoveLeftoverTemporaryFiles(const std::string& folder) {
         return 0;
     }
     return RemoveLeftoversBelow(fd, folder.ends_with('/') ? folder : folder + "/", started, 0);
+}
+
+int RemoveLeftoverDownloads(const std::string& folder) {
+    const int64_t started = ProcessStartNanoseconds();
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (dir == nullptr) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        return 0;
+    }
+    int removed = 0;
+    while (dirent* entry = ::readdir(dir)) {
+        struct stat info {};
+        if (started == 0 || !IsDownloadTemporaryName(entry->d_name) ||
+            ::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(info.st_mode) || ChangedNanoseconds(info) >= started ||
+            !CarriesDownloadMark(::dirfd(dir), entry->d_name)) {
+            continue;
+        }
+        if (::unlinkat(::dirfd(dir), entry->d_name, 0) == 0) {
+            ++removed;
+        }
+    }
+    ::closedir(dir);
+    InstalledFolderIndex().Forget(folder.ends_with('/') ? folder : folder + "/");
+    return removed;
 }
 
 bool RewriteOneByteInPlace(const std::string& path, std::string_view bytes) {
@@ -820,6 +864,16 @@ NewFile::~NewFile() {
 
 bool NewFile::Write(std::string_view bytes) {
     return fd_ >= 0 && WriteAll(fd_, bytes);
+}
+
+bool NewFile::MarkAsDownload() {
+    const char value = '1';
+    return fd_ >= 0 && ::fsetxattr(fd_, DownloadMarkAttribute, &value, 1, 0) == 0;
+}
+
+bool NewFile::ClearDownloadMark() {
+    return fd_ >= 0 && (::fremovexattr(fd_, DownloadMarkAttribute) == 0 || errno == ENODATA ||
+                        errno == ENOTSUP);
 }
 
 bool NewFile::Close() {

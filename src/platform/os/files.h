@@ -90,6 +90,16 @@ std::optional<std::vector<uint8_t>> ReadChosenFile(const std::string& path);
 // is followed or removed. Gives the number removed.
 int RemoveLeftoverTemporaryFiles(const std::string& folder);
 
+// A transfer's temporary file carries this extended attribute while it is being filled, so that
+// what a killed run left can be told from a game's own file of the same name.
+constexpr const char* DownloadMarkAttribute = "user.zeft.download";
+
+// Removes the temporary files that transfers left when an earlier run was killed: regular files
+// directly in the folder whose name ends in "_tmp" and an attempt number or none, that carry the
+// download mark and were last changed before this process started. No link is followed or
+// removed; a file system without extended attributes keeps every file. Gives the number removed.
+int RemoveLeftoverDownloads(const std::string& folder);
+
 // Creates one folder; an existing folder is no failure.
 bool CreateFolder(const std::string& path);
 
@@ -167,6 +177,10 @@ public:
     NewFile& operator=(const NewFile&) = delete;
 
     bool Write(std::string_view bytes);
+    // Sets and clears the download mark (DownloadMarkAttribute); false when the file system
+    // refuses. A file that takes its final name is cleared first.
+    bool MarkAsDownload();
+    bool ClearDownloadMark();
     // Flushes the data to disk and closes the file; false when either fails. Later calls do
     // nothing and give true. Destroying a file that was not closed closes it without flushing.
     bool Close();
