@@ -155,6 +155,19 @@ TEST_F(EndToEndTest, TemporaryFilesOfAKilledRunAreRemovedAtTheNextStartAndNothin
         << "nothing is removed through a linked folder";
 }
 
+TEST_F(EndToEndTest, ALeftoverWrittenJustBeforeTheStartIsRemoved) {
+    // A run killed a moment before the restart: its file is older than the new process, however
+    // close the two lie (the boot time the system gives in whole seconds may be a second behind).
+    fs::create_directories(Game());
+    for (int restart = 0; restart < 3; ++restart) {
+        SCOPED_TRACE(restart);
+        const fs::path leftover = Game() / ".Game.ini.0123456789abcdef.tmp";
+        writer::WriteFileBytes(leftover, std::vector<uint8_t>{1});
+        Run({});
+        EXPECT_FALSE(fs::exists(leftover));
+    }
+}
+
 TEST_F(EndToEndTest, TransferLeftoversOfAKilledRunAreRemovedAtTheNextStartAndNothingElse) {
     fs::create_directories(Game() / "Sub");
     const auto before = fs::file_time_type::clock::now() - std::chrono::minutes(5);

@@ -361,12 +361,20 @@ bool IsTemporaryName(std::string_view name) {
            });
 }
 
-// When this process started, in nanoseconds of the wall clock; 0 when it cannot be read (and then
-// nothing counts as older).
+int64_t ClockNanoseconds(clockid_t clock) {
+    timespec now{};
+    ::clock_gettime(clock, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// When this process started, in nanoseconds of the wall clock that file times use, never before
+// the true start; 0 when it cannot be read (and then nothing counts as older). The system gives
+// the start in clock ticks since boot; the boot time it also gives is in whole seconds and may lie
+// almost a second behind, so the distance between the wall clock and the boot clock is measured
+// now instead, and the start is rounded up to the end of its tick.
 int64_t ProcessStartNanoseconds() {
     const auto stat = ReadChosenFile("/proc/self/stat");
-    const auto system = ReadChosenFile("/proc/stat");
-    if (!stat || !system) {
+    if (!stat) {
         return 0;
     }
     // Field 22, counted after the command name, which may hold spaces and parentheses.
@@ -380,15 +388,14 @@ int64_t ProcessStartNanoseconds() {
             startTicks = std::strtoull(field.c_str(), nullptr, 10);
         }
     }
-    const std::string systemText(system->begin(), system->end());
-    const size_t at = systemText.find("\nbtime ");
     const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
-    if (startTicks == 0 || at == std::string::npos || ticksPerSecond <= 0) {
+    if (startTicks == 0 || ticksPerSecond <= 0) {
         return 0;
     }
-    const int64_t bootSeconds = std::strtoll(systemText.c_str() + at + 7, nullptr, 10);
-    return (bootSeconds * 1000000000) +
-           static_cast<int64_t>(startTicks) * (1000000000 / ticksPerSecond);
+    const int64_t sinceBoot = ClockNanoseconds(CLOCK_BOOTTIME);
+    const int64_t wall = ClockNanoseconds(CLOCK_REALTIME);
+    const int64_t tick = 1000000000 / ticksPerSecond;
+    return wall - sinceBoot + (static_cast<int64_t>(startTicks) + 1) * tick;
 }
 
 int64_t ChangedNanoseconds(const struct stat& info) {
