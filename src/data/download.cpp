@@ -126,6 +126,7 @@ platform::HttpRequest MakeRequest(const DownloadState& state) {
     platform::HttpRequest request;
     request.url = state.url;
     request.userAgent = "ZEFT RPG EDITOR";
+    request.stallSeconds = state.stallSeconds;
     const GameIniSettings& ini = shellState().gameIni;
     if (ini.Proxy == "NO") {
         request.proxyMode = platform::HttpProxyMode::Direct;

@@ -304,6 +304,40 @@ TEST_F(DownloadTest, AnEndlessAnswerStopsAtTheBoundAndIsReportedAsInterrupted) {
     EXPECT_EQ(GetStringVariable(ctx().variableStore, kText0), "");
 }
 
+TEST_F(DownloadTest, AServerThatStallsEndsTheTransferAsAFailedOne) {
+    struct Case {
+        const char* name;
+        TestHttpAnswer answer;
+        int32_t httpStatus;
+        bool reported;
+    };
+    // Stalled in the body: an interrupted read, reported; never answering: a silent failure.
+    const Case cases[] = {
+        {"body", {.body = std::string(50000, 's'), .holdAfter = 20000}, 200, true},
+        {"answer", {.body = "never", .silent = true}, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestHttpServer server(c.answer);
+        ctx().appState.ErrorText.clear();
+        ctx().download.stallSeconds = 1;
+        EventInterpreter context;
+        RunCommand({2, 0}, {server.Url("/stall.bin"), "stall.bin"}, &context);
+        // The library measures its speed over the last few seconds, so a stall after a burst
+        // is seen some seconds late; the guard lies far beyond that, short of a hang.
+        ASSERT_TRUE(PollUntil([] { return !ctx().download.running; }, 20000));
+        EXPECT_EQ(Value(48), -1);
+        EXPECT_EQ(Value(51), c.httpStatus);
+        const std::string interrupted = FormatText(
+            GetCatalogText(u"ファイル %s のダウンロードが途中中断されてしまいました"), "stall.bin");
+        EXPECT_EQ(ctx().appState.ErrorText.find(interrupted) != std::string::npos, c.reported)
+            << ctx().appState.ErrorText;
+        EXPECT_FALSE(TransferStillAwaited(context.TransferWait)) << "the waiting event goes on";
+        EXPECT_EQ(Leftovers(), "");
+        EXPECT_FALSE(fs::exists(folder.Path() / "stall.bin"));
+    }
+}
+
 // The process may write no file beyond a size while it lives: a full disk, as writes see it.
 class FileSizeLimit {
 public:
