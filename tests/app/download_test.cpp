@@ -338,6 +338,31 @@ TEST_F(DownloadTest, AServerThatStallsEndsTheTransferAsAFailedOne) {
     }
 }
 
+TEST_F(DownloadTest, ADeclaredLengthBeyondThe32BitTotalIsRefusedBeforeAnyByte) {
+    TestHttpServer server({.body = std::string(65536, 'L'),
+                           .extraHeaders = "Content-Length: 2147483648\r\n",
+                           .endless = true});
+    ASSERT_TRUE(
+        StartDownload(server.Url("/huge.bin"), "huge.bin", false, 0, nullptr, false, "", false));
+    ASSERT_TRUE(PollUntilIdle()) << "still receiving after " << server.SentBodyBytes() << " bytes";
+    EXPECT_EQ(Value(48), -1);
+    EXPECT_EQ(Value(51), 200);
+    EXPECT_EQ(ctx().appState.ErrorText, "") << "refused as an answer that cannot be stored";
+    EXPECT_LT(server.SentBodyBytes(), 64u * 1024 * 1024);
+    EXPECT_EQ(Leftovers(), "");
+    EXPECT_FALSE(fs::exists(folder.Path() / "huge.bin"));
+
+    // The largest length the total holds is taken.
+    TestHttpServer largest({.body = std::string(65536, 'L'),
+                            .extraHeaders = "Content-Length: 2147483647\r\n",
+                            .endless = true});
+    ASSERT_TRUE(
+        StartDownload(largest.Url("/huge.bin"), "huge.bin", true, 0, nullptr, false, "", false));
+    ASSERT_TRUE(PollUntil([] { return Value(43) > 0; }));
+    EXPECT_EQ(Value(44), 2147483647);
+    AbortDownload();
+}
+
 // The process may write no file beyond a size while it lives: a full disk, as writes see it.
 class FileSizeLimit {
 public:
