@@ -94,6 +94,7 @@ void TakeGameFolder() {
     platform::ChangeCurrentFolder(shell.ExecutableFolder);
     // Half-written saves and settings of a run that was killed are of no use to anyone.
     platform::RemoveLeftoverTemporaryFiles(shell.ExecutableFolder);
+    platform::RemoveLeftoverDownloads(shell.ExecutableFolder);
     // The game folder is a download: no name it holds may lead out of it.
     ConfineFilesToGameFolder(shell.ExecutableFolder);
     platform::SetLogFolder(shell.ExecutableFolder);

@@ -111,6 +111,9 @@ bool CreateTemporaryFile(DownloadState& state) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string path = attempt == 0 ? base : base + std::to_string(attempt);
         if (auto file = platform::NewFile::Create(path)) {
+            // Marked, so that the next start can clear it when this run is killed; a file system
+            // without the mark leaves it to the player.
+            file->MarkAsDownload();
             state.temporaryFile = std::move(file);
             state.temporaryPath = path;
             return true;
@@ -123,6 +126,7 @@ platform::HttpRequest MakeRequest(const DownloadState& state) {
     platform::HttpRequest request;
     request.url = state.url;
     request.userAgent = "ZEFT RPG EDITOR";
+    request.stallSeconds = state.stallSeconds;
     const GameIniSettings& ini = shellState().gameIni;
     if (ini.Proxy == "NO") {
         request.proxyMode = platform::HttpProxyMode::Direct;
@@ -217,7 +221,8 @@ std::array<std::string, 3> FailureTexts(const DownloadState& state) {
 
 // The received bytes become the destination file; false when they cannot.
 bool MoveIntoDestination(DownloadState& state) {
-    const bool closed = state.temporaryFile == nullptr || state.temporaryFile->Close();
+    const bool closed = state.temporaryFile == nullptr ||
+                        (state.temporaryFile->ClearDownloadMark() && state.temporaryFile->Close());
     state.temporaryFile.reset();
     if (closed && platform::MoveReplacing(state.temporaryPath, state.destination)) {
         state.temporaryPath.clear();

@@ -84,6 +84,8 @@ struct DownloadState {
     int32_t commonEventId = -1;
     int32_t mapId = -1;
     int64_t startMilliseconds = 0;
+    // A transfer that passes no byte for this long fails as the server's failure would.
+    int32_t stallSeconds = 60;
     // Bytes received, total (-1 when unknown), speed, elapsed and remaining seconds, status:
     // what the system values read, refreshed once per frame.
     std::array<int32_t, 6> published{};

@@ -39,12 +39,12 @@ public:
 
     bool OnResponse(int32_t status, int64_t contentLength) override {
         shared_.lastHttpStatus.store(status);
-        if (status != 200) {
+        // A length the 32-bit total cannot hold is refused before a byte is taken, as an answer
+        // that cannot be stored.
+        if (status != 200 || contentLength > std::numeric_limits<int32_t>::max()) {
             return false;
         }
-        total_ = contentLength < 0 ? DownloadUnknownTotal
-                                   : static_cast<int32_t>(std::min<int64_t>(
-                                         contentLength, std::numeric_limits<int32_t>::max()));
+        total_ = contentLength < 0 ? DownloadUnknownTotal : static_cast<int32_t>(contentLength);
         limit_ = int64_t{total_} + DownloadSlackBytes;
         shared_.total.store(total_);
         shared_.status.store(0);

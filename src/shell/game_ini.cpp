@@ -20,13 +20,15 @@ constexpr const char* kGameIniName = "Game.ini";
 constexpr size_t kReadLimit = 5000;
 
 // Game.ini lies beside the data folder, never inside an archive, so it is read as a plain file.
+// Only the block that is kept is read: a huge file costs no more than a small one.
 std::string ReadGameIniText(const std::string& path) {
-    const auto bytes = platform::ReadWholeFile(path);
-    if (!bytes) {
+    const auto file = platform::DiskFile::Open(path);
+    if (file == nullptr) {
         return {};
     }
-    return std::string(bytes->begin(), bytes->begin() + static_cast<std::ptrdiff_t>(
-                                                            std::min(bytes->size(), kReadLimit)));
+    std::string text(kReadLimit, '\0');
+    text.resize(file->Read(text.data(), text.size()));
+    return text;
 }
 
 std::string WithoutBlanks(const std::string& text) {

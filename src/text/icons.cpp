@@ -2,8 +2,8 @@
 
 #include "data/archive/file_layer.h"
 #include "game/graphic_cache.h"
-#include "platform/os/files.h"
 #include "platform/gl/renderer.h"
+#include "platform/os/files.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
 #include "text/fonts.h"
@@ -37,8 +37,10 @@ std::string ReadListFile(const std::string& path, bool& opened) {
     if (!opened) {
         return {};
     }
+    // A list larger than any game file is taken as empty rather than read whole.
     const int64_t size = ReadFileSizeByHandle(handle);
-    std::string text(static_cast<size_t>(std::max<int64_t>(size, 0)), '\0');
+    const bool readable = size > 0 && static_cast<uint64_t>(size) <= platform::MaxWholeFileBytes;
+    std::string text(readable ? static_cast<size_t>(size) : 0, '\0');
     text.resize(ReadFileData(text.data(), text.size(), handle));
     DeleteHandle(handle);
     return text;

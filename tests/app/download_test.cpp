@@ -21,6 +21,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/xattr.h>
 
 namespace {
 
@@ -104,6 +105,11 @@ TEST_F(DownloadTest, AGetFillsTheTargetFileThroughFoldersTheTargetNames) {
     ASSERT_TRUE(PollUntilIdle());
 
     EXPECT_EQ(ReadTextFile(folder.Path() / "Down/Sub/got.bin"), std::string(10000, 'x') + "end");
+    char mark = 0;
+    EXPECT_LT(::getxattr((folder.Path() / "Down/Sub/got.bin").c_str(),
+                         platform::DownloadMarkAttribute, &mark, 1),
+              0)
+        << "the received file carries no transfer mark";
     EXPECT_EQ(Leftovers(), "");
     ASSERT_EQ(server.Requests().size(), 1u);
     const TestHttpRequest request = server.Requests()[0];
@@ -229,6 +235,11 @@ TEST_F(DownloadTest, ProgressShowsWhileRunningAndAnAbortJoinsTheWorker) {
     EXPECT_GE(Value(45), 1);
     EXPECT_GE(Value(47), 1);
     EXPECT_NE(Leftovers(), "") << "the bytes so far wait in the temporary file";
+    char mark = 0;
+    EXPECT_EQ(::getxattr((folder.Path() / "big.bin_tmp").c_str(), platform::DownloadMarkAttribute,
+                         &mark, 1),
+              1)
+        << "marked as a transfer's, for the start after a kill";
     EXPECT_TRUE(TransferStillAwaited(context.TransferWait));
 
     // A second transfer while this one runs: refused and reported with the URL as written.
@@ -291,6 +302,65 @@ TEST_F(DownloadTest, AnEndlessAnswerStopsAtTheBoundAndIsReportedAsInterrupted) {
     EXPECT_EQ(Leftovers(), "");
     EXPECT_FALSE(fs::exists(folder.Path() / "endless.bin"));
     EXPECT_EQ(GetStringVariable(ctx().variableStore, kText0), "");
+}
+
+TEST_F(DownloadTest, AServerThatStallsEndsTheTransferAsAFailedOne) {
+    struct Case {
+        const char* name;
+        TestHttpAnswer answer;
+        int32_t httpStatus;
+        bool reported;
+    };
+    // Stalled in the body: an interrupted read, reported; never answering: a silent failure.
+    const Case cases[] = {
+        {"body", {.body = std::string(50000, 's'), .holdAfter = 20000}, 200, true},
+        {"answer", {.body = "never", .silent = true}, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestHttpServer server(c.answer);
+        ctx().appState.ErrorText.clear();
+        ctx().download.stallSeconds = 1;
+        EventInterpreter context;
+        RunCommand({2, 0}, {server.Url("/stall.bin"), "stall.bin"}, &context);
+        // The library measures its speed over the last few seconds, so a stall after a burst
+        // is seen some seconds late; the guard lies far beyond that, short of a hang.
+        ASSERT_TRUE(PollUntil([] { return !ctx().download.running; }, 20000));
+        EXPECT_EQ(Value(48), -1);
+        EXPECT_EQ(Value(51), c.httpStatus);
+        const std::string interrupted = FormatText(
+            GetCatalogText(u"ファイル %s のダウンロードが途中中断されてしまいました"), "stall.bin");
+        EXPECT_EQ(ctx().appState.ErrorText.find(interrupted) != std::string::npos, c.reported)
+            << ctx().appState.ErrorText;
+        EXPECT_FALSE(TransferStillAwaited(context.TransferWait)) << "the waiting event goes on";
+        EXPECT_EQ(Leftovers(), "");
+        EXPECT_FALSE(fs::exists(folder.Path() / "stall.bin"));
+    }
+}
+
+TEST_F(DownloadTest, ADeclaredLengthBeyondThe32BitTotalIsRefusedBeforeAnyByte) {
+    TestHttpServer server({.body = std::string(65536, 'L'),
+                           .extraHeaders = "Content-Length: 2147483648\r\n",
+                           .endless = true});
+    ASSERT_TRUE(
+        StartDownload(server.Url("/huge.bin"), "huge.bin", false, 0, nullptr, false, "", false));
+    ASSERT_TRUE(PollUntilIdle()) << "still receiving after " << server.SentBodyBytes() << " bytes";
+    EXPECT_EQ(Value(48), -1);
+    EXPECT_EQ(Value(51), 200);
+    EXPECT_EQ(ctx().appState.ErrorText, "") << "refused as an answer that cannot be stored";
+    EXPECT_LT(server.SentBodyBytes(), 64u * 1024 * 1024);
+    EXPECT_EQ(Leftovers(), "");
+    EXPECT_FALSE(fs::exists(folder.Path() / "huge.bin"));
+
+    // The largest length the total holds is taken.
+    TestHttpServer largest({.body = std::string(65536, 'L'),
+                            .extraHeaders = "Content-Length: 2147483647\r\n",
+                            .endless = true});
+    ASSERT_TRUE(
+        StartDownload(largest.Url("/huge.bin"), "huge.bin", true, 0, nullptr, false, "", false));
+    ASSERT_TRUE(PollUntil([] { return Value(43) > 0; }));
+    EXPECT_EQ(Value(44), 2147483647);
+    AbortDownload();
 }
 
 // The process may write no file beyond a size while it lives: a full disk, as writes see it.

@@ -2,6 +2,7 @@
 #include "app/screen_dump.h"
 #include "app/state_dump.h"
 #include "data/temp_folder.h"
+#include "platform/os/files.h"
 #include "shell/shell_globals.h"
 #include "writer/game_dat_writer.h"
 #include "writer/scrambled_file_writer.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <sstream>
+#include <sys/xattr.h>
 
 namespace {
 
@@ -151,6 +153,69 @@ TEST_F(EndToEndTest, TemporaryFilesOfAKilledRunAreRemovedAtTheNextStartAndNothin
     EXPECT_EQ(ReadTextFile(outside / "target.sav"), "\x07\x07");
     EXPECT_TRUE(fs::exists(outside / ".SaveData09.sav.0123456789abcdef.tmp"))
         << "nothing is removed through a linked folder";
+}
+
+TEST_F(EndToEndTest, ALeftoverWrittenJustBeforeTheStartIsRemoved) {
+    // A run killed a moment before the restart: its file is older than the new process, however
+    // close the two lie (the boot time the system gives in whole seconds may be a second behind).
+    fs::create_directories(Game());
+    for (int restart = 0; restart < 3; ++restart) {
+        SCOPED_TRACE(restart);
+        const fs::path leftover = Game() / ".Game.ini.0123456789abcdef.tmp";
+        writer::WriteFileBytes(leftover, std::vector<uint8_t>{1});
+        Run({});
+        EXPECT_FALSE(fs::exists(leftover));
+    }
+}
+
+TEST_F(EndToEndTest, TransferLeftoversOfAKilledRunAreRemovedAtTheNextStartAndNothingElse) {
+    fs::create_directories(Game() / "Sub");
+    const auto before = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+    auto plant = [&](const std::string& name, bool marked) {
+        writer::WriteFileBytes(Game() / name, std::vector<uint8_t>{1});
+        if (marked) {
+            ASSERT_EQ(
+                ::setxattr((Game() / name).c_str(), platform::DownloadMarkAttribute, "1", 1, 0), 0)
+                << name;
+        }
+        fs::last_write_time(Game() / name, before);
+    };
+    // A hundred attempts at one name, as a hundred killed transfers leave them.
+    std::vector<std::string> leftovers = {"data.bin_tmp"};
+    for (int attempt = 1; attempt < 100; ++attempt) {
+        leftovers.push_back("data.bin_tmp" + std::to_string(attempt));
+    }
+    // A game's own files of such names carry no mark; a marked file of another name, or one
+    // below the game folder, is no transfer's.
+    const std::vector<std::string> unmarked = {"own.txt_tmp", "own.txt_tmp2"};
+    const std::vector<std::string> otherNames = {"data.bin_tmpx", "data.bin", "Sub/deep.bin_tmp"};
+    for (const std::string& name : leftovers) {
+        plant(name, true);
+    }
+    for (const std::string& name : unmarked) {
+        plant(name, false);
+    }
+    for (const std::string& name : otherNames) {
+        plant(name, true);
+    }
+    // One changed after the start, as a second copy of the game would be filling it now.
+    plant("fresh.bin_tmp", true);
+    fs::last_write_time(Game() / "fresh.bin_tmp",
+                        fs::file_time_type::clock::now() + std::chrono::minutes(5));
+    fs::create_symlink(Game() / "data.bin", Game() / "link.bin_tmp");
+
+    Run({});
+    for (const std::string& name : leftovers) {
+        EXPECT_FALSE(fs::exists(Game() / name)) << name;
+    }
+    for (const std::string& name : unmarked) {
+        EXPECT_TRUE(fs::exists(Game() / name)) << name;
+    }
+    for (const std::string& name : otherNames) {
+        EXPECT_TRUE(fs::exists(Game() / name)) << name;
+    }
+    EXPECT_TRUE(fs::exists(Game() / "fresh.bin_tmp"));
+    EXPECT_TRUE(fs::is_symlink(Game() / "link.bin_tmp"));
 }
 
 TEST_F(EndToEndTest, AFolderWithoutGameDataShowsItsMessageInTheSystemLanguage) {

@@ -28,6 +28,8 @@ struct TestHttpAnswer {
     // When set, the body is sent again and again, without a length, until the client stops
     // reading or the server stops.
     bool endless = false;
+    // When set, the request is read and never answered until the server stops.
+    bool silent = false;
 };
 
 struct TestHttpRequest {
@@ -186,6 +188,12 @@ private:
         {
             std::lock_guard lock(mutex_);
             requests_.push_back(request);
+        }
+        while (answer_.silent && !stop_.load()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (answer_.silent) {
+            return;
         }
         std::string head = "HTTP/1.1 " + std::to_string(answer_.status) + " Test\r\n";
         if (answer_.endless) {

@@ -241,3 +241,43 @@ TEST_F(ConfinedFilesTest, NamedPipesSocketsAndDevicesAreRefusedWithoutWaiting) {
     }
     ::close(listener);
 }
+
+TEST_F(ConfinedFilesTest, WritersRefuseANamedPipeWithoutWaitingWhetherOrNotItHasAReader) {
+    struct Case {
+        const char* name;
+        bool (*write)(const std::string& path);
+    };
+    const Case cases[] = {
+        {"Game_ErrorLog.txt",
+         [](const std::string& path) {
+             return platform::AppendToFile(path, "entry") != platform::AppendOutcome::NotOpened;
+         }},
+        {"Log.txt",
+         [](const std::string& path) {
+             platform::SetLogFolder(path.substr(0, path.rfind('/') + 1));
+             platform::EnableLogFile(true);
+             const bool written = platform::LogWrite("line\n");
+             platform::EnableLogFile(false);
+             platform::SetLogFolder("");
+             return written;
+         }},
+        {"dump.pam", [](const std::string& path) { return platform::WriteChosenFile(path, "P7"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PlantedFifo fifo(Game() / c.name, PlantedFifo::Watch::Writers);
+        const std::string path = GameText() + c.name;
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_FALSE(c.write(path)) << "no reader";
+        // With a reader at the other end the open itself succeeds: the kind of file must refuse it.
+        const int reader = ::open((Game() / c.name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+        EXPECT_FALSE(c.write(path)) << "with a reader";
+        char byte = 0;
+        EXPECT_LE(::read(reader, &byte, 1), 0) << "nothing was written into the pipe";
+        ::close(reader);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(400));
+        EXPECT_FALSE(fifo.WriterGotIn());
+        EXPECT_TRUE(fs::is_fifo(Game() / c.name)) << "the pipe stays as it was";
+    }
+}

@@ -57,6 +57,19 @@ TEST_F(FilesTest, ReadsWholeFile) {
     EXPECT_FALSE(platform::ReadWholeFile(root.string() + "/none.bin"));
 }
 
+TEST_F(FilesTest, AFileLargerThanTheBoundIsRefusedByItsSize) {
+    Write(root / "sized.bin", std::string(5000, 's'));
+    const std::string path = root.string() + "/sized.bin";
+    EXPECT_FALSE(platform::ReadWholeFile(path, 4999));
+    const auto bytes = platform::ReadWholeFile(path, 5000);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(bytes->size(), 5000u);
+    // Past the bound of game files, refused without reading (a sparse file costs no disk).
+    fs::resize_file(root / "sized.bin", platform::MaxWholeFileBytes + 1);
+    EXPECT_FALSE(platform::ReadWholeFile(path));
+    EXPECT_FALSE(platform::ReadChosenFile(path));
+}
+
 TEST_F(FilesTest, ListsFoldersSortedIgnoringCase) {
     Write(root / "b.txt", "12");
     Write(root / "C.txt", "");

@@ -325,3 +325,35 @@ TEST_F(GameIniTest, WriteReplacesTheOldFileAndLeavesNoTemporaryFile) {
 }
 
 } // namespace
+
+namespace {
+
+// Bytes this process has read through the system so far.
+uint64_t BytesReadByProcess() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    uint64_t value = 0;
+    while (io >> key >> value) {
+        if (key == "rchar:") {
+            return value;
+        }
+    }
+    return 0;
+}
+
+TEST_F(GameIniTest, OnlyTheFirstBlockIsReadHoweverLargeTheFile) {
+    // A key whose "=" lies past byte 5,000 is not seen; the rest of a 256 MB file is never read.
+    std::string text = "WindowModeFlag=0\r\n";
+    text.resize(4995, '#');
+    text += "SEandBGM=1\r\n";
+    WriteIni(text);
+    std::filesystem::resize_file(folder.Path() / "Game.ini", 256u << 20);
+    const uint64_t before = BytesReadByProcess();
+    const GameIniReadResult result = ReadGameIni();
+    const uint64_t read = BytesReadByProcess() - before;
+    EXPECT_EQ(result.windowMode, 0);
+    EXPECT_EQ(result.soundSwitch, 3) << "its key lies across the end of the block";
+    EXPECT_LT(read, 1u << 20);
+}
+
+} // namespace

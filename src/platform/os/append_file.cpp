@@ -1,6 +1,7 @@
 #include "platform/os/append_file.h"
 
 #include "platform/os/folder_index.h"
+#include "platform/os/regular_file.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -10,8 +11,7 @@
 namespace platform {
 
 AppendOutcome AppendToFile(const std::string& path, std::string_view bytes) {
-    const int fd =
-        ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    const int fd = OpenRegularForWriting(AT_FDCWD, path, O_WRONLY | O_APPEND | O_CREAT, 0666);
     if (fd < 0) {
         return AppendOutcome::NotOpened;
     }

@@ -8,8 +8,8 @@ namespace platform {
 
 enum class AppendOutcome { Appended, NotOpened, NotWritten };
 
-// Appends the bytes to the file at the path, creating it when it is missing. A symbolic link at
-// the path is not followed: it does not open.
+// Appends the bytes to the file at the path, creating it when it is missing. A symbolic link, a
+// named pipe, a socket or a device at the path does not open, and opening never waits on one.
 AppendOutcome AppendToFile(const std::string& path, std::string_view bytes);
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include "platform/os/beneath.h"
 #include "platform/os/folder_index.h"
+#include "platform/os/regular_file.h"
 
 #include <algorithm>
 #include <array>
@@ -18,6 +19,7 @@
 #include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace platform {
@@ -256,15 +258,22 @@ void ForgetFolder(const FoundPath& found) {
     InstalledFolderIndex().Forget(found.folder);
 }
 
-std::optional<std::vector<uint8_t>> ReadAll(int fd) {
+// Reads the open file to its end; empty optional when a read fails or the file is, or grows,
+// larger than maxBytes. The size is looked at first, so an oversized file costs no read.
+std::optional<std::vector<uint8_t>> ReadAll(int fd, uint64_t maxBytes = MaxWholeFileBytes) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || static_cast<uint64_t>(info.st_size) > maxBytes) {
+        return std::nullopt;
+    }
     std::vector<uint8_t> bytes;
+    bytes.reserve(static_cast<size_t>(info.st_size));
     uint8_t chunk[65536];
     for (;;) {
         const ssize_t count = ::read(fd, chunk, sizeof chunk);
         if (count < 0 && errno == EINTR) {
             continue;
         }
-        if (count < 0) {
+        if (count < 0 || bytes.size() + static_cast<uint64_t>(count) > maxBytes) {
             return std::nullopt;
         }
         if (count == 0) {
@@ -352,12 +361,20 @@ bool IsTemporaryName(std::string_view name) {
            });
 }
 
-// When this process started, in nanoseconds of the wall clock; 0 when it cannot be read (and then
-// nothing counts as older).
+int64_t ClockNanoseconds(clockid_t clock) {
+    timespec now{};
+    ::clock_gettime(clock, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// When this process started, in nanoseconds of the wall clock that file times use, never before
+// the true start; 0 when it cannot be read (and then nothing counts as older). The system gives
+// the start in clock ticks since boot; the boot time it also gives is in whole seconds and may lie
+// almost a second behind, so the distance between the wall clock and the boot clock is measured
+// now instead, and the start is rounded up to the end of its tick.
 int64_t ProcessStartNanoseconds() {
     const auto stat = ReadChosenFile("/proc/self/stat");
-    const auto system = ReadChosenFile("/proc/stat");
-    if (!stat || !system) {
+    if (!stat) {
         return 0;
     }
     // Field 22, counted after the command name, which may hold spaces and parentheses.
@@ -371,15 +388,14 @@ int64_t ProcessStartNanoseconds() {
             startTicks = std::strtoull(field.c_str(), nullptr, 10);
         }
     }
-    const std::string systemText(system->begin(), system->end());
-    const size_t at = systemText.find("\nbtime ");
     const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
-    if (startTicks == 0 || at == std::string::npos || ticksPerSecond <= 0) {
+    if (startTicks == 0 || ticksPerSecond <= 0) {
         return 0;
     }
-    const int64_t bootSeconds = std::strtoll(systemText.c_str() + at + 7, nullptr, 10);
-    return (bootSeconds * 1000000000) +
-           static_cast<int64_t>(startTicks) * (1000000000 / ticksPerSecond);
+    const int64_t sinceBoot = ClockNanoseconds(CLOCK_BOOTTIME);
+    const int64_t wall = ClockNanoseconds(CLOCK_REALTIME);
+    const int64_t tick = 1000000000 / ticksPerSecond;
+    return wall - sinceBoot + (static_cast<int64_t>(startTicks) + 1) * tick;
 }
 
 int64_t ChangedNanoseconds(const struct stat& info) {
@@ -422,6 +438,21 @@ int RemoveLeftoversBelow(int folderFd, const std::string& path, int64_t olderTha
     return removed;
 }
 
+// A name a transfer gives its temporary file: anything, "_tmp", then an attempt number or none.
+bool IsDownloadTemporaryName(std::string_view name) {
+    const size_t at = name.rfind("_tmp");
+    return at != std::string_view::npos && at > 0 &&
+           std::all_of(name.begin() + static_cast<std::ptrdiff_t>(at + 4), name.end(),
+                       [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool CarriesDownloadMark(int folderFd, const char* name) {
+    // The file is opened without following a link and without waiting, then asked.
+    const Descriptor file(::openat(folderFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    char value = 0;
+    return file.valid() && ::fgetxattr(file.get(), DownloadMarkAttribute, &value, 1) >= 0;
+}
+
 bool LessIgnoringCase(const FolderEntry& a, const FolderEntry& b) {
     const int order = ::strcasecmp(a.name.c_str(), b.name.c_str());
     return order != 0 ? order < 0 : a.name < b.name;
@@ -443,7 +474,7 @@ std::optional<std::string> FindPath(const std::string& path) {
     return found->Text();
 }
 
-std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path) {
+std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, uint64_t maxBytes) {
     auto found = FindExisting(path);
     if (!found) {
         return std::nullopt;
@@ -452,7 +483,7 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path) {
     if (!file.valid()) {
         return std::nullopt;
     }
-    return ReadAll(file.get());
+    return ReadAll(file.get(), maxBytes);
 }
 
 bool FileExists(const std::string& path) {
@@ -537,8 +568,7 @@ bool MoveReplacing(const std::string& from, const std::string& to) {
 }
 
 bool WriteChosenFile(const std::string& path, std::string_view bytes) {
-    const int fd =
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int fd = OpenRegularForWriting(AT_FDCWD, path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0) {
         return false;
     }
@@ -589,6 +619,34 @@ int RemoveLeftoverTemporaryFiles(const std::string& folder) {
         return 0;
     }
     return RemoveLeftoversBelow(fd, folder.ends_with('/') ? folder : folder + "/", started, 0);
+}
+
+int RemoveLeftoverDownloads(const std::string& folder) {
+    const int64_t started = ProcessStartNanoseconds();
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (dir == nullptr) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        return 0;
+    }
+    int removed = 0;
+    while (dirent* entry = ::readdir(dir)) {
+        struct stat info {};
+        if (started == 0 || !IsDownloadTemporaryName(entry->d_name) ||
+            ::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(info.st_mode) || ChangedNanoseconds(info) >= started ||
+            !CarriesDownloadMark(::dirfd(dir), entry->d_name)) {
+            continue;
+        }
+        if (::unlinkat(::dirfd(dir), entry->d_name, 0) == 0) {
+            ++removed;
+        }
+    }
+    ::closedir(dir);
+    InstalledFolderIndex().Forget(folder.ends_with('/') ? folder : folder + "/");
+    return removed;
 }
 
 bool RewriteOneByteInPlace(const std::string& path, std::string_view bytes) {
@@ -813,6 +871,16 @@ NewFile::~NewFile() {
 
 bool NewFile::Write(std::string_view bytes) {
     return fd_ >= 0 && WriteAll(fd_, bytes);
+}
+
+bool NewFile::MarkAsDownload() {
+    const char value = '1';
+    return fd_ >= 0 && ::fsetxattr(fd_, DownloadMarkAttribute, &value, 1, 0) == 0;
+}
+
+bool NewFile::ClearDownloadMark() {
+    return fd_ >= 0 && (::fremovexattr(fd_, DownloadMarkAttribute) == 0 || errno == ENODATA ||
+                        errno == ENOTSUP);
 }
 
 bool NewFile::Close() {

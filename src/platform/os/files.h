@@ -24,9 +24,14 @@ std::string NormaliseSeparators(const std::string& path);
 // ignored (an exact match wins). Empty when nothing matches or the path is refused.
 std::optional<std::string> FindPath(const std::string& path);
 
-// Reads a whole file found by FindPath. Empty optional when it cannot be opened or read, or is no
-// regular file (a named pipe, socket or device is never waited on).
-std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path);
+// The largest file read whole: what the 32-bit sizes of game files can hold.
+constexpr uint64_t MaxWholeFileBytes = 0x7FFFFFFF;
+
+// Reads a whole file found by FindPath. Empty optional when it cannot be opened or read, is no
+// regular file (a named pipe, socket or device is never waited on), or is larger than maxBytes
+// (refused by its size before any byte is read).
+std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path,
+                                                  uint64_t maxBytes = MaxWholeFileBytes);
 
 bool FileExists(const std::string& path);
 
@@ -65,7 +70,8 @@ bool RewriteOneByteInPlace(const std::string& path, std::string_view bytes);
 
 // Writes a file at a path that the person running the game chose (a test aid's dump), which may
 // lie outside the game folder; game data never names it. Replaces the file, never writes through a
-// link at the path. False when any step fails.
+// link at the path, nor into a pipe or device (opening never waits on one). False when any step
+// fails.
 bool WriteChosenFile(const std::string& path, std::string_view bytes);
 // Writes the file NAME of a folder outside the game folder that the program keeps for itself (its
 // cache): under a fresh temporary name (created exclusively, never through a symlink), then
@@ -75,7 +81,7 @@ bool WriteFileBeside(const std::string& folder, const std::string& name,
                      std::span<const uint8_t> bytes);
 // Reads a whole file at a path that the person running the game chose (a test aid's script), which
 // may lie outside the game folder; never through a link at the path. Empty optional when it cannot
-// be opened or read, or is no regular file.
+// be opened or read, is no regular file, or is larger than MaxWholeFileBytes.
 std::optional<std::vector<uint8_t>> ReadChosenFile(const std::string& path);
 
 // Removes the temporary files that WriteFileAtomically left when an earlier run was killed while
@@ -83,6 +89,16 @@ std::optional<std::vector<uint8_t>> ReadChosenFile(const std::string& path);
 // folder and every folder below it reached without a symlink. Nothing else is touched, no link
 // is followed or removed. Gives the number removed.
 int RemoveLeftoverTemporaryFiles(const std::string& folder);
+
+// A transfer's temporary file carries this extended attribute while it is being filled, so that
+// what a killed run left can be told from a game's own file of the same name.
+constexpr const char* DownloadMarkAttribute = "user.zeft.download";
+
+// Removes the temporary files that transfers left when an earlier run was killed: regular files
+// directly in the folder whose name ends in "_tmp" and an attempt number or none, that carry the
+// download mark and were last changed before this process started. No link is followed or
+// removed; a file system without extended attributes keeps every file. Gives the number removed.
+int RemoveLeftoverDownloads(const std::string& folder);
 
 // Creates one folder; an existing folder is no failure.
 bool CreateFolder(const std::string& path);
@@ -161,6 +177,10 @@ public:
     NewFile& operator=(const NewFile&) = delete;
 
     bool Write(std::string_view bytes);
+    // Sets and clears the download mark (DownloadMarkAttribute); false when the file system
+    // refuses. A file that takes its final name is cleared first.
+    bool MarkAsDownload();
+    bool ClearDownloadMark();
     // Flushes the data to disk and closes the file; false when either fails. Later calls do
     // nothing and give true. Destroying a file that was not closed closes it without flushing.
     bool Close();

@@ -175,6 +175,13 @@ HttpOutcome PerformHttpRequest(const HttpRequest& request, HttpReceiver& receive
     // Signals would reach the whole process; the worker thread must not use them.
     Curl().curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     Curl().curl_easy_setopt(handle, CURLOPT_USERAGENT, request.userAgent.c_str());
+    // A server that never answers or stops sending would hold the transfer, and an event waiting
+    // for it, for good.
+    Curl().curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT,
+                            static_cast<long>(request.connectSeconds));
+    Curl().curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    Curl().curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME,
+                            static_cast<long>(request.stallSeconds));
     std::unique_ptr<curl_slist, HeaderListDeleter> headers;
     auto addHeader = [&headers](const std::string& line) {
         curl_slist* grown = Curl().curl_slist_append(headers.get(), line.c_str());

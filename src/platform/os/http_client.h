@@ -27,6 +27,10 @@ struct HttpRequest {
     HttpProxyMode proxyMode = HttpProxyMode::System;
     std::string proxy;
     std::string userAgent;
+    // A connection not made within this time fails the request; so does one over which fewer than
+    // one byte a second passes for stallSeconds (waiting for the answer counts as well).
+    int32_t connectSeconds = 30;
+    int32_t stallSeconds = 60;
 };
 
 // What a request hands to its caller, on the thread that performs it.
@@ -50,11 +54,11 @@ enum class HttpOutcome {
     Refused,
     // No session could be opened.
     NoSession,
-    // Connecting or sending failed, or no status came back.
+    // Connecting or sending failed, or no status came back (a time-out among them).
     Failed,
     // OnResponse declined the answer.
     Declined,
-    // Reading the body failed after the answer had been taken.
+    // Reading the body failed or stalled after the answer had been taken.
     Interrupted,
     // The receiver asked to stop.
     Stopped,

@@ -2,6 +2,7 @@
 
 #include "platform/os/append_file.h"
 #include "platform/os/folder_index.h"
+#include "platform/os/regular_file.h"
 
 #include <fcntl.h>
 #include <mutex>
@@ -43,10 +44,9 @@ std::string WithCrLf(const std::string& text) {
     return result;
 }
 
-// Empties the log, or creates it. A symlink planted at its name is not followed: it does not open.
+// Empties the log, or creates it. A symlink, pipe or device planted at its name does not open.
 bool StartAnew(const std::string& path) {
-    const int fd =
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd = OpenRegularForWriting(AT_FDCWD, path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (fd < 0) {
         return false;
     }
