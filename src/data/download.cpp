@@ -252,6 +252,7 @@ void TakeResult(DownloadState& state) {
 // worker still does reaches the game.
 void StopWorker(DownloadState& state) {
     state.shared->abort.store(true);
+    platform::WaitMilliseconds(DownloadAbortFirstWaitMilliseconds);
     if (state.worker->JoinWithin(DownloadAbortWaitMilliseconds)) {
         return;
     }

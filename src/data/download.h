@@ -50,8 +50,10 @@ constexpr int32_t DownloadUnknownTotal = 100000000;
 // A transfer keeps at most its total and this many bytes more; a server that sends beyond that
 // has its transfer ended as interrupted.
 constexpr int64_t DownloadSlackBytes = 10;
-// How long an abort waits for the worker before it lets it go.
-constexpr int DownloadAbortWaitMilliseconds = 250;
+// An abort gives the worker a moment, then waits at most this much longer for it before it lets
+// it go.
+constexpr int DownloadAbortFirstWaitMilliseconds = 5;
+constexpr int DownloadAbortWaitMilliseconds = 300;
 
 struct DownloadState {
     DownloadState() = default;
@@ -125,7 +127,7 @@ bool StartDownload(const std::string& url, const std::string& targetPath, bool n
 void PollDownload();
 
 // Stops a running transfer; the temporary file is deleted and the status becomes -1. Nothing
-// happens while no worker runs. Returns within DownloadAbortWaitMilliseconds and a file deletion:
+// happens while no worker runs. Returns within the two abort waits and a file deletion:
 // a worker that has not ended by then runs on alone, holding only its own share of the state and
 // of the (deleted) temporary file, and its results are dropped. Main thread.
 void AbortDownload();

@@ -252,7 +252,8 @@ TEST_F(DownloadTest, ProgressShowsWhileRunningAndAnAbortJoinsTheWorker) {
     // the abort does not wait for it beyond its time.
     const int64_t before = platform::GetMillisecondCount();
     SetVariable(ctx().variableStore, kSystemValue + 48, -1);
-    EXPECT_LT(platform::GetMillisecondCount() - before, 300);
+    EXPECT_LT(platform::GetMillisecondCount() - before,
+              DownloadAbortFirstWaitMilliseconds + DownloadAbortWaitMilliseconds + 50);
     EXPECT_FALSE(ctx().download.running);
     EXPECT_EQ(Value(48), -1);
     EXPECT_FALSE(TransferStillAwaited(context.TransferWait));
