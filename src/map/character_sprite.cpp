@@ -356,7 +356,9 @@ void CharacterSprite::LoadOverlays(platform::Renderer& renderer) {
     if (c.overlaysChanged == 0) {
         return;
     }
-    const bool all = layout != c.chipLayout || overlayFiles.size() != c.overlayFiles.size();
+    // After a tileset change every overlay loads again: a tile graphic refuses them all.
+    const bool all = layout != c.chipLayout || mapState().mapFrame.CharacterGraphicsChanged != 0 ||
+                     overlayFiles.size() != c.overlayFiles.size();
     if (all) {
         const size_t count = c.overlayFiles.size();
         overlayEntries.assign(count, -1);

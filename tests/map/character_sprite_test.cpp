@@ -371,4 +371,25 @@ TEST_F(CharacterSpriteTest, OverlaysOfAnotherSizeOrOnATileAreReportedAndRemoved)
     EXPECT_EQ(shot.At(40, 40), BaseTileColour(10));
 }
 
+// After a tileset change every overlay loads again, even one whose file has not changed: here the
+// character now shows a tile, on which an overlay is refused.
+TEST_F(CharacterSpriteTest, ATilesetChangeReloadsEveryOverlay) {
+    WriteImage("Cap.png", writer::CharacterSheet(kCellWidth, kCellHeight, 3, 11));
+    Hero().SetOverlayGraphic("Cap.png", 1);
+    CharacterSprite sprite = ConstructCharacterSprite(&Hero(), renderer, CurrentMapDrawValues());
+    EXPECT_EQ(TakeReport(), "");
+
+    Hero().tileGraphic = 10;
+    Hero().SetOverlayGraphic("Cap.png", 1);
+    ctx().mapFrame.CharacterGraphicsChanged = 1;
+    screen->ClearDrawTarget();
+    sprite.DrawCharacterSprite(renderer, CurrentMapDrawValues());
+    EXPECT_THAT(
+        TakeReport(),
+        testing::StartsWith(
+            std::string(GetCatalogText(u"タイル画像には重ねキャラチップは使えません！")) + "\n\n"));
+    EXPECT_TRUE(Hero().overlayFiles.empty() || Hero().overlayFiles[0].empty());
+    EXPECT_EQ(screen->ReadPixels().At(40, 40), BaseTileColour(10)) << "the tile alone";
+}
+
 } // namespace
