@@ -5,6 +5,7 @@
 #include "game/running_game.h"
 #include "map/map_settings.h"
 #include "map/map_state.h"
+#include "platform/audio/audio_output.h"
 #include "platform/gl/renderer.h"
 #include "shell/error_reporter.h"
 #include "shell/shell_state.h"
@@ -363,9 +364,8 @@ void TilemapDrawer::DrawCell(int32_t pass, int32_t screenRow, int32_t screenColu
                                u"のチップで上書きしてください"),
                 FormatText(GetCatalogText(u"　=>　タイルID %d 　座標(レイヤー%d X:%d Y:%d)"), v,
                            layer + 1, column, row));
-            // The game cannot go on with this map; the frame loop ends the run.
-            shellState().appState.GameState = -1;
-            return;
+            // The map cannot be drawn: the program ends at once, with status 1.
+            platform::ExitProcess(1);
         }
         const bool extra = ExtraImageOf(v) != nullptr;
         if (v < NoTile) {

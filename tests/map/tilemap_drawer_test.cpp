@@ -6,6 +6,10 @@
 #include "map/map_draw_fixture.h"
 #include "map/tilemap_drawer.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
 namespace {
 
 constexpr int kAutotileSeed = 5;
@@ -280,19 +284,34 @@ TEST_F(TilemapDrawerTest, SheetsOfTheWrongSizeAreReportedAndUsedAsCut) {
         << "a 6-tile-wide sheet is cut as it is";
 }
 
-TEST_F(TilemapDrawerTest, NegativeTileOnScreenIsReportedAndEndsTheGame) {
+// The report is shown, then the program ends with status 1. The child prints the report it made
+// as it exits, so that the parent can read it.
+TEST_F(TilemapDrawerTest, NegativeTileOnScreenIsReportedAndEndsTheProgramWithStatusOne) {
     UseMap(10, 8);
     SetTile(1, 3, 2, -5);
     TilemapDrawer drawer = Drawer();
-    DrawTiles(drawer);
-    EXPECT_EQ(TakeReport(),
-              std::string(GetCatalogText(u"【エラー】")) + "\n" +
-                  GetCatalogText(u"存在しないタイル番号でマップを表示しています、指定箇所を今使用"
-                                 u"中のチップで上書きしてください") +
-                  "\n" +
-                  FormatText(GetCatalogText(u"　=>　タイルID %d 　座標(レイヤー%d X:%d Y:%d)"), -5,
-                             2, 3, 2));
-    EXPECT_EQ(ctx().appState.GameState, -1);
+    const std::string report =
+        std::string(GetCatalogText(u"【エラー】")) + "\n" +
+        GetCatalogText(u"存在しないタイル番号でマップを表示しています、指定箇所を今使用"
+                       u"中のチップで上書きしてください") +
+        "\n" +
+        FormatText(GetCatalogText(u"　=>　タイルID %d 　座標(レイヤー%d X:%d Y:%d)"), -5, 2, 3, 2);
+    std::string pattern;
+    for (const char c : report) {
+        if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos) {
+            pattern += '\\';
+        }
+        pattern += c;
+    }
+    // The child runs the test again from its start, with a display of its own: a forked child
+    // cannot draw with its parent's GL context.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::atexit([] { std::fputs(ctx().appState.ErrorText.c_str(), stderr); });
+            DrawTiles(drawer);
+        },
+        testing::ExitedWithCode(1), pattern);
 }
 
 TEST_F(TilemapDrawerTest, AutotileQueries) {
