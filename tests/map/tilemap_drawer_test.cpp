@@ -233,6 +233,23 @@ TEST_F(TilemapDrawerTest, ZoomScalesTheTilesAboutTheZoomCentre) {
     }
 }
 
+// With the map draw switch at 1 a zoomed tile reaches k x Z / 100 x 0.5 below its cell: one pixel
+// at 200 %. Rows go top to bottom, each cell bottom layer first, so the ground of the next row
+// covers that seam of the upper tile above it.
+TEST_F(TilemapDrawerTest, ASmoothedZoomedRowIsCoveredByTheRowBelowIt) {
+    UseMap(10, 8);
+    SetTile(0, 0, 0, 3);
+    SetTile(1, 0, 0, 5);
+    SetTile(0, 0, 1, 7);
+    Map().zoom.currentPercent = 200;
+    ctx().activeGameState.view.MapSmoothingMode = 1;
+    TilemapDrawer drawer = Drawer();
+    const platform::RgbaImage shot = DrawTiles(drawer);
+    EXPECT_EQ(shot.At(8, 30), BaseTileColour(5));
+    EXPECT_EQ(shot.At(8, 32), BaseTileColour(7));
+    EXPECT_EQ(shot.At(8, 40), BaseTileColour(7));
+}
+
 TEST_F(TilemapDrawerTest, BadSheetsAndTileValuesDrawNothingInTheirPlace) {
     UseMap(10, 8);
     UseAutotile();
