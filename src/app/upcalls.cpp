@@ -20,7 +20,6 @@
 #include "map/interpreter_links.h"
 #include "map/upcalls.h"
 #include "picture/picture_list.h"
-#include "picture/window_shape.h"
 #include "save/save_manager.h"
 #include "shell/upcalls.h"
 #include "sound/sound_manager.h"
@@ -30,22 +29,6 @@
 #include "variables/upcalls.h"
 
 namespace {
-
-void DrawWindowFrame(platform::Renderer& renderer, const std::array<int32_t, 9>& cells,
-                     int32_t cellWidth, int32_t cellHeight, int32_t left, int32_t top,
-                     int32_t right, int32_t bottom, int32_t scale) {
-    WindowShape frame;
-    frame.kind = ShapeKind::WindowFrame;
-    frame.cells = cells;
-    frame.cellWidth = cellWidth;
-    frame.cellHeight = cellHeight;
-    ShapeRect rect;
-    rect.left = left;
-    rect.right = right;
-    rect.top = top;
-    rect.bottom = bottom;
-    DrawWindowShape(renderer, frame, rect, scale);
-}
 
 bool LiveTransitionWaitsForCapture() {
     return TransitionWaitsForItsCapture(ctx().screenTransition);
@@ -106,9 +89,8 @@ void InstallUpcalls() {
     InstallDataUpcalls({&DownloadPlayTimeSeconds, &StoreDownloadedText});
     InstallVariablesUpcalls(VariablesAnswers());
     InstallInterpreterUpcalls(InterpreterAnswers());
-    InstallMapUpcalls(
-        {&PlayChannelSound, &PlaySoundFile, &ApplyListVolume});
-    InstallTextUpcalls({&PlaySoundEffect, &DrawWindowFrame});
+    InstallMapUpcalls({&PlayChannelSound, &PlaySoundFile, &ApplyListVolume});
+    InstallTextUpcalls({&PlaySoundEffect});
     InstallSaveUpcalls(LoadedGameSceneUpcalls());
     InstallCommandsUpcalls({&RestartGame});
 }

@@ -188,6 +188,12 @@ void DrawUpperPart(platform::Renderer& renderer, const Layer& layer, const Place
     DrawCellRows(renderer, layer, p, 0, layer.cellHeight - half, top, p.y - lowerDrawn - top);
 }
 
+// Puts the blend back to none at 255 when the draw ends, whichever way it returns.
+struct PlainBlendOnReturn {
+    platform::Renderer& renderer;
+    ~PlainBlendOnReturn() { renderer.SetBlendMode(platform::BlendMode::None, 255); }
+};
+
 } // namespace
 
 int32_t ChipSheetColumns(int32_t layout, int32_t patterns, bool eightDirections) {
@@ -350,7 +356,9 @@ void CharacterSprite::LoadOverlays(platform::Renderer& renderer) {
     if (c.overlaysChanged == 0) {
         return;
     }
-    const bool all = layout != c.chipLayout || overlayFiles.size() != c.overlayFiles.size();
+    // After a tileset change every overlay loads again: a tile graphic refuses them all.
+    const bool all = layout != c.chipLayout || mapState().mapFrame.CharacterGraphicsChanged != 0 ||
+                     overlayFiles.size() != c.overlayFiles.size();
     if (all) {
         const size_t count = c.overlayFiles.size();
         overlayEntries.assign(count, -1);
@@ -469,6 +477,7 @@ void CharacterSprite::DrawCharacterSprite(platform::Renderer* renderer,
     const bool bushy = Bushy();
     const int32_t q = bushy ? drawnOpacity / 3 : drawnOpacity;
     const auto kitBlend = KitBlend(c.blendMode, drawnOpacity == 255 && !bushy);
+    const PlainBlendOnReturn restoreBlend{*renderer};
     if (kitBlend) {
         renderer->SetBlendMode(*kitBlend, *kitBlend == platform::BlendMode::None ? 255 : q);
     }
@@ -558,7 +567,6 @@ void CharacterSprite::DrawCharacterSprite(platform::Renderer* renderer,
         renderer->SetDrawBrightness(values.toneBrightness[0], values.toneBrightness[1],
                                     values.toneBrightness[2]);
     }
-    renderer->SetBlendMode(platform::BlendMode::None, 255);
 }
 
 CharacterSprite ConstructCharacterSprite(Game_Character* character, platform::Renderer* renderer,

@@ -5,6 +5,7 @@
 #include "game/running_game.h"
 #include "map/map_settings.h"
 #include "map/map_state.h"
+#include "platform/audio/audio_output.h"
 #include "platform/gl/renderer.h"
 #include "shell/error_reporter.h"
 #include "shell/shell_state.h"
@@ -310,10 +311,17 @@ void TilemapDrawer::DrawMapLayers(platform::Renderer* renderer, const MapDrawVal
 }
 
 void TilemapDrawer::DrawPendingChips(platform::Renderer& renderer, const MapDrawValues& values) {
-    // Cells of one pass never overlap, so only the layer order within a cell matters: layer by
+    // Cells of one row never overlap, so only the layer order within a cell matters: layer by
     // layer, the chips of one sheet go out together and the renderer sends each run in one batch.
+    // Rows overlap only when the map draw switch lowers the bottom edge of zoomed tiles: the
+    // rows then go out top to bottom, so that each covers the seam of the row above it.
+    const int32_t zoom = mapState().gameMap.zoom.currentPercent;
+    const bool rowsOverlap = values.mapSmoothing == 1 && (zoom != 100 || ScreenScale() != 1);
     std::stable_sort(pending.begin(), pending.end(),
-                     [](const PendingChip& a, const PendingChip& b) {
+                     [rowsOverlap](const PendingChip& a, const PendingChip& b) {
+                         if (rowsOverlap && a.row != b.row) {
+                             return a.row < b.row;
+                         }
                          return a.layer != b.layer ? a.layer < b.layer : a.sheet < b.sheet;
                      });
     for (const PendingChip& chip : pending) {
@@ -351,9 +359,20 @@ void TilemapDrawer::DrawCell(int32_t pass, int32_t screenRow, int32_t screenColu
     const int32_t mapY = WrappedLine(map.Height(), row);
     const int32_t x = screenColumn * tile - originX % tile;
     const int32_t y = screenRow * tile - originY % tile;
+
+    const size_t firstChip = pending.size();
+    DrawCellLayers(pass, done, mapX, mapY, column, row, x, y);
+    for (size_t i = firstChip; i < pending.size(); ++i) {
+        pending[i].row = screenRow;
+    }
+}
+
+void TilemapDrawer::DrawCellLayers(int32_t pass, int32_t& done, int32_t mapX, int32_t mapY,
+                                   int32_t column, int32_t row, int32_t x, int32_t y) {
+    const GameMap& map = mapState().gameMap;
+    const int32_t tile = DrawerTileSize();
     const std::vector<int32_t>& baseHandles =
         GraphicHandlesOf(runningGame().graphicCache, baseEntry);
-
     for (int32_t layer = done + 1; layer <= 2; ++layer) {
         const int32_t v = LayerValue(map.data, layer, mapX, mapY);
         if (v < 0) {
@@ -363,9 +382,8 @@ void TilemapDrawer::DrawCell(int32_t pass, int32_t screenRow, int32_t screenColu
                                u"のチップで上書きしてください"),
                 FormatText(GetCatalogText(u"　=>　タイルID %d 　座標(レイヤー%d X:%d Y:%d)"), v,
                            layer + 1, column, row));
-            // The game cannot go on with this map; the frame loop ends the run.
-            shellState().appState.GameState = -1;
-            return;
+            // The map cannot be drawn: the program ends at once, with status 1.
+            platform::ExitProcess(1);
         }
         const bool extra = ExtraImageOf(v) != nullptr;
         if (v < NoTile) {

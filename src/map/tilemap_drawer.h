@@ -106,6 +106,8 @@ private:
         int32_t width = 0;
         int32_t height = 0;
         int32_t handle = 0;
+        // The screen row of the cell.
+        int32_t row = 0;
     };
     std::vector<PendingChip> pending;
 
@@ -113,6 +115,10 @@ private:
     void DrawRow(int32_t pass, int32_t screenRow, int32_t originX, int32_t originY);
     void DrawCell(int32_t pass, int32_t screenRow, int32_t screenColumn, int32_t originX,
                   int32_t originY);
+    // Queues the layers of one cell above `done` (its progress, raised as layers are drawn)
+    // until a tile flagged above the pass.
+    void DrawCellLayers(int32_t pass, int32_t& done, int32_t mapX, int32_t mapY, int32_t column,
+                        int32_t row, int32_t x, int32_t y);
     void DrawChip(platform::Renderer& renderer, const MapDrawValues& values,
                   const PendingChip& chip) const;
     void LoadExtraTileImages(platform::Renderer& renderer);

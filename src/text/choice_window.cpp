@@ -217,15 +217,30 @@ void TakeInput(ChoiceWindow& window, MessageWindowsState& handover, const TextGa
     handover.CurrentChoice = window.selected;
 }
 
+// The nine cells from `first` stretched over the rectangle, every coordinate times m, in the
+// window's order: the top row, the middle row, then the bottom row, so that on a frame lower or
+// narrower than two cells the later cells cover the earlier ones.
 void DrawCells(platform::Renderer& target, const std::vector<int32_t>& cells, size_t first,
-               int32_t cellWidth, int32_t cellHeight, const ChoiceRect& rect, int32_t m) {
+               int32_t cw, int32_t ch, const ChoiceRect& rect, int32_t m) {
     if (cells.size() < first + 9) {
         return;
     }
-    std::array<int32_t, 9> nine{};
-    std::copy_n(cells.begin() + static_cast<std::ptrdiff_t>(first), 9, nine.begin());
-    DrawTextWindowFrame(target, nine, cellWidth, cellHeight, rect.left, rect.top, rect.right,
-                        rect.bottom, m);
+    const int32_t l = rect.left;
+    const int32_t t = rect.top;
+    const int32_t r = rect.right;
+    const int32_t b = rect.bottom;
+    const auto stretch = [&](size_t cell, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+        target.DrawImageStretched(x1 * m, y1 * m, x2 * m, y2 * m, cells[first + cell], true);
+    };
+    stretch(0, l, t, l + cw, t + ch);
+    stretch(2, r - cw, t, r, t + ch);
+    stretch(1, l + cw, t, r - cw, t + ch);
+    stretch(3, l, t + ch, l + cw, b - ch);
+    stretch(5, r - cw, t + ch, r, b - ch);
+    stretch(4, l + cw, t + ch, r - cw, b - ch);
+    stretch(6, l, b - ch, l + cw, b);
+    stretch(8, r - cw, b - ch, r, b);
+    stretch(7, l + cw, b - ch, r - cw, b);
 }
 
 } // namespace

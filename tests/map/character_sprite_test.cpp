@@ -225,6 +225,30 @@ TEST_F(CharacterSpriteTest, CharacterFarOffScreenMakesNoDrawCall) {
     EXPECT_EQ(drawCalls(), 0u) << "1,000 pixels left of the screen";
 }
 
+// A sprite that sets a translucent blend and then draws nothing (off the screen, or no such cell)
+// must not leave that blend to the next drawing.
+TEST_F(CharacterSpriteTest, ASpriteThatDrawsNothingLeavesTheBlendAsItFoundIt) {
+    const int white = renderer->CreateImageFromPixels(writer::SolidImage(4, 4, 255, 255, 255));
+    ASSERT_GT(white, 0);
+    CharacterSprite sprite = ConstructCharacterSprite(&Hero(), renderer, CurrentMapDrawValues());
+    Hero().opacity = 100;
+    struct Case {
+        const char* name;
+        int32_t cameraX;
+        int32_t tileGraphic;
+    };
+    for (const Case c : {Case{"off the screen", 4 * 1040, NoCharacterGraphic},
+                         Case{"a tile beyond the sheet", 0, 5000}}) {
+        Map().CameraX = c.cameraX;
+        Hero().tileGraphic = c.tileGraphic;
+        screen->ClearDrawTarget();
+        sprite.DrawCharacterSprite(renderer, CurrentMapDrawValues());
+        renderer->DrawImage(100, 100, white, false);
+        EXPECT_EQ(screen->ReadPixels().At(101, 101), Rgb(255, 255, 255)) << c.name;
+    }
+    renderer->DeleteHandle(white);
+}
+
 TEST_F(CharacterSpriteTest, BadSheetsDrawNothing) {
     WriteBytes("Damaged.png", {0x89, 'P', 'N', 'G', 0, 0, 0, 0});
     WriteImage("Tiny.png", writer::SolidImage(2, 2, 255, 255, 255));
@@ -345,6 +369,27 @@ TEST_F(CharacterSpriteTest, OverlaysOfAnotherSizeOrOnATileAreReportedAndRemoved)
             std::string(GetCatalogText(u"タイル画像には重ねキャラチップは使えません！")) + "\n\n"));
     EXPECT_TRUE(Hero().overlayFiles.empty() || Hero().overlayFiles[0].empty());
     EXPECT_EQ(shot.At(40, 40), BaseTileColour(10));
+}
+
+// After a tileset change every overlay loads again, even one whose file has not changed: here the
+// character now shows a tile, on which an overlay is refused.
+TEST_F(CharacterSpriteTest, ATilesetChangeReloadsEveryOverlay) {
+    WriteImage("Cap.png", writer::CharacterSheet(kCellWidth, kCellHeight, 3, 11));
+    Hero().SetOverlayGraphic("Cap.png", 1);
+    CharacterSprite sprite = ConstructCharacterSprite(&Hero(), renderer, CurrentMapDrawValues());
+    EXPECT_EQ(TakeReport(), "");
+
+    Hero().tileGraphic = 10;
+    Hero().SetOverlayGraphic("Cap.png", 1);
+    ctx().mapFrame.CharacterGraphicsChanged = 1;
+    screen->ClearDrawTarget();
+    sprite.DrawCharacterSprite(renderer, CurrentMapDrawValues());
+    EXPECT_THAT(
+        TakeReport(),
+        testing::StartsWith(
+            std::string(GetCatalogText(u"タイル画像には重ねキャラチップは使えません！")) + "\n\n"));
+    EXPECT_TRUE(Hero().overlayFiles.empty() || Hero().overlayFiles[0].empty());
+    EXPECT_EQ(screen->ReadPixels().At(40, 40), BaseTileColour(10)) << "the tile alone";
 }
 
 } // namespace

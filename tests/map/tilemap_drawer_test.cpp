@@ -6,6 +6,10 @@
 #include "map/map_draw_fixture.h"
 #include "map/tilemap_drawer.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
 namespace {
 
 constexpr int kAutotileSeed = 5;
@@ -229,6 +233,23 @@ TEST_F(TilemapDrawerTest, ZoomScalesTheTilesAboutTheZoomCentre) {
     }
 }
 
+// With the map draw switch at 1 a zoomed tile reaches k x Z / 100 x 0.5 below its cell: one pixel
+// at 200 %. Rows go top to bottom, each cell bottom layer first, so the ground of the next row
+// covers that seam of the upper tile above it.
+TEST_F(TilemapDrawerTest, ASmoothedZoomedRowIsCoveredByTheRowBelowIt) {
+    UseMap(10, 8);
+    SetTile(0, 0, 0, 3);
+    SetTile(1, 0, 0, 5);
+    SetTile(0, 0, 1, 7);
+    Map().zoom.currentPercent = 200;
+    ctx().activeGameState.view.MapSmoothingMode = 1;
+    TilemapDrawer drawer = Drawer();
+    const platform::RgbaImage shot = DrawTiles(drawer);
+    EXPECT_EQ(shot.At(8, 30), BaseTileColour(5));
+    EXPECT_EQ(shot.At(8, 32), BaseTileColour(7));
+    EXPECT_EQ(shot.At(8, 40), BaseTileColour(7));
+}
+
 TEST_F(TilemapDrawerTest, BadSheetsAndTileValuesDrawNothingInTheirPlace) {
     UseMap(10, 8);
     UseAutotile();
@@ -280,19 +301,34 @@ TEST_F(TilemapDrawerTest, SheetsOfTheWrongSizeAreReportedAndUsedAsCut) {
         << "a 6-tile-wide sheet is cut as it is";
 }
 
-TEST_F(TilemapDrawerTest, NegativeTileOnScreenIsReportedAndEndsTheGame) {
+// The report is shown, then the program ends with status 1. The child prints the report it made
+// as it exits, so that the parent can read it.
+TEST_F(TilemapDrawerTest, NegativeTileOnScreenIsReportedAndEndsTheProgramWithStatusOne) {
     UseMap(10, 8);
     SetTile(1, 3, 2, -5);
     TilemapDrawer drawer = Drawer();
-    DrawTiles(drawer);
-    EXPECT_EQ(TakeReport(),
-              std::string(GetCatalogText(u"【エラー】")) + "\n" +
-                  GetCatalogText(u"存在しないタイル番号でマップを表示しています、指定箇所を今使用"
-                                 u"中のチップで上書きしてください") +
-                  "\n" +
-                  FormatText(GetCatalogText(u"　=>　タイルID %d 　座標(レイヤー%d X:%d Y:%d)"), -5,
-                             2, 3, 2));
-    EXPECT_EQ(ctx().appState.GameState, -1);
+    const std::string report =
+        std::string(GetCatalogText(u"【エラー】")) + "\n" +
+        GetCatalogText(u"存在しないタイル番号でマップを表示しています、指定箇所を今使用"
+                       u"中のチップで上書きしてください") +
+        "\n" +
+        FormatText(GetCatalogText(u"　=>　タイルID %d 　座標(レイヤー%d X:%d Y:%d)"), -5, 2, 3, 2);
+    std::string pattern;
+    for (const char c : report) {
+        if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos) {
+            pattern += '\\';
+        }
+        pattern += c;
+    }
+    // The child runs the test again from its start, with a display of its own: a forked child
+    // cannot draw with its parent's GL context.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::atexit([] { std::fputs(ctx().appState.ErrorText.c_str(), stderr); });
+            DrawTiles(drawer);
+        },
+        testing::ExitedWithCode(1), pattern);
 }
 
 TEST_F(TilemapDrawerTest, AutotileQueries) {

@@ -30,7 +30,7 @@ protected:
         drawn().clear();
         sounds().clear();
         SetGlyphServices({&FontHandle, &Measure, nullptr, &Record, nullptr, nullptr});
-        InstallTextUpcalls({[](int32_t entry) { sounds().push_back(entry); }, nullptr});
+        InstallTextUpcalls({[](int32_t entry) { sounds().push_back(entry); }});
     }
     void TearDown() override { ResetContext(); }
 

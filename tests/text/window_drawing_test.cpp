@@ -104,6 +104,29 @@ TEST_F(WindowDrawingTest, TheFrameFadesInThroughTheAlphaBlend) {
     EXPECT_TRUE(Near(At(r + 2, t + 27), CellColour(2, 2, 200)));
 }
 
+// A frame lower than two cells: the nine cells go top row, middle row, bottom row, so the bottom
+// corners cover the middle row's cells (stretched upside down) where they overlap. Cells of 16
+// pixels; the frame reaches 8 beyond the box sideways (clear of the cursor, 4 beyond) and runs
+// from T to B = T + 28, so rows T + 12 to T + 15 hold both.
+TEST_F(WindowDrawingTest, ALowFrameDrawsItsBottomCornersOverItsMiddleRow) {
+    WriteImage("window.png", 48, 48, [](int x, int y) { return CellColour(x / 16, y / 16, 200); });
+    choice.LoadChoiceWindowGraphics();
+    ASSERT_EQ(choice.windowCellHeight, 16);
+    ctx().activeGameState.message.ChoiceOffsets = {8, 4};
+    HandChoice();
+    for (int frame = 0; frame < 9; ++frame) {
+        Frame();
+    }
+    ASSERT_EQ(choice.frameAlpha, 255);
+    ASSERT_EQ(choice.height, 20);
+    const int l = choice.left;
+    const int r = choice.left + choice.width;
+    const int t = choice.top;
+    EXPECT_TRUE(Near(At(l - 6, t + 13), CellColour(0, 2, 200)));
+    EXPECT_TRUE(Near(At(r + 6, t + 13), CellColour(2, 2, 200)));
+    EXPECT_TRUE(Near(At(l - 6, t + 2), CellColour(0, 0, 200)));
+}
+
 // Without a frame the cursor shows at once over (L - 4, T + 1) to (R + 4, T + 27), blended at the
 // blink opacity.
 TEST_F(WindowDrawingTest, WithoutAFrameTheCursorBlinksAtOnce) {
