@@ -112,18 +112,33 @@ TEST(SoundDecoder, EveryFormatDecodesToItsTone) {
     }
 }
 
+// The end itself is a place to seek to: nothing more is read there, and seeks back still land.
 TEST(SoundDecoder, CompressedSeeksLandOnTheSample) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool sampleExact; // opusfile's seeks come back close to the place, not onto its samples
+    };
     const std::vector<float> tone = Sine(440, Rate, Rate);
-    for (const auto& bytes : {VorbisFile(tone, Rate), Mp3File(tone, Rate)}) {
-        auto decoder = platform::OpenSoundDecoder(Share(bytes));
+    const Case files[] = {
+        {"vorbis", VorbisFile(tone, Rate), true},
+        {"opus", OpusFile(Sine(440, 48000, 48000)), false},
+        {"mp3", Mp3File(tone, Rate), true},
+    };
+    for (const Case& file : files) {
+        SCOPED_TRACE(file.name);
+        auto decoder = platform::OpenSoundDecoder(Share(file.bytes));
         ASSERT_NE(decoder, nullptr);
         const std::vector<float> whole = DecodeMono(*decoder);
-        ASSERT_TRUE(decoder->Seek(12345));
         std::vector<float> after(64);
+        ASSERT_TRUE(decoder->Seek(decoder->TotalFrames()));
+        EXPECT_EQ(decoder->Read(after.data(), 64), 0u);
+        EXPECT_FALSE(decoder->Seek(decoder->TotalFrames() + 1));
+        ASSERT_TRUE(decoder->Seek(12345));
         ASSERT_EQ(decoder->Read(after.data(), 64), 64u);
         // A decoder's filter state after a seek may differ in the last bits; a sample off by one
         // would differ by up to 0.03 on this tone.
-        for (size_t i = 0; i < 64; ++i) {
+        for (size_t i = 0; i < 64 && file.sampleExact; ++i) {
             EXPECT_NEAR(after[i], whole[12345 + i], 1e-3) << i;
         }
     }
