@@ -54,6 +54,66 @@ TEST(SoundDecoder, WavSkipsOtherChunksAndPlaysACutDataChunk) {
     EXPECT_EQ(decoder->TotalFrames(), 2);
 }
 
+// An RF64 file of 16-bit mono samples at Rate, laid out as the format has it: "RF64", a size
+// field of 0xFFFFFFFF, "WAVE"; a ds64 chunk with the RIFF size, the data size, the sample count
+// and a table of further long chunk sizes; the fmt chunk; a chunk of 6 bytes whose size only the
+// table gives; the data chunk, whose size field holds 0xFFFFFFFF; then a LIST chunk.
+std::vector<uint8_t> Rf64Wav(const std::vector<int16_t>& samples, uint32_t claimedEntries) {
+    std::vector<uint8_t> out;
+    const auto put = [&out](uint64_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) {
+            out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+        }
+    };
+    const uint64_t dataSize = samples.size() * 2;
+    PutText(out, "RF64");
+    put(0xFFFFFFFF, 4);
+    PutText(out, "WAVE");
+    PutText(out, "ds64");
+    put(28 + 12, 4);
+    put(4 + 48 + 24 + 14 + 8 + dataSize + 12, 8);
+    put(dataSize, 8);
+    put(samples.size(), 8);
+    put(claimedEntries, 4);
+    PutText(out, "junk");
+    put(6, 8);
+    PutText(out, "fmt ");
+    put(16, 4);
+    put(1, 2);
+    put(1, 2);
+    put(Rate, 4);
+    put(Rate * 2, 4);
+    put(2, 2);
+    put(16, 2);
+    PutText(out, "junk");
+    put(0xFFFFFFFF, 4);
+    PutText(out, "ABCDEF");
+    PutText(out, "data");
+    put(0xFFFFFFFF, 4);
+    for (int16_t sample : samples) {
+        put(static_cast<uint16_t>(sample), 2);
+    }
+    PutText(out, "LIST");
+    put(4, 4);
+    PutText(out, "INFO");
+    return out;
+}
+
+TEST(SoundDecoder, Rf64WavTakesItsSizesFromTheDs64Chunk) {
+    const std::vector<int16_t> samples = {1000, -2000, 3000, -4000, 5000};
+    auto decoder = platform::OpenSoundDecoder(Share(Rf64Wav(samples, 1)));
+    ASSERT_NE(decoder, nullptr);
+    EXPECT_EQ(decoder->SampleRate(), Rate);
+    ASSERT_EQ(decoder->TotalFrames(), 5);
+    std::vector<float> out(8);
+    ASSERT_EQ(decoder->Read(out.data(), 8), 5u);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        EXPECT_FLOAT_EQ(out[i], samples[i] / 32768.0f) << i;
+    }
+    // A table that claims more entries than its chunk holds is damage.
+    EXPECT_EQ(platform::OpenSoundDecoder(Share(Rf64Wav(samples, 2))), nullptr);
+}
+
 TEST(SoundDecoder, DamagedFilesAreRefused) {
     const std::vector<uint8_t> good = Wav16({1, 2, 3}, 1, Rate);
     auto withBytes = [&good](size_t at, std::vector<uint8_t> values) {

@@ -54,7 +54,7 @@ private:
 
 std::unique_ptr<SoundDecoder> OpenFormatDecoder(SoundBytes bytes) {
     const std::vector<uint8_t>& data = *bytes;
-    if (HasAt(data, 0, "RIFF"sv) && HasAt(data, 8, "WAVE"sv)) {
+    if ((HasAt(data, 0, "RIFF"sv) || HasAt(data, 0, "RF64"sv)) && HasAt(data, 8, "WAVE"sv)) {
         return OpenWavDecoder(std::move(bytes));
     }
     if (HasAt(data, 0, "OggS"sv)) {
