@@ -204,6 +204,35 @@ TEST(SoundDecoder, CompressedSeeksLandOnTheSample) {
     }
 }
 
+// Decoded whole, a sound's buffer is sized once from its length: it holds no spare room. A length
+// that a small file cannot hold is not believed.
+TEST(SoundDecoder, DecodedWholeIntoABufferOfItsLength) {
+    const std::vector<uint8_t> mp3 = Mp3File(Sine(440, Rate, Rate * 3), Rate);
+    auto decoder = platform::OpenSoundDecoder(Share(mp3));
+    ASSERT_NE(decoder, nullptr);
+    const auto decoded = platform::DecodeWhole(*decoder, mp3.size());
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(static_cast<int64_t>(decoded->samples.size()), decoder->TotalFrames());
+    EXPECT_EQ(decoded->samples.capacity(), decoded->samples.size());
+    // The last page claims two hours.
+    const std::vector<uint8_t> opus = OpusFile(Sine(440, 48000, 96000));
+    int64_t last = 0;
+    RewriteGranules(opus, [&last](size_t, int64_t granule) {
+        last = std::max(last, granule);
+        return granule;
+    });
+    const std::vector<uint8_t> claims = RewriteGranules(opus, [last](size_t, int64_t granule) {
+        return granule == last ? int64_t{48000} * 7200 : granule;
+    });
+    auto claiming = platform::OpenSoundDecoder(Share(claims));
+    ASSERT_NE(claiming, nullptr);
+    ASSERT_GT(claiming->TotalFrames(), int64_t{48000} * 7000);
+    const auto claimed = platform::DecodeWhole(*claiming, claims.size());
+    ASSERT_NE(claimed, nullptr);
+    EXPECT_LE(claimed->samples.capacity(),
+              claims.size() * static_cast<size_t>(platform::MaxFramesPerPackedByte));
+}
+
 TEST(SoundDecoder, TruncatedCompressedFilesNeverCrash) {
     const std::vector<float> tone = Sine(440, Rate, Rate / 2);
     for (std::vector<uint8_t> bytes :

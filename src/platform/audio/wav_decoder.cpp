@@ -245,11 +245,12 @@ private:
 
 // Decoded whole: the codings are small beside the samples, and the decoded samples seek exactly.
 std::unique_ptr<SoundDecoder> DecodeCodedWav(SoundBytes bytes) {
+    const size_t packedBytes = bytes->size();
     std::unique_ptr<SoundDecoder> coded = OpenMovieAudio(std::move(bytes));
     if (!coded) {
         return nullptr;
     }
-    std::shared_ptr<const DecodedSamples> decoded = DecodeWhole(*coded);
+    std::shared_ptr<const DecodedSamples> decoded = DecodeWhole(*coded, packedBytes);
     if (!decoded || decoded->samples.empty()) {
         return nullptr;
     }
