@@ -1,3 +1,5 @@
+#include "platform/audio/audio_device.h"
+#include "platform/audio/audio_mixer.h"
 #include "platform/audio/ogg_packets.h"
 #include "platform/audio/sound_decoder.h"
 #include "platform/audio/vorbis_packet_decoder.h"
@@ -139,6 +141,23 @@ TEST(VorbisPacketDecoder, SamplesMarkedToDropAtTheStartAreDropped) {
     ASSERT_TRUE(decoder->Seek(Length));
     EXPECT_EQ(decoder->Read(whole.data(), 10), 0u);
     EXPECT_FALSE(decoder->Seek(Length + 1));
+    // Played looping from a loop point to the end, it jumps back onto the loop point's sample.
+    platform::AudioMixer mixer;
+    platform::OfflineAudioDevice device(mixer, kPacketTestRate);
+    mixer.SetSoundStorageType(platform::StoragePacked);
+    const int32_t handle = mixer.LoadSoundFromMemory(file);
+    ASSERT_GT(handle, 0);
+    EXPECT_EQ(mixer.GetSoundLengthMs(handle), Length * 1000 / kPacketTestRate);
+    constexpr int64_t LoopPoint = 30000;
+    mixer.SetSoundLoopPointSamples(LoopPoint, handle);
+    mixer.StartSound(handle, platform::PlayLooping, 1);
+    device.Render(static_cast<size_t>(Length - 100));
+    const std::vector<float> around = device.Render(300);
+    for (int64_t i = 0; i < 300; ++i) {
+        const int64_t frame = i < 100 ? Length - 100 + i : LoopPoint + i - 100;
+        ASSERT_NEAR(around[2 * static_cast<size_t>(i)], ToneAt(frame + Dropped), Tolerance)
+            << "frame " << i << " around the jump";
+    }
 }
 
 } // namespace
