@@ -560,8 +560,16 @@ TEST(ImageVariants, JpegOfUnnamedSubsamplingShowsItsColours) {
         }
         EXPECT_EQ(got[3], 255);
     }
-    // Cut short, it is refused.
+    // Cut short, it is refused; damaged, it is refused or holds exactly its pixels.
     EXPECT_FALSE(DecodeImage({bytes.data(), bytes.size() / 2}));
+    for (size_t at = 2; at < bytes.size(); at += at < 700 ? 1 : 61) {
+        std::vector<uint8_t> damaged = bytes;
+        damaged[at] ^= 0x5A;
+        if (const auto read = DecodeImage(damaged)) {
+            EXPECT_EQ(read->pixels.pixels.size(),
+                      static_cast<size_t>(read->pixels.width) * read->pixels.height * 4);
+        }
+    }
 }
 
 } // namespace image_variants
