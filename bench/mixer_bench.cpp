@@ -1,11 +1,14 @@
 // The mixer's cost: 32 sounds playing at once, Ogg Vorbis decoded while they play, resampled from
 // their own rate, at different volumes, rendered off-line. The "x_real_time" counter is how many
-// times faster than real time one core mixes them.
+// times faster than real time one core mixes them. Then the cost of loading a long sound decoded
+// whole, beside FFmpeg decoding the same file.
 
 #include "platform/audio/audio_device.h"
 #include "platform/audio/audio_mixer.h"
+#include "platform/audio/movie_audio.h"
 #include "platform/audio/resampler.h"
 #include "platform/sound_files.h"
+#include "reference_timing.h"
 
 #include <benchmark/benchmark.h>
 
@@ -100,5 +103,41 @@ void BM_Resample32Voices(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(frames) / OutputRate, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Resample32Voices)->Unit(benchmark::kMicrosecond);
+
+// Three minutes of mono MP3 loaded as decoded samples, as a sound effect is. The reference is
+// FFmpeg decoding the same file whole into a buffer of its length; "vs_ffmpeg" is FFmpeg's time
+// over ours (above 1: we are faster).
+void BM_LoadLongMp3Decoded(benchmark::State& state) {
+    constexpr int32_t Rate = 44100;
+    static const std::vector<uint8_t> song =
+        sound_files::Mp3File(sound_files::Sine(330, Rate, size_t{Rate} * 180), Rate);
+    platform::AudioMixer mixer;
+    mixer.SetSoundStorageType(platform::StorageDecoded);
+    const auto load = [&] {
+        const int32_t handle = mixer.LoadSoundFromMemory(song);
+        benchmark::DoNotOptimize(handle);
+        mixer.DeleteSound(handle);
+    };
+    for (auto _ : state) {
+        load();
+    }
+    const auto shared = std::make_shared<const std::vector<uint8_t>>(song);
+    const double ffmpegSeconds = SecondsPerCall([&] {
+        std::unique_ptr<platform::SoundDecoder> decoder = platform::OpenMovieAudio(shared);
+        const auto width = static_cast<size_t>(decoder->Channels());
+        std::vector<float> samples(static_cast<size_t>(decoder->TotalFrames()) * width);
+        for (size_t filled = 0; filled < samples.size();) {
+            const size_t read =
+                decoder->Read(samples.data() + filled, (samples.size() - filled) / width);
+            if (read == 0) {
+                break;
+            }
+            filled += read * width;
+        }
+        benchmark::DoNotOptimize(samples.data());
+    });
+    state.counters["vs_ffmpeg"] = ffmpegSeconds / SecondsPerCall(load);
+}
+BENCHMARK(BM_LoadLongMp3Decoded)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();
         }
     }
-    const auto whole = platform::DecodeWhole(*decoder);
+    const auto whole = platform::DecodeWhole(*decoder, size);
     if (whole && whole->samples.size() % static_cast<size_t>(whole->channels) != 0) {
         std::abort();
     }

@@ -1,7 +1,7 @@
 #include "platform/audio/audio_device.h"
 #include "platform/audio/audio_mixer.h"
-#include "platform/sound_files.h"
 #include "platform/audio/volume_curve.h"
+#include "platform/sound_files.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -123,6 +123,26 @@ TEST_F(MixerTest, LoopWithoutEndRunsToTheStreamsEndAndOnceStops) {
     EXPECT_EQ(left[399], RampValue(399));
     EXPECT_EQ(left[400], 0.0f);
     EXPECT_EQ(mixer.IsSoundPlaying(once), 0);
+}
+
+// A looping sound moved to its very end goes on from its loop point, whatever its format.
+TEST_F(MixerTest, LoopingSoundMovedToItsEndPlaysOn) {
+    const std::vector<std::pair<const char*, std::vector<uint8_t>>> files = {
+        {"wav", RampWav(Rate, Rate)},
+        {"opus", OpusFile(Sine(440, 48000, 48000))},
+    };
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        const int32_t handle = Load(bytes, platform::StoragePacked);
+        ASSERT_GT(handle, 0);
+        mixer.StartSound(handle, platform::PlayLooping, 1);
+        mixer.SetSoundPositionMs(mixer.GetSoundLengthMs(handle), handle);
+        EXPECT_EQ(mixer.GetSoundPositionMs(handle), 1000);
+        const std::vector<float> left = Left(device.Render(Rate / 10));
+        EXPECT_EQ(mixer.IsSoundPlaying(handle), 1);
+        EXPECT_GT(Rms(left), 0.2);
+        mixer.DeleteSound(handle);
+    }
 }
 
 TEST_F(MixerTest, DuplicatePlaysOnItsOwn) {

@@ -1,6 +1,7 @@
 // Image files as other tools write them, made here with the libraries' own writers: PNG of every
 // colour type, depth and interlacing, with and without gamma chunks; TIFF with alpha of every kind;
-// CMYK JPEG as Photoshop writes it. The expected pixels are the values written.
+// CMYK JPEG as Photoshop writes it; JPEG of 4:1:0 subsampling. The expected pixels are the values
+// written.
 
 #include "platform/image/image_decoder.h"
 
@@ -11,6 +12,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+// jpeglib.h needs FILE and size_t declared before it.
+#include <jpeglib.h>
 #include <png.h>
 #include <tiffio.h>
 #include <turbojpeg.h>
@@ -487,6 +490,85 @@ TEST(ImageVariants, CmykJpegShowsTheColoursOfItsInk) {
         }
         // Cut short, it is refused.
         EXPECT_FALSE(DecodeImage({bytes.data(), bytes.size() / 2}));
+    }
+}
+
+// A JPEG of RGB pixels written by libjpeg with the given sampling factors of the brightness
+// (the colour planes one sample per block each).
+std::vector<uint8_t> WriteJpegWithFactors(const std::vector<uint8_t>& rgb, int width, int height,
+                                          int horizontal, int vertical) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 100, TRUE);
+    info.comp_info[0].h_samp_factor = horizontal;
+    info.comp_info[0].v_samp_factor = vertical;
+    for (int c = 1; c < 3; ++c) {
+        info.comp_info[c].h_samp_factor = 1;
+        info.comp_info[c].v_samp_factor = 1;
+    }
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = const_cast<uint8_t*>(rgb.data()) +
+                       static_cast<size_t>(info.next_scanline) * static_cast<size_t>(width) * 3;
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::vector<uint8_t> bytes(out, out + size);
+    std::free(out);
+    return bytes;
+}
+
+// 4:1:0 (brightness sampled 4 x 2 times per colour sample), which TurboJPEG has no name for. Each
+// quarter of the image is one flat colour over whole blocks of 32 x 16 pixels.
+TEST(ImageVariants, JpegOfUnnamedSubsamplingShowsItsColours) {
+    const std::array<std::array<int, 3>, 4> colours = {
+        {{200, 40, 60}, {30, 180, 90}, {20, 60, 220}, {250, 250, 250}}};
+    const int width = 64;
+    const int height = 32;
+    std::vector<uint8_t> rgb(static_cast<size_t>(width * height * 3));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const auto& colour = colours[static_cast<size_t>((y / 16) * 2 + x / 32)];
+            for (size_t c = 0; c < 3; ++c) {
+                rgb[static_cast<size_t>((y * width + x) * 3) + c] = static_cast<uint8_t>(colour[c]);
+            }
+        }
+    }
+    const std::vector<uint8_t> bytes = WriteJpegWithFactors(rgb, width, height, 4, 2);
+    const auto decoded = DecodeImage(bytes);
+    ASSERT_TRUE(decoded);
+    EXPECT_FALSE(decoded->hasAlpha);
+    ASSERT_EQ(decoded->pixels.width, width);
+    ASSERT_EQ(decoded->pixels.height, height);
+    for (size_t q = 0; q < 4; ++q) {
+        // The middle of each quarter, away from block edges.
+        const auto got =
+            decoded->pixels.At(static_cast<int>(q % 2) * 32 + 16, static_cast<int>(q / 2) * 16 + 8);
+        for (size_t c = 0; c < 3; ++c) {
+            EXPECT_NEAR(got[c], colours[q][c], 3) << "quarter " << q << " channel " << c;
+        }
+        EXPECT_EQ(got[3], 255);
+    }
+    // Cut short, it is refused; damaged, it is refused or holds exactly its pixels.
+    EXPECT_FALSE(DecodeImage({bytes.data(), bytes.size() / 2}));
+    for (size_t at = 2; at < bytes.size(); at += at < 700 ? 1 : 61) {
+        std::vector<uint8_t> damaged = bytes;
+        damaged[at] ^= 0x5A;
+        if (const auto read = DecodeImage(damaged)) {
+            EXPECT_EQ(read->pixels.pixels.size(),
+                      static_cast<size_t>(read->pixels.width) * read->pixels.height * 4);
+        }
     }
 }
 

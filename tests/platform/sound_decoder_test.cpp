@@ -54,6 +54,66 @@ TEST(SoundDecoder, WavSkipsOtherChunksAndPlaysACutDataChunk) {
     EXPECT_EQ(decoder->TotalFrames(), 2);
 }
 
+// An RF64 file of 16-bit mono samples at Rate, laid out as the format has it: "RF64", a size
+// field of 0xFFFFFFFF, "WAVE"; a ds64 chunk with the RIFF size, the data size, the sample count
+// and a table of further long chunk sizes; the fmt chunk; a chunk of 6 bytes whose size only the
+// table gives; the data chunk, whose size field holds 0xFFFFFFFF; then a LIST chunk.
+std::vector<uint8_t> Rf64Wav(const std::vector<int16_t>& samples, uint32_t claimedEntries) {
+    std::vector<uint8_t> out;
+    const auto put = [&out](uint64_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) {
+            out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+        }
+    };
+    const uint64_t dataSize = samples.size() * 2;
+    PutText(out, "RF64");
+    put(0xFFFFFFFF, 4);
+    PutText(out, "WAVE");
+    PutText(out, "ds64");
+    put(28 + 12, 4);
+    put(4 + 48 + 24 + 14 + 8 + dataSize + 12, 8);
+    put(dataSize, 8);
+    put(samples.size(), 8);
+    put(claimedEntries, 4);
+    PutText(out, "junk");
+    put(6, 8);
+    PutText(out, "fmt ");
+    put(16, 4);
+    put(1, 2);
+    put(1, 2);
+    put(Rate, 4);
+    put(Rate * 2, 4);
+    put(2, 2);
+    put(16, 2);
+    PutText(out, "junk");
+    put(0xFFFFFFFF, 4);
+    PutText(out, "ABCDEF");
+    PutText(out, "data");
+    put(0xFFFFFFFF, 4);
+    for (int16_t sample : samples) {
+        put(static_cast<uint16_t>(sample), 2);
+    }
+    PutText(out, "LIST");
+    put(4, 4);
+    PutText(out, "INFO");
+    return out;
+}
+
+TEST(SoundDecoder, Rf64WavTakesItsSizesFromTheDs64Chunk) {
+    const std::vector<int16_t> samples = {1000, -2000, 3000, -4000, 5000};
+    auto decoder = platform::OpenSoundDecoder(Share(Rf64Wav(samples, 1)));
+    ASSERT_NE(decoder, nullptr);
+    EXPECT_EQ(decoder->SampleRate(), Rate);
+    ASSERT_EQ(decoder->TotalFrames(), 5);
+    std::vector<float> out(8);
+    ASSERT_EQ(decoder->Read(out.data(), 8), 5u);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        EXPECT_FLOAT_EQ(out[i], samples[i] / 32768.0f) << i;
+    }
+    // A table that claims more entries than its chunk holds is damage.
+    EXPECT_EQ(platform::OpenSoundDecoder(Share(Rf64Wav(samples, 2))), nullptr);
+}
+
 TEST(SoundDecoder, DamagedFilesAreRefused) {
     const std::vector<uint8_t> good = Wav16({1, 2, 3}, 1, Rate);
     auto withBytes = [&good](size_t at, std::vector<uint8_t> values) {
@@ -112,21 +172,65 @@ TEST(SoundDecoder, EveryFormatDecodesToItsTone) {
     }
 }
 
+// The end itself is a place to seek to: nothing more is read there, and seeks back still land.
 TEST(SoundDecoder, CompressedSeeksLandOnTheSample) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool sampleExact; // opusfile's seeks come back close to the place, not onto its samples
+    };
     const std::vector<float> tone = Sine(440, Rate, Rate);
-    for (const auto& bytes : {VorbisFile(tone, Rate), Mp3File(tone, Rate)}) {
-        auto decoder = platform::OpenSoundDecoder(Share(bytes));
+    const Case files[] = {
+        {"vorbis", VorbisFile(tone, Rate), true},
+        {"opus", OpusFile(Sine(440, 48000, 48000)), false},
+        {"mp3", Mp3File(tone, Rate), true},
+    };
+    for (const Case& file : files) {
+        SCOPED_TRACE(file.name);
+        auto decoder = platform::OpenSoundDecoder(Share(file.bytes));
         ASSERT_NE(decoder, nullptr);
         const std::vector<float> whole = DecodeMono(*decoder);
-        ASSERT_TRUE(decoder->Seek(12345));
         std::vector<float> after(64);
+        ASSERT_TRUE(decoder->Seek(decoder->TotalFrames()));
+        EXPECT_EQ(decoder->Read(after.data(), 64), 0u);
+        EXPECT_FALSE(decoder->Seek(decoder->TotalFrames() + 1));
+        ASSERT_TRUE(decoder->Seek(12345));
         ASSERT_EQ(decoder->Read(after.data(), 64), 64u);
         // A decoder's filter state after a seek may differ in the last bits; a sample off by one
         // would differ by up to 0.03 on this tone.
-        for (size_t i = 0; i < 64; ++i) {
+        for (size_t i = 0; i < 64 && file.sampleExact; ++i) {
             EXPECT_NEAR(after[i], whole[12345 + i], 1e-3) << i;
         }
     }
+}
+
+// Decoded whole, a sound's buffer is sized once from its length: it holds no spare room. A length
+// that a small file cannot hold is not believed.
+TEST(SoundDecoder, DecodedWholeIntoABufferOfItsLength) {
+    const std::vector<uint8_t> mp3 = Mp3File(Sine(440, Rate, Rate * 3), Rate);
+    auto decoder = platform::OpenSoundDecoder(Share(mp3));
+    ASSERT_NE(decoder, nullptr);
+    const auto decoded = platform::DecodeWhole(*decoder, mp3.size());
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(static_cast<int64_t>(decoded->samples.size()), decoder->TotalFrames());
+    EXPECT_EQ(decoded->samples.capacity(), decoded->samples.size());
+    // The last page claims two hours.
+    const std::vector<uint8_t> opus = OpusFile(Sine(440, 48000, 96000));
+    int64_t last = 0;
+    RewriteGranules(opus, [&last](size_t, int64_t granule) {
+        last = std::max(last, granule);
+        return granule;
+    });
+    const std::vector<uint8_t> claims = RewriteGranules(opus, [last](size_t, int64_t granule) {
+        return granule == last ? int64_t{48000} * 7200 : granule;
+    });
+    auto claiming = platform::OpenSoundDecoder(Share(claims));
+    ASSERT_NE(claiming, nullptr);
+    ASSERT_GT(claiming->TotalFrames(), int64_t{48000} * 7000);
+    const auto claimed = platform::DecodeWhole(*claiming, claims.size());
+    ASSERT_NE(claimed, nullptr);
+    EXPECT_LE(claimed->samples.capacity(),
+              claims.size() * static_cast<size_t>(platform::MaxFramesPerPackedByte));
 }
 
 TEST(SoundDecoder, TruncatedCompressedFilesNeverCrash) {

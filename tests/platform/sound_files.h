@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <lame/lame.h>
 #include <numbers>
@@ -126,9 +127,10 @@ inline std::vector<uint8_t> Mp3File(const std::vector<float>& mono, int32_t rate
     return out;
 }
 
-// Every page's granule position moved on by shift, as when a stream is cut out of a longer one at
-// a page boundary: its first sample then stands at a position above 0.
-inline std::vector<uint8_t> ShiftGranules(const std::vector<uint8_t>& file, int64_t shift) {
+// The pages of an Ogg file again, each page's granule position (the header pages' 0 too) put
+// through change(page index, position); pages without a position keep it.
+inline std::vector<uint8_t> RewriteGranules(const std::vector<uint8_t>& file,
+                                            const std::function<int64_t(size_t, int64_t)>& change) {
     ogg_sync_state sync;
     ogg_sync_init(&sync);
     char* buffer = ogg_sync_buffer(&sync, static_cast<long>(file.size()));
@@ -136,11 +138,12 @@ inline std::vector<uint8_t> ShiftGranules(const std::vector<uint8_t>& file, int6
     ogg_sync_wrote(&sync, static_cast<long>(file.size()));
     std::vector<uint8_t> out;
     ogg_page page;
-    while (ogg_sync_pageout(&sync, &page) == 1) {
+    for (size_t index = 0; ogg_sync_pageout(&sync, &page) == 1; ++index) {
         const int64_t granule = ogg_page_granulepos(&page);
-        if (granule > 0) {
+        if (granule >= 0) {
+            const int64_t changed = change(index, granule);
             for (int i = 0; i < 8; ++i) {
-                page.header[6 + i] = static_cast<unsigned char>((granule + shift) >> (8 * i));
+                page.header[6 + i] = static_cast<unsigned char>(changed >> (8 * i));
             }
             ogg_page_checksum_set(&page);
         }
@@ -149,6 +152,15 @@ inline std::vector<uint8_t> ShiftGranules(const std::vector<uint8_t>& file, int6
     }
     ogg_sync_clear(&sync);
     return out;
+}
+
+// Every audio page's granule position moved on by shift. Moved up, as when a stream is cut out of
+// a longer one at a page boundary: its first sample then stands at a position above 0. Moved down,
+// as when an encoder marks samples at the start to be dropped: the first page's position is then
+// below the samples its packets give.
+inline std::vector<uint8_t> ShiftGranules(const std::vector<uint8_t>& file, int64_t shift) {
+    return RewriteGranules(
+        file, [shift](size_t, int64_t granule) { return granule > 0 ? granule + shift : granule; });
 }
 
 // A one-track MIDI file at 480 ticks per quarter: a tempo of microsPerQuarter, then `notes`

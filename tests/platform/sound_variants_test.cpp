@@ -321,7 +321,7 @@ TEST(SoundVariants, VorbisCutFromALongerStreamHasOneLengthAndExactSeeks) {
         EXPECT_EQ(decoder->TotalFrames(), static_cast<int64_t>(tone.size()));
         const std::vector<float> whole = DecodeAll(*decoder);
         EXPECT_EQ(whole.size() / static_cast<size_t>(decoder->Channels()), tone.size());
-        const auto decoded = platform::DecodeWhole(*decoder);
+        const auto decoded = platform::DecodeWhole(*decoder, cut.size());
         ASSERT_NE(decoded, nullptr);
         EXPECT_EQ(decoded->samples, whole);
         // Every channel holds the tone, so a mixed-down side holds it whole too.

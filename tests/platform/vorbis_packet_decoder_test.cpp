@@ -1,7 +1,9 @@
+#include "platform/audio/audio_device.h"
+#include "platform/audio/audio_mixer.h"
 #include "platform/audio/ogg_packets.h"
 #include "platform/audio/sound_decoder.h"
-#include "platform/sound_files.h"
 #include "platform/audio/vorbis_packet_decoder.h"
+#include "platform/sound_files.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -102,6 +104,60 @@ TEST(VorbisPacketDecoder, StreamCutFromALongerOneCountsFromItsFirstSample) {
     }
     std::vector<float> rest(100);
     EXPECT_EQ(decoder->Read(rest.data(), rest.size()), 0u);
+}
+
+// A first page that ends at a position below the samples it gives marks the difference as samples
+// to drop at the start: position 0 is the first sample after them, the last page's position is
+// the length, and the whole decode, every seek and the end agree with it. Opened as every sound
+// is, so that libvorbisfile's facts and the packet decoder meet.
+TEST(VorbisPacketDecoder, SamplesMarkedToDropAtTheStartAreDropped) {
+    constexpr int64_t Dropped = 4530;
+    const std::vector<uint8_t> file =
+        ShiftGranules(VorbisFile(Sine(Hertz, kPacketTestRate, Frames), kPacketTestRate), -Dropped);
+    const platform::OggPackets stream = platform::ReadOggPackets(file);
+    const auto firstEnd = std::find_if(stream.packets.begin() + 3, stream.packets.end(),
+                                       [](const platform::OggPacket& p) { return p.granule >= 0; });
+    ASSERT_NE(firstEnd, stream.packets.end());
+    ASSERT_GT(firstEnd->granule, 0); // the first page still gives samples after the dropped ones
+    auto decoder = platform::OpenSoundDecoder(Share(file));
+    ASSERT_NE(decoder, nullptr);
+    constexpr int64_t Length = Frames - Dropped;
+    EXPECT_EQ(decoder->TotalFrames(), Length);
+    std::vector<float> whole(Frames + 100);
+    ASSERT_EQ(decoder->Read(whole.data(), whole.size()), static_cast<size_t>(Length));
+    for (int64_t i = 0; i < Length; ++i) {
+        ASSERT_NEAR(whole[static_cast<size_t>(i)], ToneAt(i + Dropped), Tolerance) << "frame " << i;
+    }
+    for (int64_t target : {int64_t{0}, int64_t{1}, int64_t{4000}, int64_t{4200}, int64_t{30001},
+                           int64_t{150000}, Length - 64}) {
+        ASSERT_TRUE(decoder->Seek(target)) << target;
+        std::vector<float> after(64);
+        ASSERT_EQ(decoder->Read(after.data(), after.size()), after.size()) << target;
+        for (int64_t i = 0; i < 64; ++i) {
+            ASSERT_NEAR(after[static_cast<size_t>(i)], ToneAt(target + i + Dropped), Tolerance)
+                << "seek " << target << " frame " << i;
+        }
+    }
+    ASSERT_TRUE(decoder->Seek(Length));
+    EXPECT_EQ(decoder->Read(whole.data(), 10), 0u);
+    EXPECT_FALSE(decoder->Seek(Length + 1));
+    // Played looping from a loop point to the end, it jumps back onto the loop point's sample.
+    platform::AudioMixer mixer;
+    platform::OfflineAudioDevice device(mixer, kPacketTestRate);
+    mixer.SetSoundStorageType(platform::StoragePacked);
+    const int32_t handle = mixer.LoadSoundFromMemory(file);
+    ASSERT_GT(handle, 0);
+    EXPECT_EQ(mixer.GetSoundLengthMs(handle), Length * 1000 / kPacketTestRate);
+    constexpr int64_t LoopPoint = 30000;
+    mixer.SetSoundLoopPointSamples(LoopPoint, handle);
+    mixer.StartSound(handle, platform::PlayLooping, 1);
+    device.Render(static_cast<size_t>(Length - 100));
+    const std::vector<float> around = device.Render(300);
+    for (int64_t i = 0; i < 300; ++i) {
+        const int64_t frame = i < 100 ? Length - 100 + i : LoopPoint + i - 100;
+        ASSERT_NEAR(around[2 * static_cast<size_t>(i)], ToneAt(frame + Dropped), Tolerance)
+            << "frame " << i << " around the jump";
+    }
 }
 
 } // namespace

@@ -263,7 +263,7 @@ int32_t AudioMixer::LoadSoundFromMemory(const std::vector<uint8_t>& bytes) {
     if (storage == StoragePacked) {
         sound->open = [shared] { return OpenSoundDecoder(shared); };
     } else {
-        std::shared_ptr<const DecodedSamples> decoded = DecodeWhole(*decoder);
+        std::shared_ptr<const DecodedSamples> decoded = DecodeWhole(*decoder, bytes.size());
         if (!decoded) {
             return -1;
         }

@@ -41,7 +41,7 @@ public:
 
     size_t Read(float* out, size_t frames) override {
         size_t done = 0;
-        while (done < frames) {
+        while (done < frames && !atEnd_) {
             const size_t room = (frames - done) * static_cast<size_t>(channels_);
             const int got =
                 op_read_float(file_, out + done * static_cast<size_t>(channels_),
@@ -56,8 +56,13 @@ public:
         return done;
     }
 
+    // opusfile seeks only to a sample it holds; the end itself is where nothing more is read.
     bool Seek(int64_t frame) override {
-        return frame >= 0 && frame <= total_ && op_pcm_seek(file_, frame) == 0;
+        if (frame < 0 || frame > total_) {
+            return false;
+        }
+        atEnd_ = frame == total_;
+        return atEnd_ || op_pcm_seek(file_, frame) == 0;
     }
 
 private:
@@ -65,6 +70,7 @@ private:
     OggOpusFile* file_ = nullptr;
     int32_t channels_ = 0;
     int64_t total_ = 0;
+    bool atEnd_ = false; // sought to the end
 };
 
 } // namespace

@@ -54,7 +54,7 @@ private:
 
 std::unique_ptr<SoundDecoder> OpenFormatDecoder(SoundBytes bytes) {
     const std::vector<uint8_t>& data = *bytes;
-    if (HasAt(data, 0, "RIFF"sv) && HasAt(data, 8, "WAVE"sv)) {
+    if ((HasAt(data, 0, "RIFF"sv) || HasAt(data, 0, "RF64"sv)) && HasAt(data, 8, "WAVE"sv)) {
         return OpenWavDecoder(std::move(bytes));
     }
     if (HasAt(data, 0, "OggS"sv)) {
@@ -80,7 +80,7 @@ std::unique_ptr<SoundDecoder> OpenSoundDecoder(SoundBytes bytes) {
     return decoder;
 }
 
-std::shared_ptr<const DecodedSamples> DecodeWhole(SoundDecoder& decoder) {
+std::shared_ptr<const DecodedSamples> DecodeWhole(SoundDecoder& decoder, size_t packedBytes) {
     auto decoded = std::make_shared<DecodedSamples>();
     decoded->channels = decoder.Channels();
     decoded->rate = decoder.SampleRate();
@@ -90,6 +90,13 @@ std::shared_ptr<const DecodedSamples> DecodeWhole(SoundDecoder& decoder) {
     if (!decoder.Seek(0)) {
         return nullptr;
     }
+    // Grown chunk by chunk, a long sound's buffer would be copied again at every doubling.
+    const int64_t believable = std::min(
+        MaxSoundFrames, static_cast<int64_t>(std::min<size_t>(packedBytes, MaxSoundFrames)) *
+                            MaxFramesPerPackedByte);
+    const int64_t expected = std::clamp<int64_t>(decoder.TotalFrames(), 0, believable);
+    decoded->samples.reserve(static_cast<size_t>(expected) *
+                             static_cast<size_t>(decoded->channels));
     for (;;) {
         const size_t read = decoder.Read(chunk.data(), chunkFrames);
         if (read == 0) {

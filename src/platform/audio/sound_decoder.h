@@ -69,8 +69,13 @@ struct DecodedSamples {
     FileLoopArea loop;
 };
 
-// Reads the whole stream from its start; null when it plays longer than MaxSoundFrames.
-std::shared_ptr<const DecodedSamples> DecodeWhole(SoundDecoder& decoder);
+// Reads the whole stream from its start; null when it plays longer than MaxSoundFrames. The
+// buffer is sized once from the stream's length, as far as the packed file's size of packedBytes
+// makes that length believable (see MaxFramesPerPackedByte).
+std::shared_ptr<const DecodedSamples> DecodeWhole(SoundDecoder& decoder, size_t packedBytes);
+// No sound coding packs more sample frames than this into one byte of its file, so a length beyond
+// it is a damaged or hostile header, not worth reserving memory for.
+constexpr int64_t MaxFramesPerPackedByte = 256;
 // A decoder of its own over decoded samples.
 std::unique_ptr<SoundDecoder> OpenMemoryDecoder(std::shared_ptr<const DecodedSamples> decoded);
 

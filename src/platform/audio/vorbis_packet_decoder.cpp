@@ -164,7 +164,7 @@ public:
             return false;
         }
         size_t prime = HeaderPackets;
-        int64_t start = 0;
+        int64_t start = firstSample_;
         for (size_t i = stream_.packets.size(); i-- > HeaderPackets;) {
             const int64_t granule = stream_.packets[i].granule - origin_;
             if (stream_.packets[i].granule >= 0 && granule >= 0 && granule <= frame) {
@@ -247,10 +247,10 @@ private:
 
     // Where the first sample stands. Streams cut out of a longer one begin past position 0: their
     // first page ends at a granule position above the samples it gives, and the difference is
-    // where the stream begins; positions and the length count from there. A first page that is
-    // also the last may only hold fewer samples than were decoded: its end is cut off. A first
-    // page with more samples than its position (samples to drop at the start) is left to
-    // libvorbisfile.
+    // where the stream begins; positions and the length count from there. A first page that ends
+    // below the samples it gives marks the difference as samples to drop at the start: position 0
+    // is the first sample after them, and the last page's position is the length. A first page
+    // that is also the last may only hold fewer samples than were decoded: its end is cut off.
     bool FindFirstSample() {
         if (!Seek(0)) {
             return false;
@@ -273,17 +273,19 @@ private:
         if (IsLastPageEnd(firstEnd)) {
             return made >= granule && granule == facts_.totalFrames;
         }
+        int64_t last = granule;
+        for (const OggPacket& packet : stream_.packets) {
+            last = std::max(last, packet.granule);
+        }
         if (made > granule) {
-            return false;
+            firstSample_ = granule - made;
+            facts_.totalFrames = last;
+            return true;
         }
         origin_ = granule - made;
         if (origin_ > 0) {
             // libvorbisfile counts such a stream's length otherwise; the last page's position
             // says where it ends.
-            int64_t last = granule;
-            for (const OggPacket& packet : stream_.packets) {
-                last = std::max(last, packet.granule);
-            }
             // A loop that ran to the end, or past it, runs to the end still.
             if (facts_.loop.end == facts_.totalFrames || facts_.loop.end > last - origin_) {
                 facts_.loop.end = last - origin_;
@@ -314,6 +316,8 @@ private:
     int64_t skip_ = 0; // samples still to drop after a seek
     int64_t position_ = 0;
     int64_t origin_ = 0; // the granule position of the first sample
+    // The position of the first decoded sample: below 0 by the samples dropped at the start.
+    int64_t firstSample_ = 0;
 };
 
 } // namespace

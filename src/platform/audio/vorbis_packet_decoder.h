@@ -16,10 +16,11 @@ struct VorbisFacts {
     FileLoopArea loop;
 };
 
-// Null when the stream cannot be read this way (samples to drop at its start, or the decoder
-// disagrees with the facts); the caller then decodes with libvorbisfile. A stream cut out of a
-// longer one counts from its first sample, and its length is what it holds: the facts' length
-// and loop end are corrected.
+// Null when the stream cannot be read this way (the decoder disagrees with the facts); the caller
+// then decodes with libvorbisfile. A stream cut out of a longer one counts from its first sample,
+// and its length is what it holds: the facts' length and loop end are corrected. Samples that the
+// first page marks to be dropped (it ends at a position below the samples it gives) are dropped,
+// so that position 0 is the first sample after them.
 std::unique_ptr<SoundDecoder> OpenVorbisPacketDecoder(const std::vector<uint8_t>& file,
                                                       const VorbisFacts& facts);
 

@@ -1,7 +1,7 @@
-// WAV files: RIFF chunks, PCM of 8, 16, 24 or 32 bits or 32- or 64-bit float, plain or in the
-// extensible format, are converted as they are read, so the file stays packed in memory. The
-// compressed codings that older games ship (ADPCM, G.711, GSM, MPEG audio) are decoded whole by
-// FFmpeg when the sound is opened.
+// WAV files: RIFF chunks (or RF64, whose sizes past 32 bits stand in a ds64 chunk), PCM of 8, 16,
+// 24 or 32 bits or 32- or 64-bit float, plain or in the extensible format, are converted as they
+// are read, so the file stays packed in memory. The compressed codings that older games ship
+// (ADPCM, G.711, GSM, MPEG audio) are decoded whole by FFmpeg when the sound is opened.
 
 #include "platform/audio/movie_audio.h"
 #include "platform/audio/sound_format_decoders.h"
@@ -30,6 +30,46 @@ uint32_t ReadLe(const uint8_t* p, int bytes) {
         value = (value << 8) | p[i];
     }
     return value;
+}
+
+uint64_t ReadLe64(const uint8_t* p) {
+    return uint64_t{ReadLe(p, 4)} | (uint64_t{ReadLe(p + 4, 4)} << 32);
+}
+
+// An RF64 chunk whose size field holds this has its size in the ds64 chunk.
+constexpr uint32_t SizeInDs64 = 0xFFFFFFFF;
+
+// The sizes a ds64 chunk gives: the data chunk's, then a table of other chunks by their id.
+struct LongSizes {
+    std::vector<std::pair<std::array<uint8_t, 4>, uint64_t>> chunks;
+
+    // The size of the chunk of that id, or nothing when the table has none for it.
+    std::optional<uint64_t> Of(const uint8_t* id) const {
+        for (const auto& [chunk, size] : chunks) {
+            if (std::equal(chunk.begin(), chunk.end(), id)) {
+                return size;
+            }
+        }
+        return std::nullopt;
+    }
+};
+
+// The ds64 body: RIFF size, data size and sample count (8 bytes each), the table's length, then
+// per entry a chunk id and an 8-byte size. False when it is too short for what it claims.
+bool ReadDs64(const uint8_t* body, size_t size, LongSizes& sizes) {
+    if (size < 28) {
+        return false;
+    }
+    sizes.chunks.push_back({{'d', 'a', 't', 'a'}, ReadLe64(body + 8)});
+    const size_t entries = ReadLe(body + 24, 4);
+    if (entries > (size - 28) / 12) {
+        return false;
+    }
+    for (size_t i = 0; i < entries; ++i) {
+        const uint8_t* entry = body + 28 + i * 12;
+        sizes.chunks.push_back({{entry[0], entry[1], entry[2], entry[3]}, ReadLe64(entry + 4)});
+    }
+    return true;
 }
 
 struct WavLayout {
@@ -94,15 +134,24 @@ bool ReadFormatChunk(const uint8_t* chunk, size_t size, WavLayout& layout) {
 // Walks the chunks; nothing when fmt or data is missing or a chunk lies about its size. A data
 // chunk cut short by the end of the file plays what is there.
 std::optional<WavLayout> ReadLayout(const std::vector<uint8_t>& bytes) {
+    const bool rf64 = bytes.size() >= 4 && std::memcmp(bytes.data(), "RF64", 4) == 0;
+    LongSizes longSizes;
     WavLayout layout;
     bool haveFormat = false;
     size_t position = 12;
     while (position + 8 <= bytes.size()) {
         const uint8_t* header = bytes.data() + position;
-        const size_t size = ReadLe(header + 4, 4);
+        uint64_t size = ReadLe(header + 4, 4);
+        if (rf64 && size == SizeInDs64) {
+            size = longSizes.Of(header).value_or(size);
+        }
         const size_t body = position + 8;
         const size_t left = bytes.size() - body;
-        if (std::memcmp(header, "fmt ", 4) == 0) {
+        if (rf64 && std::memcmp(header, "ds64", 4) == 0) {
+            if (size > left || !ReadDs64(bytes.data() + body, size, longSizes)) {
+                return std::nullopt;
+            }
+        } else if (std::memcmp(header, "fmt ", 4) == 0) {
             if (size > left || !ReadFormatChunk(bytes.data() + body, size, layout)) {
                 return std::nullopt;
             }
@@ -112,7 +161,7 @@ std::optional<WavLayout> ReadLayout(const std::vector<uint8_t>& bytes) {
                 return std::nullopt;
             }
             layout.dataOffset = body;
-            layout.dataSize = std::min(size, left);
+            layout.dataSize = static_cast<size_t>(std::min<uint64_t>(size, left));
             return layout;
         }
         if (size > left) {
@@ -196,11 +245,12 @@ private:
 
 // Decoded whole: the codings are small beside the samples, and the decoded samples seek exactly.
 std::unique_ptr<SoundDecoder> DecodeCodedWav(SoundBytes bytes) {
+    const size_t packedBytes = bytes->size();
     std::unique_ptr<SoundDecoder> coded = OpenMovieAudio(std::move(bytes));
     if (!coded) {
         return nullptr;
     }
-    std::shared_ptr<const DecodedSamples> decoded = DecodeWhole(*coded);
+    std::shared_ptr<const DecodedSamples> decoded = DecodeWhole(*coded, packedBytes);
     if (!decoded || decoded->samples.empty()) {
         return nullptr;
     }

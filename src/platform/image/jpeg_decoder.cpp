@@ -1,8 +1,15 @@
+// JPEG through TurboJPEG; files whose subsampling TurboJPEG has no name for (4:1:0 and other
+// factor mixes) through the plain libjpeg interface of the same library.
+
 #include "platform/image/image_format_decoders.h"
 
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <turbojpeg.h>
+// jpeglib.h needs FILE and size_t declared before it.
+#include <jpeglib.h>
 
 namespace platform {
 
@@ -31,6 +38,74 @@ bool HasAdobeMarker(std::span<const uint8_t> bytes) {
     return false;
 }
 
+// libjpeg ends an error by calling error_exit, which must not return: it jumps back into
+// ReadWithLibjpeg. Warnings (level -1) jump too: a truncated file decodes with a warning.
+struct JpegErrors {
+    jpeg_error_mgr manager{};
+    std::jmp_buf jump{};
+};
+
+[[noreturn]] void FailJpeg(j_common_ptr info) {
+    std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->jump, 1);
+}
+
+void FailJpegOnWarning(j_common_ptr info, int level) {
+    if (level < 0) {
+        FailJpeg(info);
+    }
+}
+
+// Holds no object with a destructor: libjpeg's errors jump out of it. The pixel memory is the
+// caller's, sized once the header has been checked. Four-colour files come out as their inks.
+bool ReadWithLibjpeg(jpeg_decompress_struct& info, JpegErrors& errors,
+                     std::span<const uint8_t> bytes, DecodedImage& decoded, bool& inks) {
+    if (setjmp(errors.jump) != 0) {
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&info, TRUE);
+    if (!ImageSizeAllowed(static_cast<int64_t>(info.image_width),
+                          static_cast<int64_t>(info.image_height))) {
+        return false;
+    }
+    inks = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    info.out_color_space = inks ? JCS_CMYK : JCS_EXT_RGBA;
+    jpeg_start_decompress(&info);
+    const size_t stride = static_cast<size_t>(info.output_width) * 4;
+    if (info.output_components != 4) {
+        return false;
+    }
+    decoded.pixels.width = static_cast<int>(info.output_width);
+    decoded.pixels.height = static_cast<int>(info.output_height);
+    decoded.pixels.pixels.resize(stride * info.output_height);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = decoded.pixels.pixels.data() + stride * info.output_scanline;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    return true;
+}
+
+std::optional<DecodedImage> DecodeWithLibjpeg(std::span<const uint8_t> bytes) {
+    jpeg_decompress_struct info{};
+    JpegErrors errors;
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = FailJpeg;
+    errors.manager.emit_message = FailJpegOnWarning;
+    DecodedImage decoded;
+    bool inks = false;
+    const bool read = ReadWithLibjpeg(info, errors, bytes, decoded, inks);
+    jpeg_destroy_decompress(&info);
+    if (!read) {
+        return std::nullopt;
+    }
+    if (inks) {
+        CmykToRgba(decoded.pixels.pixels, HasAdobeMarker(bytes));
+    }
+    return decoded;
+}
+
 } // namespace
 
 void CmykToRgba(std::vector<uint8_t>& pixels, bool inverted) {
@@ -57,8 +132,10 @@ std::optional<DecodedImage> DecodeJpeg(std::span<const uint8_t> bytes) {
     int subsampling = 0;
     int colourspace = 0;
     if (tjDecompressHeader3(decoder.get(), bytes.data(), static_cast<unsigned long>(bytes.size()),
-                            &width, &height, &subsampling, &colourspace) != 0 ||
-        !ImageSizeAllowed(width, height)) {
+                            &width, &height, &subsampling, &colourspace) != 0) {
+        return DecodeWithLibjpeg(bytes);
+    }
+    if (!ImageSizeAllowed(width, height)) {
         return std::nullopt;
     }
     DecodedImage decoded;
