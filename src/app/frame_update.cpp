@@ -283,4 +283,12 @@ void RebuildCharacterSprites(MapScene& scene) {
     context.activeGameState.parallax.FogParallax = 0;
     context.scenePanorama = &scene.panorama;
     context.sceneFog = &scene.fog;
+    context.sceneSprites.clear();
+    context.sceneSprites.push_back(&scene.PlayerSprite);
+    for (CharacterSprite& sprite : scene.PartySprites) {
+        context.sceneSprites.push_back(&sprite);
+    }
+    for (CharacterSprite& sprite : scene.EventSprites) {
+        context.sceneSprites.push_back(&sprite);
+    }
 }

@@ -88,6 +88,9 @@ MapScene::~MapScene() {
     if (context.sceneFog == &fog) {
         context.sceneFog = nullptr;
     }
+    if (!context.sceneSprites.empty() && context.sceneSprites.front() == &PlayerSprite) {
+        context.sceneSprites.clear();
+    }
 }
 
 void RunMapSceneLoop(MapScene& scene) {

@@ -1,8 +1,10 @@
 #include "commands/character_effects.h"
 
 #include "interpreter/operands.h"
+#include "map/character_sprite.h"
 #include "map/interpreter_links.h"
 #include "map/map_state.h"
+#include "shell/main_window.h"
 
 #include <algorithm>
 
@@ -48,6 +50,8 @@ void SetGraphic(EventInterpreter& context, const EventCommand& command, Game_Cha
     } else {
         c.SetCharacterGraphic(name);
     }
+    // The sprite loads the new images now, so what the event reads next (the chip size) is theirs.
+    LoadSpriteOfCharacter(c, MainRenderer());
 }
 
 } // namespace

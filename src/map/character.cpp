@@ -145,8 +145,7 @@ int32_t DiagonalFacing(int32_t currentDirection, int32_t diagonal, bool eightDir
     return currentDirection == 10 - horizontal ? horizontal : vertical;
 }
 
-// The map's record is not live while it is being built, so the empty graphic is set here
-// without the sprite-rebuild request.
+// A new character has the empty graphic (no chip layout) from its field defaults.
 Game_Character::Game_Character() {
     ApplyCharacterSettings();
     pattern = neutralPattern;

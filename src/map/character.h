@@ -29,7 +29,8 @@ public:
 
     // Game-wide options of Game.dat: tall characters, step size, the standing pattern.
     void ApplyCharacterSettings();
-    // False (nothing changes) for an erased map event; sets the sprite-rebuild request.
+    // False (nothing changes) for an erased map event. The sprite compares the graphic with what
+    // it loaded at each draw, so the change shows at the next one.
     bool SetCharacterGraphic(const std::string& fileName);
     // Slot 1 to 5 (clamped); trailing empty slots are dropped.
     bool SetOverlayGraphic(const std::string& fileName, int32_t slot);

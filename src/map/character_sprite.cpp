@@ -569,6 +569,15 @@ void CharacterSprite::DrawCharacterSprite(platform::Renderer* renderer,
     }
 }
 
+void LoadSpriteOfCharacter(const Game_Character& character, platform::Renderer* renderer) {
+    for (CharacterSprite* sprite : mapState().sceneSprites) {
+        if (sprite->character == &character) {
+            sprite->LoadCharacterSprite(renderer);
+            return;
+        }
+    }
+}
+
 CharacterSprite ConstructCharacterSprite(Game_Character* character, platform::Renderer* renderer,
                                          const MapDrawValues& values) {
     CharacterSprite sprite;

@@ -86,6 +86,10 @@ private:
     bool Bushy() const;
 };
 
+// Loads what changed of the character's images into the scene's sprite that draws it, at once
+// rather than at its next draw; nothing when no sprite draws it.
+void LoadSpriteOfCharacter(const Game_Character& character, platform::Renderer* renderer);
+
 // A sprite bound to the character (which may be null), drawn once so that it loads its images.
 CharacterSprite ConstructCharacterSprite(Game_Character* character, platform::Renderer* renderer,
                                          const MapDrawValues& values);

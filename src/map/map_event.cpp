@@ -55,6 +55,19 @@ int32_t DataFormatVersion() {
     return gameData().basicSettings.DataFormatVersion();
 }
 
+// The page route's check reports this map event as its place (no common event, no line), not
+// whatever event ran last; the run loop's own place comes back afterwards.
+void CheckPageRoute(Game_Event& event) {
+    InterpreterState& state = interpreterState();
+    EventInterpreter* const running = state.interpreterRun.CurrentInterpreter;
+    const RunLoopLocation where = state.currentLocation;
+    state.interpreterRun.CurrentInterpreter = nullptr;
+    state.currentLocation = RunLoopLocation{event.characterId, -1, 0};
+    SetupMoveRoute(event);
+    state.interpreterRun.CurrentInterpreter = running;
+    state.currentLocation = where;
+}
+
 } // namespace
 
 bool CheckPageConditions(const EventPage& page, int32_t eventId) {
@@ -178,7 +191,7 @@ void Game_Event::ApplyPageAppearance(const EventPage& page) {
     } else {
         activeRoute = page.route;
         routeIndex = 0;
-        SetupMoveRoute(*this);
+        CheckPageRoute(*this);
     }
     eraseLeft = -1;
     eraseTotal = -1;

@@ -11,7 +11,9 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
+class CharacterSprite;
 struct FogState;
 struct PanoramaState;
 
@@ -48,6 +50,9 @@ struct MapState {
     // Null while no scene has built them.
     PanoramaState* scenePanorama = nullptr;
     FogState* sceneFog = nullptr;
+    // The scene's character sprites (player, party, map events) as it last built them; empty
+    // while no scene has.
+    std::vector<CharacterSprite*> sceneSprites;
 };
 
 inline LiveRecord<MapState> liveMapState;

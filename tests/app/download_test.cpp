@@ -453,6 +453,27 @@ TEST_F(DownloadTest, TheCommandEncodesTheQueryAndTheBodyByItsBits) {
     EXPECT_EQ(request.target.substr(request.target.find('?')), "?a=b+c");
 }
 
+TEST_F(DownloadTest, ARefusedSecondTransferLeavesTheRunningOnesEventAlone) {
+    TestHttpServer server({.body = std::string(5000, 't'), .holdAfter = 1000});
+    EventInterpreter first;
+    first.MapEventId = 3;
+    first.MapId = 5;
+    RunCommand({1, static_cast<int32_t>(kText0)}, {server.Url("/a.txt"), "unused.txt"}, &first);
+    ASSERT_TRUE(ctx().download.running);
+
+    EventInterpreter second;
+    second.MapEventId = 4;
+    second.MapId = 6;
+    RunCommand({1, static_cast<int32_t>(kText0 + 1)}, {server.Url("/b.txt"), "unused.txt"},
+               &second);
+    EXPECT_NE(ctx().appState.ErrorText.find("previous internet connection"), std::string::npos);
+    // The running transfer's text is still compiled for the event that started it.
+    EXPECT_EQ(ctx().download.mapEventId, 3);
+    EXPECT_EQ(ctx().download.mapId, 5);
+    server.Release();
+    EXPECT_TRUE(PollUntilIdle());
+}
+
 TEST_F(DownloadTest, ResultVariableMinusFourDoesNothingAtAll) {
     TestHttpServer server({.body = "x"});
     EventInterpreter context;

@@ -2,6 +2,7 @@
 #include "catalog/catalog.h"
 #include "catalog/format_text.h"
 #include "commands/variable_plus_values.h"
+#include "interpreter/command_dispatcher.h"
 #include "map/character_sprite.h"
 #include "map/map_draw_fixture.h"
 #include "platform/gl/renderer.h"
@@ -124,6 +125,26 @@ TEST_F(CharacterSpriteTest, TheLoadedChipSizeIsReadByTheVariableOperationPlus) {
     EXPECT_EQ(CharacterPropertyValue(context, -2, 19), kCellHeight);
     EXPECT_EQ(CharacterPropertyValue(context, -2, 21), kCellWidth);
     EXPECT_EQ(CharacterPropertyValue(context, -2, 22), 3);
+}
+
+// The effect command's new graphic is loaded by the character's sprite at once, so the chip size
+// read right after it is the new sheet's.
+TEST_F(CharacterSpriteTest, TheEffectCommandsGraphicIsLoadedAtOnce) {
+    constexpr int kWideWidth = 20;
+    constexpr int kWideHeight = 30;
+    WriteImage("Wide.png", writer::CharacterSheet(kWideWidth, kWideHeight, 3, kHeroSeed));
+    CharacterSprite sprite = ConstructCharacterSprite(&Hero(), renderer, CurrentMapDrawValues());
+    ctx().sceneSprites = {&sprite};
+    std::vector<EventCommand> list =
+        CommandList({Command(290, {1 | (50 << 4), 0, -2}, 0, {"Wide.png"})});
+    EventInterpreter context;
+    context.CommandList = &list;
+    ExecuteEventCommands(context);
+    const EventInterpreter reader;
+    EXPECT_EQ(Hero().graphicFile, "Wide.png");
+    EXPECT_EQ(CharacterPropertyValue(reader, -2, 19), kWideHeight);
+    EXPECT_EQ(CharacterPropertyValue(reader, -2, 21), kWideWidth);
+    ctx().sceneSprites.clear();
 }
 
 // A tile graphic keeps the sheet it loaded until the scene says the tileset changed.

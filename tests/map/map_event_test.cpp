@@ -89,6 +89,28 @@ TEST_F(MapEventTest, SelfVariableOperandsNameTheTestingEventOrTheOneTheyNumber) 
     EXPECT_FALSE(CheckPageConditions(page, 5));
 }
 
+TEST_F(MapEventTest, ThePageRouteCheckNamesTheEventWhoseRouteItIs) {
+    LoadMap(3, EmptyMap(20, 15));
+    // A common event is running when the page applies, as when its command changed a variable.
+    EventInterpreter& running = ctx().MainInterpreter;
+    running.MapEventId = -1;
+    running.CommonEventId = 12;
+    running.Line = 4;
+    InterpreterRun& run = interpreterState().interpreterRun;
+    run.CurrentInterpreter = &running;
+    MapEventData data = EventAt(3, 2, 2);
+    MoveRouteCommand assign;
+    assign.code = 28;
+    assign.arguments = {V0, 1600005}; // a common self variable, which routes cannot use
+    data.pages.front().route.commands = {assign};
+    Game_Event event(1, data);
+    EXPECT_EQ(Reports(), 1u);
+    EXPECT_TRUE(LogHolds("MapEv 3 Line 0]")) << ErrorLog();
+    EXPECT_FALSE(LogHolds("CommonEv 12")) << ErrorLog();
+    EXPECT_EQ(run.CurrentInterpreter, &running) << "the running context stays the current one";
+    run.CurrentInterpreter = nullptr;
+}
+
 TEST_F(MapEventTest, APageSwitchFollowsTheVariablesAtTheNextRefresh) {
     MapData map = EmptyMap(20, 15);
     MapEventData data = EventAt(1, 5, 5);
