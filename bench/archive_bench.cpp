@@ -5,7 +5,7 @@
 // first pass. A second, smaller game holds the same image, sound and text files four times, once
 // per coding, so that each coding is read on its own, beside plain reads of the same files.
 
-#include "app/locate_game_data.h"
+#include "app/start/locate_game_data.h"
 #include "data/archive/archive_cache.h"
 #include "data/archive/archive_switches.h"
 #include "data/archive/file_layer.h"

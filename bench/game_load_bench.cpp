@@ -14,7 +14,7 @@
 // allocations_per_load the operator new calls of one load.
 
 #include "app/context.h"
-#include "app/locate_game_data.h"
+#include "app/start/locate_game_data.h"
 #include "counting_allocator.h"
 #include "data/archive/file_layer.h"
 #include "data/data_file_reader.h"

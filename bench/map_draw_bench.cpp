@@ -5,8 +5,8 @@
 // is one frame, finished on the GPU.
 
 #include "app/context.h"
-#include "app/frame_drawing.h"
-#include "app/map_scene.h"
+#include "app/frame/frame_drawing.h"
+#include "app/frame/map_scene.h"
 #include "bench_screen.h"
 #include "data/database_builders.h"
 #include "data/temp_folder.h"

@@ -1,6 +1,6 @@
 // Entry of the runtime: zeft-game [Test_Of_Main] [-f DATAFOLDER] [Use_Debug_Window]
 
-#include "app/startup.h"
+#include "app/start/startup.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "app/graphics_restore.h"
 
 #include "app/context.h"
-#include "app/map_scene.h"
+#include "app/frame/map_scene.h"
 #include "platform/window/screen.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "app/loaded_game_scene.h"
 
 #include "app/context.h"
-#include "app/startup.h"
+#include "app/start/startup.h"
 #include "game/graphic_cache.h"
 #include "picture/screen_transition.h"
 #include "platform/gl/renderer.h"

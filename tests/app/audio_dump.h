@@ -1,5 +1,6 @@
 #pragma once
-// Reads the audio dump that zeft-game writes at shutdown (ZEFT_AUDIO_DUMP, app/test_aids.h).
+// Reads the audio dump that zeft-game writes at shutdown (ZEFT_AUDIO_DUMP,
+// app/test_aids/test_aids.h).
 
 #include <cmath>
 #include <cstdint>

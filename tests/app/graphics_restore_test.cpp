@@ -2,8 +2,8 @@
 // once it has made its objects again.
 
 #include "app/context.h"
+#include "app/frame/map_scene.h"
 #include "app/graphics_restore.h"
-#include "app/map_scene.h"
 #include "app/recording_services.h"
 #include "platform/video_environment.h"
 #include "platform/window/screen.h"

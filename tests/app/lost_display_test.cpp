@@ -1,7 +1,7 @@
 // A game whose X display goes away must end by itself, promptly.
 
-#include "data/temp_folder.h"
 #include "app/game_process.h"
+#include "data/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>

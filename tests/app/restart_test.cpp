@@ -2,7 +2,7 @@
 // recorder that leaves by an exception instead of ending the test process.
 
 #include "app/context.h"
-#include "app/startup.h"
+#include "app/start/startup.h"
 #include "data/temp_folder.h"
 #include "platform/os/files.h"
 #include "platform/os/program_launch.h"

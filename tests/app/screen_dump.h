@@ -1,5 +1,5 @@
 #pragma once
-// Reads the screen dump that zeft-game writes at shutdown (a PAM file, app/test_aids.h).
+// Reads the screen dump that zeft-game writes at shutdown (a PAM file, app/test_aids/test_aids.h).
 
 #include <cstdint>
 #include <filesystem>

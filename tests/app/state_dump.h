@@ -1,5 +1,6 @@
 #pragma once
-// Reads the state dump that zeft-game writes at shutdown (ZEFT_STATE_DUMP, app/test_aids.h).
+// Reads the state dump that zeft-game writes at shutdown (ZEFT_STATE_DUMP,
+// app/test_aids/test_aids.h).
 
 #include <filesystem>
 #include <fstream>

@@ -2,9 +2,9 @@
 // file layer as start-up's own data location and pre-load leave it, file for file the same as the
 // demo's data folder.
 
-#include "app/archive_preload.h"
 #include "app/context.h"
-#include "app/locate_game_data.h"
+#include "app/start/archive_preload.h"
+#include "app/start/locate_game_data.h"
 #include "archive_test_fixture.h"
 #include "data/archive/archive_cache.h"
 #include "data/archive/archive_switches.h"

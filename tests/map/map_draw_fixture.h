@@ -4,7 +4,7 @@
 // on it. Sheets are written by the test-data writer with one colour per cell, so every expected
 // pixel is computed from the cell it comes from.
 
-#include "app/map_draw_values.h"
+#include "app/frame/map_draw_values.h"
 #include "map/map_test.h"
 #include "map/tilemap_drawer.h"
 #include "platform/renderer_fixture.h"

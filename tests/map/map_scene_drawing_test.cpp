@@ -1,5 +1,5 @@
-#include "app/frame_drawing.h"
-#include "app/map_scene.h"
+#include "app/frame/frame_drawing.h"
+#include "app/frame/map_scene.h"
 #include "map/map_draw_fixture.h"
 #include "picture/picture.h"
 

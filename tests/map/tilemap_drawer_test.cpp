@@ -1,4 +1,4 @@
-#include "app/map_draw_values.h"
+#include "app/frame/map_draw_values.h"
 #include "catalog/catalog.h"
 #include "catalog/format_text.h"
 #include "map/autotile_shape.h"

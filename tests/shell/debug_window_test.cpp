@@ -2,11 +2,11 @@
 // debug log, and its button that saves the log to DebugLog.txt and opens it.
 
 #include "app/context.h"
-#include "app/debug_log_save.h"
+#include "app/test_play/debug_log_save.h"
 #include "data/temp_folder.h"
+#include "platform/video_environment.h"
 #include "platform/window/log_window.h"
 #include "platform/window/screen.h"
-#include "platform/video_environment.h"
 #include "platform/window/window.h"
 #include "shell/debug_window.h"
 #include "shell/error_reporter.h"

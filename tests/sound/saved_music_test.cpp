@@ -1,7 +1,7 @@
 // The sound of the running game in a save: the values written while music plays, and the music
 // started again from them after a load.
 
-#include "app/saved_sound_restore.h"
+#include "app/frame/saved_sound_restore.h"
 #include "app/subsystem_services.h"
 #include "save/active_game_state_save.h"
 #include "save/save_bytes.h"

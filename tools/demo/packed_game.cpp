@@ -1,6 +1,6 @@
 #include "packed_game.h"
 
-#include "app/locate_game_data.h"
+#include "app/start/locate_game_data.h"
 #include "platform/os/files.h"
 #include "writer/dxa_writer.h"
 #include "writer/scrambled_file_writer.h"

@@ -1,0 +1,329 @@
+#include "app/context.h"
+#include "app/frame/game_loop.h"
+#include "app/frame/map_scene.h"
+#include "app/recording_services.h"
+#include "catalog/catalog.h"
+#include "data/database_access.h"
+#include "platform/input/scripted_input_device.h"
+#include "platform/window/window.h"
+#include "variables/variable_store.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using Calls = std::vector<std::string>;
+
+// The reset pass and the game-state loop on services that read no files.
+class GameLoopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetContext();
+        savedUiLanguage = UiLanguage;
+        ctx().shell.ExecutableFolder = "/game/";
+        // The pass reads the start position; a missing one would be reported (and wait for the
+        // player).
+        SetStartPosition(0, 0, 0);
+        scene = std::make_unique<MapScene>(services, clock);
+        services.Clear();
+    }
+    void TearDown() override {
+        scene.reset();
+        UiLanguage = savedUiLanguage;
+        ResetContext();
+    }
+
+    // A System database whose type 7 holds the start map and position in tiles.
+    static void SetStartPosition(int32_t map, int32_t x, int32_t y) {
+        Database& system = ctx().SystemDatabase;
+        system.DatabaseKind = SystemDatabaseKind;
+        system.types.resize(8);
+        system.definitions.resize(8);
+        system.types[7].itemCodes.clear();
+        system.types[7].records = DatabaseRecords(1, 0, 0);
+        const int32_t kinds[] = {1, 1, 1};
+        BuildItemCodes(system, 7, kinds, 3, {});
+        SetDatabaseNumber(system, 7, 0, 0, map);
+        SetDatabaseNumber(system, 7, 0, 1, x);
+        SetDatabaseNumber(system, 7, 0, 2, y);
+    }
+
+    RecordingServices services;
+    platform::ManualClock clock;
+    std::unique_ptr<MapScene> scene;
+    int32_t savedUiLanguage = 1;
+};
+
+TEST_F(GameLoopTest, TheResetPassRebuildsEverythingInItsOrder) {
+    bool databasesLoaded = false;
+    ASSERT_TRUE(ResetPass(*scene, databasesLoaded));
+    EXPECT_THAT(
+        services.calls,
+        ElementsAre("ClearGraphicCache", "DeleteAllImages", "ClearScreenMask",
+                    "MakeTransitionScreens", "ClearPictureList(1)", "LoadMessageWindowGraphics",
+                    "LoadChoiceWindowGraphics", "ResetMaskBuffer",
+                    "LoadGameDat(/game/Data/BasicData/Game.dat,0)", "ShowMouseCursor(1)",
+                    "LoadCommonEvents(BasicData/CommonEvent.dat)", "UpdateWindowTitle(2)",
+                    "PlayChannelSound(0,-1,0,0,-1)", "PlayChannelSound(1,-1,0,0,-1)",
+                    "PlayChannelSound(2,-1,0,0,-1)", "UpdateSoundFades", "UpdateSoundFades",
+                    "UpdateSoundFades", "InitSoundTables", "UpdateSoundFades", "LoadDatabases(0)",
+                    "ChooseDefaultFont", "LoadIcons", "MakeTransitionScreens",
+                    "LoadDatabaseFiles(BasicData/CDataBase)",
+                    "SetCharacterGraphic(" + ctx().basicSettings.StartPlayerGraphic() + ")",
+                    "ConstructVariableStore", "ApplyCharacterSettings", "MakeTransitionScreens",
+                    "LoadTilesets", "UpdateWindowTitle(3)", "AccelerateCommonEvents",
+                    "UpdateWindowTitle(4)", "SetupEventInterpreter(1)"));
+}
+
+// The fresh state holds no screens of its own: the ones of the state it replaces reach the last
+// making of the screens, which deletes them, rather than lie unused until the next pass.
+TEST_F(GameLoopTest, TheScreensOfTheReplacedStateAreHandedOnToBeMadeAgain) {
+    std::vector<std::pair<int32_t, int32_t>> found;
+    int32_t nextHandle = 100;
+    services.onCall = [&](const std::string& call) {
+        if (call != "MakeTransitionScreens") {
+            return;
+        }
+        ScreenTransitionState& transition = ctx().screenTransition;
+        found.emplace_back(transition.OldScreenImage, transition.FrozenScreenImage);
+        transition.OldScreenImage = nextHandle++;
+        transition.FrozenScreenImage = nextHandle++;
+    };
+    ctx().screenTransition.OldScreenImage = 7;
+    ctx().screenTransition.FrozenScreenImage = 8;
+    bool databasesLoaded = false;
+    ASSERT_TRUE(ResetPass(*scene, databasesLoaded));
+    EXPECT_THAT(found, ElementsAre(std::pair(7, 8), std::pair(100, 101), std::pair(102, 103)));
+}
+
+TEST_F(GameLoopTest, TheResetPassEndsInPlayWithAFreshStateAndTheStartTransfer) {
+    SetStartPosition(4, 10, 7);
+    ctx().shell.FrameSkip = 2;
+    AppState& app = ctx().appState;
+    app.ErrorText = "old report";
+    app.SceneRefreshPending = true;
+    ctx().screenTransition.ScreenHold = 1;
+    ctx().gameMap.CurrentMapId = 9;
+    ctx().activeGameState.time.FrameCounter = 55;
+    ctx().interpreterRun.GameLoadedThisFrame = true;
+    ctx().run.ClockMode = 1;
+    ctx().run.ClockOffset = -7200;
+
+    bool databasesLoaded = false;
+    ASSERT_TRUE(ResetPass(*scene, databasesLoaded));
+    EXPECT_EQ(app.GameState, 1);
+    EXPECT_TRUE(app.ErrorText.empty());
+    // The events' clock setting outlives it.
+    EXPECT_EQ(ctx().run.ClockMode, 1);
+    EXPECT_EQ(ctx().run.ClockOffset, -7200);
+    EXPECT_FALSE(app.SceneRefreshPending);
+    EXPECT_EQ(ctx().screenTransition.ScreenHold, 0);
+    EXPECT_FALSE(ctx().interpreterRun.GameLoadedThisFrame);
+    EXPECT_EQ(ctx().gameMap.CurrentMapId, -1);
+    EXPECT_EQ(ctx().activeGameState.time.FrameCounter, 0);
+    EXPECT_EQ(ctx().mapFrame.TransferPending, 0);
+    EXPECT_EQ(ctx().mapFrame.TransferMapId, 4);
+    EXPECT_EQ(ctx().mapFrame.TransferX, 20);
+    EXPECT_EQ(ctx().mapFrame.TransferY, 14);
+    // The frame-skip setting of Game.ini becomes the live mode.
+    EXPECT_EQ(ctx().activeGameState.time.FrameSkipMode, 2);
+    EXPECT_EQ(ctx().activeGameState.time.GameSpeedFactor, 0.25f);
+    EXPECT_EQ(app.InfoDisplayMode, -10);
+    EXPECT_EQ(ctx().VariableDatabase.systemDatabaseLink, &ctx().SystemDatabase);
+    EXPECT_EQ(ctx().UserDatabase.variableDatabaseLink, &ctx().VariableDatabase);
+}
+
+// Writing -1 to system values 1 to 4 places the windows by the tile size and the window scale.
+TEST_F(GameLoopTest, TheResetPassPlacesTheMessageAndChoiceWindowsByTileSizeAndScale) {
+    struct Case {
+        int tileSize;
+        int windowScale;
+        int32_t messageX, messageY, choiceCentreX, choiceTopY;
+    };
+    const Case cases[] = {
+        {32, 1, 16, 304, 320, 170},
+        {16, 2, 8, 152, 160, 85},
+        {40, 1, 20, 380, 400, 170},
+        {25, 3, 12, 237, 250, 56},
+    };
+    for (const Case& c : cases) {
+        ctx().shell.TileSize = c.tileSize;
+        ctx().shell.WindowScale = c.windowScale;
+        ctx().activeGameState.message.MessagePosition = {5, 5};
+        bool databasesLoaded = false;
+        ASSERT_TRUE(ResetPass(*scene, databasesLoaded));
+        const ActiveGameState& state = ctx().activeGameState;
+        EXPECT_EQ(state.message.MessagePosition[0], c.messageX) << c.tileSize;
+        EXPECT_EQ(state.message.MessagePosition[1], c.messageY) << c.tileSize;
+        EXPECT_EQ(state.message.ChoiceCentreX, c.choiceCentreX) << c.tileSize;
+        EXPECT_EQ(state.message.ChoiceTopY, c.choiceTopY) << c.tileSize;
+        // Events read them back as system values 1 to 4.
+        EXPECT_EQ(GetVariable(ctx().variableStore, 9000002), c.messageY) << c.tileSize;
+        EXPECT_EQ(GetVariable(ctx().variableStore, 9000004), c.choiceTopY) << c.tileSize;
+    }
+    // Other numbers are stored as written.
+    SetSystemValue(ctx().variableStore, 3, -2);
+    EXPECT_EQ(ctx().activeGameState.message.ChoiceCentreX, -2);
+}
+
+// Start-up lets the game run while inactive; each reset pass then applies setting byte 19, and
+// takes byte 18 for the frame's smoothing.
+TEST_F(GameLoopTest, TheResetPassAppliesTheGamesRunWhileInactiveAndSmoothingSettings) {
+    struct RestoreSetting {
+        ~RestoreSetting() { platform::SetRunWhileInactive(true); }
+    } restore;
+    bool databasesLoaded = false;
+    for (const int8_t byte : std::initializer_list<int8_t>{0, 1, 0}) {
+        SCOPED_TRACE(byte);
+        ctx().basicSettings.settingBytes[19] = byte;
+        ctx().basicSettings.settingBytes[18] = static_cast<int8_t>(1 - byte);
+        ASSERT_TRUE(ResetPass(*scene, databasesLoaded));
+        EXPECT_EQ(ctx().run.RunWhileInactiveSetting, byte);
+        EXPECT_EQ(platform::RunsWhileInactive(), byte != 0);
+        EXPECT_EQ(ctx().run.DrawSmoothing, 1 - byte);
+    }
+}
+
+// The cursor follows the setting of the game being left; the fresh state has its own setting.
+TEST_F(GameLoopTest, TheResetPassShowsOrHidesTheCursorAsTheGameLeftSetIt) {
+    platform::ScriptedInputDevice device;
+    ctx().inputDevice = &device;
+    ctx().activeGameState.Input.MouseCursorShown = 0;
+    ctx().activeGameState.Input.KeyRepeatDelay = 3;
+    bool databasesLoaded = false;
+    ASSERT_TRUE(ResetPass(*scene, databasesLoaded));
+    EXPECT_FALSE(device.cursorShown);
+    EXPECT_EQ(ctx().activeGameState.Input.MouseCursorShown, 1);
+    EXPECT_EQ(ctx().activeGameState.Input.KeyRepeatDelay, 16);
+
+    ASSERT_TRUE(ResetPass(*scene, databasesLoaded));
+    EXPECT_TRUE(device.cursorShown);
+    ctx().inputDevice = nullptr;
+}
+
+TEST_F(GameLoopTest, TheDatabasesAreReadAgainOnEveryPassButTheFirstOfANormalRun) {
+    bool databasesLoaded = true;
+    ResetPass(*scene, databasesLoaded);
+    EXPECT_TRUE(services.Only({"LoadDatabases"}).empty());
+    EXPECT_FALSE(databasesLoaded);
+    ResetPass(*scene, databasesLoaded);
+    ResetPass(*scene, databasesLoaded);
+    EXPECT_EQ(services.Only({"LoadDatabases"}).size(), 2u);
+
+    // Test play reads them on the first pass too, and indexes their names on every pass.
+    services.Clear();
+    ctx().shell.TestPlayMode = true;
+    databasesLoaded = true;
+    ResetPass(*scene, databasesLoaded);
+    EXPECT_THAT(services.Only({"LoadDatabases", "IndexDatabaseNames"}),
+                ElementsAre("LoadDatabases(0)", "IndexDatabaseNames"));
+    EXPECT_EQ(ctx().appState.InfoDisplayMode, 1);
+}
+
+TEST_F(GameLoopTest, AMissingGameDatInTheDataFolderIsReadBesideTheGame) {
+    services.gameDatResult = 0;
+    bool databasesLoaded = false;
+    ResetPass(*scene, databasesLoaded);
+    EXPECT_THAT(services.Only({"LoadGameDat"}),
+                ElementsAre("LoadGameDat(/game/Data/BasicData/Game.dat,0)",
+                            "LoadGameDat(/game/Game.dat,1)"));
+}
+
+TEST_F(GameLoopTest, CommonEventsThatCannotBeReadEndTheRun) {
+    services.commonEventsResult = 0;
+    bool databasesLoaded = false;
+    EXPECT_FALSE(ResetPass(*scene, databasesLoaded));
+    EXPECT_EQ(services.calls.back(), "ShutdownGame");
+    EXPECT_TRUE(services.Only({"UpdateWindowTitle", "LoadDatabases"}).empty());
+}
+
+TEST_F(GameLoopTest, CommonEventNamesIndexTheLastEventOfEachNameAndSkipEmptyNames) {
+    services.onCall = [](const std::string& call) {
+        if (call.rfind("LoadCommonEvents", 0) == 0) {
+            CommonEventList& events = ctx().commonEventList;
+            events.resize(4);
+            events[0].name = "Menu";
+            events[1].name = "";
+            events[2].name = "Shop";
+            events[3].name = "Menu";
+        }
+    };
+    ctx().interpreter.CommonEventNameIndex["Stale"] = 1;
+    bool databasesLoaded = false;
+    ResetPass(*scene, databasesLoaded);
+    const auto& index = ctx().interpreter.CommonEventNameIndex;
+    EXPECT_EQ(index.size(), 2u);
+    EXPECT_EQ(index.at("Menu"), 3);
+    EXPECT_EQ(index.at("Shop"), 2);
+}
+
+TEST_F(GameLoopTest, OutsideJapanTheMessagesAreEnglishWhateverGameDatAsks) {
+    services.onCall = [](const std::string& call) {
+        if (call.rfind("LoadGameDat", 0) == 0) {
+            UiLanguage = 0; // the game asks for Japanese
+        }
+    };
+    bool databasesLoaded = false;
+    ctx().shell.SystemLanguageName = "English";
+    ResetPass(*scene, databasesLoaded);
+    EXPECT_EQ(UiLanguage, 1);
+    ctx().shell.SystemLanguageName = "Japanese";
+    ResetPass(*scene, databasesLoaded);
+    EXPECT_EQ(UiLanguage, 0);
+}
+
+int32_t StateScript(MapScene& scene);
+std::vector<int32_t> scriptedStates;
+
+// A scene of state 1 that plays the next scripted state.
+int32_t StateScript(MapScene&) {
+    ctx().appState.GameState = scriptedStates.front();
+    scriptedStates.erase(scriptedStates.begin());
+    return 0;
+}
+
+TEST_F(GameLoopTest, StateZeroRunsTheResetPassAgainAndMinusOneEndsTheLoop) {
+    scene->SceneTable[1] = StateScript;
+    scriptedStates = {0, 0, -1};
+    bool databasesLoaded = true;
+    RunGameStateLoop(*scene, databasesLoaded);
+    EXPECT_TRUE(scriptedStates.empty());
+    // The pass at start and one for each return to the title.
+    EXPECT_EQ(services.Only({"LoadCommonEvents"}).size(), 3u);
+    // Returning to the title reads the databases again, also outside test play.
+    EXPECT_EQ(services.Only({"LoadDatabases"}).size(), 2u);
+    EXPECT_EQ(ctx().appState.GameState, -1);
+}
+
+TEST_F(GameLoopTest, AQuitRequestEndsTheLoopBeforeTheScene) {
+    scene->SceneTable[1] = StateScript;
+    scriptedStates = {1};
+    services.quit = true;
+    bool databasesLoaded = true;
+    RunGameStateLoop(*scene, databasesLoaded);
+    EXPECT_EQ(scriptedStates.size(), 1u);
+    EXPECT_EQ(ctx().appState.GameState, 1);
+}
+
+TEST_F(GameLoopTest, OutsideAReplayARecordingStartsAnewAndAReplaySetsItsSeed) {
+    ctx().randomGenerator.state = 777;
+    ctx().randomGenerator.seeded = true;
+    ctx().inputReplay.codes = {250, 12, 12};
+    ctx().inputReplay.values = {5, 1, 2};
+    bool databasesLoaded = false;
+    ResetPass(*scene, databasesLoaded);
+    EXPECT_THAT(ctx().inputReplay.codes, ElementsAre(250));
+    EXPECT_THAT(ctx().inputReplay.values, ElementsAre(777));
+
+    ctx().ReplayPlaying = true;
+    ctx().inputReplay.codes = {250, 12};
+    ctx().inputReplay.values = {4242, 1};
+    ResetPass(*scene, databasesLoaded);
+    EXPECT_EQ(ctx().randomGenerator.state, 4242u);
+    EXPECT_THAT(ctx().inputReplay.codes, ElementsAre(250, 12));
+}
+
+} // namespace
