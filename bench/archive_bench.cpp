@@ -12,6 +12,7 @@
 #include "data/archive/stream_table.h"
 #include "game_like_data.h"
 #include "reference_timing.h"
+#include "smoke_run.h"
 #include "writer/dxa_writer.h"
 #include "writer/scrambled_file_writer.h"
 
@@ -33,7 +34,8 @@ namespace {
 namespace fs = std::filesystem;
 using writer::DxaCoding;
 
-constexpr size_t GameBytes = size_t{100} << 20;
+// A smoke run writes a small game of the same kinds.
+const size_t GameBytes = MeasuredOrSmoke(size_t{100} << 20, size_t{4} << 20);
 constexpr size_t SmallestFile = size_t{1} << 10;
 constexpr size_t LargestFile = size_t{4} << 20;
 
@@ -279,8 +281,8 @@ void BM_CopyInMemory(benchmark::State& state) {
 BENCHMARK(BM_CopyInMemory)->Unit(benchmark::kMillisecond);
 
 // The files of the per-coding game: eight of each kind, 1 MB each.
-constexpr size_t KindFileBytes = size_t{1} << 20;
-constexpr int FilesPerKind = 8;
+const size_t KindFileBytes = MeasuredOrSmoke(size_t{1} << 20, size_t{64} << 10);
+const int FilesPerKind = MeasuredOrSmoke(8, 1);
 constexpr DxaCoding Codings[] = {DxaCoding::Stored, DxaCoding::Lz, DxaCoding::Huffman,
                                  DxaCoding::LzHuffman};
 

@@ -10,6 +10,7 @@
 #include "bench_screen.h"
 #include "data/temp_folder.h"
 #include "platform/gl/sprite_batch.h"
+#include "smoke_run.h"
 #include "writer/image_file_writer.h"
 
 #include <benchmark/benchmark.h>
@@ -139,5 +140,8 @@ void BM_DemoFrameFloor(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_DemoBusiestFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(460);
+BENCHMARK(BM_DemoBusiestFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(MeasuredOrSmoke(460, 1));
 BENCHMARK(BM_DemoFrameFloor)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -26,6 +26,7 @@
 // (an older build, say) in place of the one built beside the benchmarks.
 
 #include "frame_process.h"
+#include "smoke_run.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
@@ -35,7 +36,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kMeasuredFrames = 600;
+const auto kMeasuredFrames = static_cast<int>(MeasuredOrSmoke(600, 10));
 // Eleven waits of 16 ms after the window opens.
 constexpr double kStartUpWaitsMs = 11 * 16;
 
@@ -122,4 +123,4 @@ BENCHMARK_CAPTURE(BM_DemoFrame, field_walkers, kField)->Unit(benchmark::kSecond)
 BENCHMARK_CAPTURE(BM_DemoFrame, field_message, kFieldMessage)
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
-BENCHMARK(BM_DemoStartUp)->Unit(benchmark::kSecond)->Iterations(5);
+BENCHMARK(BM_DemoStartUp)->Unit(benchmark::kSecond)->Iterations(MeasuredOrSmoke(5, 1));

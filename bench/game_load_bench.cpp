@@ -21,6 +21,7 @@
 #include "data/database_files.h"
 #include "data/map_file.h"
 #include "platform/os/message_box.h"
+#include "smoke_run.h"
 #include "writer/database_writer.h"
 #include "writer/map_file_writer.h"
 
@@ -41,11 +42,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int32_t MapCount = 200;
+// A smoke run writes a small game of the same kind.
+const auto MapCount = static_cast<int32_t>(MeasuredOrSmoke(200, 3));
 constexpr int32_t MapSize = 200;
 constexpr int32_t EventsPerMap = 500;
 constexpr int32_t TypesPerDatabase = 100;
-constexpr int32_t RecordsPerType = 1000;
+const auto RecordsPerType = static_cast<int32_t>(MeasuredOrSmoke(1000, 10));
 constexpr int32_t NumbersPerRecord = 5;
 constexpr int32_t TextsPerRecord = 2;
 
@@ -380,14 +382,14 @@ void BM_LoadAllMaps(benchmark::State& state) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     ShutDown();
 }
-BENCHMARK(BM_LoadAllMaps)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LoadAllMaps)->Unit(benchmark::kMillisecond)->Iterations(MeasuredOrSmoke(5, 1));
 
 bool LoadedWhole(const Database& database) {
     if (database.types.size() != TypesPerDatabase) {
         return false;
     }
     for (const DatabaseTypeData& typeData : database.types) {
-        if (typeData.records.size() < RecordsPerType) {
+        if (typeData.records.size() < static_cast<size_t>(RecordsPerType)) {
             return false;
         }
     }
@@ -437,7 +439,7 @@ void BM_LoadDatabases(benchmark::State& state) {
     ReportDatabaseHeap(state);
     ShutDown();
 }
-BENCHMARK(BM_LoadDatabases)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_LoadDatabases)->Unit(benchmark::kMillisecond)->Iterations(MeasuredOrSmoke(10, 1));
 
 // The descrambler with its three passes and the check sum, on a body of 8 MB in memory.
 void BM_DescrambleBody(benchmark::State& state) {

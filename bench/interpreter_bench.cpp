@@ -9,6 +9,7 @@
 #include "data/database_builders.h"
 #include "interpreter/event_compiler.h"
 #include "interpreter/event_interpreter.h"
+#include "smoke_run.h"
 #include "writer/event_command_writer.h"
 
 #include <benchmark/benchmark.h>
@@ -17,7 +18,8 @@ namespace {
 
 // One frame's worth: 400,000 passes of 12 commands stay below the per-frame limit of 5,000,000
 // (literal operands also stay below 1,000,000, where the variables begin).
-constexpr int32_t Passes = 400000;
+// A smoke run loops a few passes.
+const int32_t Passes = MeasuredOrSmoke(400000, 400);
 constexpr int32_t OperationsPerPass = 10;
 constexpr int32_t V = 2000000;
 

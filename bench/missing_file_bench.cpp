@@ -10,8 +10,10 @@
 #include "data/archive/file_layer.h"
 #include "data/common_events.h"
 #include "data/database_builders.h"
+#include "interpreter/command_dispatcher.h"
 #include "interpreter/event_compiler.h"
 #include "interpreter/event_interpreter.h"
+#include "smoke_run.h"
 #include "writer/common_event_writer.h"
 
 #include <benchmark/benchmark.h>
@@ -90,7 +92,9 @@ bool RunFrame() {
     main.MapId = 1;
     main.CommandList = &ctx().commonEventList[0].commands;
     main.Line = 0;
-    ctx().interpreterRun.CommandCount = 0;
+    // A smoke run starts the frame near the limit: the same loop, to the same stop, far shorter.
+    ctx().interpreterRun.CommandCount =
+        static_cast<int32_t>(MeasuredOrSmoke(0, CommandsPerFrameLimit - 10000));
     RunEventInterpreter(main);
     return main.WaitCounter > 0;
 }

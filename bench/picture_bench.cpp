@@ -15,6 +15,7 @@
 #include "picture/picture_state.h"
 #include "platform/gl/sprite_batch.h"
 #include "shell/main_window.h"
+#include "smoke_run.h"
 #include "writer/image_file_writer.h"
 #include "writer/scrambled_file_writer.h"
 
@@ -206,4 +207,7 @@ void BM_ThousandPictures(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_ThousandPictures)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_ThousandPictures)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(MeasuredOrSmoke(3.0, SmokeMinTime));

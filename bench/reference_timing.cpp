@@ -1,5 +1,7 @@
 #include "reference_timing.h"
 
+#include "smoke_run.h"
+
 #include <algorithm>
 #include <ctime>
 
@@ -15,8 +17,11 @@ double ThreadSeconds() {
 } // namespace
 
 double SecondsPerCall(const std::function<void()>& call) {
+    // A smoke run makes one call.
+    const auto rounds = MeasuredOrSmoke(8, 1);
+    const double minimum = MeasuredOrSmoke(0.02, 0.0);
     double best = 1e30;
-    for (int round = 0; round < 8; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         int calls = 0;
         const double start = ThreadSeconds();
         double elapsed = 0;
@@ -24,7 +29,7 @@ double SecondsPerCall(const std::function<void()>& call) {
             call();
             ++calls;
             elapsed = ThreadSeconds() - start;
-        } while (elapsed < 0.02);
+        } while (elapsed < minimum);
         best = std::min(best, elapsed / calls);
     }
     return best;

@@ -24,6 +24,7 @@
 #include "save/save_state.h"
 #include "save/upcalls.h"
 #include "shell/main_window.h"
+#include "smoke_run.h"
 #include "writer/database_writer.h"
 #include "writer/image_file_writer.h"
 #include "writer/scrambled_file_writer.h"
@@ -161,8 +162,9 @@ void UseCapturesAndFilters(platform::Renderer& renderer) {
 void BM_RepeatedGameLoadsResidentGrowth(benchmark::State& state) {
     constexpr int kWidth = 640;
     constexpr int kHeight = 480;
-    constexpr int kLoads = 50;
-    constexpr int kWarmLoads = 10;
+    // A smoke run loads twice, the first load warming.
+    const int kLoads = MeasuredOrSmoke(50, 2);
+    const int kWarmLoads = MeasuredOrSmoke(10, 1);
     BenchScreen bench;
     if (!OpenBenchScreen(state, kWidth, kHeight, bench)) {
         return;

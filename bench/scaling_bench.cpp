@@ -14,6 +14,7 @@
 #include "picture/picture_state.h"
 #include "picture/picture_update.h"
 #include "shell/main_window.h"
+#include "smoke_run.h"
 #include "text/fonts.h"
 #include "text/message_window.h"
 #include "text/text_state.h"
@@ -248,7 +249,10 @@ void BM_ScalingArchiveLookup(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * ArchiveLookups);
     CloseArchive(record);
 }
-BENCHMARK(BM_ScalingArchiveLookup)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScalingArchiveLookup)
+    ->Arg(MeasuredOrSmoke(10000, 100))
+    ->Arg(MeasuredOrSmoke(100000, 1000))
+    ->Unit(benchmark::kMillisecond);
 
 // ---- Typing a message ----
 
@@ -329,6 +333,9 @@ void BM_ScalingTyping(benchmark::State& state) {
     }
     CloseMessageScreen();
 }
-BENCHMARK(BM_ScalingTyping)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScalingTyping)
+    ->Arg(MeasuredOrSmoke(2000, 20))
+    ->Arg(MeasuredOrSmoke(20000, 200))
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
