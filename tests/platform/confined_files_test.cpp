@@ -166,6 +166,16 @@ TEST_F(ConfinedFilesTest, LookupBatchListsEachFolderOnceAndSeesOwnChanges) {
     EXPECT_EQ(platform::FindPath(missing), GameText() + "Data/missing.COMMON");
 }
 
+// The log switched on in the folder of path (whose name must be Log.txt), one line written.
+bool WriteLogLine(const std::string& path) {
+    platform::SetLogFolder(path.substr(0, path.rfind('/') + 1));
+    platform::EnableLogFile(true);
+    const bool written = platform::LogWrite("line\n");
+    platform::EnableLogFile(false);
+    platform::SetLogFolder("");
+    return written;
+}
+
 TEST_F(ConfinedFilesTest, FilesMadeByTheOtherPlatformWritersShowAtOnceInABatch) {
     struct Case {
         const char* name;
@@ -176,15 +186,7 @@ TEST_F(ConfinedFilesTest, FilesMadeByTheOtherPlatformWritersShowAtOnceInABatch) 
          [](const std::string& path) {
              return platform::AppendToFile(path, "entry") == platform::AppendOutcome::Appended;
          }},
-        {"Log.txt",
-         [](const std::string& path) {
-             platform::SetLogFolder(path.substr(0, path.rfind('/') + 1));
-             platform::EnableLogFile(true);
-             const bool written = platform::LogWrite("line\n");
-             platform::EnableLogFile(false);
-             platform::SetLogFolder("");
-             return written;
-         }},
+        {"Log.txt", WriteLogLine},
         {"dump.pam", [](const std::string& path) { return platform::WriteChosenFile(path, "P7"); }},
     };
     Confine();
@@ -252,15 +254,7 @@ TEST_F(ConfinedFilesTest, WritersRefuseANamedPipeWithoutWaitingWhetherOrNotItHas
          [](const std::string& path) {
              return platform::AppendToFile(path, "entry") != platform::AppendOutcome::NotOpened;
          }},
-        {"Log.txt",
-         [](const std::string& path) {
-             platform::SetLogFolder(path.substr(0, path.rfind('/') + 1));
-             platform::EnableLogFile(true);
-             const bool written = platform::LogWrite("line\n");
-             platform::EnableLogFile(false);
-             platform::SetLogFolder("");
-             return written;
-         }},
+        {"Log.txt", WriteLogLine},
         {"dump.pam", [](const std::string& path) { return platform::WriteChosenFile(path, "P7"); }},
     };
     for (const Case& c : cases) {
