@@ -26,6 +26,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -276,6 +277,10 @@ std::string TypedSource(int32_t characters) {
 // the CPU time of this thread): otherwise the software driver gathers the draws of some hundred
 // frames and rasterises them at once in one of them. The first page is typed once untimed, so
 // that compiling the shaders and filling the glyph atlas do not count in the frames either.
+//
+// While the window's first page fills (some 130 frames here) a frame draws less than a full page,
+// and those frames are a tenth of the short message but a hundredth of the long one: left out of
+// the figures, both sizes compare frames that show a full page.
 void BM_ScalingTyping(benchmark::State& state) {
     BenchScreen bench;
     if (!OpenMessageScreen(state, bench)) {
@@ -302,6 +307,7 @@ void BM_ScalingTyping(benchmark::State& state) {
         frame();
     }
     const int64_t frameLimit = 10 * state.range(0) + 1000;
+    const int64_t pageFillFrames = MeasuredOrSmoke(200, 2);
     int64_t typedFrames = 0;
     // Each frame's wall time: on a shared machine the median holds where the mean swings.
     std::vector<double> frameMicroseconds;
@@ -310,9 +316,11 @@ void BM_ScalingTyping(benchmark::State& state) {
         for (int64_t f = 0; f < frameLimit && !FullyTyped(message.renderer); ++f) {
             const auto start = std::chrono::steady_clock::now();
             frame();
-            frameMicroseconds.push_back(
-                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
-                    .count());
+            if (f >= pageFillFrames) {
+                frameMicroseconds.push_back(std::chrono::duration<double, std::micro>(
+                                                std::chrono::steady_clock::now() - start)
+                                                .count());
+            }
             ++typedFrames;
         }
         if (!FullyTyped(message.renderer)) {
@@ -322,10 +330,10 @@ void BM_ScalingTyping(benchmark::State& state) {
     }
     state.counters["frames"] = static_cast<double>(typedFrames) /
                                static_cast<double>(std::max<int64_t>(state.iterations(), 1));
-    state.counters["us_per_frame"] =
-        benchmark::Counter(static_cast<double>(typedFrames) * 1e-6,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     if (!frameMicroseconds.empty()) {
+        state.counters["us_per_frame"] =
+            std::accumulate(frameMicroseconds.begin(), frameMicroseconds.end(), 0.0) /
+            static_cast<double>(frameMicroseconds.size());
         const auto middle =
             frameMicroseconds.begin() + static_cast<std::ptrdiff_t>(frameMicroseconds.size() / 2);
         std::nth_element(frameMicroseconds.begin(), middle, frameMicroseconds.end());
