@@ -136,8 +136,7 @@ void GameMap::LoadMap(int32_t mapId) {
     CameraX = 0;
     CameraY = 0;
     EventRefreshRequest = false;
-    eventGrid.Close();
-    events.clear();
+    RemoveEvents();
     events.reserve(data.events.size());
     for (const MapEventData& definition : data.events) {
         events.emplace_back(mapId, definition);
@@ -150,6 +149,25 @@ void GameMap::LoadMap(int32_t mapId) {
     ScrollStepX = ScrollStepY = 4;
     ApplyMapPanorama(mapId);
     ApplyMapSettings();
+}
+
+void GameMap::RemoveEvents() {
+    for (Game_Event& event : events) {
+        for (EventInterpreter& context : event.parallelInterpreters) {
+            DestroyEventInterpreter(context);
+        }
+    }
+    eventGrid.Close();
+    events.clear();
+}
+
+void GameMap::RemoveParallelCommonEntries() {
+    for (ParallelCommonEntry& entry : parallelCommonEvents) {
+        for (EventInterpreter& context : entry.contexts) {
+            DestroyEventInterpreter(context);
+        }
+    }
+    parallelCommonEvents.clear();
 }
 
 void GameMap::LoadMapTiles(int32_t mapId) {

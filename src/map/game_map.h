@@ -25,6 +25,10 @@ public:
     void LoadMap(int32_t mapId);
     // Replaces only the tile layers from the map file (saves written without them).
     void LoadMapTiles(int32_t mapId);
+    // Remove the map events, or the parallel common entries, each running context taken down
+    // first: a text entry it has open ends, and a window that waits for it lets go of it.
+    void RemoveEvents();
+    void RemoveParallelCommonEntries();
     // Once per frame: refresh, scroll, shake, zoom, every map event, the animation counter.
     void UpdateGameMap();
     // Re-chooses the pages of the map events and starts or stops the parallel common events;

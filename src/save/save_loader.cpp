@@ -119,23 +119,11 @@ void ResetLiveRecords() {
     saveStream().databaseTarget = false;
 }
 
-// The map events and the parallel common-event entries go, each running context taken down first:
-// a text entry it has open ends and a window that waits for it lets go of it.
+// The map events and the parallel common-event entries go, each running context taken down first.
 void RemoveLiveMapEvents() {
     GameMap& map = mapState().gameMap;
-    for (Game_Event& event : map.events) {
-        for (EventInterpreter& context : event.parallelInterpreters) {
-            DestroyEventInterpreter(context);
-        }
-    }
-    for (ParallelCommonEntry& entry : map.parallelCommonEvents) {
-        for (EventInterpreter& context : entry.contexts) {
-            DestroyEventInterpreter(context);
-        }
-    }
-    map.eventGrid.Close();
-    map.events.clear();
-    map.parallelCommonEvents.clear();
+    map.RemoveEvents();
+    map.RemoveParallelCommonEntries();
 }
 
 // A character's shadow number is the first byte of its add-on list.

@@ -45,6 +45,25 @@ TEST_F(GameMapTest, AMissingMapFileEndsTheGame) {
     EXPECT_EQ(boxes_.size(), 1u);
 }
 
+// A message or choice that a parallel map event opened outlives a transfer: the windows must let go
+// of the event's context before it is gone, or their closing writes into freed memory.
+TEST_F(GameMapTest, AMapChangeTakesDownTheContextsOfTheEventsItRemoves) {
+    MapData map = EmptyMap(20, 15);
+    map.events.push_back(EventAt(1, 1, 1));
+    LoadMap(3, map);
+    ASSERT_EQ(Map().events.size(), 1u);
+    EventInterpreter& waiting = Map().events[0].parallelInterpreters.emplace_back();
+    ctx().messages.message.MessageWaiter = &waiting;
+    ctx().messages.choices.ChoiceWaiter = &waiting;
+    interpreterState().interpreterRun.CurrentInterpreter = &waiting;
+
+    LoadMap(4, EmptyMap(20, 15));
+    EXPECT_TRUE(Map().events.empty());
+    EXPECT_EQ(ctx().messages.message.MessageWaiter, nullptr);
+    EXPECT_EQ(ctx().messages.choices.ChoiceWaiter, nullptr);
+    EXPECT_EQ(interpreterState().interpreterRun.CurrentInterpreter, nullptr);
+}
+
 TEST_F(GameMapTest, ParallelCommonEventsKeepTheirEntriesFromMapToMap) {
     CommonEventList& events = ctx().commonEventList;
     events[0].trigger = 0x22;

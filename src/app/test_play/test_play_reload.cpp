@@ -41,7 +41,7 @@ void ReloadTestPlayData(SceneServices services) {
     services.load.LoadTilesets();
     ResetSoundTables();
 
-    map.parallelCommonEvents.clear();
+    map.RemoveParallelCommonEntries();
     services.update.SetupEventInterpreter(context.MainInterpreter, true);
     LinkDatabases();
 

@@ -107,6 +107,24 @@ TEST_F(TestPlayReloadTest, F11ReadsTheEditedMapTilesetDatabasesAndCommonEventsAg
     EXPECT_EQ(c.appState.ClearScreenAfterRefresh, 1);
 }
 
+// The parallel common events start over after a reload; a window that one of them waits in must
+// let go of its context first.
+TEST_F(TestPlayReloadTest, TheParallelCommonContextsAreTakenDownBeforeTheyGo) {
+    for (CommonEvent& event : ctx().commonEventList) {
+        event.commands = CommandList({});
+    }
+    LoadMap(kMap, EmptyMap(20, 15));
+    WriteEditedFiles();
+    EventInterpreter& waiting = Map().parallelCommonEvents.emplace_back().contexts.emplace_back();
+    ctx().messages.message.MessageWaiter = &waiting;
+    ctx().messages.choices.ChoiceWaiter = &waiting;
+
+    PressF11(true);
+    EXPECT_EQ(ctx().appState.GameState, 1) << ErrorLog();
+    EXPECT_EQ(ctx().messages.message.MessageWaiter, nullptr);
+    EXPECT_EQ(ctx().messages.choices.ChoiceWaiter, nullptr);
+}
+
 TEST_F(TestPlayReloadTest, BeforeTheFirstMapOnlyTheDataIsReadAgain) {
     WriteEditedFiles();
     Map().CurrentMapId = -1;
