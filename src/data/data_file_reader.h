@@ -5,6 +5,10 @@
 // Every reader checks the bytes that remain. A read past the end, a text length of 0 or a count
 // that cannot fit throws DataFileError; only the loader of the file catches it and reports the
 // file as damaged. Loaders run on the main thread, one at a time.
+//
+// A close request (platform/os/close_request.h) is looked for while a file is read, scrambled,
+// summed and parsed, every megabyte or so; one that is found ends the game there through
+// CloseGameDuringDataRead (data/upcalls.h), so the loader neither goes on nor reports anything.
 
 #include <array>
 #include <cstdint>
