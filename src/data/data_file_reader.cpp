@@ -262,6 +262,20 @@ const ScrambledBody& ScrambledBodyLayout(ScrambledHeaderKind kind) {
     return kLayouts[static_cast<size_t>(kind)];
 }
 
+size_t ReadFileInSteps(int32_t handle, std::span<uint8_t> into) {
+    size_t read = 0;
+    while (read < into.size()) {
+        EndRunIfCloseRequested();
+        const size_t step = std::min(StepBytes, into.size() - read);
+        const size_t got = ReadFileData(into.data() + read, step, handle);
+        read += got;
+        if (got < step) {
+            break;
+        }
+    }
+    return read;
+}
+
 bool ReadDataFile(const std::string& path) {
     const int32_t handle = OpenReadFile(path);
     if (handle == 0) {
@@ -277,16 +291,7 @@ bool ReadDataFile(const std::string& path) {
     bytes = DataFileBytes();
     bytes = DataFileBytes(static_cast<size_t>(size));
     cursor().position = 0;
-    size_t read = 0;
-    while (read < bytes.size()) {
-        EndRunIfCloseRequested();
-        const size_t step = std::min(StepBytes, bytes.size() - read);
-        const size_t got = ReadFileData(bytes.data() + read, step, handle);
-        read += got;
-        if (got < step) {
-            break;
-        }
-    }
+    const size_t read = ReadFileInSteps(handle, bytes);
     DeleteHandle(handle);
     // A file that reads short keeps zeros after what it gave.
     std::fill(bytes.begin() + read, bytes.end(), uint8_t{0});

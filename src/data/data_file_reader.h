@@ -67,6 +67,10 @@ constexpr int32_t TextStagingSize = 512;
 // Reads the whole file at the path into the cursor's buffer and sets the position to 0; false
 // when the file cannot be opened (the loader reports that in its own words).
 bool ReadDataFile(const std::string& path);
+// Reads up to into.size() bytes from the handle's position (data/archive/file_layer.h) in steps,
+// looking for a close request before each; returns the bytes read. For any file read whole that
+// may be large.
+size_t ReadFileInSteps(int32_t handle, std::span<uint8_t> into);
 // Puts the bytes of a file into the cursor as ReadDataFile would.
 void SetDataFileBytes(std::vector<uint8_t> bytes);
 // Frees the cursor's buffer.
