@@ -92,7 +92,10 @@ LaneStates FirstLaneStates(uint8_t seed) {
 // the length bytes at `at` as the next bytes of the pass; unless they are the last of the range,
 // length is a whole number of blocks (Lanes x Stride), so the states are ready for the next step.
 template <size_t Stride>
-[[gnu::always_inline]] inline void ScramblePass(uint8_t* at, size_t length, LaneStates& states) {
+[[gnu::always_inline]] inline void ScramblePass(uint8_t* at, size_t length, LaneStates& carried) {
+    // Local states: the carried ones could alias the bytes, which would keep the lanes out of
+    // registers.
+    LaneStates states = carried;
     const size_t count = (length + Stride - 1) / Stride;
     constexpr GeneratorJump jump = JumpOfLanes();
     size_t done = 0;
@@ -115,6 +118,7 @@ template <size_t Stride>
     for (size_t lane = 0; done + lane < count; ++lane) {
         at[(done + lane) * Stride] ^= ScrambleBits(states[lane]);
     }
+    carried = states;
 }
 
 // Moves the damaged file aside without ever overwriting: name.broken, name.brokenx, ... A file
@@ -220,9 +224,13 @@ uint8_t ByteSum(std::span<uint8_t> buffer, int32_t start, int32_t end) {
     // The sum is taken modulo 256, so 8-bit additions give it.
     uint8_t sum = 0;
     InSteps(buffer, start, end, [&sum](const uint8_t* at, size_t length) {
+        // A local sum: the one outside could alias the bytes, which would keep the loop from
+        // being vectorised.
+        uint8_t stepSum = 0;
         for (size_t i = 0; i < length; ++i) {
-            sum = static_cast<uint8_t>(sum + at[i]);
+            stepSum = static_cast<uint8_t>(stepSum + at[i]);
         }
+        sum = static_cast<uint8_t>(sum + stepSum);
     });
     return sum;
 }
