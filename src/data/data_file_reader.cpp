@@ -55,6 +55,7 @@ constexpr GeneratorJump JumpOfLanes() {
 // request before each, so that a huge file never holds up a close. A whole number of blocks of
 // every pass (Lanes x 1, 2 and 5 bytes), so that each pass goes on across steps.
 constexpr size_t StepBytes = Lanes * 10 * 4096;
+static_assert(FileReadStepBytes == StepBytes);
 // The parse looks for a close request each time its position passes a multiple of this.
 constexpr int ParseStepShift = 20;
 

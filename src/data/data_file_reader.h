@@ -10,6 +10,7 @@
 // summed and parsed, every megabyte or so; one that is found ends the game there through
 // CloseGameDuringDataRead (data/upcalls.h), so the loader neither goes on nor reports anything.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -71,6 +72,27 @@ bool ReadDataFile(const std::string& path);
 // looking for a close request before each; returns the bytes read. For any file read whole that
 // may be large.
 size_t ReadFileInSteps(int32_t handle, std::span<uint8_t> into);
+// The bytes of one step of ReadFileInSteps.
+constexpr size_t FileReadStepBytes = 32 * 10 * 4096;
+// Up to size bytes from the handle's position in a list of bytes (a vector or a string) that grows
+// one step at a time: memory is reserved at once but cleared only as the read reaches it, so a
+// close request ends the game before a large file is even cleared whole.
+template <typename ByteList> ByteList ReadFileIntoList(int32_t handle, size_t size) {
+    ByteList bytes;
+    bytes.reserve(size);
+    while (bytes.size() < size) {
+        const size_t at = bytes.size();
+        const size_t step = std::min(FileReadStepBytes, size - at);
+        bytes.resize(at + step);
+        const size_t got =
+            ReadFileInSteps(handle, std::span(reinterpret_cast<uint8_t*>(bytes.data()) + at, step));
+        bytes.resize(at + got);
+        if (got < step) {
+            break;
+        }
+    }
+    return bytes;
+}
 // Puts the bytes of a file into the cursor as ReadDataFile would.
 void SetDataFileBytes(std::vector<uint8_t> bytes);
 // Frees the cursor's buffer.

@@ -58,14 +58,19 @@ protected:
         fs::copy(demo, Game(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
 
-    // A scrambled header of the kind with a few body bytes, then zeros up to the largest size:
-    // a sparse file, which takes no room on the disk.
-    static void WriteHugeFile(const fs::path& path, ScrambledHeaderKind kind) {
-        writer::ScrambleOptions options;
-        options.seeds = {0x3A, 0x11, 0x5C};
-        const std::vector<uint8_t> body(64, 0x21);
-        writer::WriteFileBytes(path, writer::WriteScrambledFile(kind, body, options));
-        fs::resize_file(path, kHugeFileBytes);
+    // A scrambled header of the kind with a few body bytes, then zeros up to the size: a sparse
+    // file, which takes no room on the disk. Without a kind, the file is zeros only.
+    static void WriteHugeFile(const fs::path& path, std::optional<ScrambledHeaderKind> kind,
+                              uintmax_t size) {
+        std::vector<uint8_t> start;
+        if (kind) {
+            writer::ScrambleOptions options;
+            options.seeds = {0x3A, 0x11, 0x5C};
+            const std::vector<uint8_t> body(64, 0x21);
+            start = writer::WriteScrambledFile(*kind, body, options);
+        }
+        writer::WriteFileBytes(path, start);
+        fs::resize_file(path, size);
     }
 
     TempFolder root;
@@ -74,23 +79,28 @@ protected:
 // The signal comes once the game has read the first megabytes of the file, or a few seconds
 // after it opened it, whichever comes first; it may then be sizing its buffer, reading,
 // descrambling or parsing. Game.dat is the first data file that start-up reads, before the window
-// opens; the database is read after it, and the first map once the game runs.
+// opens; the database is read after it, and the first map once the game runs. An image of the
+// system graphics and the field's music, read whole as well, stop the same way; a sound is
+// refused above 1 GiB, so its file has that size.
 TEST_F(HugeDataFileTest, ATerminationSignalWhileAHugeDataFileIsReadEndsTheGameAtOnce) {
     struct Case {
         const char* file;
-        ScrambledHeaderKind kind;
+        std::optional<ScrambledHeaderKind> kind;
+        uintmax_t size;
     };
     const Case cases[] = {
-        {"Data/BasicData/Game.dat", ScrambledHeaderKind::GameDat},
-        {"Data/BasicData/DataBase.dat", ScrambledHeaderKind::Database},
-        {"Data/MapData/Map001.mps", ScrambledHeaderKind::Map},
+        {"Data/BasicData/Game.dat", ScrambledHeaderKind::GameDat, kHugeFileBytes},
+        {"Data/BasicData/DataBase.dat", ScrambledHeaderKind::Database, kHugeFileBytes},
+        {"Data/MapData/Map001.mps", ScrambledHeaderKind::Map, kHugeFileBytes},
+        {"Data/SystemFile/Arrow.png", std::nullopt, kHugeFileBytes},
+        {"Data/BGM/Theme.ogg", std::nullopt, uintmax_t{1} << 30},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         fs::remove_all(Game());
         WriteDemo();
         const fs::path huge = Game() / c.file;
-        WriteHugeFile(huge, c.kind);
+        WriteHugeFile(huge, c.kind, c.size);
         GameProcess game(Game(), root.Path() / "stderr.txt",
                          {{"LANG", "C"}, {"SDL_AUDIODRIVER", "dummy"}});
         ASSERT_TRUE(game.Started());
