@@ -210,21 +210,25 @@ WIDE_VECTOR_CLONES void ScramblePasses(uint8_t* at, size_t length, int32_t seedC
     }
 }
 
-// The bytes of [start, end) in steps of StepBytes; a close request is looked for before each.
+// The bytes of [start, end) in steps of StepBytes; unless the work must finish, a close request is
+// looked for before each.
 template <typename Work>
-void InSteps(std::span<uint8_t> buffer, int32_t start, int32_t end, const Work& work) {
+void InSteps(std::span<uint8_t> buffer, int32_t start, int32_t end, bool mustFinish,
+             const Work& work) {
     for (auto at = static_cast<size_t>(start); at < static_cast<size_t>(end);) {
-        EndRunIfCloseRequested();
+        if (!mustFinish) {
+            EndRunIfCloseRequested();
+        }
         const size_t length = std::min(StepBytes, static_cast<size_t>(end) - at);
         work(buffer.data() + at, length);
         at += length;
     }
 }
 
-uint8_t ByteSum(std::span<uint8_t> buffer, int32_t start, int32_t end) {
+uint8_t ByteSum(std::span<uint8_t> buffer, int32_t start, int32_t end, bool mustFinish) {
     // The sum is taken modulo 256, so 8-bit additions give it.
     uint8_t sum = 0;
-    InSteps(buffer, start, end, [&sum](const uint8_t* at, size_t length) {
+    InSteps(buffer, start, end, mustFinish, [&sum](const uint8_t* at, size_t length) {
         // A local sum: the one outside could alias the bytes, which would keep the loop from
         // being vectorised.
         uint8_t stepSum = 0;
@@ -250,19 +254,21 @@ void ScrambleData(std::span<uint8_t> buffer, int32_t start, int32_t end, int32_t
             return;
         }
     }
-    if (checkMode < 0) {
-        *checkByte = ByteSum(buffer, start, end);
+    // A file being written (a save) is scrambled whole whatever comes: a close must not lose it.
+    const bool writing = checkMode < 0;
+    if (writing) {
+        *checkByte = ByteSum(buffer, start, end, writing);
     }
     if (seedCount >= 1) {
         std::array<LaneStates, 3> states{};
         for (int32_t i = 0; i < std::min(seedCount, 3); ++i) {
             states[static_cast<size_t>(i)] = FirstLaneStates(seeds[i]);
         }
-        InSteps(buffer, start, end, [seedCount, &states](uint8_t* at, size_t length) {
+        InSteps(buffer, start, end, writing, [seedCount, &states](uint8_t* at, size_t length) {
             ScramblePasses(at, length, seedCount, states);
         });
     }
-    if (checkMode > 0 && ByteSum(buffer, start, end) != *checkByte) {
+    if (checkMode > 0 && ByteSum(buffer, start, end, writing) != *checkByte) {
         EndRunForDamagedFile(fileName);
     }
 }

@@ -28,7 +28,8 @@ struct DataFileError : std::runtime_error {
 // first; checkMode > 0 compares the sum after descrambling with *checkByte and, on a difference,
 // moves the file aside under a ".broken" name, reports it and ends the process with status 1.
 // When seedCount >= 1 and every seed is 0, nothing happens at all. start and end lie inside the
-// buffer.
+// buffer. A close request stops the work of a file being read (checkMode >= 0), never that of a
+// file being written.
 void ScrambleData(std::span<uint8_t> buffer, int32_t start, int32_t end, int32_t seedCount,
                   const uint8_t* seeds, int32_t checkMode, uint8_t* checkByte,
                   std::string fileName);

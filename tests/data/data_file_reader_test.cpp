@@ -519,4 +519,21 @@ TEST_F(CloseDuringDataRead, DescramblingSummingAndParsingALargeFileStop) {
     }
 }
 
+// A save being written is scrambled whole, close request or not: the close must not lose it.
+TEST_F(CloseDuringDataRead, AFileBeingWrittenIsScrambledWhole) {
+    Bytes plain(3u << 20);
+    for (size_t i = 0; i < plain.size(); ++i) {
+        plain[i] = static_cast<uint8_t>(i * 7 + (i >> 11));
+    }
+    Bytes buffer = plain;
+    uint8_t check = 0;
+    platform::RequestClose();
+    EXPECT_NO_THROW(
+        Scramble(buffer, 0, static_cast<int32_t>(buffer.size()), {9, 8, 7}, -3, &check));
+    platform::ClearCloseRequest();
+    Bytes expected = plain;
+    writer::ScrambleBytes(expected, {9, 8, 7});
+    EXPECT_EQ(buffer, expected);
+}
+
 } // namespace
