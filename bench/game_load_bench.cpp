@@ -455,4 +455,36 @@ void BM_DescrambleBody(benchmark::State& state) {
 }
 BENCHMARK(BM_DescrambleBody)->Unit(benchmark::kMillisecond);
 
+// One scrambled data file of 200 MB read whole from the page cache, descrambled and checked: what
+// a loader pays for a large file before it parses a field.
+void BM_ReadLargeDataFile(benchmark::State& state) {
+    const size_t bodyBytes = size_t{MeasuredOrSmoke(200u, 2u)} << 20;
+    const fs::path folder =
+        fs::temp_directory_path() / ("zeft-bench-large-" + std::to_string(::getpid()));
+    const std::string path = (folder / "Large.dat").string();
+    {
+        std::vector<uint8_t> body(bodyBytes);
+        for (size_t i = 0; i < body.size(); ++i) {
+            body[i] = static_cast<uint8_t>(i * 131 + (i >> 13));
+        }
+        writer::WriteFileBytes(
+            path, writer::WriteScrambledFile(ScrambledHeaderKind::Database, body, EditorScramble));
+    }
+    ResetContext();
+    for (auto _ : state) {
+        if (!ReadDataFile(path)) {
+            state.SkipWithError("the file was not read");
+            break;
+        }
+        const ScrambledHeader header = BeginScrambledBody(ScrambledHeaderKind::Database, path);
+        SeekDataFile(RemainingDataFileBytes() + ScrambledBodyLayout(header.kind).headerLength);
+        CheckScrambledBody(header, path);
+        FreeDataFile();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bodyBytes));
+    ShutDown();
+    fs::remove_all(folder);
+}
+BENCHMARK(BM_ReadLargeDataFile)->Unit(benchmark::kMillisecond)->Iterations(MeasuredOrSmoke(10, 1));
+
 } // namespace

@@ -86,7 +86,7 @@ VariablesUpcalls VariablesAnswers() {
 
 void InstallUpcalls() {
     InstallShellUpcalls(ShellAnswers());
-    InstallDataUpcalls({&DownloadPlayTimeSeconds, &StoreDownloadedText});
+    InstallDataUpcalls({&DownloadPlayTimeSeconds, &StoreDownloadedText, &CloseGame});
     InstallVariablesUpcalls(VariablesAnswers());
     InstallInterpreterUpcalls(InterpreterAnswers());
     InstallMapUpcalls({&PlayChannelSound, &PlaySoundFile, &ApplyListVolume});

@@ -1,30 +1,30 @@
 #pragma once
 // The bytes of a whole data file. Sizing the buffer leaves its bytes unset, as the read that
-// follows fills them: zeroing first would write every byte of a large file twice.
+// follows fills them: zeroing first would write every byte of a large file twice. No byte is
+// touched at all, so sizing costs no time in any build, however large the file.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <new>
-#include <type_traits>
-#include <utility>
-#include <vector>
 
-template <typename T> class UnsetOnSizingAllocator : public std::allocator<T> {
+class DataFileBytes {
 public:
-    using value_type = T;
-    template <typename U> struct rebind { using other = UnsetOnSizingAllocator<U>; };
+    DataFileBytes() = default;
+    explicit DataFileBytes(size_t size)
+        : bytes_(std::make_unique_for_overwrite<uint8_t[]>(size)), size_(size) {}
 
-    UnsetOnSizingAllocator() = default;
-    template <typename U> UnsetOnSizingAllocator(const UnsetOnSizingAllocator<U>&) noexcept {}
+    uint8_t* data() { return bytes_.get(); }
+    const uint8_t* data() const { return bytes_.get(); }
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    uint8_t* begin() { return data(); }
+    uint8_t* end() { return data() + size_; }
+    const uint8_t* begin() const { return data(); }
+    const uint8_t* end() const { return data() + size_; }
+    uint8_t& operator[](size_t at) { return bytes_[at]; }
+    uint8_t operator[](size_t at) const { return bytes_[at]; }
 
-    // Default-initialises: leaves a byte unset.
-    template <typename U>
-    void construct(U* at) noexcept(std::is_nothrow_default_constructible_v<U>) {
-        ::new (static_cast<void*>(at)) U;
-    }
-    template <typename U, typename... Args> void construct(U* at, Args&&... args) {
-        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
-    }
+private:
+    std::unique_ptr<uint8_t[]> bytes_;
+    size_t size_ = 0;
 };
-
-using DataFileBytes = std::vector<uint8_t, UnsetOnSizingAllocator<uint8_t>>;

@@ -4,7 +4,9 @@
 #include "catalog/format_text.h"
 #include "data/archive/file_layer.h"
 #include "data/game_data.h"
+#include "data/upcalls.h"
 #include "platform/audio/audio_output.h"
+#include "platform/os/close_request.h"
 #include "platform/os/files.h"
 #include "shell/error_reporter.h"
 #include "shell/shell_state.h"
@@ -49,13 +51,19 @@ constexpr GeneratorJump JumpOfLanes() {
     return jump;
 }
 
-uint8_t ByteSum(std::span<const uint8_t> buffer, int32_t start, int32_t end) {
-    // The sum is taken modulo 256, so 8-bit additions give it.
-    uint8_t sum = 0;
-    for (int32_t i = start; i < end; ++i) {
-        sum = static_cast<uint8_t>(sum + buffer[static_cast<size_t>(i)]);
+// Large files are read, scrambled and summed in steps of this many bytes, with a look for a close
+// request before each, so that a huge file never holds up a close. A whole number of blocks of
+// every pass (Lanes x 1, 2 and 5 bytes), so that each pass goes on across steps.
+constexpr size_t StepBytes = Lanes * 10 * 4096;
+static_assert(FileReadStepBytes == StepBytes);
+// The parse looks for a close request each time its position passes a multiple of this.
+constexpr int ParseStepShift = 20;
+
+// A close request ends the game from inside a long read, scramble or parse, rather than after it.
+void EndRunIfCloseRequested() {
+    if (platform::IsCloseRequested()) {
+        CloseGameDuringDataRead();
     }
-    return sum;
 }
 
 // The generator's 32-bit multiplies take eight lanes at once with AVX2, and the build targets
@@ -67,27 +75,34 @@ uint8_t ByteSum(std::span<const uint8_t> buffer, int32_t start, int32_t end) {
 #define WIDE_VECTOR_CLONES
 #endif
 
-// The stride is a constant of each pass, so the compiler can lay the lanes side by side.
-template <size_t Stride>
-[[gnu::always_inline]] inline void ScramblePass(std::span<uint8_t> buffer, int32_t start,
-                                                int32_t end, uint8_t seed) {
-    if (start >= end) {
-        return;
-    }
-    const size_t count = (static_cast<size_t>(end - start) + Stride - 1) / Stride;
-    uint8_t* at = buffer.data() + start;
-    std::array<uint32_t, Lanes> states{};
+// The lane states of one pass: lane j holds the state for outputs j, j + Lanes, j + 2 x Lanes, ...
+// of the pass's next block. A pass run over a range in steps carries them from step to step.
+using LaneStates = std::array<uint32_t, Lanes>;
+
+LaneStates FirstLaneStates(uint8_t seed) {
+    LaneStates states{};
     uint32_t state = seed;
     for (uint32_t& laneState : states) {
         state = state * GeneratorMultiplier + GeneratorIncrement;
         laneState = state;
     }
+    return states;
+}
+
+// The stride is a constant of each pass, so the compiler can lay the lanes side by side. Scrambles
+// the length bytes at `at` as the next bytes of the pass; unless they are the last of the range,
+// length is a whole number of blocks (Lanes x Stride), so the states are ready for the next step.
+template <size_t Stride>
+[[gnu::always_inline]] inline void ScramblePass(uint8_t* at, size_t length, LaneStates& carried) {
+    // Local states: the carried ones could alias the bytes, which would keep the lanes out of
+    // registers.
+    LaneStates states = carried;
+    const size_t count = (length + Stride - 1) / Stride;
     constexpr GeneratorJump jump = JumpOfLanes();
     size_t done = 0;
     // Plain loops, each of which the compiler can vectorise. The masks are spread over a block of
     // Lanes x Stride bytes with zeros between them, so the buffer takes them in whole vectors
     // instead of one byte at each stride; only blocks that end inside the range are taken so.
-    const auto length = static_cast<size_t>(end - start);
     std::array<uint8_t, Lanes * Stride> block{};
     for (; (done + Lanes) * Stride <= length; done += Lanes) {
         for (size_t lane = 0; lane < Lanes; ++lane) {
@@ -104,6 +119,7 @@ template <size_t Stride>
     for (size_t lane = 0; done + lane < count; ++lane) {
         at[(done + lane) * Stride] ^= ScrambleBits(states[lane]);
     }
+    carried = states;
 }
 
 // Moves the damaged file aside without ever overwriting: name.broken, name.brokenx, ... A file
@@ -140,7 +156,11 @@ const uint8_t* TakeBytes(int64_t count) {
         throw DataFileError("read past the end of the data file");
     }
     const uint8_t* at = reader.buffer.data() + reader.position;
+    const int32_t before = reader.position;
     reader.position += static_cast<int32_t>(count);
+    if ((before >> ParseStepShift) != (reader.position >> ParseStepShift)) {
+        EndRunIfCloseRequested();
+    }
     return at;
 }
 
@@ -176,18 +196,48 @@ const std::array<ScrambledBody, 5> kLayouts = {{
     {20, {0, 3, 9}, 2, {{{10, 'Z'}, {11, 'E'}, {12, 'F'}, {13, 'T'}, {14, 'M'}}}, 16},
 }};
 
-// Passes of strides 1, 2 and 5, one per seed.
-WIDE_VECTOR_CLONES void ScramblePasses(std::span<uint8_t> buffer, int32_t start, int32_t end,
-                                       int32_t seedCount, const uint8_t* seeds) {
+// Passes of strides 1, 2 and 5, one per seed, over the next length bytes at `at`.
+WIDE_VECTOR_CLONES void ScramblePasses(uint8_t* at, size_t length, int32_t seedCount,
+                                       std::array<LaneStates, 3>& states) {
     if (seedCount >= 1) {
-        ScramblePass<1>(buffer, start, end, seeds[0]);
+        ScramblePass<1>(at, length, states[0]);
     }
     if (seedCount >= 2) {
-        ScramblePass<2>(buffer, start, end, seeds[1]);
+        ScramblePass<2>(at, length, states[1]);
     }
     if (seedCount >= 3) {
-        ScramblePass<5>(buffer, start, end, seeds[2]);
+        ScramblePass<5>(at, length, states[2]);
     }
+}
+
+// The bytes of [start, end) in steps of StepBytes; unless the work must finish, a close request is
+// looked for before each.
+template <typename Work>
+void InSteps(std::span<uint8_t> buffer, int32_t start, int32_t end, bool mustFinish,
+             const Work& work) {
+    for (auto at = static_cast<size_t>(start); at < static_cast<size_t>(end);) {
+        if (!mustFinish) {
+            EndRunIfCloseRequested();
+        }
+        const size_t length = std::min(StepBytes, static_cast<size_t>(end) - at);
+        work(buffer.data() + at, length);
+        at += length;
+    }
+}
+
+uint8_t ByteSum(std::span<uint8_t> buffer, int32_t start, int32_t end, bool mustFinish) {
+    // The sum is taken modulo 256, so 8-bit additions give it.
+    uint8_t sum = 0;
+    InSteps(buffer, start, end, mustFinish, [&sum](const uint8_t* at, size_t length) {
+        // A local sum: the one outside could alias the bytes, which would keep the loop from
+        // being vectorised.
+        uint8_t stepSum = 0;
+        for (size_t i = 0; i < length; ++i) {
+            stepSum = static_cast<uint8_t>(stepSum + at[i]);
+        }
+        sum = static_cast<uint8_t>(sum + stepSum);
+    });
+    return sum;
 }
 
 } // namespace
@@ -204,17 +254,41 @@ void ScrambleData(std::span<uint8_t> buffer, int32_t start, int32_t end, int32_t
             return;
         }
     }
-    if (checkMode < 0) {
-        *checkByte = ByteSum(buffer, start, end);
+    // A file being written (a save) is scrambled whole whatever comes: a close must not lose it.
+    const bool writing = checkMode < 0;
+    if (writing) {
+        *checkByte = ByteSum(buffer, start, end, writing);
     }
-    ScramblePasses(buffer, start, end, seedCount, seeds);
-    if (checkMode > 0 && ByteSum(buffer, start, end) != *checkByte) {
+    if (seedCount >= 1) {
+        std::array<LaneStates, 3> states{};
+        for (int32_t i = 0; i < std::min(seedCount, 3); ++i) {
+            states[static_cast<size_t>(i)] = FirstLaneStates(seeds[i]);
+        }
+        InSteps(buffer, start, end, writing, [seedCount, &states](uint8_t* at, size_t length) {
+            ScramblePasses(at, length, seedCount, states);
+        });
+    }
+    if (checkMode > 0 && ByteSum(buffer, start, end, writing) != *checkByte) {
         EndRunForDamagedFile(fileName);
     }
 }
 
 const ScrambledBody& ScrambledBodyLayout(ScrambledHeaderKind kind) {
     return kLayouts[static_cast<size_t>(kind)];
+}
+
+size_t ReadFileInSteps(int32_t handle, std::span<uint8_t> into) {
+    size_t read = 0;
+    while (read < into.size()) {
+        EndRunIfCloseRequested();
+        const size_t step = std::min(StepBytes, into.size() - read);
+        const size_t got = ReadFileData(into.data() + read, step, handle);
+        read += got;
+        if (got < step) {
+            break;
+        }
+    }
+    return read;
 }
 
 bool ReadDataFile(const std::string& path) {
@@ -228,13 +302,14 @@ bool ReadDataFile(const std::string& path) {
         throw DataFileError("data file size out of range");
     }
     DataFileBytes& bytes = cursor().buffer;
+    // The old buffer goes first, so that two large files never take memory at once.
+    bytes = DataFileBytes();
     bytes = DataFileBytes(static_cast<size_t>(size));
     cursor().position = 0;
-    const size_t read = ReadFileData(bytes.data(), bytes.size(), handle);
+    const size_t read = ReadFileInSteps(handle, bytes);
     DeleteHandle(handle);
     // A file that reads short keeps zeros after what it gave.
-    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(std::min(read, bytes.size())),
-              bytes.end(), uint8_t{0});
+    std::fill(bytes.begin() + read, bytes.end(), uint8_t{0});
     return true;
 }
 
@@ -242,7 +317,9 @@ void SetDataFileBytes(std::vector<uint8_t> bytes) {
     if (bytes.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
         throw DataFileError("data file size out of range");
     }
-    cursor().buffer.assign(bytes.begin(), bytes.end());
+    DataFileBytes& buffer = cursor().buffer;
+    buffer = DataFileBytes(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), buffer.begin());
     cursor().position = 0;
 }
 
@@ -327,9 +404,15 @@ void ReadInt32Array(std::span<int32_t> values) {
         throw DataFileError("read past the end of the data file");
     }
     const uint8_t* at = TakeBytes(static_cast<int64_t>(values.size()) * 4);
-    for (int32_t& value : values) {
-        value = LittleEndianInt32(at);
-        at += 4;
+    constexpr size_t step = StepBytes / 4;
+    for (size_t first = 0; first < values.size(); first += step) {
+        if (first != 0) {
+            EndRunIfCloseRequested();
+        }
+        for (int32_t& value : values.subspan(first, std::min(step, values.size() - first))) {
+            value = LittleEndianInt32(at);
+            at += 4;
+        }
     }
 }
 

@@ -5,7 +5,12 @@
 // Every reader checks the bytes that remain. A read past the end, a text length of 0 or a count
 // that cannot fit throws DataFileError; only the loader of the file catches it and reports the
 // file as damaged. Loaders run on the main thread, one at a time.
+//
+// A close request (platform/os/close_request.h) is looked for while a file is read, scrambled,
+// summed and parsed, every megabyte or so; one that is found ends the game there through
+// CloseGameDuringDataRead (data/upcalls.h), so the loader neither goes on nor reports anything.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -23,7 +28,8 @@ struct DataFileError : std::runtime_error {
 // first; checkMode > 0 compares the sum after descrambling with *checkByte and, on a difference,
 // moves the file aside under a ".broken" name, reports it and ends the process with status 1.
 // When seedCount >= 1 and every seed is 0, nothing happens at all. start and end lie inside the
-// buffer.
+// buffer. A close request stops the work of a file being read (checkMode >= 0), never that of a
+// file being written.
 void ScrambleData(std::span<uint8_t> buffer, int32_t start, int32_t end, int32_t seedCount,
                   const uint8_t* seeds, int32_t checkMode, uint8_t* checkByte,
                   std::string fileName);
@@ -63,6 +69,31 @@ constexpr int32_t TextStagingSize = 512;
 // Reads the whole file at the path into the cursor's buffer and sets the position to 0; false
 // when the file cannot be opened (the loader reports that in its own words).
 bool ReadDataFile(const std::string& path);
+// Reads up to into.size() bytes from the handle's position (data/archive/file_layer.h) in steps,
+// looking for a close request before each; returns the bytes read. For any file read whole that
+// may be large.
+size_t ReadFileInSteps(int32_t handle, std::span<uint8_t> into);
+// The bytes of one step of ReadFileInSteps.
+constexpr size_t FileReadStepBytes = 32 * 10 * 4096;
+// Up to size bytes from the handle's position in a list of bytes (a vector or a string) that grows
+// one step at a time: memory is reserved at once but cleared only as the read reaches it, so a
+// close request ends the game before a large file is even cleared whole.
+template <typename ByteList> ByteList ReadFileIntoList(int32_t handle, size_t size) {
+    ByteList bytes;
+    bytes.reserve(size);
+    while (bytes.size() < size) {
+        const size_t at = bytes.size();
+        const size_t step = std::min(FileReadStepBytes, size - at);
+        bytes.resize(at + step);
+        const size_t got =
+            ReadFileInSteps(handle, std::span(reinterpret_cast<uint8_t*>(bytes.data()) + at, step));
+        bytes.resize(at + got);
+        if (got < step) {
+            break;
+        }
+    }
+    return bytes;
+}
 // Puts the bytes of a file into the cursor as ReadDataFile would.
 void SetDataFileBytes(std::vector<uint8_t> bytes);
 // Frees the cursor's buffer.

@@ -285,8 +285,7 @@ int32_t ImportDatabaseCsv(Database& database, const std::string& fileName, int32
                     FormatEventLocation());
         return 0;
     }
-    DataFileBytes& buffer = gameData().dataFileCursor.buffer;
-    buffer.push_back(0);
+    const DataFileBytes& buffer = gameData().dataFileCursor.buffer;
     const std::string_view text(reinterpret_cast<const char*>(buffer.data()), buffer.size());
     const int32_t rows = ParseDatabaseCsv(database, text, type, first, count, write);
     FreeDataFile();

@@ -21,3 +21,9 @@ void StoreReceivedText(int32_t variable, const std::string& text, int32_t mapEve
         call(variable, text, mapEventId, commonEventId, mapId);
     }
 }
+
+void CloseGameDuringDataRead() {
+    if (const auto call = installedDataUpcalls.closeGame) {
+        call();
+    }
+}

@@ -1,7 +1,8 @@
 #pragma once
-// What the data floor's HTTP transfer asks of the floors above it: the play time, and storing the
-// text it received. The application installs the answers when it makes its context; until then
-// the play time stands at second 0 and a received text is stored nowhere.
+// What the data floor asks of the floors above it: for its HTTP transfer the play time and storing
+// the text it received, and ending the game when a close is requested while a data file is read.
+// The application installs the answers when it makes its context; until then the play time stands
+// at second 0, a received text is stored nowhere and a read goes on through a close request.
 
 #include <cstdint>
 #include <string>
@@ -13,6 +14,9 @@ struct DataUpcalls {
     // the string variable.
     void (*storeReceivedText)(int32_t variable, const std::string& text, int32_t mapEventId,
                               int32_t commonEventId, int32_t mapId) = nullptr;
+    // Ends the game as a close request ends it; does not return. Called from inside a long read,
+    // scramble or parse of a data file, instead of going on with a file nobody waits for.
+    void (*closeGame)() = nullptr;
 };
 
 void InstallDataUpcalls(const DataUpcalls& upcalls);
@@ -20,3 +24,5 @@ void InstallDataUpcalls(const DataUpcalls& upcalls);
 int32_t PlayTimeSecondsNow();
 void StoreReceivedText(int32_t variable, const std::string& text, int32_t mapEventId,
                        int32_t commonEventId, int32_t mapId);
+// Called when a close was requested while a data file is read: ends the game, once installed.
+void CloseGameDuringDataRead();

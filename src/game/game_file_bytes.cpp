@@ -1,6 +1,7 @@
 #include "game/game_file_bytes.h"
 
 #include "data/archive/file_layer.h"
+#include "data/data_file_reader.h"
 
 #include <limits>
 
@@ -12,8 +13,7 @@ std::optional<std::vector<uint8_t>> ReadGameFileBytes(const std::string& path) {
     std::vector<uint8_t> bytes;
     const int64_t size = ReadFileSizeByHandle(handle);
     if (size > 0 && size <= std::numeric_limits<int32_t>::max()) {
-        bytes.resize(static_cast<size_t>(size));
-        bytes.resize(ReadFileData(bytes.data(), bytes.size(), handle));
+        bytes = ReadFileIntoList<std::vector<uint8_t>>(handle, static_cast<size_t>(size));
     }
     DeleteHandle(handle);
     return bytes;

@@ -87,8 +87,7 @@ void ReadWholeSave(int32_t handle) {
     const std::span<uint8_t> block =
         saveStream().BeginReadingInto(readable ? static_cast<int32_t>(size) : 0);
     if (readable) {
-        saveStream().KeepRead(
-            static_cast<int32_t>(ReadFileData(block.data(), block.size(), handle)));
+        saveStream().KeepRead(static_cast<int32_t>(ReadFileInSteps(handle, block)));
     }
     DeleteHandle(handle);
 }

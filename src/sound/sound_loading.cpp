@@ -3,6 +3,7 @@
 #include "catalog/catalog.h"
 #include "catalog/format_text.h"
 #include "data/archive/file_layer.h"
+#include "data/data_file_reader.h"
 #include "shell/error_reporter.h"
 #include "shell/shell_state.h"
 #include "sound/loop_tags.h"
@@ -29,8 +30,9 @@ std::optional<std::vector<uint8_t>> ReadWholeGameFile(const std::string& path) {
         DeleteHandle(file);
         return std::nullopt;
     }
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    bytes.resize(ReadFileData(bytes.data(), bytes.size(), file));
+    // In steps: a close request ends the game during the read of a large file.
+    std::vector<uint8_t> bytes =
+        ReadFileIntoList<std::vector<uint8_t>>(file, static_cast<size_t>(size));
     DeleteHandle(file);
     return bytes;
 }

@@ -1,6 +1,7 @@
 #include "text/icons.h"
 
 #include "data/archive/file_layer.h"
+#include "data/data_file_reader.h"
 #include "game/graphic_cache.h"
 #include "platform/gl/renderer.h"
 #include "platform/os/files.h"
@@ -40,8 +41,9 @@ std::string ReadListFile(const std::string& path, bool& opened) {
     // A list larger than any game file is taken as empty rather than read whole.
     const int64_t size = ReadFileSizeByHandle(handle);
     const bool readable = size > 0 && static_cast<uint64_t>(size) <= platform::MaxWholeFileBytes;
-    std::string text(readable ? static_cast<size_t>(size) : 0, '\0');
-    text.resize(ReadFileData(text.data(), text.size(), handle));
+    // In steps: a close request ends the game during the read of a large list.
+    std::string text =
+        ReadFileIntoList<std::string>(handle, readable ? static_cast<size_t>(size) : 0);
     DeleteHandle(handle);
     return text;
 }

@@ -61,6 +61,7 @@ public:
     GameProcess& operator=(const GameProcess&) = delete;
 
     bool Started() const { return pid_ > 0; }
+    pid_t Pid() const { return pid_; }
     void Signal(int signal) const { ::kill(pid_, signal); }
 
     // Waits for the end; a child still running at the deadline is killed.

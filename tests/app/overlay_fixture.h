@@ -25,6 +25,9 @@ constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 480;
 constexpr int kF7 = 65, kF9 = 67, kDecideZ = 44, kLeftCtrl = 29, kDown = 208, kLeftShift = 42;
 constexpr Pixel kBackground = Rgb(200, 100, 0);
+// The lists' text colours.
+constexpr Pixel kWhite = Rgb(255, 255, 255);
+constexpr Pixel kYellow = Rgb(255, 255, 111);
 
 // A colour drawn at alpha over another, as the renderer's alpha blend mixes them.
 constexpr Pixel Over(Pixel source, int alpha, Pixel destination) {

@@ -1,11 +1,15 @@
 #include "app/context.h"
 #include "data/data_file_reader.h"
 #include "data/temp_folder.h"
+#include "data/upcalls.h"
+#include "platform/os/close_request.h"
 #include "writer/byte_writer.h"
 #include "writer/scrambled_file_writer.h"
 
 #include <array>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -62,8 +66,10 @@ TEST(ScrambleData, LongRangesMatchTheGeneratorSteppedPerByte) {
             }
         }
     };
-    for (int32_t length :
-         {7, 8, 9, 31, 32, 33, 39, 40, 41, 63, 64, 65, 79, 80, 81, 159, 160, 161, 1000, 4099}) {
+    // The last length runs over several of the steps in which large files are scrambled.
+    for (int32_t length : {7,  8,   9,   31,  32,   33,   39,
+                           40, 41,  63,  64,  65,   79,   80,
+                           81, 159, 160, 161, 1000, 4099, 3 * 1310720 + 77}) {
         for (int32_t start : {0, 3}) {
             Bytes expected(static_cast<size_t>(start + length + 2));
             for (size_t i = 0; i < expected.size(); ++i) {
@@ -367,6 +373,26 @@ TEST(ScrambledFiles, WriterOutputReadsBackThroughTheReader) {
     }
 }
 
+// Large files are read and descrambled in steps: a body over several of them comes back whole.
+TEST(ScrambledFiles, AFileOfManyMegabytesReadsBackWhole) {
+    Bytes body(4'000'003);
+    for (size_t i = 0; i < body.size(); ++i) {
+        body[i] = static_cast<uint8_t>(i * 131 + i / 7919);
+    }
+    writer::ScrambleOptions options;
+    options.seeds = {201, 3, 77};
+    TempFolder folder;
+    const std::string path = (folder.Path() / "large.dat").string();
+    writer::WriteFileBytes(
+        path, writer::WriteScrambledFile(ScrambledHeaderKind::Database, body, options));
+    ResetContext();
+    ASSERT_TRUE(ReadDataFile(path));
+    BeginScrambledBody(ScrambledHeaderKind::Database, path);
+    const std::span<const uint8_t> read = UnreadDataFileBytes();
+    EXPECT_TRUE(std::equal(read.begin(), read.end(), body.begin(), body.end()));
+    FreeDataFile();
+}
+
 TEST(ScrambledFiles, MissingFileIsNotOpened) {
     ResetContext();
     EXPECT_FALSE(ReadDataFile("/nonexistent/zeft/sample.dat"));
@@ -403,6 +429,111 @@ TEST(ScrambledFilesDeathTest, DamagedFileIsMovedAsideReportedAndEndsTheRun) {
     EXPECT_NE(log.find("Data/damaged.dat"), std::string::npos) << log;
     EXPECT_EQ(log.find(folder.WithSlash()), std::string::npos) << log;
     EXPECT_TRUE(log.ends_with("\r\n\r\n\r\n--------------------\r\n")) << log;
+}
+
+// The game's close leaves by ending the process; here it leaves by an exception, which shows
+// where the work stopped.
+struct GameClosed {};
+[[noreturn]] void CloseByException() {
+    throw GameClosed{};
+}
+
+// The bytes this process has read through system calls so far.
+int64_t BytesReadByProcess() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    int64_t value = 0;
+    while (io >> key >> value) {
+        if (key == "rchar:") {
+            return value;
+        }
+    }
+    return -1;
+}
+
+// A close requested while a data file is read ends the game from inside the work, through the
+// close that the application installs, instead of after the whole file.
+class CloseDuringDataRead : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetContext();
+        DataUpcalls upcalls;
+        upcalls.closeGame = &CloseByException;
+        InstallDataUpcalls(upcalls);
+    }
+    void TearDown() override {
+        platform::ClearCloseRequest();
+        FreeDataFile();
+        ResetContext();
+    }
+};
+
+TEST_F(CloseDuringDataRead, TheReadOfAHugeFileStopsBeforeItsFirstMegabytes) {
+    TempFolder folder;
+    const std::filesystem::path path = folder.Path() / "huge.dat";
+    writer::WriteFileBytes(path, Bytes(16, 1));
+    std::filesystem::resize_file(path, 256u << 20); // sparse: no room taken on the disk
+    platform::RequestClose();
+    const int64_t before = BytesReadByProcess();
+    EXPECT_THROW(ReadDataFile(path.string()), GameClosed);
+    EXPECT_LT(BytesReadByProcess() - before, int64_t{4} << 20);
+}
+
+TEST_F(CloseDuringDataRead, DescramblingSummingAndParsingALargeFileStop) {
+    Bytes file(6u << 20, 0);
+    // Seeds 1, 2 and 3, and none of the plain letters: a scrambled database.
+    file[0] = 1;
+    file[3] = 2;
+    file[9] = 3;
+    struct Case {
+        const char* what;
+        std::function<void()> work;
+    };
+    const Case cases[] = {
+        {"descrambling", [] { BeginScrambledBody(ScrambledHeaderKind::Database, "x.dat"); }},
+        {"the check sum",
+         [] {
+             ScrambledHeader header{};
+             header.kind = ScrambledHeaderKind::Database;
+             header.seeds = {1, 2, 3};
+             SeekDataFile(static_cast<int32_t>(6u << 20));
+             CheckScrambledBody(header, "x.dat");
+         }},
+        {"a long array",
+         [] {
+             std::vector<int32_t> values(1u << 20);
+             ReadInt32Array(values);
+         }},
+        {"many small fields",
+         [] {
+             for (int i = 0; i < (1 << 20) + 2; i += 2) {
+                 ReadInt16();
+             }
+         }},
+    };
+    for (const Case& c : cases) {
+        SetDataFileBytes(file);
+        platform::RequestClose();
+        EXPECT_THROW(c.work(), GameClosed) << c.what;
+        platform::ClearCloseRequest();
+    }
+}
+
+// A save being written is scrambled whole, close request or not: the close must not lose it.
+TEST_F(CloseDuringDataRead, AFileBeingWrittenIsScrambledWhole) {
+    Bytes plain(3u << 20);
+    for (size_t i = 0; i < plain.size(); ++i) {
+        plain[i] = static_cast<uint8_t>(i * 7 + (i >> 11));
+    }
+    Bytes buffer = plain;
+    uint8_t check = 0;
+    platform::RequestClose();
+    EXPECT_NO_THROW(
+        Scramble(buffer, 0, static_cast<int32_t>(buffer.size()), {9, 8, 7}, -3, &check));
+    platform::ClearCloseRequest();
+    Bytes expected = plain;
+    writer::ScrambleBytes(expected, {9, 8, 7});
+    EXPECT_EQ(buffer, expected);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "writer/dxa_writer.h"
 #include "writer/name_files_writer.h"
 
+#include <fstream>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -149,6 +151,34 @@ TEST_F(DataLocationTest, FilesTheEditorNeverWritesAreAbsent) {
     Put("Game.data", writer::WriteDataNameFile(longest));
     std::string extension = ".zeft";
     EXPECT_EQ(ReadDataFolderName(-1, extension), std::string(127, 'k'));
+}
+
+// The bytes this process has read through system calls so far.
+int64_t BytesReadByProcess() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    int64_t value = 0;
+    while (io >> key >> value) {
+        if (key == "rchar:") {
+            return value;
+        }
+    }
+    return -1;
+}
+
+// Start-up reads these files first of all: one of the largest size a file may have is read no
+// further than its check byte.
+TEST_F(DataLocationTest, AHugeDataNameFileIsReadOnlyAsFarAsItsCheckByte) {
+    const std::string path = Put("Game.data", writer::WriteDataNameFile({"huge-key", 1}));
+    fs::resize_file(path, 0x7FFFFFFF); // sparse: no room taken on the disk
+    const std::string store = Put("GameFile.data", std::vector<uint8_t>(16, 0));
+    fs::resize_file(store, 0x7FFFFFFF);
+    const int64_t before = BytesReadByProcess();
+    std::string extension = ".zeft";
+    EXPECT_EQ(ReadDataFolderName(-1, extension), "huge-key");
+    EXPECT_EQ(extension, ".data");
+    EXPECT_EQ(AccessNameStore(), "") << "a store of zeros holds no key text";
+    EXPECT_LT(BytesReadByProcess() - before, int64_t{1} << 20);
 }
 
 TEST_F(DataLocationTest, NameStore) {

@@ -1,7 +1,9 @@
 // Save files on disk: the layout the writer makes, the checks of the loader with every way a file
 // can be wrong, moving bad files aside, the cache flags and the failures of writing.
 
+#include "data/upcalls.h"
 #include "game/active_game_state.h"
+#include "platform/os/close_request.h"
 #include "save/save_names.h"
 #include "save/save_variables.h"
 #include "save/save_writer.h"
@@ -9,6 +11,7 @@
 #include "shell/shell_state.h"
 
 #include <algorithm>
+#include <fstream>
 #include <numeric>
 
 namespace {
@@ -363,6 +366,41 @@ TEST_F(SaveTest, FailedSumCheckEndsTheRun) {
     options.checkByte = 0x42;
     PutSave(11, Body({}), options);
     EXPECT_EXIT(LoadIntoCache(11), ::testing::ExitedWithCode(1), "");
+}
+
+// The game's close leaves by ending the process; here it leaves by an exception.
+struct GameClosed {};
+[[noreturn]] void CloseByException() {
+    throw GameClosed{};
+}
+
+// The bytes this process has read through system calls so far.
+int64_t BytesReadByProcess() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    int64_t value = 0;
+    while (io >> key >> value) {
+        if (key == "rchar:") {
+            return value;
+        }
+    }
+    return -1;
+}
+
+// A close requested while a large save is read ends the game there, as a close during a data
+// file does, rather than after the whole file.
+TEST_F(SaveTest, ACloseRequestStopsTheReadOfALargeSave) {
+    PutSave(12, Body({}), {});
+    fs::resize_file(SlotPath(12), 64u << 20); // sparse: no room taken on the disk
+    DataUpcalls upcalls;
+    upcalls.closeGame = &CloseByException;
+    InstallDataUpcalls(upcalls);
+    platform::RequestClose();
+    const int64_t before = BytesReadByProcess();
+    EXPECT_THROW(LoadIntoCache(12), GameClosed);
+    EXPECT_LT(BytesReadByProcess() - before, int64_t{4} << 20);
+    platform::ClearCloseRequest();
+    ResetContext();
 }
 
 } // namespace

@@ -475,11 +475,16 @@ int RunGame(const std::vector<std::string>& arguments) {
     FinishStartUp();
     PlayGame();
 
-    FlushSaveWrites();
     if (IsCloseRequested()) {
-        ShutdownGame();
+        CloseGame();
     }
+    FlushSaveWrites();
     return 0;
+}
+
+void CloseGame() {
+    FlushSaveWrites();
+    ShutdownGame();
 }
 
 void ShutdownGame() {

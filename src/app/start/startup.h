@@ -20,6 +20,10 @@ void StartMidi();
 // window and ends the process with exit status 0. Never returns.
 [[noreturn]] void ShutdownGame();
 
+// The end that a close request gives wherever it arrives: the cached save records are written,
+// then ShutdownGame. Never returns.
+[[noreturn]] void CloseGame();
+
 // What the restart starts: this program's file with the words of its command line.
 struct ProgramLaunch {
     std::string program;

@@ -14,8 +14,6 @@ namespace {
 
 using namespace overlay_fixture;
 
-constexpr Pixel kWhite = Rgb(255, 255, 255);
-constexpr Pixel kYellow = Rgb(255, 255, 111);
 constexpr Pixel kGrey = Rgb(220, 220, 220);
 constexpr Pixel kSeparator = Rgb(127, 127, 255);
 constexpr Pixel kFrame = Rgb(155, 155, 155);

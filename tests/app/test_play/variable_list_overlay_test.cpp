@@ -14,9 +14,6 @@ namespace {
 
 using namespace overlay_fixture;
 
-constexpr Pixel kWhite = Rgb(255, 255, 255);
-constexpr Pixel kYellow = Rgb(255, 255, 111);
-
 // A System database whose name types hold the given counts: 14 + g the variable groups (the
 // spare groups empty), 4 the string variables, 6 the system variables, 5 the system strings.
 void NameTypes(int32_t normal, int32_t strings, int32_t systemValues, int32_t systemStrings) {
