@@ -2,8 +2,8 @@
 
 #include "platform/font/font_engine.h"
 #include "platform/os/log.h"
-#include "platform/window/modeless_dialog.h"
 #include "platform/os/utf8_walk.h"
+#include "platform/window/modeless_dialog.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -103,21 +103,21 @@ void Arrow(RgbaImage& image, const ClientRect& box, int dx, int dy) {
     }
 }
 
-struct ViewGlyph {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-    int advance = 0;
-    std::vector<uint8_t> coverage;
-};
-
 LogWindow* registeredDialog = nullptr;
 ModelessDialogHandlers registeredHandlers;
 
 } // namespace
 
 struct LogWindow::Native {
+    struct ViewGlyph {
+        int left = 0;
+        int top = 0;
+        int width = 0;
+        int height = 0;
+        int advance = 0;
+        std::vector<uint8_t> coverage;
+    };
+
     SDL_Window* window = nullptr;
     FT_Library library = nullptr;
     FT_Face face = nullptr;
@@ -326,7 +326,7 @@ void LogWindow::DrawText(int x, int baseline, std::string_view utf8, const Clien
         if (character < 0x20) {
             continue;
         }
-        const ViewGlyph& glyph = native_->GlyphOf(character);
+        const Native::ViewGlyph& glyph = native_->GlyphOf(character);
         for (int gy = 0; gy < glyph.height; ++gy) {
             const int py = baseline - glyph.top + gy;
             if (py < clip.top || py >= clip.bottom) {
