@@ -3,6 +3,7 @@
 #include "data/temp_folder.h"
 #include "data/upcalls.h"
 #include "platform/os/close_request.h"
+#include "process_reads.h"
 #include "writer/byte_writer.h"
 #include "writer/scrambled_file_writer.h"
 
@@ -436,19 +437,6 @@ TEST(ScrambledFilesDeathTest, DamagedFileIsMovedAsideReportedAndEndsTheRun) {
 struct GameClosed {};
 [[noreturn]] void CloseByException() {
     throw GameClosed{};
-}
-
-// The bytes this process has read through system calls so far.
-int64_t BytesReadByProcess() {
-    std::ifstream io("/proc/self/io");
-    std::string key;
-    int64_t value = 0;
-    while (io >> key >> value) {
-        if (key == "rchar:") {
-            return value;
-        }
-    }
-    return -1;
 }
 
 // A close requested while a data file is read ends the game from inside the work, through the

@@ -4,6 +4,7 @@
 #include "app/context.h"
 #include "archive_test_fixture.h"
 #include "data/data_location.h"
+#include "process_reads.h"
 #include "writer/dxa_writer.h"
 #include "writer/name_files_writer.h"
 
@@ -151,19 +152,6 @@ TEST_F(DataLocationTest, FilesTheEditorNeverWritesAreAbsent) {
     Put("Game.data", writer::WriteDataNameFile(longest));
     std::string extension = ".zeft";
     EXPECT_EQ(ReadDataFolderName(-1, extension), std::string(127, 'k'));
-}
-
-// The bytes this process has read through system calls so far.
-int64_t BytesReadByProcess() {
-    std::ifstream io("/proc/self/io");
-    std::string key;
-    int64_t value = 0;
-    while (io >> key >> value) {
-        if (key == "rchar:") {
-            return value;
-        }
-    }
-    return -1;
 }
 
 // Start-up reads these files first of all: one of the largest size a file may have is read no

@@ -4,6 +4,7 @@
 #include "data/upcalls.h"
 #include "game/active_game_state.h"
 #include "platform/os/close_request.h"
+#include "process_reads.h"
 #include "save/save_names.h"
 #include "save/save_variables.h"
 #include "save/save_writer.h"
@@ -372,19 +373,6 @@ TEST_F(SaveTest, FailedSumCheckEndsTheRun) {
 struct GameClosed {};
 [[noreturn]] void CloseByException() {
     throw GameClosed{};
-}
-
-// The bytes this process has read through system calls so far.
-int64_t BytesReadByProcess() {
-    std::ifstream io("/proc/self/io");
-    std::string key;
-    int64_t value = 0;
-    while (io >> key >> value) {
-        if (key == "rchar:") {
-            return value;
-        }
-    }
-    return -1;
 }
 
 // A close requested while a large save is read ends the game there, as a close during a data

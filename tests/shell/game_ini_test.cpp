@@ -3,6 +3,7 @@
 #include "data/archive/file_layer.h"
 #include "data/temp_folder.h"
 #include "platform/os/message_box.h"
+#include "process_reads.h"
 #include "shell/game_ini.h"
 
 #include <filesystem>
@@ -324,23 +325,6 @@ TEST_F(GameIniTest, WriteReplacesTheOldFileAndLeavesNoTemporaryFile) {
     EXPECT_EQ(names, std::vector<std::string>{"Game.ini"});
 }
 
-} // namespace
-
-namespace {
-
-// Bytes this process has read through the system so far.
-uint64_t BytesReadByProcess() {
-    std::ifstream io("/proc/self/io");
-    std::string key;
-    uint64_t value = 0;
-    while (io >> key >> value) {
-        if (key == "rchar:") {
-            return value;
-        }
-    }
-    return 0;
-}
-
 TEST_F(GameIniTest, OnlyTheFirstBlockIsReadHoweverLargeTheFile) {
     // A key whose "=" lies past byte 5,000 is not seen; the rest of a 256 MB file is never read.
     std::string text = "WindowModeFlag=0\r\n";
@@ -348,12 +332,12 @@ TEST_F(GameIniTest, OnlyTheFirstBlockIsReadHoweverLargeTheFile) {
     text += "SEandBGM=1\r\n";
     WriteIni(text);
     std::filesystem::resize_file(folder.Path() / "Game.ini", 256u << 20);
-    const uint64_t before = BytesReadByProcess();
+    const int64_t before = BytesReadByProcess();
     const GameIniReadResult result = ReadGameIni();
-    const uint64_t read = BytesReadByProcess() - before;
+    const int64_t read = BytesReadByProcess() - before;
     EXPECT_EQ(result.windowMode, 0);
     EXPECT_EQ(result.soundSwitch, 3) << "its key lies across the end of the block";
-    EXPECT_LT(read, 1u << 20);
+    EXPECT_LT(read, int64_t{1} << 20);
 }
 
 } // namespace
