@@ -8,7 +8,6 @@
 #include "writer/scrambled_file_writer.h"
 
 #include <array>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>

@@ -8,7 +8,6 @@
 #include "writer/dxa_writer.h"
 #include "writer/name_files_writer.h"
 
-#include <fstream>
 
 namespace {
 
