@@ -54,8 +54,8 @@ constexpr GeneratorJump JumpOfLanes() {
 // Large files are read, scrambled and summed in steps of this many bytes, with a look for a close
 // request before each, so that a huge file never holds up a close. A whole number of blocks of
 // every pass (Lanes x 1, 2 and 5 bytes), so that each pass goes on across steps.
-constexpr size_t StepBytes = Lanes * 10 * 4096;
-static_assert(FileReadStepBytes == StepBytes);
+constexpr size_t StepBytes = FileReadStepBytes;
+static_assert(StepBytes % (Lanes * 10) == 0);
 // The parse looks for a close request each time its position passes a multiple of this.
 constexpr int ParseStepShift = 20;
 

@@ -40,19 +40,6 @@ std::string GatherKeyText(std::span<const uint8_t> bytes, size_t start, size_t s
     return text;
 }
 
-// The bytes of the file up to and including the byte at lastOffset (fewer when it is shorter); none
-// when it cannot be opened. Nothing past the check byte is ever used, so a huge file costs no more
-// than the editor's own.
-std::optional<std::vector<uint8_t>> ReadUpTo(const std::string& path, size_t lastOffset) {
-    const auto file = platform::DiskFile::Open(path);
-    if (file == nullptr) {
-        return std::nullopt;
-    }
-    std::vector<uint8_t> bytes(lastOffset + 1);
-    bytes.resize(file->Read(bytes.data(), bytes.size()));
-    return bytes;
-}
-
 std::string WithoutTrailingSlash(const std::string& folder) {
     return folder.ends_with('/') || folder.ends_with('\\') ? folder.substr(0, folder.size() - 1)
                                                            : folder;
@@ -119,7 +106,8 @@ std::string ReadDataFolderName(int32_t mode, std::string& archiveExtension) {
     if (!path) {
         return "";
     }
-    auto bytes = ReadUpTo(*path, DataNameFileCheckOffset);
+    // Nothing past the check byte is used, so a huge file costs no more than the editor's own.
+    auto bytes = platform::ReadFileStart(*path, DataNameFileCheckOffset + 1);
     // Files too short for their check byte are not written by the editor: taken as absent.
     if (!bytes || bytes->size() <= DataNameFileCheckOffset) {
         return "";
@@ -142,8 +130,8 @@ std::string ReadDataFolderName(int32_t mode, std::string& archiveExtension) {
 }
 
 std::string AccessNameStore() {
-    auto bytes =
-        ReadUpTo(shellState().shell.ExecutableFolder + "GameFile.data", NameStoreCheckOffset);
+    auto bytes = platform::ReadFileStart(shellState().shell.ExecutableFolder + "GameFile.data",
+                                         NameStoreCheckOffset + 1);
     if (!bytes || bytes->size() <= NameStoreCheckOffset) {
         return "";
     }

@@ -22,13 +22,8 @@ constexpr size_t kReadLimit = 5000;
 // Game.ini lies beside the data folder, never inside an archive, so it is read as a plain file.
 // Only the block that is kept is read: a huge file costs no more than a small one.
 std::string ReadGameIniText(const std::string& path) {
-    const auto file = platform::DiskFile::Open(path);
-    if (file == nullptr) {
-        return {};
-    }
-    std::string text(kReadLimit, '\0');
-    text.resize(file->Read(text.data(), text.size()));
-    return text;
+    const auto bytes = platform::ReadFileStart(path, kReadLimit);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
 }
 
 std::string WithoutBlanks(const std::string& text) {

@@ -486,6 +486,16 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path, uint6
     return ReadAll(file.get(), maxBytes);
 }
 
+std::optional<std::vector<uint8_t>> ReadFileStart(const std::string& path, size_t maxBytes) {
+    const auto file = DiskFile::Open(path);
+    if (file == nullptr) {
+        return std::nullopt;
+    }
+    std::vector<uint8_t> bytes(maxBytes);
+    bytes.resize(file->Read(bytes.data(), bytes.size()));
+    return bytes;
+}
+
 bool FileExists(const std::string& path) {
     return FindExisting(path).has_value();
 }

@@ -33,6 +33,11 @@ constexpr uint64_t MaxWholeFileBytes = 0x7FFFFFFF;
 std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path,
                                                   uint64_t maxBytes = MaxWholeFileBytes);
 
+// The first maxBytes bytes of a file found by FindPath (all of a shorter one), for files of which
+// only a head is used: the rest of a huge file is never read. Empty optional when it cannot be
+// opened or is no regular file.
+std::optional<std::vector<uint8_t>> ReadFileStart(const std::string& path, size_t maxBytes);
+
 bool FileExists(const std::string& path);
 
 struct FolderEntry {
