@@ -7,9 +7,9 @@
 #include "interpreter/command_table.h"
 #include "interpreter/operands.h"
 #include "map/map_state.h"
-#include "platform/os/files.h"
-#include "platform/image/jpeg_encoder.h"
 #include "platform/gl/renderer.h"
+#include "platform/image/jpeg_encoder.h"
+#include "platform/os/files.h"
 #include "shell/error_reporter.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
@@ -34,9 +34,9 @@ std::string ExpandedText(const EventInterpreter& context) {
     options.variablesOnly = true;
     std::string compiled;
     CompileText(compiled, options, TextAt(*context.CurrentCommand, 0));
-    std::string text;
-    CompiledTextToPlainText(text, compiled);
-    return text;
+    // Codes that a string variable brought in compiled go back to what was written, so a path
+    // such as "Data\Edge.bin" keeps its "\E".
+    return CompiledTextToSource(std::move(compiled));
 }
 
 // The game folder is the current folder: relative paths count from it. Absolute ones stay as they

@@ -111,6 +111,18 @@ TEST_F(SystemCommandTest, CopiesAFileByteForByteOverAnOldTarget) {
     EXPECT_EQ(Reports(), 0u);
 }
 
+TEST_F(SystemCommandTest, APathFromAStringVariableKeepsItsCodesAsWritten) {
+    // The variable holds the compiled form of "Data\Edge.bin": "\E" became the edge block.
+    constexpr VariableId FirstStringVariable = 3000000;
+    SetStringVariable(ctx().variableStore, FirstStringVariable,
+                      std::string("Data\x01\x02\x05"
+                                  "dge.bin"));
+    WriteGameFile("Data/Edge.bin", {5, 6, 7});
+    EXPECT_TRUE(Run(18, "\\s[0]>>Data/copy.bin"));
+    EXPECT_EQ(ReadBytes(Game("Data/copy.bin")), (std::vector<uint8_t>{5, 6, 7}));
+    EXPECT_EQ(Reports(), 0u);
+}
+
 TEST_F(SystemCommandTest, AMissingSourceLeavesTheTargetDeletedAndNothingReported) {
     WriteGameFile("Save/to.bin", {1, 2, 3});
     EXPECT_TRUE(Run(18, "Save/none.bin>>Save/to.bin"));
