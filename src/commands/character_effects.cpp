@@ -62,7 +62,10 @@ void ApplyCharacterEffect(EventInterpreter& context, const EventCommand& command
         return;
     }
     Game_Character& c = *character;
-    const int32_t frames = Operand(context, command, 2);
+    // Only the timed types read their frames: resolving them for the others would draw a random
+    // number that the game never asked for.
+    const bool timed = type >= 0 && type <= 4;
+    const int32_t frames = timed ? Operand(context, command, 2) : 0;
     switch (type) {
     case 0:
         c.flashColour = PackedColour(context, command);

@@ -4,6 +4,7 @@
 #include "interpreter/command_dispatcher.h"
 #include "map/map_test.h"
 #include "normal_variables.h"
+#include "shell/random_generator.h"
 
 namespace {
 
@@ -77,6 +78,19 @@ TEST_F(CharacterEffectCommandTest, EachTypeStoresItsValues) {
     EXPECT_EQ(ThePlayer().animateInPlace, 1) << "a raw variable identifier means on";
     Run({CharacterEffect(8), 0, kPlayer, 0, -5});
     EXPECT_EQ(ThePlayer().animateInPlace, 0);
+}
+
+TEST_F(CharacterEffectCommandTest, OnlyTheTimedTypesResolveTheirFrames) {
+    // A random frames operand: the generator shows whether it was resolved.
+    constexpr int32_t RandomBelowOneHundred = 8000099;
+    constexpr uint32_t Seed = 777;
+    StepRandom(2, Seed);
+    const uint32_t drawnOnce = StepRandom(0, 0);
+    for (int32_t type : {0, 1, 2, 3, 4, 5, 6, 7, 8, 12}) {
+        StepRandom(2, Seed);
+        Run({CharacterEffect(type), RandomBelowOneHundred, kPlayer, 0, 1, 1, 1});
+        EXPECT_EQ(StepRandom(1, 0), type <= 4 ? drawnOnce : Seed) << "type " << type;
+    }
 }
 
 TEST_F(CharacterEffectCommandTest, AnOpacityChangeGoesOnFromTheValueShownNow) {
