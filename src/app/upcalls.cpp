@@ -92,5 +92,5 @@ void InstallUpcalls() {
     InstallMapUpcalls({&PlayChannelSound, &PlaySoundFile, &ApplyListVolume});
     InstallTextUpcalls({&PlaySoundEffect});
     InstallSaveUpcalls(LoadedGameSceneUpcalls());
-    InstallCommandsUpcalls({&RestartGame});
+    InstallCommandsUpcalls({&RestartGame, &CloseGame});
 }

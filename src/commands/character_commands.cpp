@@ -1,5 +1,6 @@
 #include "catalog/catalog.h"
 #include "commands/commands.h"
+#include "commands/upcalls.h"
 #include "data/game_data.h"
 #include "interpreter/command_table.h"
 #include "interpreter/event_interpreter.h"
@@ -68,10 +69,12 @@ CommandResult EraseEvent(EventInterpreter& context, EventCommand& command) {
     return CommandResult::Again;
 }
 
+// The process ends inside the command, so that nothing after it in this frame runs: no later
+// event saves, writes a file or starts a transfer after the end of the game.
 CommandResult EndGame(EventInterpreter& context, EventCommand&) {
-    // The game-state loop leaves at -1 and ends the program.
     shellState().appState.GameState = -1;
     EndEvent(context);
+    EndGameFromEvent();
     return CommandResult::Finished;
 }
 

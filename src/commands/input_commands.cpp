@@ -259,7 +259,9 @@ int32_t TouchResult(EventInterpreter& context, const EventCommand& command, int3
     }
 }
 
-int32_t CodeToTest(EventInterpreter& context, const EventCommand& command) {
+// Resolved once when the command starts: a variable that changes during the wait, or a random
+// operand, does not change the key being waited for.
+int32_t ResolveCodeToTest(EventInterpreter& context, const EventCommand& command) {
     return Bit(InputArg(command, 2), SingleCodeBit) && command.arguments.size() >= 4
                ? ResolveOperand(context, command.arguments[3])
                : 0;
@@ -281,10 +283,9 @@ std::optional<int32_t> KeyInputResult(EventInterpreter& context, const EventComm
         return BasicDirectionResult(input, option, waiting, blocked);
     }
     case KeyboardDevice:
-        return GetPressedKeyCode(false, waiting, context.LastKeyboardKey,
-                                 CodeToTest(context, command));
+        return GetPressedKeyCode(false, waiting, context.LastKeyboardKey, context.CodeToTest);
     case PadDevice:
-        return GetPressedPadCode(false, waiting, context.LastPadCode, CodeToTest(context, command));
+        return GetPressedPadCode(false, waiting, context.LastPadCode, context.CodeToTest);
     case MouseDevice:
         return MouseResult(input, option, waiting);
     case AnalogDevice:
@@ -333,6 +334,7 @@ namespace {
 
 bool KeyInputCommand(EventInterpreter& context, const EventCommand& command) {
     const int32_t option = InputArg(command, 2);
+    context.CodeToTest = ResolveCodeToTest(context, command);
     if (!Bit(option, WaitBit)) {
         WaitForKeyInput(context);
         return true;

@@ -15,3 +15,9 @@ void RestartRuntime() {
         installedUpcalls.restart();
     }
 }
+
+void EndGameFromEvent() {
+    if (installedUpcalls.endGame != nullptr) {
+        installedUpcalls.endGame();
+    }
+}

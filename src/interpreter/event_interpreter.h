@@ -74,7 +74,8 @@ struct EventInterpreter {
     std::string TextEntryPrefix;
     // Not 0: Escape does not cancel the entry.
     int32_t TextEntryOption = 0;
-    // The key or pad code the key-input command asked for, 0 for any.
+    // The key or pad code the key-input command asked for, 0 for any: resolved when the command
+    // starts and kept for its whole wait.
     int32_t CodeToTest = 0;
     // Not 0 while a file transfer started with the waiting option runs: the number of that
     // transfer, which the wait check asks the transfer about (no pointer into this context is

@@ -124,7 +124,7 @@ Database SystemDatabase() {
     return database;
 }
 
-void WriteGame(const fs::path& game) {
+void WriteGame(const fs::path& game, std::vector<CommonEvent> commonEventList = {CommonEvent()}) {
     const fs::path data = game / "Data";
     writer::GameDatContents settings =
         writer::DefaultGameDatContents("Writer Game", static_cast<int16_t>(RuntimeVersion));
@@ -134,8 +134,10 @@ void WriteGame(const fs::path& game) {
     writer::WriteFileBytes(data / "BasicData" / "Game.dat", writer::WriteGameDat(settings));
 
     writer::CommonEventFileContents commonEvents;
-    commonEvents.events.resize(1);
-    commonEvents.events[0].id = 0;
+    commonEvents.events = std::move(commonEventList);
+    for (size_t i = 0; i < commonEvents.events.size(); ++i) {
+        commonEvents.events[i].id = static_cast<int32_t>(i);
+    }
     writer::WriteFileBytes(data / "BasicData" / "CommonEvent.dat",
                            writer::WriteCommonEventFile(commonEvents));
     writer::WriteDatabaseFiles(data, SystemDatabaseStem, SystemDatabase());
@@ -153,6 +155,13 @@ class MapEndToEndTest : public ::testing::Test {
 protected:
     // Plays the game with the keys until the input sample quitFrame, then reads the state dump.
     std::map<std::string, std::string> Play(const std::string& script, int quitFrame) {
+        const GameExit exit = PlayUntilTheEnd(script, quitFrame);
+        EXPECT_TRUE(exit.exited) << exit.standardError;
+        EXPECT_EQ(exit.status, 0) << exit.standardError;
+        return ReadStateDump(root.Path() / "state.txt");
+    }
+
+    GameExit PlayUntilTheEnd(const std::string& script, int quitFrame) {
         const fs::path scriptFile = root.Path() / "input.txt";
         writer::WriteFileBytes(scriptFile, std::vector<uint8_t>(script.begin(), script.end()));
         const fs::path stateFile = root.Path() / "state.txt";
@@ -167,10 +176,8 @@ protected:
         EXPECT_TRUE(game.Started());
         // A reported error waits for a key: the run is then cut short at the deadline.
         const GameExit exit = game.Wait(std::chrono::seconds(60));
-        EXPECT_TRUE(exit.exited) << exit.standardError;
-        EXPECT_EQ(exit.status, 0) << exit.standardError;
         standardError = exit.standardError;
-        return ReadStateDump(stateFile);
+        return exit;
     }
 
     TempFolder root;
@@ -192,6 +199,39 @@ TEST_F(MapEndToEndTest, TheGuideTalkedToSetsItsVariableAndSendsThePlayerToTheOth
     EXPECT_EQ(state["map"], std::to_string(kTargetMap));
     EXPECT_EQ(state["position"], std::to_string(2 * kTargetX) + " " + std::to_string(2 * kTargetY))
         << "in half tiles";
+}
+
+// The end of the game ends the process inside the command: the parallel common event after the
+// one that ends it runs no more, so its save is never written. A save-file variable written just
+// before the end is written, and the run ends through the shutdown, which writes the state dump,
+// with exit status 0.
+TEST_F(MapEndToEndTest, TheEndOfTheGameRunsNoLaterEventInItsFrame) {
+    constexpr int32_t kWriteSaveVariable = 222;
+    constexpr int32_t kSaveLoad = 220;
+    constexpr int32_t kEndGame = 175;
+    constexpr uint8_t kParallelAlways = 3;
+    CommonEvent ender;
+    ender.trigger = kParallelAlways;
+    ender.commands = {Command({kWriteSaveVariable, 42, 2, kGuideVariable, 0}), Command({kEndGame}),
+                      Command({0})};
+    CommonEvent saver;
+    saver.trigger = kParallelAlways;
+    saver.commands = {Command({kSaveLoad, 0, 1}), Command({0})};
+    WriteGame(root.Path() / "game", {CommonEvent(), ender, saver});
+
+    constexpr int kQuitFrame = 120;
+    const GameExit exit = PlayUntilTheEnd("", kQuitFrame);
+    EXPECT_TRUE(exit.exited) << exit.standardError;
+    EXPECT_EQ(exit.status, 0) << exit.standardError;
+    auto state = ReadStateDump(root.Path() / "state.txt");
+    ASSERT_FALSE(state["frames"].empty()) << "no state dump: the shutdown did not run";
+    EXPECT_LT(std::stoi(state["frames"]), kQuitFrame) << "the game ended before the quit";
+    const fs::path save = root.Path() / "game" / "Save";
+    // The first write of a variable into a missing save creates it empty; the save itself is
+    // written at the end of the frame or, here, by the end of the game.
+    ASSERT_TRUE(fs::exists(save / "SaveData02.sav"));
+    EXPECT_GT(fs::file_size(save / "SaveData02.sav"), 0u) << "the write made before the end";
+    EXPECT_FALSE(fs::exists(save / "SaveData01.sav")) << "the later event saved";
 }
 
 } // namespace

@@ -190,6 +190,26 @@ TEST_F(KeyInputCommandTest, AKeyboardWaitPassesOverTheKeyHeldWhenItStarted) {
     EXPECT_EQ(Var(V0), 100 + S);
 }
 
+// The key named by a variable is the one the command found when it started: changing the variable
+// during the wait neither lets the new key end it nor keeps the first key from ending it.
+TEST_F(KeyInputCommandTest, AWaitForTheKeyInAVariableKeepsTheKeyItStartedWith) {
+    constexpr int32_t A = 30, S = 31;
+    constexpr int32_t SingleCode = 0x1000;
+    std::vector<EventCommand> list =
+        CommandList({Command(KeyInput, {V0, Wait | Keyboard | SingleCode, V1})});
+    EventInterpreter context = ContextRunning(list);
+    SetVar(V0, 99);
+    SetVar(V1, 100 + A);
+    RunEventInterpreter(context);
+    SetVar(V1, 100 + S);
+    Input().keyTable[S] = 1;
+    RunEventInterpreter(context);
+    EXPECT_EQ(Var(V0), 99) << "S is not the key waited for";
+    Input().keyTable[A] = 1;
+    RunEventInterpreter(context);
+    EXPECT_EQ(Var(V0), 100 + A);
+}
+
 // The sticks, the hat and the touch points, read from a scripted device through one sample.
 class KeyInputDeviceTest : public KeyInputCommandTest {
 protected:
