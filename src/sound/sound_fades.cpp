@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace {
 
@@ -177,22 +176,25 @@ void StepBgs() {
     manager.bgsFadeRemaining = StepCounter(manager.bgsFadeRemaining);
 }
 
-// Starts the due plays; a due deferred stop runs and ends the pass. The plays that started.
-std::vector<bool> StartDuePlays() {
+// A play started in this call: below -1, so the finished check leaves it for the next call, and
+// like any negative delay it becomes -1 at the delay step. Kept in the play's own delay, it stays
+// with the play when a deferred stop removes plays ahead of it.
+constexpr int32_t StartedThisCall = -2;
+
+// Starts the due plays; a due deferred stop runs and ends the pass.
+void StartDuePlays() {
     SoundManager& manager = soundState().soundManager;
-    std::vector<bool> started(manager.sePlayHandles.size(), false);
     for (size_t i = 0; i < manager.sePlayHandles.size(); ++i) {
         if (manager.sePlayDelays[i] != 0) {
             continue;
         }
         if (manager.sePlayHandles[i] == -1) {
             StopSoundEffects(manager.sePlayTags[i]);
-            return std::vector<bool>(manager.sePlayHandles.size(), false);
+            return;
         }
         FadeKit().StartSound(manager.sePlayHandles[i], platform::PlayOnce, 1);
-        started[i] = true;
+        manager.sePlayDelays[i] = StartedThisCall;
     }
-    return started;
 }
 
 void RemovePlayAt(SoundManager& manager, size_t index) {
@@ -204,7 +206,7 @@ void RemovePlayAt(SoundManager& manager, size_t index) {
 
 void StepSoundEffects() {
     SoundManager& manager = soundState().soundManager;
-    std::vector<bool> started = StartDuePlays();
+    StartDuePlays();
     for (size_t i = 0; i < manager.sePlayHandles.size();) {
         const int32_t handle = manager.sePlayHandles[i];
         if (manager.sePlayDelays[i] == -1 && FadeKit().IsSoundPlaying(handle) <= 0) {
@@ -213,15 +215,15 @@ void StepSoundEffects() {
                 FadeKit().DeleteSound(handle);
             }
             RemovePlayAt(manager, i);
-            started.erase(started.begin() + static_cast<ptrdiff_t>(i));
             DiscardSoundHandle(ChannelSe, handle);
             continue;
         }
         int32_t& delay = manager.sePlayDelays[i];
         if (delay > 0) {
             delay = std::max(0, delay - shellState().shell.FrameStep);
-        } else if (delay < 0 || started[i]) {
-            // A negative delay counts as started: the play leaves at the next call.
+        } else if (delay < 0) {
+            // Started, or a negative delay, which counts as started: the play leaves at the next
+            // call.
             delay = -1;
         }
         // A due play that a deferred stop kept from starting stays due for the next call.

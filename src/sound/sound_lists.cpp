@@ -30,7 +30,7 @@ void RememberSoundListSizes() {
     for (size_t list = 0; list < state.SoundListSizes.size(); ++list) {
         const auto type = static_cast<int32_t>(list) + 1;
         state.SoundListSizes[list] = GetDataCount(gameData().SystemDatabase, type) - 10;
-        state.AddedSoundEntries[list] = 0;
+        state.spareSoundCursors[list] = 0;
     }
 }
 

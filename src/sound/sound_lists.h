@@ -14,8 +14,8 @@ int32_t SoundListCount(int32_t channel);
 // The entries of the list that the game defines (the count without its 10 spares).
 int32_t DefinedSoundCount(int32_t channel);
 // Stores in the sound state the sizes of the System database's sound lists (types 1 to 3) without
-// the 10 spare records that LoadDatabases added (-11 for a missing list), and clears the counts of
-// entries added to them.
+// the 10 spare records that LoadDatabases added (-11 for a missing list), and sets the spare
+// cursors to the first spare entry.
 void RememberSoundListSizes();
 
 // The sound switch: BGM and BGS play at 2 or 3, SE at 1 or 3.

@@ -409,6 +409,16 @@ std::optional<FileRequest> ParseFileRequest(std::string text) {
     return request;
 }
 
+// The first entry of the channel's file-name cache that holds the handle goes; the handle stays.
+void ForgetCachedHandle(int32_t channel, int32_t handle) {
+    auto& cache = soundState().fileNameCaches[static_cast<size_t>(channel / 2)];
+    const auto found =
+        std::ranges::find_if(cache, [handle](const auto& entry) { return entry.second == handle; });
+    if (found != cache.end()) {
+        cache.erase(found);
+    }
+}
+
 void ForgetCachedFile(const std::string& key) {
     for (auto& cache : soundState().fileNameCaches) {
         const auto found = cache.find(key);
@@ -619,8 +629,8 @@ bool ReleaseSound(int32_t channel, int32_t id) {
     cached = 0;
     if (id >= DefinedSoundCount(channel)) {
         // The spare entry's file leaves its cache, so that a later play by name loads it again.
-        state.fileNameCaches[static_cast<size_t>(channel / 2)].erase(DataFolderName() +
-                                                                     SoundFileName(channel, id));
+        // Found by its handle: only the latest spare entry still names its file.
+        ForgetCachedHandle(channel, handle);
     }
     return true;
 }
@@ -648,10 +658,5 @@ void DiscardSoundHandle(int32_t channel, int32_t handle) {
             break;
         }
     }
-    auto& cache = state.fileNameCaches[static_cast<size_t>(channel / 2)];
-    const auto found =
-        std::ranges::find_if(cache, [handle](const auto& entry) { return entry.second == handle; });
-    if (found != cache.end()) {
-        cache.erase(found);
-    }
+    ForgetCachedHandle(channel, handle);
 }

@@ -15,22 +15,26 @@
 #include <map>
 #include <string>
 
-struct SoundState {
-    SoundManager soundManager;
-    // Not part of the manager: assigning a manager leaves them. [0] BGM and BGS, [1] SE; keyed by
-    // the data folder name followed by the file name.
-    std::array<std::map<std::string, int32_t>, 2> fileNameCaches;
+// The sound values that the application state keeps for the game being played: every reset pass
+// starts them afresh, as it does the application state.
+struct SoundAppState {
     // The list volume in percent of the current BGM and BGS, and of the latest play by file name.
     int32_t bgmListVolume = 100;
     int32_t bgsListVolume = 100;
     int32_t lastFileVolume = 100;
     bool midiPaused = false;
-    // Which spare entry (0..9) of each list the next play by file name uses.
-    std::array<int32_t, 3> spareSoundCursors{};
-    // BGM, BGS and SE list sizes without their 10 spare records, and the entries appended to them
-    // for sounds named by file; every reset pass takes them anew.
+    // BGM, BGS and SE list sizes without their 10 spare records, and which spare entry of each
+    // list the next play by file name uses: 0..9 in turn, moved on by one when a loaded game's
+    // sound played by file name is put back. RememberSoundListSizes sets both.
     std::array<int32_t, 3> SoundListSizes{};
-    std::array<int32_t, 3> AddedSoundEntries{};
+    std::array<int32_t, 3> spareSoundCursors{};
+};
+
+struct SoundState : SoundAppState {
+    SoundManager soundManager;
+    // Not part of the manager: assigning a manager leaves them. [0] BGM and BGS, [1] SE; keyed by
+    // the data folder name followed by the file name.
+    std::array<std::map<std::string, int32_t>, 2> fileNameCaches;
     // 1 while MIDI music can play; start-up sets 0 when the MIDI library is missing.
     int32_t MidiAvailable = 1;
     platform::SoundKit* kit = &platform::GameMixer();

@@ -697,15 +697,16 @@ TEST_F(LoadDatabasesTest, SoundListSizesLeaveOutTheSpareRecords) {
     WriteSystemDatabase(2);
     WriteUserAndVariableDatabases();
     LoadDatabases(false);
-    ctx().AddedSoundEntries.fill(4);
+    ctx().spareSoundCursors.fill(4);
     RememberSoundListSizes();
     const SoundState& sound = ctx();
     EXPECT_EQ(sound.SoundListSizes[0], 1);
     for (size_t list = 1; list < sound.SoundListSizes.size(); ++list) {
         EXPECT_EQ(sound.SoundListSizes[list], -11);
     }
-    for (int32_t added : sound.AddedSoundEntries) {
-        EXPECT_EQ(added, 0);
+    // The next play by file name takes the first spare entry of each list.
+    for (int32_t cursor : sound.spareSoundCursors) {
+        EXPECT_EQ(cursor, 0);
     }
 }
 

@@ -170,6 +170,24 @@ TEST_F(SoundFadesTest, DuePlaysBehindADeferredStopStartInTheNextCall) {
     EXPECT_THAT(kit.Only({"StartSound"}), ElementsAre(Call("StartSound", h, 1, 1)));
 }
 
+// A due stop ends the starting pass: the play queued ahead of it has started and is not started
+// again from the beginning; the one behind it starts in the next call.
+TEST_F(SoundFadesTest, APlayAheadOfADueDeferredStopStartsOnce) {
+    PlayChannelSound(ChannelSe, 0, 2, 0, 3);
+    PlayChannelSound(ChannelSe, -1, 2, 0, 5);
+    PlayChannelSound(ChannelSe, 1, 2, 0, 4);
+    ASSERT_EQ(manager().sePlayHandles.size(), 3u);
+    const int32_t ahead = manager().sePlayHandles[0];
+    const int32_t behind = manager().sePlayHandles[2];
+    Frames(3);
+    EXPECT_THAT(kit.Only({"StartSound"}), ElementsAre(Call("StartSound", ahead, 1, 1)));
+    EXPECT_EQ(manager().sePlayHandles, (std::vector<int32_t>{ahead, behind}));
+    Frames(2);
+    EXPECT_THAT(kit.Only({"StartSound"}),
+                ElementsAre(Call("StartSound", ahead, 1, 1), Call("StartSound", behind, 1, 1)));
+    EXPECT_EQ(manager().sePlayDelays, (std::vector<int32_t>{-1, -1}));
+}
+
 TEST_F(SoundFadesTest, ANegativeDelayNeverStartsAndLeavesWithItsHandle) {
     PlayChannelSound(ChannelSe, 0, -5, 0, 0);
     PlayChannelSound(ChannelSe, 1, -2, 0, 7);

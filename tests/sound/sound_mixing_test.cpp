@@ -69,6 +69,34 @@ TEST_F(SoundMixingTest, SoundEffectPlaysOnceAndLeavesThePlayList) {
     EXPECT_TRUE(manager().sePlayHandles.empty());
 }
 
+// Only the latest spare entry still names its file; releasing an earlier one by number still
+// makes the file load afresh when it is played by name again.
+TEST_F(SoundMixingTest, AFileReleasedFromAnEarlierSpareEntrySoundsWhenPlayedByNameAgain) {
+    SetList(ChannelSe, {{"hit.wav"}}, false);
+    WriteFile("first.wav", sound_files::Wav16(Ramp(300), 1, Rate));
+    WriteFile("second.wav", sound_files::Wav16(Ramp(300), 1, Rate));
+    // Played as the sound command plays by name with an option value: each play a duplicate of
+    // the sound that the spare entry keeps.
+    const auto playByName = [](const std::string& name) {
+        const int32_t id = PlaySoundFile(ChannelSe, 0, 0, 100, 100, 0, name);
+        PlayChannelSound(ChannelSe, id, 0, 0, 7);
+        return id;
+    };
+    const int32_t first = playByName("first.wav");
+    playByName("second.wav");
+    Frames(1);
+    RenderLeft(400);
+    Frames(1);
+    ASSERT_TRUE(manager().sePlayHandles.empty());
+
+    EXPECT_TRUE(ReleaseSound(ChannelSe, first));
+    playByName("first.wav");
+    Frames(1);
+    const std::vector<float> left = RenderLeft(20);
+    EXPECT_FLOAT_EQ(left[10],
+                    static_cast<float>(160 / 32768.0 * platform::VolumeAmplitude(250, 0)));
+}
+
 // What the mixer plays of a sound whose list volume is 50 %, with the channel's master volume set
 // in the running game (and, for one case, a volume written through its system value).
 struct MasterVolumeCase {

@@ -11,6 +11,7 @@
 #include "shell/input_state.h"
 #include "shell/random_generator.h"
 #include "sound/sound_lists.h"
+#include "sound/sound_state.h"
 
 namespace {
 
@@ -179,6 +180,9 @@ bool ResetPass(MapScene& scene, bool& databasesLoaded) {
     context.screenTransition = std::move(transition);
     context.messages = MessageWindowsState();
     context.WindowBusy = 0;
+    // The sound floor keeps its part of the application state: spare cursors, list volumes and
+    // the MIDI pause start afresh with the rest.
+    static_cast<SoundAppState&>(context) = SoundAppState();
     RememberSoundListSizes();
     ReloadVariableDatabase(services);
     ReplaceStateRecords(services);

@@ -30,7 +30,9 @@ int32_t RestoreSoundNamedByFile(SoundServices& services, int32_t channel, int32_
     }
     services.LoadSoundFile(channel, listSize, fileName);
     EnterSoundFileHandle(channel, listSize, fileName);
-    ++sound.AddedSoundEntries[static_cast<size_t>(channel)];
+    // Counted as a play by file name: the next one moves on rather than take this entry from
+    // under the sound that it now plays.
+    ++sound.spareSoundCursors[static_cast<size_t>(channel)];
     return listSize;
 }
 

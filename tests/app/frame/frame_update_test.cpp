@@ -357,8 +357,9 @@ TEST_F(FrameUpdateTest, ASoundPlayedByFileGetsARecordAfterTheDefinedEntries) {
     EXPECT_EQ(GetDatabaseText(system, 1, 3, 0), "Battle.ogg");
     EXPECT_EQ(GetDatabaseNumber(system, 1, 3, 1), 80);
     EXPECT_EQ(GetDatabaseNumber(system, 1, 3, 3), 5);
-    EXPECT_EQ(ctx().AddedSoundEntries[0], 1);
-    EXPECT_EQ(ctx().AddedSoundEntries[1], 0);
+    // The next play by file name moves on to the spare entry after it.
+    EXPECT_EQ(ctx().spareSoundCursors[0], 1);
+    EXPECT_EQ(ctx().spareSoundCursors[1], 0);
 }
 
 TEST_F(FrameUpdateTest, TheFrameCountsModuloTenMillionAndStepsTheTransitionTimers) {

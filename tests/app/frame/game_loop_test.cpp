@@ -4,10 +4,17 @@
 #include "app/recording_services.h"
 #include "catalog/catalog.h"
 #include "data/database_access.h"
+#include "data/temp_folder.h"
+#include "platform/audio/audio_mixer.h"
 #include "platform/input/scripted_input_device.h"
 #include "platform/window/window.h"
+#include "sound/sound_manager.h"
+#include "sound/sound_state.h"
 #include "variables/variable_store.h"
+#include "writer/sound_file_writer.h"
 
+#include <filesystem>
+#include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -273,6 +280,43 @@ TEST_F(GameLoopTest, OutsideJapanTheMessagesAreEnglishWhateverGameDatAsks) {
     ctx().shell.SystemLanguageName = "Japanese";
     ResetPass(*scene, databasesLoaded);
     EXPECT_EQ(UiLanguage, 0);
+}
+
+// The sound values that the application state keeps start afresh with it, as at start-up: the
+// first play by file name after a return to the title takes the first spare entry again.
+TEST_F(GameLoopTest, AReturnToTheTitleStartsTheSoundValuesOfTheGameAfresh) {
+    TempFolder folder;
+    ctx().shell.ExecutableFolder = folder.WithSlash();
+    std::filesystem::create_directories(folder.Path() / "Data");
+    const std::vector<uint8_t> wav = writer::WriteWav16(std::vector<int16_t>(100, 1000), 1, 44100);
+    std::ofstream(folder.Path() / "Data" / "hit.wav", std::ios::binary)
+        .write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
+    platform::AudioMixer mixer;
+    soundState().kit = &mixer;
+    // The sound-effect list: two entries of the game's own and the 10 spares.
+    Database& system = ctx().SystemDatabase;
+    const int32_t kinds[] = {2, 1, 1, 1};
+    BuildItemCodes(system, 3, kinds, 4, {});
+    SetDataCount(system, 3, 12);
+    const auto playByName = [] { return PlaySoundFile(ChannelSe, 0, 0, 60, 100, 0, "hit.wav"); };
+
+    bool databasesLoaded = false;
+    ASSERT_TRUE(ResetPass(*scene, databasesLoaded));
+    EXPECT_EQ(playByName(), 2);
+    EXPECT_EQ(playByName(), 3);
+    SoundState& sound = ctx();
+    sound.bgmListVolume = 40;
+    sound.bgsListVolume = 30;
+    sound.midiPaused = true;
+
+    ASSERT_TRUE(ResetPass(*scene, databasesLoaded));
+    const SoundAppState fresh;
+    EXPECT_EQ(sound.bgmListVolume, fresh.bgmListVolume);
+    EXPECT_EQ(sound.bgsListVolume, fresh.bgsListVolume);
+    EXPECT_EQ(sound.lastFileVolume, fresh.lastFileVolume);
+    EXPECT_FALSE(sound.midiPaused);
+    EXPECT_EQ(playByName(), 2);
+    soundState().kit = &platform::GameMixer();
 }
 
 int32_t StateScript(MapScene& scene);
