@@ -3,6 +3,7 @@
 #include "app/context.h"
 #include "app/subsystem_services.h"
 #include "data/database_access.h"
+#include "sound/sound_lists.h"
 #include "sound/sound_manager.h"
 
 #include <array>
@@ -32,7 +33,7 @@ int32_t RestoreSoundNamedByFile(SoundServices& services, int32_t channel, int32_
     EnterSoundFileHandle(channel, listSize, fileName);
     // Counted as a play by file name: the next one moves on rather than take this entry from
     // under the sound that it now plays.
-    ++sound.spareSoundCursors[static_cast<size_t>(channel)];
+    MoveSpareCursorOn(channel);
     return listSize;
 }
 

@@ -341,6 +341,7 @@ TEST_F(FrameUpdateTest, ASoundPlayedByFileGetsARecordAfterTheDefinedEntries) {
     BuildItemCodes(system, 1, kinds, 4, {});
     SetDataCount(system, 1, 13);
     ctx().SoundListSizes = {3, 0};
+    ctx().spareSoundCursors = {9, 4, 0};
     ActiveGameState& state = ctx().activeGameState;
     state.Sound.currentBgmId = -3;
     state.Sound.bgmFileName = "Battle.ogg";
@@ -357,9 +358,10 @@ TEST_F(FrameUpdateTest, ASoundPlayedByFileGetsARecordAfterTheDefinedEntries) {
     EXPECT_EQ(GetDatabaseText(system, 1, 3, 0), "Battle.ogg");
     EXPECT_EQ(GetDatabaseNumber(system, 1, 3, 1), 80);
     EXPECT_EQ(GetDatabaseNumber(system, 1, 3, 3), 5);
-    // The next play by file name moves on to the spare entry after it.
-    EXPECT_EQ(ctx().spareSoundCursors[0], 1);
-    EXPECT_EQ(ctx().spareSoundCursors[1], 0);
+    // The BGM counts as a play by file name: its cursor moves on, from the last spare entry back
+    // to the first. The BGS played nothing.
+    EXPECT_EQ(ctx().spareSoundCursors[0], 0);
+    EXPECT_EQ(ctx().spareSoundCursors[1], 4);
 }
 
 TEST_F(FrameUpdateTest, TheFrameCountsModuloTenMillionAndStepsTheTransitionTimers) {
