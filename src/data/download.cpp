@@ -34,6 +34,13 @@ bool IsLocalhostUrl(const std::string& url) {
     return false;
 }
 
+// A drive, a parent folder or, with a leading "/" or "\", the root of the disk: refused before
+// anything is made. Every other target has its folders made below the game folder.
+bool NamesPlaceOutsideGameFolder(const std::string& target) {
+    return target.find(':') != std::string::npos || target.find("..") != std::string::npos ||
+           target.starts_with('/') || target.starts_with('\\');
+}
+
 std::string FoldDoubleSlashes(std::string path) {
     return ReplaceAll(std::move(path), "//", "/");
 }
@@ -294,7 +301,7 @@ bool StartDownload(const std::string& url, const std::string& targetPath, bool n
     state.shared->failure = DownloadFailure::None;
     state.shared->receivedText.clear();
 
-    if (targetPath.find(':') != std::string::npos || targetPath.find("..") != std::string::npos) {
+    if (NamesPlaceOutsideGameFolder(targetPath)) {
         if (shellState().shell.TestPlayMode) {
             CleanUpFailedDownload(RefusedTargetText(),
                                   GetCatalogText(u"エラー：ゲームフォルダ外部にはファイル出力/"

@@ -40,6 +40,18 @@ bool HasParentComponent(std::string_view path) {
     }
 }
 
+// Whether the folders a path names stay below the base folder: no leading separator (an
+// absolute path or a server name), no drive letter and no ".." (refused as a component and from
+// the second character on, as the path-safety test does). "%", "./" and ".\" name nothing outside,
+// so unlike the path-safety test they pass.
+bool NamesFoldersBelowBase(std::string_view path) {
+    if (!path.empty() && (path[0] == '/' || path[0] == '\\')) {
+        return false;
+    }
+    return !Contains(path, ":") && path.find("..", 1) == std::string_view::npos &&
+           !HasParentComponent(path);
+}
+
 void ShowWriteError(const std::string& fileName) {
     const std::string text = FormatText(
         GetCatalogText(u"%sに書き込めませんでした。\r\nアクセス権限などをご確認下さい。"),
@@ -64,7 +76,7 @@ std::u16string GetExecutableFolder() {
 
 std::string CreateFoldersForPath(std::string path, const std::string& baseFolder,
                                  std::vector<std::string>* made) {
-    if (Contains(path, ":\\") || !IsSafeRelativePath(path, true)) {
+    if (!NamesFoldersBelowBase(path)) {
         return {};
     }
     path = ReplaceAll(std::move(path), "\\", "/");

@@ -19,8 +19,9 @@ std::u16string GetExecutableFolder();
 // Creates every folder that the relative path names below baseFolder (which ends with '/') and
 // returns the path's last component, the file name. "\" counts as "/", ".." is cut out and "//"
 // folded before the folders are made; failures to create a folder are left to the caller's write.
-// A path holding ":\" or one that IsSafeRelativePath refuses gives an empty text and creates
-// nothing. The current folder is never changed.
+// A path that could make a folder outside the base gives an empty text and creates nothing: one
+// with a leading "/" or "\", a ':' or a ".." that IsSafeRelativePath refuses. "%", "./" and ".\"
+// are no refusal here. The current folder is never changed.
 // With made given, the folders this call created (that did not exist before) are added to it,
 // outermost first, so that a write that then fails can take them away again (RemoveFoldersMade).
 std::string CreateFoldersForPath(std::string path, const std::string& baseFolder,

@@ -217,6 +217,68 @@ TEST_F(DownloadTest, TheTransferRefusesParentFoldersItselfAndReportsThemInTestPl
     EXPECT_TRUE(server.Requests().empty());
 }
 
+TEST_F(DownloadTest, EveryTargetWithoutDriveParentOrLeadingSeparatorGetsItsFolders) {
+    struct Case {
+        const char* target;
+        const char* file; // null: refused before any request
+    };
+    const Case cases[] = {
+        {"s1/x.txt", "s1/x.txt"},     {"./s2/x.txt", "s2/x.txt"},
+        {".\\s3\\x.txt", "s3/x.txt"}, {"s4/./in\\x.txt", "s4/in/x.txt"},
+        {"a%b/x.txt", "a%b/x.txt"},   {"/abs/x.txt", nullptr},
+        {"\\abs\\x.txt", nullptr},    {"//server/x.txt", nullptr},
+        {"c:/x.txt", nullptr},        {"../x.txt", nullptr},
+        {"sub/../x.txt", nullptr},
+    };
+    const std::string refusal =
+        std::string(GetCatalogText(
+            u"[ダウンロード] ﾃｽﾄ専用ｴﾗｰ:絶対ｱﾄﾞﾚｽ指定か上位ﾌｫﾙﾀﾞ指定(..)が行われています。")) +
+        "\n" +
+        GetCatalogText(
+            u"エラー：ゲームフォルダ外部にはファイル出力/読込はできません([./]も使えません)") +
+        "\n";
+    TestHttpServer server({.body = "body"});
+    ctx().shell.TestPlayMode = true;
+    size_t requests = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        ctx().appState.ErrorText.clear();
+        ASSERT_TRUE(
+            StartDownload(server.Url("/x.txt"), c.target, false, 0, nullptr, false, "", false));
+        ASSERT_TRUE(PollUntilIdle());
+        if (c.file != nullptr) {
+            EXPECT_EQ(ctx().appState.ErrorText, "");
+            EXPECT_EQ(Value(48), 1);
+            EXPECT_EQ(ReadTextFile(folder.Path() / c.file), "body");
+            EXPECT_EQ(server.Requests().size(), ++requests);
+        } else {
+            EXPECT_EQ(ctx().appState.ErrorText.substr(0, refusal.size()), refusal);
+            EXPECT_EQ(Value(48), -1);
+            EXPECT_EQ(server.Requests().size(), requests) << "no request";
+        }
+    }
+    // Outside test play the refusal says nothing.
+    ctx().shell.TestPlayMode = false;
+    ctx().appState.ErrorText.clear();
+    for (const char* target : {"/abs/x.txt", "\\abs\\x.txt"}) {
+        ASSERT_TRUE(
+            StartDownload(server.Url("/x.txt"), target, false, 0, nullptr, false, "", false));
+        EXPECT_FALSE(ctx().download.running) << target;
+    }
+    EXPECT_EQ(ctx().appState.ErrorText, "");
+    EXPECT_EQ(server.Requests().size(), requests);
+
+    // The accepted targets made only their own folders; the refused ones made nothing.
+    std::vector<std::string> made;
+    for (const auto& entry : fs::directory_iterator(folder.Path())) {
+        if (entry.is_directory()) {
+            made.push_back(entry.path().filename().string());
+        }
+    }
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(made, (std::vector<std::string>{"a%b", "s1", "s2", "s3", "s4"}));
+}
+
 TEST_F(DownloadTest, AUrlWithoutAFileNameIsReported) {
     ASSERT_TRUE(StartDownload("/nothing", "x.txt", false, 0, nullptr, false, "", false));
     EXPECT_NE(ctx().appState.ErrorText.find("No file name in the URL"), std::string::npos);

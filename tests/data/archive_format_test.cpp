@@ -134,12 +134,16 @@ TEST(ArchiveNamesTest, WildcardStarStopsAtTheFirstOccurrence) {
         const char* pattern;
         bool matches;
     };
+    // A '?' after '*' is the next character, whatever it is: the star takes none before it, so
+    // "*?.PNG" matches one-letter names only.
     const std::vector<Case> cases = {
-        {"A.TXT", "*.TXT", true}, {"A.B.TXT", "*.TXT", false}, {"A.B.TXT", "*", true},
-        {"A.TXT", "?.TXT", true}, {"AB.TXT", "?.TXT", false},  {"A.TXT", "A.TXT", true},
-        {"A.TXT", "A.TX", false}, {"A.TX", "A.TXT", false},    {"ABC", "A**", true},
-        {".", "*", true},         {"..", "*", true},           {".", "*.TXT", false},
-        {"..", "*.TXT", false},   {"README", "READ*", true},   {"", "*", true},
+        {"A.TXT", "*.TXT", true},  {"A.B.TXT", "*.TXT", false}, {"A.B.TXT", "*", true},
+        {"A.TXT", "?.TXT", true},  {"AB.TXT", "?.TXT", false},  {"A.TXT", "A.TXT", true},
+        {"A.TXT", "A.TX", false},  {"A.TX", "A.TXT", false},    {"ABC", "A**", true},
+        {".", "*", true},          {"..", "*", true},           {".", "*.TXT", false},
+        {"..", "*.TXT", false},    {"README", "READ*", true},   {"", "*", true},
+        {"A.PNG", "*?.PNG", true}, {"AB.PNG", "*?.PNG", false}, {"", "*?", false},
+        {"AB", "*?B", true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(MatchArchiveWildcard(65001, c.name, c.pattern), c.matches)

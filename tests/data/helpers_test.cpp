@@ -95,13 +95,24 @@ TEST(HelpersTest, CreateFoldersForPathBuildsTheChainBelowTheBase) {
     EXPECT_EQ(CreateFoldersForPath("plain.txt", base.text()), "plain.txt");
     EXPECT_EQ(CountEntries(base.path()), 3u);
 
+    // "." components, "./" and "%" name nothing outside the base: their folders are made.
+    EXPECT_EQ(CreateFoldersForPath("./dot/x.txt", base.text()), "x.txt");
+    EXPECT_EQ(CreateFoldersForPath(".\\back\\x.txt", base.text()), "x.txt");
+    EXPECT_EQ(CreateFoldersForPath("save/./in/x.txt", base.text()), "x.txt");
+    EXPECT_EQ(CreateFoldersForPath("50%/x.txt", base.text()), "x.txt");
+    for (const char* folder : {"dot", "back", "save/in", "50%"}) {
+        EXPECT_TRUE(fs::is_directory(base.path() / folder)) << folder;
+    }
+    EXPECT_EQ(CountEntries(base.path()), 7u);
+
     EXPECT_EQ(fs::current_path(), before);
 }
 
 TEST(HelpersTest, CreateFoldersForPathRefusesUnsafePaths) {
     TemporaryFolder base;
-    for (const char* path : {"save\\a\\..\\b\\file.txt", "D:\\x.txt", "D:/x.txt", "/abs/x.txt",
-                             "\\abs\\x.txt", "../up/x.txt", "a/./x.txt", "50%/x.txt"}) {
+    for (const char* path :
+         {"save\\a\\..\\b\\file.txt", "D:\\x.txt", "D:/x.txt", "/abs/x.txt", "\\abs\\x.txt",
+          "//server/x.txt", "../up/x.txt", "up/../../x.txt", "a..b/x.txt"}) {
         EXPECT_EQ(CreateFoldersForPath(path, base.text()), "") << path;
     }
     EXPECT_EQ(CountEntries(base.path()), 0u);
