@@ -23,6 +23,8 @@
 #include "save/save_manager.h"
 #include "shell/upcalls.h"
 #include "sound/sound_manager.h"
+#include "text/choice_window.h"
+#include "text/message_window.h"
 #include "text/pending_message.h"
 #include "text/upcalls.h"
 #include "variables/compiled_text.h"
@@ -41,6 +43,8 @@ int32_t MessageFontSize() {
 InterpreterUpcalls InterpreterAnswers() {
     InterpreterUpcalls upcalls = MapInterpreterUpcalls();
     upcalls.transitionWaitsForCapture = &LiveTransitionWaitsForCapture;
+    upcalls.closeMessageWindow = &CloseMessageWindow;
+    upcalls.closeChoiceWindow = &CloseChoiceWindow;
     upcalls.contextRemoved = &ForgetMessageWaiter;
     upcalls.keyInputWait = &WaitForKeyInput;
     return upcalls;

@@ -9,9 +9,9 @@
 #include "interpreter/command_table.h"
 #include "interpreter/event_compiler.h"
 #include "interpreter/interpreter_state.h"
-#include "interpreter/upcalls.h"
 #include "interpreter/operands.h"
 #include "interpreter/text_entry_wait.h"
+#include "interpreter/upcalls.h"
 #include "platform/os/folder_index.h"
 #include "platform/os/timers.h"
 #include "shell/error_reporter.h"
@@ -201,6 +201,15 @@ bool StartAutorunCommonEvent(EventInterpreter& context) {
     return false;
 }
 
+// A context that waits for its message or its choices is abandoned: the windows close with it, or
+// they would stay up with nobody waiting and hold back every other message.
+void CloseWindowsWaitedFor(const EventInterpreter& context) {
+    if (context.WindowWait) {
+        CloseTheMessageWindow();
+        CloseTheChoiceWindow();
+    }
+}
+
 } // namespace
 
 int32_t& BranchStateAt(EventInterpreter& context, int32_t indent) {
@@ -226,6 +235,7 @@ void DestroyEventInterpreter(EventInterpreter& context) {
     if (run.CurrentInterpreter == &context) {
         run.CurrentInterpreter = nullptr;
     }
+    CloseWindowsWaitedFor(context);
     // Nor may a window release a removed context when it closes.
     ForgetRemovedContext(context);
     TakeDownTextEntry(context);
@@ -263,6 +273,7 @@ void ConstructMainInterpreter(EventInterpreter& context) {
 
 // Both loop stacks are emptied: they are pushed and popped in pairs.
 void ResetEventInterpreter(EventInterpreter& context) {
+    CloseWindowsWaitedFor(context);
     context.MapId = 0;
     context.MapEventId = -1;
     context.CommonEventId = -1;

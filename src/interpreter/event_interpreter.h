@@ -112,14 +112,15 @@ struct ParallelCommonEntry {
 // scratch cell, so that no command writes outside the context.
 int32_t& BranchStateAt(EventInterpreter& context, int32_t indent);
 
-// Deletes an open text entry, storing its prefix into its target; frees lists and children.
+// Closes the message and choice windows when the context waits for them; deletes an open text
+// entry, storing its prefix into its target; frees lists and children.
 void DestroyEventInterpreter(EventInterpreter& context);
 // Sets a context up as a root context; the main one takes the autorun common events.
 void SetupEventInterpreter(int32_t ignored, bool isMain, EventInterpreter& context);
 // Replaces the context with a fresh one set up as the main context, as a new game and a loaded
 // save start it.
 void ConstructMainInterpreter(EventInterpreter& context);
-// Forgets the running event and every wait; the line stays.
+// Forgets the running event and every wait (the windows it waits for close); the line stays.
 void ResetEventInterpreter(EventInterpreter& context);
 // One frame of one context: runs commands until one waits.
 void RunEventInterpreter(EventInterpreter& context);

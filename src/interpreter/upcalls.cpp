@@ -94,6 +94,18 @@ bool TransitionWaitsForCapture() {
     return call != nullptr && call();
 }
 
+void CloseTheMessageWindow() {
+    if (const auto call = Installed().closeMessageWindow) {
+        call();
+    }
+}
+
+void CloseTheChoiceWindow() {
+    if (const auto call = Installed().closeChoiceWindow) {
+        call();
+    }
+}
+
 void ForgetRemovedContext(const EventInterpreter& context) {
     const auto call = Installed().contextRemoved;
     if (call != nullptr) {

@@ -1,9 +1,10 @@
 #pragma once
 // What the interpreter core asks of the floors above it: the current map and its characters,
-// whether a screen transition waits for its capture, to forget a context that is removed, and the
-// key input command's wait. The application installs the answers when it makes its context; until
-// then the core sees an empty map (no events, no characters, nothing moving, scrolling or
-// transferring), no transition, and a wait for a key ends at once.
+// whether a screen transition waits for its capture, to close the windows of a context it abandons
+// and forget a context that is removed, and the key input command's wait. The application installs
+// the answers when it makes its context; until then the core sees an empty map (no events, no
+// characters, nothing moving, scrolling or transferring), no transition, and a wait for a key ends
+// at once.
 
 #include "data/event_records.h"
 
@@ -53,6 +54,10 @@ struct InterpreterUpcalls {
     // True while a screen transition waits for its capture (a transfer that fades out over an
     // empty screen): every context then holds.
     bool (*transitionWaitsForCapture)() = nullptr;
+    // A context that waits for a window is abandoned: the message window and the choice window
+    // close, so that neither stays up with nobody waiting for it.
+    void (*closeMessageWindow)() = nullptr;
+    void (*closeChoiceWindow)() = nullptr;
     // A context is removed: the windows forget it as their waiter.
     void (*contextRemoved)(const EventInterpreter& context) = nullptr;
     // The wait of the key input command, run by the run loop while a context waits for a key.
@@ -69,6 +74,8 @@ bool AnyMapCharacterOnRoute();
 bool MapIsScrolling();
 bool MapTransferToAnotherMapPending();
 bool TransitionWaitsForCapture();
+void CloseTheMessageWindow();
+void CloseTheChoiceWindow();
 void ForgetRemovedContext(const EventInterpreter& context);
 void RunKeyInputWait(EventInterpreter& context);
 void RequestMapEventRefresh();

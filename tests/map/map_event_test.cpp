@@ -2,6 +2,8 @@
 #include "map/map_test.h"
 #include "map/tile_passability.h"
 #include "normal_variables.h"
+#include "text/choice_window.h"
+#include "text/message_window.h"
 
 namespace {
 
@@ -452,6 +454,82 @@ TEST_F(MapEventTest, AParallelPageCallingItsOwnRunningPageSwitchesAtTheNextUpdat
     RunFrames(1);
     EXPECT_EQ(event.currentPage, 1);
     EXPECT_TRUE(event.parallelInterpreters.empty());
+}
+
+// A parallel page waits for its message or its choices, and its page switches: the windows close
+// in that frame, so that the new page's message shows at once rather than waiting behind a window
+// that nobody waits for any more.
+class ParallelPageWindowTest : public MapEventTest {
+protected:
+    void SetUp() override {
+        MapEventTest::SetUp();
+        ctx().messageWindow = &message;
+        ctx().choiceWindow = &choice;
+    }
+    void TearDown() override {
+        ctx().messageWindow = nullptr;
+        ctx().choiceWindow = nullptr;
+        MapEventTest::TearDown();
+    }
+
+    // The map and the interpreters, then the windows, in the frame update's order.
+    void Frame() {
+        RunFrames(1);
+        UpdateChoiceWindow();
+        UpdateMessageWindow();
+    }
+
+    MessageWindow message;
+    ChoiceWindow choice;
+};
+
+TEST_F(ParallelPageWindowTest, APageSwitchClosesTheWindowsTheOldPageWaitedFor) {
+    const EventCommand choices = Command(102, {2 | (3 << 4)}, 0, {"yes", "no"});
+    const EventCommand first = Command(101, {}, 0, {"first"});
+    const struct {
+        const char* what;
+        std::vector<EventCommand> firstPage;
+    } cases[] = {
+        {"a message", CommandList({first})},
+        {"choices", CommandList({choices})},
+        {"a message with its choices", CommandList({first, choices})},
+    };
+    MessageWindowsState& handover = ctx().messages;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CloseChoiceWindow();
+        CloseMessageWindow();
+        SetVar(V0, 0);
+        MapData map = EmptyMap(20, 15);
+        MapEventData data = EventAt(1, 5, 5, c.firstPage, ParallelTrigger);
+        data.pages.push_back(data.pages.front());
+        data.pages[1].commands = CommandList({Command(101, {}, 0, {"second"})});
+        data.pages[1].conditionFlags[0] = Condition(2);
+        data.pages[1].conditionLeft[0] = V0;
+        data.pages[1].conditionRight[0] = 1;
+        map.events.push_back(data);
+        LoadMap(3, map, 0, 10, 10);
+        SetUpMain();
+        // The window is up and past its open delay.
+        for (int32_t frame = 0; frame < 3; ++frame) {
+            Frame();
+        }
+        Game_Event& event = *Map().FindEvent(1);
+        ASSERT_EQ(event.currentPage, 0);
+        ASSERT_TRUE(event.parallelInterpreters.front().WindowWait);
+        ASSERT_TRUE(message.open != 0 || choice.open != 0) << "the first page's window is up";
+
+        SetVar(V0, 1);
+        Map().EventRefreshRequest = true;
+        Frame();
+        ASSERT_EQ(event.currentPage, 1);
+        EXPECT_EQ(choice.open, 0);
+        EXPECT_TRUE(handover.choices.ChoiceText.empty());
+        EXPECT_EQ(message.open, 1);
+        EXPECT_EQ(message.renderer.text, "second") << "the new page's message shows at once";
+        ASSERT_EQ(event.parallelInterpreters.size(), 1u);
+        EXPECT_EQ(handover.message.MessageWaiter, &event.parallelInterpreters.front());
+    }
 }
 
 } // namespace

@@ -156,6 +156,37 @@ TEST_F(MessageCommandTest, TheCloseCommandsRaiseTheirFlagsAndAMessageClearsItsOw
     EXPECT_EQ(handover().message.MessageText, "x");
 }
 
+// A context abandoned while it waits takes its windows down with it: another context's message
+// shows at once.
+TEST_F(MessageCommandTest, AnAbandonedContextClosesTheWindowsItWaitsFor) {
+    const struct {
+        const char* what;
+        void (*abandon)(EventInterpreter&);
+    } cases[] = {
+        {"removed", &DestroyEventInterpreter},
+        {"reset", &ResetEventInterpreter},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto list = CommandList(
+            {Command(Message, {}, 0, {"x"}), Command(Choices, {SubCode(2, 0)}, 0, {"a", "b"})});
+        auto other = CommandList({Command(Message, {}, 0, {"next"})});
+        EventInterpreter context = ContextRunning(list);
+        EventInterpreter next = ContextRunning(other, 1);
+        Turn(context);
+        ASSERT_TRUE(context.WindowWait);
+        c.abandon(context);
+        EXPECT_TRUE(handover().choices.ChoiceText.empty());
+        EXPECT_EQ(handover().choices.ChoiceWaiter, nullptr);
+        EXPECT_EQ(handover().ChoicesWithMessage, 0);
+        Turn(next);
+        EXPECT_EQ(handover().message.MessageText, "next");
+        EXPECT_EQ(handover().message.MessageWaiter, &next);
+        CloseChoiceWindow();
+        CloseMessageWindow();
+    }
+}
+
 TEST_F(MessageCommandTest, ARemovedContextIsNotReleasedLater) {
     auto list =
         CommandList({Command(Message, {}, 0, {"x"}), Command(Choices, {SubCode(1, 0)}, 0, {"a"})});
