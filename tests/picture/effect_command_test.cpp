@@ -2,14 +2,13 @@
 // type stores on the pictures of a number range, and what each mask type does to the mask.
 
 #include "interpreter/command_dispatcher.h"
-#include "interpreter/interpreter_test.h"
 #include "normal_variables.h"
+#include "picture/picture_command_fixture.h"
 #include "picture/picture_list.h"
 #include "picture/picture_renderer.h"
 #include "picture/picture_show.h"
 #include "picture/picture_state.h"
 #include "picture/screen_mask.h"
-#include "platform/renderer_fixture.h"
 #include "writer/image_file_writer.h"
 #include "writer/scrambled_file_writer.h"
 
@@ -19,8 +18,6 @@
 namespace {
 
 constexpr int32_t kEffect = 290;
-constexpr int32_t kWidth = 64;
-constexpr int32_t kHeight = 48;
 
 // Option words: target kind in bits 0-3, effect type in bits 4-11.
 constexpr int32_t PictureEffect(int32_t type) {
@@ -66,30 +63,18 @@ struct Row {
     int32_t frameStep = 1;
 };
 
-class EffectCommandTest : public InterpreterTest {
+class EffectCommandTest : public PictureCommandFixture {
 protected:
     void SetUp() override {
-        InterpreterTest::SetUp();
+        PictureCommandFixture::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         ctx().shell.DataRoot = folder_.WithSlash() + "Data/";
         ctx().shell.ScreenWidth = kWidth;
         ctx().shell.ScreenHeight = kHeight;
-        ChooseVideoDriverForTests();
-        std::string error;
-        window =
-            platform::Window::Open({.title = "effects", .width = kWidth, .height = kHeight}, error);
-        ASSERT_TRUE(window) << error;
-        screen = platform::GameScreen::Create(*window, kWidth, kHeight, error);
-        ASSERT_TRUE(screen) << error;
-        UsePictureRenderer(&screen->Drawing());
         WriteWhite("solid.png", 4);
         WriteWhite("m3.png", 8);
-    }
-    void TearDown() override {
-        ClearPictureList(true);
-        UsePictureRenderer(nullptr);
-        screen.reset();
-        window.reset();
-        InterpreterTest::TearDown();
     }
 
     void WriteWhite(const std::string& name, int size) {
@@ -157,9 +142,6 @@ protected:
         EXPECT_EQ(SetCells(), row.mask.setCells);
         EXPECT_EQ(ctx().activeGameState.screen.EffectSwitch, row.layerMask);
     }
-
-    std::unique_ptr<platform::Window> window;
-    std::unique_ptr<platform::GameScreen> screen;
 };
 
 TEST_F(EffectCommandTest, PictureEffectsAndMaskTypes) {

@@ -1,13 +1,12 @@
 #include "catalog/format_text.h"
 #include "interpreter/command_table.h"
-#include "interpreter/interpreter_test.h"
 #include "map/game_map.h"
 #include "normal_variables.h"
+#include "picture/picture_command_fixture.h"
 #include "picture/picture_list.h"
 #include "picture/picture_renderer.h"
 #include "picture/picture_state.h"
 #include "picture/picture_update.h"
-#include "platform/renderer_fixture.h"
 #include "shell/error_reporter.h"
 
 namespace {
@@ -33,25 +32,11 @@ constexpr int32_t Range = 1 << 24;
 constexpr int32_t OnMap = 1 << 25;
 constexpr int32_t Tiled = 1 << 27;
 
-class PictureCommandTest : public InterpreterTest {
+class PictureCommandTest : public PictureCommandFixture {
 protected:
     void SetUp() override {
-        InterpreterTest::SetUp();
+        PictureCommandFixture::SetUp();
         ctx().appState.GameState = 1;
-        ChooseVideoDriverForTests();
-        std::string error;
-        window = platform::Window::Open({.title = "pictures", .width = 64, .height = 48}, error);
-        ASSERT_TRUE(window) << error;
-        screen = platform::GameScreen::Create(*window, 64, 48, error);
-        ASSERT_TRUE(screen) << error;
-        UsePictureRenderer(&screen->Drawing());
-    }
-    void TearDown() override {
-        ClearPictureList(true);
-        UsePictureRenderer(nullptr);
-        screen.reset();
-        window.reset();
-        InterpreterTest::TearDown();
     }
 
     // Runs one picture command: its arguments after the code, and its texts.
@@ -85,9 +70,6 @@ protected:
         }
         return numbers;
     }
-
-    std::unique_ptr<platform::Window> window;
-    std::unique_ptr<platform::GameScreen> screen;
 };
 
 TEST_F(PictureCommandTest, ZoomModes) {
