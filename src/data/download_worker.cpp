@@ -37,6 +37,10 @@ class DownloadReceiver final : public platform::HttpReceiver {
 public:
     explicit DownloadReceiver(const DownloadJob& job) : job_(job), shared_(*job.shared) {}
 
+    // The last status is forgotten only once the address has passed its checks: an address that
+    // cannot be split or names another scheme leaves the previous one for the game to read.
+    void OnSessionOpening() override { shared_.lastHttpStatus.store(-1); }
+
     bool OnResponse(int32_t status, int64_t contentLength) override {
         shared_.lastHttpStatus.store(status);
         // A length the 32-bit total cannot hold is refused before a byte is taken, as an answer
@@ -127,7 +131,6 @@ void FailDownload(DownloadShared& shared, DownloadFailure failure) {
 
 void RunDownloadWorker(const DownloadJob& job) {
     DownloadShared& shared = *job.shared;
-    shared.lastHttpStatus.store(-1);
     DownloadReceiver receiver(job);
     switch (platform::PerformHttpRequest(job.request, receiver)) {
     case platform::HttpOutcome::Stopped:

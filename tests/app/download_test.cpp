@@ -169,16 +169,25 @@ TEST_F(DownloadTest, ANotFoundAnswerFailsSilentlyWithItsStatus) {
     EXPECT_EQ(Leftovers(), "");
 }
 
-TEST_F(DownloadTest, SchemesOtherThanHttpAreRefusedWithoutARequest) {
+// Such an address fails before a session is opened, so the last HTTP status stays as it was.
+TEST_F(DownloadTest, SchemesOtherThanHttpAndUnsplittableUrlsAreRefusedWithoutARequest) {
+    {
+        TestHttpServer earlier({.status = 404, .body = "missing"});
+        ASSERT_TRUE(
+            StartDownload(earlier.Url("/no.txt"), "no.txt", false, 0, nullptr, false, "", false));
+        ASSERT_TRUE(PollUntilIdle());
+        ASSERT_EQ(Value(51), 404);
+    }
     TestHttpServer server({.body = "x"});
     const std::string port = std::to_string(server.Port());
     for (const std::string& url :
          {"ftp://localhost:" + port + "/f.txt", std::string("file:///etc/hostname"),
-          "gopher://127.0.0.1:" + port + "/f.txt"}) {
+          "gopher://127.0.0.1:" + port + "/f.txt", "http://[::1:" + port + "/f.txt"}) {
         SCOPED_TRACE(url);
         ASSERT_TRUE(StartDownload(url, "f.txt", false, 0, nullptr, false, "", false));
         ASSERT_TRUE(PollUntilIdle());
         EXPECT_EQ(Value(48), -1);
+        EXPECT_EQ(Value(51), 404);
         EXPECT_FALSE(fs::exists(folder.Path() / "f.txt"));
     }
     EXPECT_TRUE(server.Requests().empty());

@@ -151,12 +151,15 @@ HttpOutcome PerformHttpRequest(const HttpRequest& request, HttpReceiver& receive
     if (!IsHttpUrl(request.url)) {
         return HttpOutcome::Refused;
     }
-    // The library that splits the address is the one that makes the session.
-    if (!CurlReady()) {
-        return HttpOutcome::NoSession;
-    }
-    if (!CanBeSplit(request.url)) {
+    // The library that splits the address is the one that makes the session: without it the
+    // session fails, whatever the address.
+    const bool libraryReady = CurlReady();
+    if (libraryReady && !CanBeSplit(request.url)) {
         return HttpOutcome::Refused;
+    }
+    receiver.OnSessionOpening();
+    if (!libraryReady) {
+        return HttpOutcome::NoSession;
     }
     std::unique_ptr<CURL, EasyDeleter> easy(Curl().curl_easy_init());
     if (easy == nullptr) {

@@ -37,6 +37,9 @@ struct HttpRequest {
 class HttpReceiver {
 public:
     virtual ~HttpReceiver() = default;
+    // Once the address has been checked and split, just before the session is opened; not called
+    // for an address that is refused.
+    virtual void OnSessionOpening() = 0;
     // Once, when the final answer's status is known; contentLength is -1 when the answer names
     // none. False takes no body: the request ends as Declined.
     virtual bool OnResponse(int32_t status, int64_t contentLength) = 0;
