@@ -32,7 +32,8 @@ void CopyMessageToClipboard(const std::string& compiled) {
 }
 
 // The choices of the command for the context. When every choice text is empty nothing opens: the
-// cancel bits are the branch result, the context does not wait and the choices' text stays empty.
+// cancel bits are the branch result, the context does not wait, the choices' text stays empty and
+// no waiter is named.
 PendingChoices ChoicesOf(EventInterpreter& context, const EventCommand& command) {
     PendingChoices choices;
     interpreterState().interpreter.CloseChoices = false;
@@ -56,15 +57,17 @@ PendingChoices ChoicesOf(EventInterpreter& context, const EventCommand& command)
     const int32_t cancelBits = (subCode >> 4) & 0xF;
     choices.ChoiceCancelResult = cancelBits - 2;
     choices.ChoiceKeyOptions = (subCode >> 8) & 0xF;
-    choices.ChoiceResultIndent = command.indent;
-    choices.ChoiceWaiter = &context;
     if (!anyChoice) {
+        // Nobody waits, so no waiter is named: a later close of the windows (another context
+        // abandoned, the scene refreshed) must not answer these choices a second time.
         interpreterState().interpreter.CloseChoices = true;
         interpreterState().interpreter.CloseMessage = false;
         BranchStateAt(context, command.indent) = cancelBits;
         context.WindowWait = false;
         return choices;
     }
+    choices.ChoiceResultIndent = command.indent;
+    choices.ChoiceWaiter = &context;
     choices.ChoiceText = std::move(text);
     return choices;
 }

@@ -324,11 +324,16 @@ void RunEventInterpreter(EventInterpreter& context) {
         if (!ExecuteEventCommands(context) || shellState().appState.GameState <= 0) {
             return;
         }
+        // A load took the context down with the game it left (a called event is freed), and no
+        // report shows until the scene is rebuilt: the context is not read again.
+        const bool loaded = interpreterState().interpreterRun.GameLoadedThisFrame;
         if (gameData().DatabaseReadErrorFlag != 0) {
-            ReportDatabaseReadError(context);
+            if (!loaded) {
+                ReportDatabaseReadError(context);
+            }
             gameData().DatabaseReadErrorFlag = 0;
         }
-        if (interpreterState().interpreterRun.GameLoadedThisFrame) {
+        if (loaded) {
             return;
         }
         ++context.Line;

@@ -107,6 +107,9 @@ void EndWithoutVariableDatabase() {
 }
 
 void ResetLiveRecords() {
+    // The old main context is taken down first: the windows it or its called events wait in
+    // close, and none of them stays named as a waiter once they are gone.
+    DestroyEventInterpreter(interpreterState().MainInterpreter);
     ActiveGameState fresh;
     ConstructActiveGameState(fresh);
     runningGame().activeGameState = fresh;

@@ -1,8 +1,9 @@
-// Loading a save into the live game: what goes before the file is checked, and the save that
-// holds no Variable database, which ends the game.
+// Loading a save into the live game: what goes before the file is checked, the save that holds
+// no Variable database, which ends the game, and loads that the game's own events make.
 
 #include "app/loaded_game_scene.h"
 #include "commands/commands.h"
+#include "data/database_builders.h"
 #include "data/database_files.h"
 #include "game/active_game_state.h"
 #include "interpreter/command_table.h"
@@ -16,8 +17,12 @@
 #include "save/upcalls.h"
 #include "save_fixture.h"
 #include "shell/main_window.h"
+#include "text/choice_window.h"
+#include "text/message_window.h"
 #include "writer/database_writer.h"
+#include "writer/event_command_writer.h"
 #include "writer/image_file_writer.h"
+#include "writer/map_file_writer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -95,6 +100,150 @@ TEST_F(GameModeLoadTest, MapEventContextsAreTakenDownBeforeTheyGo) {
     EXPECT_TRUE(ctx().gameMap.parallelCommonEvents.empty());
     EXPECT_EQ(ctx().messages.message.MessageWaiter, nullptr);
     EXPECT_EQ(ctx().messages.choices.ChoiceWaiter, nullptr);
+}
+
+// A game that saves and loads from its own events. Common event 0 starts by itself: it saves to
+// slot 1, then (directly or through common event 1, which it calls) shows choices whose texts are
+// all empty and loads slot 1. The load ends the frame; the scene refresh then closes both windows.
+class LoadFromEventsTest : public GameModeLoadTest {
+protected:
+    static constexpr uint8_t kAutorunAlways = 0x11; // autorun while normal variable 0 >= 0
+    static constexpr int32_t kSaveLoad = 220;
+    static constexpr int32_t kCall = 210;
+    static constexpr int32_t kChoices = 102;
+    static constexpr int32_t kVariableOperation = 121;
+
+    static EventCommand Command(std::vector<int32_t> arguments, int8_t indent = 0,
+                                std::vector<std::string> texts = {}) {
+        return writer::Command(std::move(arguments), indent, std::move(texts));
+    }
+    static std::vector<EventCommand> Ended(std::vector<EventCommand> list) {
+        list.push_back(Command({EndOfCommands}));
+        return list;
+    }
+    static EventCommand EmptyChoices() { return Command({kChoices, 2 | (3 << 4)}, 0, {"", ""}); }
+
+    void SetUp() override {
+        GameModeLoadTest::SetUp();
+        RegisterSubsystemCommands();
+        ctx().shell.DataRoot = folder.WithSlash() + "Data/";
+        ctx().VariableDatabase = DatabaseWith(1, 0, 1);
+        WriteStartMap();
+        ctx().messageWindow = &message;
+        ctx().choiceWindow = &choice;
+    }
+    void TearDown() override {
+        ctx().messageWindow = nullptr;
+        ctx().choiceWindow = nullptr;
+        GameModeLoadTest::TearDown();
+    }
+
+    // Map 0, which the game shows and the loaded game loads again: an empty 20 x 15 map, named
+    // in the System database's map list (file name; music and sound kept as they play; no loop).
+    void WriteStartMap() {
+        const std::filesystem::path data = folder.Path() / "Data";
+        writer::MapFileContents map;
+        map.map.header.width = 20;
+        map.map.header.height = 15;
+        AllocateMapLayers(map.map);
+        writer::WriteFileBytes(data / "MapData" / "Start.mps", writer::WriteMapFile(map));
+        Database system = DatabaseWith(24, 14, 20);
+        Database mapList;
+        AddType(mapList, {2, 1, 1, 1}, 1);
+        SetRecord(mapList, 0, 0, {-2, -2, 0}, {"MapData/Start.mps"});
+        system.types[0] = mapList.types[0];
+        system.definitions[0] = mapList.definitions[0];
+        writer::WriteDatabaseFiles(data, SystemDatabaseStem, system);
+        ctx().gameMap.CurrentMapId = 0;
+    }
+
+    void StartGame(std::vector<EventCommand> first, std::vector<EventCommand> second) {
+        ctx().commonEventList = CommonEventList(2);
+        for (int32_t i = 0; i < 2; ++i) {
+            ctx().commonEventList[static_cast<size_t>(i)].id = i;
+        }
+        ctx().commonEventList[0].trigger = kAutorunAlways;
+        ctx().commonEventList[0].commands = Ended(std::move(first));
+        ctx().commonEventList[1].commands = Ended(std::move(second));
+        SetupEventInterpreter(0, true, ctx().MainInterpreter);
+    }
+
+    // The main context's turn in the frame.
+    static void RunMainContext() {
+        ctx().interpreterRun.CommandCount = 0;
+        RunEventInterpreter(ctx().MainInterpreter);
+    }
+
+    MessageWindow message;
+    ChoiceWindow choice;
+};
+
+// The choices named their context as the waiter: once the load has taken the old game's main
+// context down, the windows' close must neither write into a called event that is gone nor hand a
+// choice to the loaded game's main context.
+TEST_F(LoadFromEventsTest, ALoadLeavesNoContextOfTheOldGameNamedInTheWindows) {
+    const struct {
+        const char* what;
+        std::vector<EventCommand> first;
+        std::vector<EventCommand> second;
+    } cases[] = {
+        {"from the main context",
+         {Command({kSaveLoad, 0, 1}), EmptyChoices(), Command({kSaveLoad, 1, 1})},
+         {}},
+        {"from a called event",
+         {Command({kSaveLoad, 0, 1}), Command({kCall, 500001, 0})},
+         {EmptyChoices(), Command({kSaveLoad, 1, 1})}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartGame(c.first, c.second);
+        RunMainContext();
+        ASSERT_TRUE(ctx().interpreterRun.GameLoadedThisFrame) << ctx().appState.ErrorText;
+        ASSERT_EQ(ctx().appState.GameState, 1);
+        EXPECT_EQ(ctx().messages.message.MessageWaiter, nullptr);
+        EXPECT_EQ(ctx().messages.choices.ChoiceWaiter, nullptr);
+        EXPECT_EQ(ctx().messages.choices.ChoiceResultIndent, -1);
+        // What the scene refresh does first.
+        CloseChoiceWindow();
+        CloseMessageWindow();
+        EXPECT_EQ(ctx().MainInterpreter.BranchStates[0], 0);
+        ctx().interpreterRun.GameLoadedThisFrame = false;
+        ctx().appState.SceneRefreshPending = false;
+    }
+}
+
+// A load that comes between frames (as the test aids' load does) while an event called by the
+// main context waits for its message: the old game's contexts let go of the windows as they go.
+TEST_F(LoadFromEventsTest, ALoadBetweenFramesClosesTheWindowsOfTheOldMainContext) {
+    ASSERT_TRUE(SaveGame(1, "Save/SaveData"));
+    EventInterpreter& called = ctx().MainInterpreter.Children.emplace_back();
+    called.WindowWait = true;
+    ctx().messages.message.MessageText = "hello";
+    ctx().messages.message.MessageSource = 1;
+    ctx().messages.message.MessageWaiter = &called;
+    ctx().messages.choices.ChoiceText = "yes\nno\n";
+    ctx().messages.choices.ChoiceResultIndent = 0;
+    ctx().messages.choices.ChoiceWaiter = &called;
+    ASSERT_TRUE(LoadSaveFileForTest(1, true, false)) << ctx().appState.ErrorText;
+    ASSERT_EQ(ctx().appState.GameState, 1);
+    EXPECT_TRUE(ctx().MainInterpreter.Children.empty());
+    EXPECT_TRUE(ctx().messages.message.MessageText.empty());
+    EXPECT_TRUE(ctx().messages.choices.ChoiceText.empty());
+    EXPECT_EQ(ctx().messages.message.MessageWaiter, nullptr);
+    EXPECT_EQ(ctx().messages.choices.ChoiceWaiter, nullptr);
+}
+
+// A command before the load read a missing database cell: the run loop's report of it must not
+// read the called event that the load took down. No report shows until the scene is rebuilt.
+TEST_F(LoadFromEventsTest, AMissingDatabaseReadBeforeALoadInACalledEventIsDropped) {
+    constexpr VariableId kMissingUserCell = 1005000000; // type 5 of a User database of one type
+    StartGame({Command({kSaveLoad, 0, 1}), Command({kCall, 500001, 0})},
+              {Command({kVariableOperation, 2000000, kMissingUserCell, 0, 0}),
+               Command({kSaveLoad, 1, 1})});
+    RunMainContext();
+    ASSERT_TRUE(ctx().interpreterRun.GameLoadedThisFrame) << ctx().appState.ErrorText;
+    ASSERT_EQ(ctx().appState.GameState, 1);
+    EXPECT_EQ(ctx().DatabaseReadErrorFlag, 0);
 }
 
 } // namespace

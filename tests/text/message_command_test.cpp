@@ -187,6 +187,26 @@ TEST_F(MessageCommandTest, AnAbandonedContextClosesTheWindowsItWaitsFor) {
     }
 }
 
+// Choices that showed nothing leave no waiter: when another context is abandoned in its message
+// and the windows close, the first context's branch keeps the cancel bits (or the mark of a case
+// already taken), so none of its cases can be taken a second time.
+TEST_F(MessageCommandTest, ChoicesThatShowedNothingAreNotAnsweredByALaterClose) {
+    auto silent = CommandList({Command(Choices, {SubCode(2, 4)}, 1, {"", ""}), Command(Wait, {5})});
+    auto talker = CommandList({Command(Message, {}, 0, {"x"})});
+    EventInterpreter chooser = ContextRunning(silent);
+    EventInterpreter speaker = ContextRunning(talker, 1);
+    Turn(chooser);
+    ASSERT_EQ(chooser.BranchStates[1], 4);
+    EXPECT_EQ(handover().choices.ChoiceWaiter, nullptr);
+    EXPECT_EQ(handover().choices.ChoiceResultIndent, -1);
+    Turn(speaker);
+    ASSERT_TRUE(speaker.WindowWait);
+    choice.selected = 1;
+    DestroyEventInterpreter(speaker);
+    EXPECT_TRUE(handover().message.MessageText.empty());
+    EXPECT_EQ(chooser.BranchStates[1], 4);
+}
+
 TEST_F(MessageCommandTest, ARemovedContextIsNotReleasedLater) {
     auto list =
         CommandList({Command(Message, {}, 0, {"x"}), Command(Choices, {SubCode(1, 0)}, 0, {"a"})});
