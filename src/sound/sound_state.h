@@ -24,8 +24,9 @@ struct SoundAppState {
     int32_t lastFileVolume = 100;
     bool midiPaused = false;
     // BGM, BGS and SE list sizes without their 10 spare records, and which spare entry of each
-    // list the next play by file name uses: 0..9 in turn, moved on by one when a loaded game's
-    // sound played by file name is put back. RememberSoundListSizes sets both.
+    // list the next play by file name uses: 0..9 in turn. Putting back a loaded game's sound
+    // played by file name adds one without wrapping, so 10 and more name records after the
+    // spares. RememberSoundListSizes sets both.
     std::array<int32_t, 3> SoundListSizes{};
     std::array<int32_t, 3> spareSoundCursors{};
 };
