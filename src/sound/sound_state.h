@@ -18,9 +18,10 @@
 // The sound values that the application state keeps for the game being played: every reset pass
 // starts them afresh, as it does the application state.
 struct SoundAppState {
-    // The list volume in percent of the current BGM and BGS, and of the latest play by file name.
-    int32_t bgmListVolume = 100;
-    int32_t bgsListVolume = 100;
+    // The list volume in percent of the current BGM and BGS (0 until a channel starts a sound),
+    // and of the latest play by file name.
+    int32_t bgmListVolume = 0;
+    int32_t bgsListVolume = 0;
     int32_t lastFileVolume = 100;
     bool midiPaused = false;
     // BGM, BGS and SE list sizes without their 10 spare records, and which spare entry of each
