@@ -34,11 +34,6 @@ void RememberSoundListSizes() {
     }
 }
 
-void MoveSpareCursorOn(int32_t channel) {
-    int32_t& cursor = soundState().spareSoundCursors[static_cast<size_t>(channel)];
-    cursor = (cursor + 1) % 10;
-}
-
 bool ChannelEnabled(int32_t channel) {
     const int switchValue = shellState().gameIni.SEandBGM;
     if (channel == 2) {

@@ -17,9 +17,6 @@ int32_t DefinedSoundCount(int32_t channel);
 // the 10 spare records that LoadDatabases added (-11 for a missing list), and sets the spare
 // cursors to the first spare entry.
 void RememberSoundListSizes();
-// The channel's spare cursor moves on to the next of its 10 spare entries, from the last back to
-// the first.
-void MoveSpareCursorOn(int32_t channel);
 
 // The sound switch: BGM and BGS play at 2 or 3, SE at 1 or 3.
 bool ChannelEnabled(int32_t channel);

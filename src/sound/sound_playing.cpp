@@ -481,11 +481,12 @@ void RegisterSpareEntry(int32_t channel, int32_t spareId, int32_t handle,
     if (channel != ChannelSe) {
         SetDatabaseNumber(system, type, spareId, 3, loopItem);
     }
-    const int32_t cursor = state.spareSoundCursors[static_cast<size_t>(channel)];
+    int32_t& cursor = state.spareSoundCursors[static_cast<size_t>(channel)];
     const int32_t previous =
         DefinedSoundCount(channel) + (cursor + SpareEntries - 1) % SpareEntries;
     SetDatabaseText(system, type, previous, 0, "");
-    MoveSpareCursorOn(channel);
+    // From the last spare entry (or from past it, after a load) back to the first.
+    cursor = (cursor + 1) % SpareEntries;
 }
 
 } // namespace

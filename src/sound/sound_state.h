@@ -18,14 +18,16 @@
 // The sound values that the application state keeps for the game being played: every reset pass
 // starts them afresh, as it does the application state.
 struct SoundAppState {
-    // The list volume in percent of the current BGM and BGS, and of the latest play by file name.
-    int32_t bgmListVolume = 100;
-    int32_t bgsListVolume = 100;
+    // The list volume in percent of the current BGM and BGS (0 until a channel starts a sound),
+    // and of the latest play by file name.
+    int32_t bgmListVolume = 0;
+    int32_t bgsListVolume = 0;
     int32_t lastFileVolume = 100;
     bool midiPaused = false;
     // BGM, BGS and SE list sizes without their 10 spare records, and which spare entry of each
-    // list the next play by file name uses: 0..9 in turn, moved on by one when a loaded game's
-    // sound played by file name is put back. RememberSoundListSizes sets both.
+    // list the next play by file name uses: 0..9 in turn. Putting back a loaded game's sound
+    // played by file name adds one without wrapping, so 10 and more name records after the
+    // spares. RememberSoundListSizes sets both.
     std::array<int32_t, 3> SoundListSizes{};
     std::array<int32_t, 3> spareSoundCursors{};
 };

@@ -55,12 +55,24 @@ protected:
         ctx().activeGameState = ActiveGameState();
         SetList(ChannelBgm, {{"field.ogg"}, {"battle.ogg", 50, 120, 700}}, false);
         SetList(ChannelBgs, {{"rain.ogg"}}, false);
-        SetDatabaseText(ctx().SystemDatabase, 2, 1, 0, "");
-        SetDatabaseNumber(ctx().SystemDatabase, 2, 1, 1, 0);
+        EmptySpareEntries(ChannelBgm);
+        EmptySpareEntries(ChannelBgs);
         SaveStream stream = ReadingStream(bytes);
         ASSERT_TRUE(ReadActiveGameStateFromSave(stream, ctx().activeGameState));
         Frames(3);
         kit.calls.clear();
+    }
+
+    static void EmptySpareEntries(int32_t channel) {
+        Database& system = ctx().SystemDatabase;
+        const int32_t type = channel + 1;
+        for (int32_t id = ctx().SoundListSizes[static_cast<size_t>(channel)];
+             id < GetDataCount(system, type); ++id) {
+            SetDatabaseText(system, type, id, 0, "");
+            for (int32_t item = 1; item <= 3; ++item) {
+                SetDatabaseNumber(system, type, id, item, 0);
+            }
+        }
     }
 
     static int32_t I32At(const std::vector<uint8_t>& bytes, size_t at) {
@@ -146,6 +158,42 @@ TEST_F(SavedMusicTest, LoadingTheSaveStartsItsMusicAndSoundAgain) {
     EXPECT_EQ(sound.savedBgmVolume, 50);
     EXPECT_EQ(sound.currentBgsId, 1);
     EXPECT_EQ(sound.bgsFileName, "sea.ogg");
+}
+
+// Nine files played by name leave the last spare entry next. The loaded game's music takes the
+// first spare entry and counts as one more play by name, so the file named after the load gets a
+// record of its own and plays, instead of taking over the entry of the music that plays now.
+TEST_F(SavedMusicTest, AFileNamedAfterALoadPlaysWhenTheLastSpareEntryWasNext) {
+    for (int i = 1; i <= 9; ++i) {
+        const std::string name = "song" + std::to_string(i) + ".ogg";
+        WriteFile(name, SoundBytes());
+        PlayChannelSound(ChannelBgm, PlaySoundFile(ChannelBgm, 0, 0, 100, 100, 0, name), 0, 0, 0);
+        Frames(2);
+    }
+    ASSERT_EQ(ctx().spareSoundCursors[0], 9);
+    LoadElement(SavedElement());
+    SoundServices services;
+    RestoreSavedSounds(services, 20);
+    const int32_t loaded = manager().bgmHandle;
+    ASSERT_NE(loaded, 0);
+    const SavedSoundState& sound = ctx().activeGameState.Sound;
+    ASSERT_EQ(sound.currentBgmId, 2) << "the first spare entry";
+    ASSERT_EQ(sound.bgmFileName, "song9.ogg");
+
+    WriteFile("dawn.ogg", SoundBytes());
+    kit.calls.clear();
+    const int32_t id = PlaySoundFile(ChannelBgm, 0, 0, 100, 100, 0, "dawn.ogg");
+    PlayChannelSound(ChannelBgm, id, 0, 0, 0);
+    EXPECT_EQ(id, 12) << "the record after the ten spares";
+    EXPECT_EQ(GetDataCount(ctx().SystemDatabase, 1), 13);
+    EXPECT_EQ(sound.currentBgmId, 12);
+    EXPECT_EQ(sound.bgmFileName, "dawn.ogg");
+    const int32_t dawn = manager().bgmHandle;
+    EXPECT_NE(dawn, loaded);
+    EXPECT_THAT(kit.calls, Contains(Call("StartSound", dawn, 3, 1)));
+    Frames(2);
+    EXPECT_EQ(kit.VolumesOf(loaded).back(), 0) << "the loaded music fades out";
+    EXPECT_EQ(ctx().spareSoundCursors[0], 1) << "the next play by name takes the second spare";
 }
 
 TEST_F(SavedMusicTest, TheLoadedMasterVolumesAreTheOnesInForce) {

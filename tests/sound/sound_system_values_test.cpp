@@ -134,6 +134,17 @@ TEST_F(SoundSystemValuesTest, TheSoundEffectMasterScalesNewPlaysAndANegativeOneS
                 ElementsAre(Call("SetSoundVolume", 87, manager().sePlayHandles[0])));
 }
 
+// The volumes read are the list volumes of what the channels last started: none before the first
+// play, and a list entry's 0 counts as 100.
+TEST_F(SoundSystemValuesTest, TheVolumesReadZeroUntilAChannelStartsASound) {
+    EXPECT_EQ(GetVariable(live(), kValue + 95), 0);
+    EXPECT_EQ(GetVariable(live(), kValue + 97), 0);
+    PlaySettled(ChannelBgm, 1);
+    PlaySettled(ChannelBgs, 0);
+    EXPECT_EQ(GetVariable(live(), kValue + 95), 50);
+    EXPECT_EQ(GetVariable(live(), kValue + 97), 100);
+}
+
 TEST_F(SoundSystemValuesTest, AMasterWrittenIntoAnotherStateIsOnlyKeptThere) {
     const int32_t h = PlaySettled(ChannelBgm, 1);
     ActiveGameState other;

@@ -3,7 +3,6 @@
 #include "app/context.h"
 #include "app/subsystem_services.h"
 #include "data/database_access.h"
-#include "sound/sound_lists.h"
 #include "sound/sound_manager.h"
 
 #include <array>
@@ -31,9 +30,10 @@ int32_t RestoreSoundNamedByFile(SoundServices& services, int32_t channel, int32_
     }
     services.LoadSoundFile(channel, listSize, fileName);
     EnterSoundFileHandle(channel, listSize, fileName);
-    // Counted as a play by file name: the next one moves on rather than take this entry from
-    // under the sound that it now plays.
-    MoveSpareCursorOn(channel);
+    // Counted as one more play by file name, without wrapping: from the last spare entry the next
+    // play by name takes a record after the spares rather than this entry from under the sound
+    // that it now plays.
+    ++sound.spareSoundCursors[static_cast<size_t>(channel)];
     return listSize;
 }
 

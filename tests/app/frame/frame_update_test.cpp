@@ -358,9 +358,10 @@ TEST_F(FrameUpdateTest, ASoundPlayedByFileGetsARecordAfterTheDefinedEntries) {
     EXPECT_EQ(GetDatabaseText(system, 1, 3, 0), "Battle.ogg");
     EXPECT_EQ(GetDatabaseNumber(system, 1, 3, 1), 80);
     EXPECT_EQ(GetDatabaseNumber(system, 1, 3, 3), 5);
-    // The BGM counts as a play by file name: its cursor moves on, from the last spare entry back
-    // to the first. The BGS played nothing.
-    EXPECT_EQ(ctx().spareSoundCursors[0], 0);
+    // The BGM counts as a play by file name: its cursor moves on by one, past the last spare
+    // entry, so that the next play by name does not take the entry that now plays. The BGS
+    // played nothing.
+    EXPECT_EQ(ctx().spareSoundCursors[0], 10);
     EXPECT_EQ(ctx().spareSoundCursors[1], 4);
 }
 

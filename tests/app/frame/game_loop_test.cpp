@@ -310,10 +310,10 @@ TEST_F(GameLoopTest, AReturnToTheTitleStartsTheSoundValuesOfTheGameAfresh) {
     sound.midiPaused = true;
 
     ASSERT_TRUE(ResetPass(*scene, databasesLoaded));
-    const SoundAppState fresh;
-    EXPECT_EQ(sound.bgmListVolume, fresh.bgmListVolume);
-    EXPECT_EQ(sound.bgsListVolume, fresh.bgsListVolume);
-    EXPECT_EQ(sound.lastFileVolume, fresh.lastFileVolume);
+    // No BGM or BGS has started in the new game: their volumes read 0.
+    EXPECT_EQ(GetVariable(ctx().variableStore, 9000095), 0);
+    EXPECT_EQ(GetVariable(ctx().variableStore, 9000097), 0);
+    EXPECT_EQ(sound.lastFileVolume, SoundAppState().lastFileVolume);
     EXPECT_FALSE(sound.midiPaused);
     EXPECT_EQ(playByName(), 2);
     soundState().kit = &platform::GameMixer();
