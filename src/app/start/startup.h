@@ -17,8 +17,9 @@ int RunGame(const std::vector<std::string>& arguments);
 void StartMidi();
 
 // Releases the pre-loaded archives, writes Game.ini with the start marked as finished, closes the
-// window and ends the process with exit status 0. Never returns.
-[[noreturn]] void ShutdownGame();
+// window and ends the process with exitStatus: 0, or 1 after a start-up that failed. Never
+// returns.
+[[noreturn]] void ShutdownGame(int exitStatus = 0);
 
 // The end that a close request gives wherever it arrives: the cached save records are written,
 // then ShutdownGame. Never returns.
