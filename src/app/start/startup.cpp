@@ -521,6 +521,20 @@ void ShutdownGame(int exitStatus) {
 
 namespace {
 
+void (*programCloser)() = &CloseGame;
+
+} // namespace
+
+void SetProgramCloser(void (*closer)()) {
+    programCloser = closer != nullptr ? closer : &CloseGame;
+}
+
+void CloseProgram() {
+    programCloser();
+}
+
+namespace {
+
 void StartLaunch(const ProgramLaunch& launch) {
     platform::StartProgram(launch.program, launch.arguments);
 }

@@ -25,6 +25,14 @@ void StartMidi();
 // then ShutdownGame. Never returns.
 [[noreturn]] void CloseGame();
 
+// How the end of the game that an event asks for closes the program; null puts back CloseGame.
+// Tests set one that records the call and returns, so that the test process goes on.
+void SetProgramCloser(void (*closer)());
+
+// The end of the game that an event asks for: runs the closer, CloseGame unless a test set
+// another. In the game it does not return.
+void CloseProgram();
+
 // What the restart starts: this program's file with the words of its command line.
 struct ProgramLaunch {
     std::string program;
