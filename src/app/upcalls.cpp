@@ -96,5 +96,5 @@ void InstallUpcalls() {
     InstallMapUpcalls({&PlayChannelSound, &PlaySoundFile, &ApplyListVolume});
     InstallTextUpcalls({&PlaySoundEffect});
     InstallSaveUpcalls(LoadedGameSceneUpcalls());
-    InstallCommandsUpcalls({&RestartGame, &CloseGame});
+    InstallCommandsUpcalls({&RestartGame, &CloseProgram});
 }

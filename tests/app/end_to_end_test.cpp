@@ -236,7 +236,7 @@ TEST_F(EndToEndTest, AFolderWithoutGameDataShowsItsMessageInTheSystemLanguage) {
     for (const Case& c : cases) {
         const GameExit exit = Run(c.environment);
         EXPECT_TRUE(exit.exited);
-        EXPECT_EQ(exit.status, 0);
+        EXPECT_EQ(exit.status, 1) << "a start that failed ends as a failure";
         EXPECT_THAT(exit.standardError, HasSubstr("Error!\n" + c.text)) << exit.standardError;
     }
     // The player's settings are not touched by a start that could not read them.
@@ -247,9 +247,23 @@ TEST_F(EndToEndTest, DataThatIsNoArchiveEndsStartUpNamingIt) {
     fs::create_directories(Game());
     writer::WriteFileBytes(Game() / "Data.zeft", std::vector<uint8_t>{'P', 'K', 3, 4});
     const GameExit exit = Run({});
-    EXPECT_EQ(exit.status, 0);
+    EXPECT_TRUE(exit.exited);
+    EXPECT_EQ(exit.status, 1);
     EXPECT_THAT(exit.standardError, HasSubstr("could not be recognized as game data"));
     EXPECT_THAT(exit.standardError, HasSubstr(" " + Game().string() + "/Data.zeft"));
+}
+
+// A window that cannot open (here: a video driver that does not exist) ends start-up after its
+// message, through the shutdown, which marks the start finished in Game.ini.
+TEST_F(EndToEndTest, AWindowThatCannotOpenEndsStartUpAsAFailure) {
+    WriteDemo();
+    const GameExit exit = Run({{"SDL_VIDEODRIVER", "no-such-driver"}});
+    EXPECT_TRUE(exit.exited);
+    EXPECT_EQ(exit.status, 1) << exit.standardError;
+    EXPECT_THAT(exit.standardError,
+                HasSubstr("Failed to start.\nGame.exe may already be running."));
+    // The start was marked as in progress before the window was asked for.
+    EXPECT_THAT(GameIni(), HasSubstr("Start=0\r\n"));
 }
 
 TEST_F(EndToEndTest, TheDemoRunsItsFieldAtItsScreenSizeAndShutsDownInOrder) {

@@ -1,3 +1,4 @@
+#include "app/start/startup.h"
 #include "interpreter/command_dispatcher.h"
 #include "map/autotile_shape.h"
 #include "map/map_draw_fixture.h"
@@ -328,6 +329,38 @@ TEST_F(MapCommandsTest, SetMoveRouteGivesAForcedRouteAndCanWaitForIt) {
     EXPECT_EQ(context.AwaitedCharacter, 4);
     Run(Command(201, {-7}), context);
     EXPECT_EQ(Reports(), 0u);
+}
+
+// The end of the game closes the program through a closer that only counts here, so that the test
+// program goes on.
+class EndGameCommandTest : public MapCommandsTest {
+protected:
+    void SetUp() override {
+        MapCommandsTest::SetUp();
+        closes = 0;
+        SetProgramCloser(&CountClose);
+    }
+    void TearDown() override {
+        SetProgramCloser(nullptr);
+        MapCommandsTest::TearDown();
+    }
+    static void CountClose() { ++closes; }
+
+    static inline int closes = 0;
+};
+
+TEST_F(EndGameCommandTest, TheEndOfTheGameQuitsEndsTheEventAndClosesTheProgram) {
+    list_ = CommandList({Command(175), Command(121, {V0, V0, 1, 0})});
+    EventInterpreter context;
+    context.MapId = 3;
+    context.MapEventId = 1;
+    context.CommandList = &list_;
+    ExecuteEventCommands(context);
+
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(ctx().appState.GameState, -1) << "quit";
+    EXPECT_EQ(context.CommandList, nullptr) << "the running event ended";
+    EXPECT_EQ(GetVariable(ctx().variableStore, V0), 0) << "nothing after the end ran";
 }
 
 TEST_F(MapCommandsTest, MapChipsPaintAndReshapeAutotiles) {

@@ -1,6 +1,6 @@
 // zeft-demo DIR [--pack] [--no-title]: writes a small game, made entirely by our own code, into
 // DIR; with --pack its data folder is packed into DIR/Data.zeft; with --no-title the game opens on
-// its field instead of its title.
+// its field instead of its title. --help (or -h) shows the usage.
 
 #include "databases.h"
 #include "demo_sound.h"
@@ -35,12 +35,32 @@ void WriteDemoGameDat(const std::filesystem::path& dataFolder) {
     writer::WriteFileBytes(dataFolder / "BasicData" / "Game.dat", writer::WriteGameDat(contents));
 }
 
+constexpr const char* kUsage = "usage: zeft-demo DIR [--pack] [--no-title]\n"
+                               "Writes the demo game into DIR.\n"
+                               "  --pack      pack its data folder into DIR/Data.zeft\n"
+                               "  --no-title  open on the field instead of the title\n";
+
+bool AsksForHelp(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view word = argv[i];
+        if (word == "--help" || word == "-h") {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (AsksForHelp(argc, argv)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    // A first word that looks like an option is a mistake, not a folder name ("./-x" names one).
+    bool understood = argc >= 2 && argv[1][0] != '-';
     bool pack = false;
     bool withTitle = true;
-    bool understood = argc >= 2;
     for (int i = 2; i < argc; ++i) {
         const std::string_view option = argv[i];
         pack = pack || option == "--pack";
@@ -48,7 +68,7 @@ int main(int argc, char** argv) {
         understood = understood && (option == "--pack" || option == "--no-title");
     }
     if (!understood) {
-        std::fprintf(stderr, "usage: zeft-demo DIR [--pack] [--no-title]\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     try {

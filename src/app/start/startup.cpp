@@ -377,7 +377,7 @@ void OpenMainWindow(const ScreenChoice& choice) {
                            u"。\r\n\r\n※タスクバー上にもGameを確認できない場合は、\r\n　Ctrl+Alt+"
                            u"Delの「タスクマネージャ」からGameプロセスを切ってください。"));
         WriteGameIni(0, 0);
-        ShutdownGame();
+        ShutdownGame(1);
     }
     AllowBackgroundLibraryLoads();
     UpdateWindowTitle(0);
@@ -487,7 +487,7 @@ void CloseGame() {
     ShutdownGame();
 }
 
-void ShutdownGame() {
+void ShutdownGame(int exitStatus) {
     CloseDebugWindow();
     AbortDownload();
     Context& context = ctx();
@@ -516,7 +516,21 @@ void ShutdownGame() {
     }
     RemovePrivateFonts(context.shell.ExecutableFolder, run.PrivateFontList);
     ShutdownLibrary();
-    platform::ExitProcess(0);
+    platform::ExitProcess(exitStatus);
+}
+
+namespace {
+
+void (*programCloser)() = &CloseGame;
+
+} // namespace
+
+void SetProgramCloser(void (*closer)()) {
+    programCloser = closer != nullptr ? closer : &CloseGame;
+}
+
+void CloseProgram() {
+    programCloser();
 }
 
 namespace {

@@ -17,12 +17,21 @@ int RunGame(const std::vector<std::string>& arguments);
 void StartMidi();
 
 // Releases the pre-loaded archives, writes Game.ini with the start marked as finished, closes the
-// window and ends the process with exit status 0. Never returns.
-[[noreturn]] void ShutdownGame();
+// window and ends the process with exitStatus: 0, or 1 after a start-up that failed. Never
+// returns.
+[[noreturn]] void ShutdownGame(int exitStatus = 0);
 
 // The end that a close request gives wherever it arrives: the cached save records are written,
 // then ShutdownGame. Never returns.
 [[noreturn]] void CloseGame();
+
+// How the end of the game that an event asks for closes the program; null puts back CloseGame.
+// Tests set one that records the call and returns, so that the test process goes on.
+void SetProgramCloser(void (*closer)());
+
+// The end of the game that an event asks for: runs the closer, CloseGame unless a test set
+// another. In the game it does not return.
+void CloseProgram();
 
 // What the restart starts: this program's file with the words of its command line.
 struct ProgramLaunch {
