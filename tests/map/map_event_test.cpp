@@ -16,6 +16,15 @@ uint8_t Condition(int32_t op) {
     return static_cast<uint8_t>(1 | (op << 4));
 }
 
+// A second page, a copy of the first, that holds while V0 = 1.
+EventPage& AddPageWhileV0IsOne(MapEventData& data) {
+    EventPage page = data.pages.front();
+    page.conditionFlags[0] = Condition(2);
+    page.conditionLeft[0] = V0;
+    page.conditionRight[0] = 1;
+    return data.pages.emplace_back(std::move(page));
+}
+
 class MapEventTest : public MapTest {
 protected:
     // Runs frames of the map and of the main interpreter, as the frame update does.
@@ -116,11 +125,8 @@ TEST_F(MapEventTest, ThePageRouteCheckNamesTheEventWhoseRouteItIs) {
 TEST_F(MapEventTest, APageSwitchFollowsTheVariablesAtTheNextRefresh) {
     MapData map = EmptyMap(20, 15);
     MapEventData data = EventAt(1, 5, 5);
-    data.pages.push_back(data.pages.front());
+    AddPageWhileV0IsOne(data);
     data.pages[1].graphicFile = "second.png";
-    data.pages[1].conditionFlags[0] = Condition(2);
-    data.pages[1].conditionLeft[0] = V0;
-    data.pages[1].conditionRight[0] = 1;
     map.events.push_back(data);
     LoadMap(3, map);
     Game_Event& event = Map().events.front();
@@ -140,17 +146,13 @@ TEST_F(MapEventTest, APageSwitchFollowsTheVariablesAtTheNextRefresh) {
 TEST_F(MapEventTest, APageSwitchWhileTheSceneRefreshesAfterALoadKeepsTheEventsLook) {
     MapData map = EmptyMap(20, 15);
     MapEventData data = EventAt(1, 5, 5);
-    data.pages.push_back(data.pages.front());
-    EventPage& second = data.pages[1];
+    EventPage& second = AddPageWhileV0IsOne(data);
     second.graphicFile = "second.png";
     second.graphicBytes = {8, 2, 200, 1};
     second.route.options[0] = 1;    // move type
     second.route.options[2] = 5;    // speed
     second.route.options[4] = 0x07; // step and walk animation, direction fixed
     second.trigger = 1;
-    second.conditionFlags[0] = Condition(2);
-    second.conditionLeft[0] = V0;
-    second.conditionRight[0] = 1;
     map.events.push_back(data);
     for (const bool refreshing : {true, false}) {
         SCOPED_TRACE(refreshing ? "refreshing after a load" : "a plain refresh");
@@ -396,11 +398,8 @@ protected:
         MapEventTest::SetUp();
         MapData map = EmptyMap(20, 15);
         MapEventData data = EventAt(1, 5, 5, CommandList({AddTo(V1, 1)}));
-        data.pages.push_back(data.pages.front());
+        AddPageWhileV0IsOne(data);
         data.pages[1].commands = CommandList({AddTo(V1, 10)});
-        data.pages[1].conditionFlags[0] = Condition(2);
-        data.pages[1].conditionLeft[0] = V0;
-        data.pages[1].conditionRight[0] = 1;
         map.events.push_back(data);
         LoadMap(3, map, 0, 10, 10);
         SetVar(V0, 1);
@@ -437,12 +436,9 @@ TEST_F(MapEventTest, AParallelPageCallingItsOwnRunningPageSwitchesAtTheNextUpdat
         1, 5, 5,
         CommandList({Command(180, {1}), AddTo(V0, 1), Command(210, {-1, -1}), AddTo(V1, 1)}),
         ParallelTrigger);
-    data.pages.push_back(data.pages.front());
+    AddPageWhileV0IsOne(data);
     data.pages[1].trigger = 0;
     data.pages[1].commands = CommandList({});
-    data.pages[1].conditionFlags[0] = Condition(2);
-    data.pages[1].conditionLeft[0] = V0;
-    data.pages[1].conditionRight[0] = 1;
     map.events.push_back(data);
     LoadMap(3, map, 0, 10, 10);
     SetUpMain();
@@ -502,11 +498,8 @@ TEST_F(ParallelPageWindowTest, APageSwitchClosesTheWindowsTheOldPageWaitedFor) {
         SetVar(V0, 0);
         MapData map = EmptyMap(20, 15);
         MapEventData data = EventAt(1, 5, 5, c.firstPage, ParallelTrigger);
-        data.pages.push_back(data.pages.front());
+        AddPageWhileV0IsOne(data);
         data.pages[1].commands = CommandList({Command(101, {}, 0, {"second"})});
-        data.pages[1].conditionFlags[0] = Condition(2);
-        data.pages[1].conditionLeft[0] = V0;
-        data.pages[1].conditionRight[0] = 1;
         map.events.push_back(data);
         LoadMap(3, map, 0, 10, 10);
         SetUpMain();
