@@ -178,6 +178,9 @@ bool ReadBodyIntoLiveGame() {
     PlayChannelSound(1, -1, 0, 0, -1);
     ReleaseSceneBeforeLoad();
     shellState().appState.SceneRefreshPending = true;
+    // The contexts that ran before are gone from here on: whatever the load gives, no run goes on
+    // with them in this frame.
+    interpreterState().interpreterRun.GameLoadedThisFrame = true;
     mapState().gameMap = GameMap();
     ReloadFontsAndIconsForLoad();
     ResetLiveRecords();
@@ -215,6 +218,25 @@ bool ReadBodyIntoLiveGame() {
         std::span<const uint8_t>(stream.buffer.data(), static_cast<size_t>(stream.size)),
         stream.position, stream.underrun);
     return true;
+}
+
+// Reads the body's parts into the record; true when the Variable database part held its type
+// count, so that an empty database there is the saved one, not a part cut short.
+bool ReadBodyIntoRecord(SaveRecord& record) {
+    SaveStream& stream = saveStream();
+    record.map = GameMap();
+    record.pictures.pictures.clear();
+    RestoreGameMapFromSave(stream, record.map, false);
+    ReadActiveGameStateFromSave(stream, record.state);
+    ReadVariablesFromSave(stream, record.variables, false);
+    ReadPlayerFromSave(stream, record.player);
+    ReadPictureListFromSave(stream, record.pictures, false);
+    const bool databaseCounted = ReadVariableDatabaseFromSave(stream, record.variableDatabase);
+    ReadInputReplay(
+        record.replay,
+        std::span<const uint8_t>(stream.buffer.data(), static_cast<size_t>(stream.size)),
+        stream.position, stream.underrun);
+    return databaseCounted;
 }
 
 } // namespace
@@ -264,19 +286,7 @@ bool ReadSaveBody(SaveRecord& record, bool loadIntoGame, bool) {
     if (loadIntoGame) {
         return ReadBodyIntoLiveGame();
     }
-    SaveStream& stream = saveStream();
-    record.map = GameMap();
-    record.pictures.pictures.clear();
-    RestoreGameMapFromSave(stream, record.map, false);
-    ReadActiveGameStateFromSave(stream, record.state);
-    ReadVariablesFromSave(stream, record.variables, false);
-    ReadPlayerFromSave(stream, record.player);
-    ReadPictureListFromSave(stream, record.pictures, false);
-    ReadVariableDatabaseFromSave(stream, record.variableDatabase);
-    ReadInputReplay(
-        record.replay,
-        std::span<const uint8_t>(stream.buffer.data(), static_cast<size_t>(stream.size)),
-        stream.position, stream.underrun);
+    ReadBodyIntoRecord(record);
     return true;
 }
 
@@ -306,9 +316,6 @@ bool LoadSaveFile(int32_t slot, bool loadIntoGame, bool startReplay, const std::
     }
     manager.missing[cacheName] = false;
 
-    if (loadIntoGame) {
-        RemoveLiveMapEvents();
-    }
     ResetSaveRecordParts(SaveRecordFor(cacheName));
     SaveRecordFor(cacheName).state.SavePresent = 0;
 
@@ -327,8 +334,10 @@ bool LoadSaveFile(int32_t slot, bool loadIntoGame, bool startReplay, const std::
     }
     uint8_t check = stream.buffer[SaveCheckOffset];
     stream.position = SaveHeaderLength;
+    // A damaged file is moved aside by the name it has on the disk: the cache name's lower case
+    // would miss it wherever a folder above the game has a capital letter.
     ScrambleData(stream.buffer, SaveHeaderLength, stream.size, 3, seeds.data(), 0, nullptr,
-                 cacheName);
+                 name->fullName);
     stream.textsAreUtf8 = stream.buffer[SaveTextsOffset] == SaveTextsAreUtf8;
 
     uint8_t marker = 0;
@@ -346,10 +355,14 @@ bool LoadSaveFile(int32_t slot, bool loadIntoGame, bool startReplay, const std::
         return false;
     }
     interpreterState().interpreterRun.CurrentInterpreter = nullptr;
-    SaveRecord& record = SaveRecordFor(cacheName);
-    ReadSaveBody(record, loadIntoGame, startReplay);
+    // Every mode reads the body into the file's record first, so that a file which fails a check
+    // changes nothing of the running game; game mode reads it into the live game only once it
+    // has passed them all.
+    const int32_t bodyStart = stream.position;
+    const bool databaseCounted = ReadBodyIntoRecord(SaveRecordFor(cacheName));
 
-    if (loadIntoGame && gameData().VariableDatabase.types.empty()) {
+    if (loadIntoGame && databaseCounted &&
+        SaveRecordFor(cacheName).variableDatabase.types.empty()) {
         EndWithoutVariableDatabase();
         return false;
     }
@@ -374,18 +387,26 @@ bool LoadSaveFile(int32_t slot, bool loadIntoGame, bool startReplay, const std::
     manager.loaded[cacheName] = true;
     if (seeds != std::array<uint8_t, 3>{}) {
         ScrambleData(stream.buffer, SaveHeaderLength, stream.position, 0, nullptr, 3, &check,
-                     cacheName);
+                     name->fullName);
     }
-    ReleaseStream();
 
     if (startReplay) {
+        ReleaseStream();
         shellState().appState.GameState = 0;
         shellState().ReplayPlaying = true;
         shellState().ReplayEnded = false;
         shellState().inputReplay = loadedRecord.replay;
     } else if (loadIntoGame) {
-        runningGame().activeGameState.LastSaveSlot = slot;
+        // The record has served its checks; the cache is emptied before the live game is read,
+        // so that the saved game is not held twice.
         ClearSaveCache();
+        RemoveLiveMapEvents();
+        stream.position = bodyStart;
+        ReadBodyIntoLiveGame();
+        ReleaseStream();
+        runningGame().activeGameState.LastSaveSlot = slot;
+    } else {
+        ReleaseStream();
     }
     return true;
 }

@@ -1,10 +1,10 @@
 #pragma once
 // The one reader of save files. It reads the whole file into the save stream, descrambles it,
 // checks its markers, the game it belongs to and its format version, and reads the body into the
-// file's cached record (cache and replay modes) or into the live game (game mode). Damaged files
-// are moved aside under ".broken", files of another game or a newer format under ".anotherGame"
-// (one "x" more while the name is taken), and reported; the running game keeps its state, except
-// in game mode once the body is being read into it. Main thread only.
+// file's cached record; game mode then reads it again into the live game, only once the whole
+// file has passed its checks. Damaged files are moved aside under ".broken", files of another
+// game or a newer format under ".anotherGame" (one "x" more while the name is taken), and
+// reported; a file that fails leaves the running game as it was. Main thread only.
 
 #include "save/save_record.h"
 

@@ -11,9 +11,11 @@
 
 class TempFolder {
 public:
-    TempFolder() {
+    // The prefix names the folder; capital letters in it show what a folder above a game with
+    // such a name does.
+    explicit TempFolder(const std::string& prefix = "zeft-data-") {
         std::string pattern =
-            (std::filesystem::temp_directory_path() / "zeft-data-XXXXXX").string();
+            (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
         if (::mkdtemp(pattern.data()) == nullptr) {
             throw std::runtime_error("cannot create a temporary folder");
         }

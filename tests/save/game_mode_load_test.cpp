@@ -1,8 +1,9 @@
-// Loading a save into the live game: what goes before the file is checked, the save that holds
-// no Variable database, which ends the game, and loads that the game's own events make.
+// Loading a save into the live game: a file that fails its checks changes nothing of it, the save
+// that holds no Variable database ends the game, and loads that the game's own events make.
 
 #include "app/loaded_game_scene.h"
 #include "commands/commands.h"
+#include "data/data_file_reader.h"
 #include "data/database_builders.h"
 #include "data/database_files.h"
 #include "game/active_game_state.h"
@@ -14,6 +15,7 @@
 #include "picture/screen_effects.h"
 #include "picture/screen_transition.h"
 #include "platform/renderer_fixture.h"
+#include "save/save_writer.h"
 #include "save/upcalls.h"
 #include "save_fixture.h"
 #include "shell/main_window.h"
@@ -26,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -45,6 +48,8 @@ Database DatabaseWith(size_t types, size_t type, size_t records) {
 
 class GameModeLoadTest : public SaveTest {
 protected:
+    using SaveTest::SaveTest;
+
     void SetUp() override {
         SaveTest::SetUp();
         const std::filesystem::path data = folder.Path() / "Data";
@@ -74,28 +79,30 @@ TEST_F(GameModeLoadTest, SaveWithoutVariableDatabaseEndsTheGame) {
     EXPECT_TRUE(saveStream().buffer.empty());
 }
 
-TEST_F(GameModeLoadTest, MapEventsGoBeforeTheFileIsChecked) {
+// A file refused at its start leaves the running game whole: its map events and its variables.
+TEST_F(GameModeLoadTest, AFileOfAnotherGameLeavesTheMapEvents) {
     ctx().gameMap.events.resize(3);
     ctx().variableStore.variableGroups[0][10] = 8;
     PutSave(2, Body({.normalVariable10 = 4}, "Another"));
     EXPECT_FALSE(LoadSaveFileForTest(2, true, false));
-    EXPECT_TRUE(ctx().gameMap.events.empty());
-    EXPECT_EQ(ctx().variableStore.variableGroups[0][10], 8) << "the rest waits for the check";
+    EXPECT_EQ(ctx().gameMap.events.size(), 3u);
+    EXPECT_EQ(ctx().variableStore.variableGroups[0][10], 8);
     EXPECT_FALSE(ctx().appState.SceneRefreshPending);
     EXPECT_EQ(shutdowns, 0);
 }
 
-// The map events and parallel common events go with their running contexts taken down, so the
-// windows let go of a context that waited in them before it is gone.
+// The map events and parallel common events that a load replaces go with their running contexts
+// taken down, so the windows let go of a context that waited in them before it is gone.
 TEST_F(GameModeLoadTest, MapEventContextsAreTakenDownBeforeTheyGo) {
+    ctx().VariableDatabase = DatabaseWith(1, 0, 1);
+    ASSERT_TRUE(SaveGame(2, "Save/SaveData"));
     ctx().gameMap.events.resize(1);
     EventInterpreter& eventContext = ctx().gameMap.events[0].parallelInterpreters.emplace_back();
     ParallelCommonEntry& entry = ctx().gameMap.parallelCommonEvents.emplace_back();
     EventInterpreter& commonContext = entry.contexts.emplace_back();
     ctx().messages.message.MessageWaiter = &eventContext;
     ctx().messages.choices.ChoiceWaiter = &commonContext;
-    PutSave(2, Body({}, "Another"));
-    EXPECT_FALSE(LoadSaveFileForTest(2, true, false));
+    EXPECT_TRUE(LoadSaveFileForTest(2, true, false)) << ctx().appState.ErrorText;
     EXPECT_TRUE(ctx().gameMap.events.empty());
     EXPECT_TRUE(ctx().gameMap.parallelCommonEvents.empty());
     EXPECT_EQ(ctx().messages.message.MessageWaiter, nullptr);
@@ -107,6 +114,8 @@ TEST_F(GameModeLoadTest, MapEventContextsAreTakenDownBeforeTheyGo) {
 // all empty and loads slot 1. The load ends the frame; the scene refresh then closes both windows.
 class LoadFromEventsTest : public GameModeLoadTest {
 protected:
+    using GameModeLoadTest::GameModeLoadTest;
+
     static constexpr uint8_t kAutorunAlways = 0x11; // autorun while normal variable 0 >= 0
     static constexpr int32_t kSaveLoad = 220;
     static constexpr int32_t kCall = 210;
@@ -158,13 +167,16 @@ protected:
     }
 
     void StartGame(std::vector<EventCommand> first, std::vector<EventCommand> second) {
-        ctx().commonEventList = CommonEventList(2);
-        for (int32_t i = 0; i < 2; ++i) {
-            ctx().commonEventList[static_cast<size_t>(i)].id = i;
+        StartGameWith({std::move(first), std::move(second)}, kAutorunAlways);
+    }
+    // Common event 0 starts by itself with the given trigger; the others wait to be called.
+    void StartGameWith(std::vector<std::vector<EventCommand>> lists, uint8_t firstTrigger) {
+        ctx().commonEventList = CommonEventList(lists.size());
+        for (size_t i = 0; i < lists.size(); ++i) {
+            ctx().commonEventList[i].id = static_cast<int32_t>(i);
+            ctx().commonEventList[i].commands = Ended(std::move(lists[i]));
         }
-        ctx().commonEventList[0].trigger = kAutorunAlways;
-        ctx().commonEventList[0].commands = Ended(std::move(first));
-        ctx().commonEventList[1].commands = Ended(std::move(second));
+        ctx().commonEventList[0].trigger = firstTrigger;
         SetupEventInterpreter(0, true, ctx().MainInterpreter);
     }
 
@@ -244,6 +256,193 @@ TEST_F(LoadFromEventsTest, AMissingDatabaseReadBeforeALoadInACalledEventIsDroppe
     ASSERT_TRUE(ctx().interpreterRun.GameLoadedThisFrame) << ctx().appState.ErrorText;
     ASSERT_EQ(ctx().appState.GameState, 1);
     EXPECT_EQ(ctx().DatabaseReadErrorFlag, 0);
+}
+
+// A called event shows a message and then choices whose texts are all empty: the message stays
+// up with the called event as its waiter. The load that follows must take that context down with
+// the game it leaves, so that the message's close reaches no freed context.
+TEST_F(LoadFromEventsTest, ALoadTakesDownTheCalledEventThatAMessageWaitsFor) {
+    constexpr int32_t kMessage = 101;
+    StartGame({Command({kSaveLoad, 0, 1}), Command({kCall, 500001, 0})},
+              {Command({kMessage}, 0, {"hello"}), EmptyChoices(), Command({kSaveLoad, 1, 1})});
+    RunMainContext();
+    ASSERT_TRUE(ctx().interpreterRun.GameLoadedThisFrame) << ctx().appState.ErrorText;
+    EXPECT_EQ(ctx().messages.message.MessageWaiter, nullptr);
+    // What the scene refresh does.
+    CloseChoiceWindow();
+    CloseMessageWindow();
+    EXPECT_TRUE(ctx().messages.message.MessageText.empty());
+}
+
+// Saves of this game damaged after they were written, loaded by the game's own events from every
+// kind of context. Each fails its checks before anything of the running game changes: the events
+// go on as after a missing file, the map's events and parallel common events stay and run, and
+// the file is moved aside with its report shown.
+struct SaveDamage {
+    const char* what;
+    void (*apply)(Bytes& file); // null: the save of another game
+    const char* movedTo;
+    const char* report;
+};
+const SaveDamage kSaveDamages[] = {
+    {"CutTo60Percent", [](Bytes& file) { file.resize(file.size() * 6 / 10); }, ".broken",
+     "Save data is corrupted"},
+    // The end marker is scrambled as the body is: one bit flipped turns 0x19 into 0x18.
+    {"EndMarker0x18", [](Bytes& file) { file.back() ^= 0x01; }, ".broken",
+     "Save data is corrupted"},
+    {"250BytesAppended", [](Bytes& file) { file.insert(file.end(), 250, 0); }, ".broken",
+     "Save data is corrupted"},
+    {"AnotherGames", nullptr, ".anotherGame", "different game"},
+};
+
+enum class LoadPlace { MainContext, CalledEvent, TwoCallsDeep, MapEventPage };
+
+class DamagedLoadFromEventsTest
+    : public LoadFromEventsTest,
+      public ::testing::WithParamInterface<std::tuple<size_t, LoadPlace>> {
+protected:
+    static constexpr uint8_t kAutorunWhileV0IsZero = 0x21;
+    static constexpr uint8_t kParallelAlways = 0x03;
+    static constexpr int32_t kAdd = 1 << 8;
+
+    static EventCommand Set(int32_t variable, int32_t value) {
+        return Command({kVariableOperation, 2000000 + variable, value, 0, 0});
+    }
+    static EventCommand Load() { return Command({kSaveLoad, 1, 1}); }
+    static int32_t Variable(int32_t n) { return GetVariable(ctx().variableStore, 2000000 + n); }
+
+    // Common event 0 starts by itself once; the load sits where the place says, followed by
+    // "variable 5 = 9", and the caller goes on with "variable 6 = 8". Common event 2 runs in
+    // parallel, adding 1 to variable 7.
+    void StartGameLoadingFrom(LoadPlace place) {
+        const EventCommand counter = Command({kVariableOperation, 2000007, 1, 0, kAdd});
+        const std::vector<EventCommand> loads = {Load(), Set(5, 9)};
+        const std::vector<EventCommand> callerGoesOn = {Set(6, 8), Set(0, 1)};
+        auto calling = [&](int32_t callee) {
+            std::vector<EventCommand> list = {Command({kCall, callee, 0})};
+            list.insert(list.end(), callerGoesOn.begin(), callerGoesOn.end());
+            return list;
+        };
+        switch (place) {
+        case LoadPlace::MainContext:
+            StartGameWith({{Load(), Set(5, 9), Set(6, 8), Set(0, 1)}, {}, {counter}},
+                          kAutorunWhileV0IsZero);
+            break;
+        case LoadPlace::CalledEvent:
+            StartGameWith({calling(500001), loads, {counter}}, kAutorunWhileV0IsZero);
+            break;
+        case LoadPlace::TwoCallsDeep:
+            StartGameWith({calling(500001), {Command({kCall, 500003, 0})}, {counter}, loads},
+                          kAutorunWhileV0IsZero);
+            break;
+        case LoadPlace::MapEventPage:
+            StartGameWith({calling(0), {}, {counter}}, kAutorunWhileV0IsZero);
+            break;
+        }
+        ctx().commonEventList[2].trigger = kParallelAlways;
+    }
+
+    // A game with variable 3 at 1, saved to slot 1; then the running game moves on: variable 3 is
+    // 77, the map holds two events, and common event 2 runs in parallel.
+    void SaveThenPlayOn(LoadPlace place) {
+        SetVariable(ctx().variableStore, 2000003, 1);
+        ASSERT_TRUE(SaveGame(1, "Save/SaveData"));
+        SetVariable(ctx().variableStore, 2000003, 77);
+        ctx().gameMap.events.resize(2);
+        ctx().gameMap.events[1].characterId = 1;
+        ctx().gameMap.parallelCommonEvents.emplace_back().commonEventId = 2;
+        RefreshParallelCommonEvent(ctx().gameMap.parallelCommonEvents.back());
+        if (place == LoadPlace::MapEventPage) {
+            // Map event 0's page 0 holds the load.
+            MapEventData data;
+            data.id = 0;
+            data.pages = {EventPage()};
+            data.pages[0].commands = Ended({Load(), Set(5, 9)});
+            ctx().gameMap.data.events = {data};
+            ctx().gameMap.events[0].definition = data;
+        }
+    }
+};
+
+TEST_P(DamagedLoadFromEventsTest, AFileThatFailsItsChecksChangesNothingOfTheRunningGame) {
+    const SaveDamage& damage = kSaveDamages[std::get<0>(GetParam())];
+    const LoadPlace place = std::get<1>(GetParam());
+    StartGameLoadingFrom(place);
+    if (damage.apply == nullptr) {
+        ctx().basicSettings.texts[0] = "Another";
+    }
+    SaveThenPlayOn(place);
+    ctx().basicSettings.texts[0] = SaveTestTitle;
+    if (damage.apply != nullptr) {
+        Bytes file = ReadBytes(SlotPath(1));
+        damage.apply(file);
+        writer::WriteFileBytes(SlotPath(1), file);
+    }
+
+    RunMainContext();
+    RunParallelCommonEvent(ctx().gameMap.parallelCommonEvents.at(0));
+
+    EXPECT_EQ(Variable(5), 9) << "the event goes on after the load";
+    EXPECT_EQ(Variable(6), 8);
+    EXPECT_EQ(Variable(3), 77) << "the running game stays";
+    EXPECT_EQ(Variable(7), 1) << "the parallel common event runs on";
+    EXPECT_EQ(ctx().gameMap.events.size(), 2u);
+    EXPECT_FALSE(ctx().interpreterRun.GameLoadedThisFrame);
+    EXPECT_FALSE(ctx().appState.SceneRefreshPending);
+    EXPECT_EQ(ctx().appState.GameState, 1);
+    EXPECT_NE(ctx().appState.ErrorText.find(damage.report), std::string::npos)
+        << ctx().appState.ErrorText;
+    EXPECT_FALSE(std::filesystem::exists(SlotPath(1)));
+    EXPECT_TRUE(std::filesystem::exists(SlotPath(1).string() + damage.movedTo));
+}
+
+std::string
+DamageAndPlaceName(const ::testing::TestParamInfo<DamagedLoadFromEventsTest::ParamType>& info) {
+    constexpr const char* places[] = {"FromTheMainContext", "FromACalledEvent", "TwoCallsDeep",
+                                      "FromAMapEventsPage"};
+    return std::string(kSaveDamages[std::get<0>(info.param)].what) +
+           places[static_cast<size_t>(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryDamageFromEveryPlace, DamagedLoadFromEventsTest,
+    ::testing::Combine(::testing::Range<size_t>(0, std::size(kSaveDamages)),
+                       ::testing::Values(LoadPlace::MainContext, LoadPlace::CalledEvent,
+                                         LoadPlace::TwoCallsDeep, LoadPlace::MapEventPage)),
+    DamageAndPlaceName);
+
+// The game lies below a folder whose name has capital letters, where the save's lower-case cache
+// name finds no file.
+class SumCheckUnderACapitalFolderTest : public LoadFromEventsTest {
+protected:
+    SumCheckUnderACapitalFolderTest() : LoadFromEventsTest("Zeft-Game-") {}
+};
+
+// One bit flipped in the scrambled body (in the value of variable 3) fails only the sum check. The
+// game ends, as for any tampered data file, but only after the player was told which file it was,
+// and that file is moved aside by its own name, so that the next start does not load it again.
+TEST_F(SumCheckUnderACapitalFolderTest, AFailedSumCheckIsReportedAndMovesTheSaveAside) {
+    constexpr int32_t kMarkedValue = 0x11223344;
+    SetVariable(ctx().variableStore, 2000003, kMarkedValue);
+    ASSERT_TRUE(SaveGame(1, "Save/SaveData"));
+    Bytes file = ReadBytes(SlotPath(1));
+    Bytes plain = file;
+    std::array<uint8_t, 3> seeds{};
+    for (size_t i = 0; i < seeds.size(); ++i) {
+        seeds[i] = file[static_cast<size_t>(SaveSeedOffsets[i])];
+    }
+    ScrambleData(plain, SaveHeaderLength, static_cast<int32_t>(plain.size()), 3, seeds.data(), 0,
+                 nullptr, "");
+    const Bytes marked = {0x44, 0x33, 0x22, 0x11};
+    const auto at = std::search(plain.begin(), plain.end(), marked.begin(), marked.end());
+    ASSERT_NE(at, plain.end());
+    file[static_cast<size_t>(at - plain.begin())] ^= 0x01;
+    writer::WriteFileBytes(SlotPath(1), file);
+    StartGame({Command({kSaveLoad, 1, 1})}, {});
+
+    EXPECT_EXIT(RunMainContext(), ::testing::ExitedWithCode(1), "Save/SaveData01\\.sav");
+    EXPECT_FALSE(std::filesystem::exists(SlotPath(1)));
+    EXPECT_TRUE(std::filesystem::exists(SlotPath(1).string() + ".broken"));
 }
 
 } // namespace

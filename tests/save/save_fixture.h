@@ -41,6 +41,9 @@ struct SaveFixtureBody {
 
 class SaveTest : public ::testing::Test {
 protected:
+    SaveTest() = default;
+    explicit SaveTest(const std::string& folderPrefix) : folder(folderPrefix) {}
+
     void SetUp() override {
         ResetContext();
         ctx().shell.ExecutableFolder = folder.WithSlash();
