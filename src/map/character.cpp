@@ -32,6 +32,11 @@ int32_t TileSize() {
     return shellState().shell.TileSize;
 }
 
+// a + b x factor with the wrap-around of 32 bits: a damaged save may hold any cell or offset.
+int32_t WrappingAdd(int32_t a, int32_t b, uint32_t factor) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b) * factor);
+}
+
 int32_t FrameStep() {
     return shellState().shell.FrameStep;
 }
@@ -152,7 +157,8 @@ Game_Character::Game_Character() {
 }
 
 int32_t Game_Character::PreciseOf(int32_t cell, int32_t offset) {
-    return (cell * TileSize() + offset * 2) * 2;
+    const auto unit = static_cast<uint32_t>(TileSize()) * 2;
+    return WrappingAdd(WrappingAdd(0, cell, unit), offset, 4);
 }
 
 void Game_Character::ApplyCharacterSettings() {
@@ -206,8 +212,8 @@ bool Game_Character::SetOverlayGraphic(const std::string& fileName, int32_t slot
 }
 
 bool Game_Character::UpdateMovingFlag() {
-    const int32_t unit = TileSize() * 2;
-    moving = (preciseX - 4 * offsetX != cellX * unit) || (preciseY - 4 * offsetY != cellY * unit);
+    // In the same wrap-around as the save reader places a character on its cell.
+    moving = preciseX != PreciseOf(cellX, offsetX) || preciseY != PreciseOf(cellY, offsetY);
     return moving != 0;
 }
 

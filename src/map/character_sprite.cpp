@@ -61,27 +61,44 @@ std::array<int32_t, 3> Channels(int32_t packed) {
     return {(packed >> 16) & 0xFF, (packed >> 8) & 0xFF, packed & 0xFF};
 }
 
-// The colour change of flash and blink per channel, or nothing when neither runs.
+// Events set the flash and blink counters to any value: their arithmetic wraps as the game's
+// integers do.
+int32_t WrappingProduct(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
+
+int32_t WrappingDifference(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+
+} // namespace
+
 std::optional<std::array<int32_t, 3>> ColourEffect(const Game_Character& c) {
     if (c.flashLeft <= 0 && c.blinkPeriod <= 0) {
         return std::nullopt;
     }
-    const int32_t f = c.flashLeft * 1000 / std::max(c.flashDuration, 1);
+    const int32_t f = WrappingProduct(c.flashLeft, 1000) / std::max(c.flashDuration, 1);
     int32_t b = f;
     if (c.blinkMode == 0) {
-        b = std::abs(c.blinkCounter - c.blinkPeriod) * 1000 / std::max(c.blinkPeriod, 1);
+        const int32_t difference = WrappingDifference(c.blinkCounter, c.blinkPeriod);
+        const int32_t distance = difference < 0 ? WrappingDifference(0, difference) : difference;
+        b = WrappingProduct(distance, 1000) / std::max(c.blinkPeriod, 1);
     } else if (c.blinkMode == 1) {
-        b = (c.blinkPeriod - c.blinkCounter) * 1000 / std::max(c.blinkPeriod, 1);
+        b = WrappingProduct(WrappingDifference(c.blinkPeriod, c.blinkCounter), 1000) /
+            std::max(c.blinkPeriod, 1);
     }
     const auto blink = Channels(c.blinkColour);
     const auto flash = Channels(c.flashColour);
     std::array<int32_t, 3> effect{};
     for (size_t i = 0; i < 3; ++i) {
-        const double flashPart = std::trunc((flash[i] - 100) * f / 1000 * 2.55);
-        effect[i] = static_cast<int32_t>(((blink[i] - 100) * b / 1000) * 2.55 + flashPart);
+        const double flashPart = std::trunc(WrappingProduct(flash[i] - 100, f) / 1000 * 2.55);
+        effect[i] =
+            static_cast<int32_t>(WrappingProduct(blink[i] - 100, b) / 1000 * 2.55 + flashPart);
     }
     return effect;
 }
+
+namespace {
 
 // The kit blend of a character's blend mode; nothing for modes that leave the blend as it is.
 std::optional<platform::BlendMode> KitBlend(int32_t blendMode, bool plain) {

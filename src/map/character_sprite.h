@@ -11,7 +11,9 @@
 #include "map/character.h"
 #include "map/map_draw_values.h"
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,10 @@ struct SpriteCellInput {
 };
 // The cell (1 = the first of the sheet, row by row) of the input.
 int32_t ChipSheetCell(const SpriteCellInput& input);
+
+// The brightness change of flash and blink on red, green and blue (negative darkens), or nothing
+// when neither runs. Counters of any size give a result: their arithmetic wraps at 32 bits.
+std::optional<std::array<int32_t, 3>> ColourEffect(const Game_Character& c);
 
 class CharacterSprite {
 public:

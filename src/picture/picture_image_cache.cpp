@@ -224,8 +224,10 @@ void RemakeFilteredImage(Picture& picture) {
 
 int32_t PictureMovieKitVolume(int32_t volume, int32_t musicVolume) {
     const int64_t heard = static_cast<int64_t>(volume) * musicVolume / 100;
-    const int64_t quiet = 100 - heard;
-    return static_cast<int32_t>(10000 - quiet * quiet * quiet / 100);
+    // Events and saves may give any volume: the cube wraps instead of overflowing.
+    const auto quiet = static_cast<uint64_t>(100 - heard);
+    const auto cube = static_cast<int64_t>(quiet * quiet * quiet);
+    return static_cast<int32_t>(10000 - cube / 100);
 }
 
 bool LoadPictureImage(Picture& picture, int32_t divisionsX, int32_t divisionsY,

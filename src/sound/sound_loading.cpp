@@ -69,9 +69,14 @@ void Report(const char16_t* message, const std::string& detail, bool withLocatio
                 withLocation ? FormatEventLocation() : std::string());
 }
 
+// Every record of the BGM list has its flag, however far the list has grown.
 int32_t& MidiFlag(int32_t id) {
     static int32_t outside = 0;
-    std::vector<int32_t>& flags = soundState().soundManager.bgmMidiFlags;
+    SoundManager& manager = soundState().soundManager;
+    if (id >= 0 && id < SoundListCount(ChannelBgm)) {
+        GrowMidiFlagsWithBgmList(manager);
+    }
+    std::vector<int32_t>& flags = manager.bgmMidiFlags;
     if (id < 0 || static_cast<size_t>(id) >= flags.size()) {
         outside = 0;
         return outside;

@@ -10,9 +10,12 @@
 namespace {
 
 // The BGM list's records with their spares, + 20; 19 when the type is missing.
+size_t MidiFlagCount() {
+    return static_cast<size_t>(std::max(GetDataCount(gameData().SystemDatabase, 1) + 20, 0));
+}
+
 void SizeMidiFlags(SoundManager& manager) {
-    const int32_t count = GetDataCount(gameData().SystemDatabase, 1) + 20;
-    manager.bgmMidiFlags.assign(static_cast<size_t>(std::max(count, 0)), 0);
+    manager.bgmMidiFlags.assign(MidiFlagCount(), 0);
 }
 
 } // namespace
@@ -21,6 +24,12 @@ int32_t SoundManager::InitSoundTables() {
     SizeMidiFlags(*this);
     volumeScale = 2.5;
     return 1;
+}
+
+void GrowMidiFlagsWithBgmList(SoundManager& manager) {
+    if (manager.bgmMidiFlags.size() < MidiFlagCount()) {
+        manager.bgmMidiFlags.resize(MidiFlagCount(), 0);
+    }
 }
 
 int32_t ResetSoundTables() {

@@ -61,6 +61,9 @@ struct SoundManager {
     int32_t InitSoundTables();
 };
 
+// Lengthens bgmMidiFlags, zeros added, to the BGM list's record count + 20 when the list has grown
+// past them (a play by file name adds a record after a run of loads); never shortens them.
+void GrowMidiFlagsWithBgmList(SoundManager& manager);
 // Deletes every cached sound and brings the manager back to its construction values (the MIDI
 // fade flag, fade-from volumes, MIDI music id and volume scale stay); returns 1.
 int32_t ResetSoundTables();

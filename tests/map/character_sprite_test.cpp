@@ -218,6 +218,42 @@ TEST_F(CharacterSpriteTest, FlashAddsItsColourAndBlinkDarkens) {
     EXPECT_EQ(DrawHero().At(40, 40), cell);
 }
 
+// Flash red 200 and blink (100, 50, 160), both stored + 100. Counters of 3,000,000 frames from
+// the effect command take 3,000,000,000 past 32 bits: it wraps, and the factor becomes -431.
+TEST_F(CharacterSpriteTest, ColourEffectOfFlashAndBlinkWrapsForAnyCounter) {
+    struct Case {
+        const char* name;
+        int32_t flashLeft;
+        int32_t flashDuration;
+        int32_t blinkPeriod;
+        int32_t blinkCounter;
+        int32_t blinkMode;
+        std::array<int32_t, 3> effect;
+    };
+    const Case cases[] = {
+        {"flash at its first frame", 10, 10, 0, 0, 0, {254, 0, 0}},
+        {"flash of 3,000,000 frames at its first frame", 3000000, 3000000, 0, 0, 0, {-109, 0, 0}},
+        {"blink mode 0 at counter 0 of period 10", 0, 0, 10, 0, 0, {0, -127, 153}},
+        {"blink mode 0 at counter 0 of period 3,000,000", 0, 0, 3000000, 0, 0, {0, 53, -63}},
+        {"blink mode 1 at counter 5 of period 10", 0, 0, 10, 5, 1, {0, -63, 76}},
+        {"blink mode 1 at counter 0 of period 3,000,000", 0, 0, 3000000, 0, 1, {0, 53, -63}},
+    };
+    Game_Character& c = Hero();
+    c.flashColour = (200 << 16) | (100 << 8) | 100;
+    c.blinkColour = (100 << 16) | (50 << 8) | 160;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        c.flashLeft = k.flashLeft;
+        c.flashDuration = k.flashDuration;
+        c.blinkPeriod = k.blinkPeriod;
+        c.blinkCounter = k.blinkCounter;
+        c.blinkMode = k.blinkMode;
+        const auto effect = ColourEffect(c);
+        ASSERT_TRUE(effect.has_value());
+        EXPECT_EQ(*effect, k.effect);
+    }
+}
+
 TEST_F(CharacterSpriteTest, ZoomScalesAboutTheZoomCentre) {
     Map().zoom.currentPercent = 200;
     Map().zoom.currentX = 40;

@@ -343,6 +343,42 @@ TEST_F(CharacterTest, PlacingOffTheMapIsReportedAndClamped) {
     EXPECT_EQ(Reports(), 1u);
 }
 
+// Moving while the drawn position is not the cell's own, cell x tileSize x 2 + 4 x offset quarter
+// pixels. A damaged save may hold a cell whose position passes 32 bits: the save reader places
+// the character there in wrap-around, and it stands.
+TEST_F(CharacterTest, TheMovingFlagComparesWithTheCellsPositionInWrapAround) {
+    ctx().shell.TileSize = 32;
+    struct Case {
+        const char* name;
+        int32_t cell;
+        int32_t offset;
+        int32_t precise;
+        bool moving;
+    };
+    const Case cases[] = {
+        {"on cell 3 with offset 2", 3, 2, 3 * 64 + 4 * 2, false},
+        {"a quarter pixel short of it", 3, 2, 3 * 64 + 4 * 2 - 1, true},
+        {"cell 33,554,688: 2,147,500,032 wraps", 33554688, 0, 2147500032 - (int64_t{1} << 32),
+         false},
+        {"cell 33,554,688 drawn at 0", 33554688, 0, 0, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Game_Character c;
+        c.cellY = 1;
+        c.preciseY = 64;
+        c.cellX = k.cell;
+        c.offsetX = k.offset;
+        c.preciseX = k.precise;
+        EXPECT_EQ(c.UpdateMovingFlag(), k.moving);
+        // The same on the other axis.
+        std::swap(c.cellX, c.cellY);
+        std::swap(c.offsetX, c.offsetY);
+        std::swap(c.preciseX, c.preciseY);
+        EXPECT_EQ(c.UpdateMovingFlag(), k.moving);
+    }
+}
+
 TEST_F(CharacterTest, EndlessShakeKeepsAlternating) {
     Game_Character c;
     c.shakeAmplitudeX = 4;

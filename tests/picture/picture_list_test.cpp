@@ -284,10 +284,23 @@ TEST_F(PictureListUpdateTest, TheMapCaptureOutlivesThePicturesThatShowedIt) {
     EXPECT_EQ(PixelOf(Find(2)->image, 5, 5), Rgb(40, 80, 120));
 }
 
+// 10000 - (100 - heard)^3 / 100. An event or a save may give any volume: at 3,000,000 % the cube,
+// -2,999,900^3, wraps in 64 bits and the result in 32.
 TEST(PictureMovieVolumeTest, CubicCurveOfTheHeardPercent) {
-    EXPECT_EQ(PictureMovieKitVolume(100, 100), 10000);
-    EXPECT_EQ(PictureMovieKitVolume(50, 100), 8750);
-    EXPECT_EQ(PictureMovieKitVolume(0, 100), 0);
+    struct Case {
+        int32_t volume;
+        int32_t music;
+        int32_t kit;
+    };
+    const Case cases[] = {
+        {100, 100, 10000},
+        {50, 100, 8750},
+        {0, 100, 0},
+        {3000000, 100, -1680561757},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PictureMovieKitVolume(c.volume, c.music), c.kit) << c.volume;
+    }
 }
 
 } // namespace

@@ -196,6 +196,37 @@ TEST_F(SavedMusicTest, AFileNamedAfterALoadPlaysWhenTheLastSpareEntryWasNext) {
     EXPECT_EQ(ctx().spareSoundCursors[0], 1) << "the next play by name takes the second spare";
 }
 
+// Every load that restores music played by file name counts as one more play by name, so after a
+// long run of loads the next file named takes a record far past the spare entries. A MIDI file
+// named then still goes to the MIDI player, not to the sampled-sound loader.
+TEST_F(SavedMusicTest, AMidiFileNamedAfterManyLoadsPlaysThroughTheMidiPlayer) {
+    WriteFile("song.ogg", SoundBytes());
+    PlayChannelSound(ChannelBgm, PlaySoundFile(ChannelBgm, 0, 0, 100, 100, 0, "song.ogg"), 0, 0, 0);
+    Frames(2);
+    SoundServices services;
+    for (int load = 0; load < 50; ++load) {
+        LoadElement(SavedElement());
+        RestoreSavedSounds(services, 20);
+    }
+    const SavedSoundState& sound = ctx().activeGameState.Sound;
+    ASSERT_EQ(sound.bgmFileName, "song.ogg");
+    ASSERT_EQ(ctx().spareSoundCursors[0], 51);
+
+    WriteFile("theme.mid", SoundBytes("MThd-theme"));
+    kit.calls.clear();
+    midi.calls.clear();
+    const int32_t id = PlaySoundFile(ChannelBgm, 0, 0, 100, 100, 0, "theme.mid");
+    PlayChannelSound(ChannelBgm, id, 0, 0, 0);
+    EXPECT_EQ(id, 53) << "the two defined entries + the cursor";
+    EXPECT_EQ(GetDataCount(ctx().SystemDatabase, 1), 54);
+    EXPECT_THAT(midi.calls, Contains(Call("AddSong", 54, 10)));
+    EXPECT_THAT(midi.calls, Contains(Call("Play", 54, 0, 0)));
+    EXPECT_THAT(kit.calls, Not(Contains(testing::StartsWith("LoadSoundFromMemory"))));
+    EXPECT_TRUE(manager().bgmIsMidi);
+    EXPECT_EQ(sound.currentBgmId, 53);
+    EXPECT_EQ(sound.bgmFileName, "theme.mid");
+}
+
 TEST_F(SavedMusicTest, TheLoadedMasterVolumesAreTheOnesInForce) {
     PlayBattleAndSea();
     const std::vector<uint8_t> bytes = SavedElement();
