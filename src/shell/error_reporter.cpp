@@ -217,7 +217,11 @@ void ReportError(bool flushSaves, std::string message, std::string detail, std::
             return;
         }
     }
-    if (WaitForPlayer()) {
+    const bool outerWait = context.ReportWaiting;
+    context.ReportWaiting = true;
+    const bool acknowledged = WaitForPlayer();
+    context.ReportWaiting = outerWait;
+    if (acknowledged) {
         if (const std::optional<int32_t> size = RunningMessageFontSize()) {
             platform::SetDefaultFontSize(*size);
         }

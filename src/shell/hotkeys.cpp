@@ -196,6 +196,12 @@ void HandleHotkeys() {
         ToggleScreenMode();
     }
     if (input.f11New && testPlay && !input.shiftHeld) {
+        state.TestPlayReloadAsked = true;
+    }
+    // The reload takes down the running contexts, and a report may wait inside one of their
+    // commands: there it waits for the frame loop's call.
+    if (state.TestPlayReloadAsked && !state.ReportWaiting) {
+        state.TestPlayReloadAsked = false;
         ReloadTestPlayData();
     }
     if (input.f12New && state.gameIni.F12_Reset != 0) {

@@ -4,5 +4,7 @@
 // installed does nothing.
 
 // Acts on the function keys of the last input sample. Called once per frame after the frame update
-// and by the waits that hold the game (the error reporter's, the screenshot notice's).
+// and by the waits that hold the game (the error reporter's, the screenshot notice's). Inside a
+// report's wait the test-play reload is only asked for: the next call outside one serves it, once
+// the commands that ran have returned.
 void HandleHotkeys();

@@ -55,6 +55,10 @@ struct ShellState {
     double windowFrameScale = 1.0;
     // A Windows key was pressed: the full-screen window is set up again once it is active.
     bool WindowsKeyPending = false;
+    // Set while a report waits for the player, which may be in the middle of an event command.
+    bool ReportWaiting = false;
+    // F11 in test play pressed while a report waited: the reload waits for the frame's hotkeys.
+    bool TestPlayReloadAsked = false;
 };
 
 inline LiveRecord<ShellState> liveShellState;

@@ -6,6 +6,7 @@
 #include "data/common_events.h"
 #include "data/database_access.h"
 #include "data/database_files.h"
+#include "interpreter/event_interpreter.h"
 #include "platform/window/window.h"
 #include "shell/input_replay.h"
 #include "shell/input_state.h"
@@ -71,7 +72,17 @@ void ReloadVariableDatabase(SceneServices services) {
     services.load.LoadDatabaseFiles(variable, VariableDatabaseStem);
 }
 
+// The old game's contexts are taken down before their records are replaced: a text entry that one
+// of them waits in would stay open in the kit and take the new game's typing.
+void TakeDownRunningContexts() {
+    Context& context = ctx();
+    DestroyEventInterpreter(context.MainInterpreter);
+    context.gameMap.RemoveEvents();
+    context.gameMap.RemoveParallelCommonEntries();
+}
+
 void ReplaceStateRecords(SceneServices services) {
+    TakeDownRunningContexts();
     Context& context = ctx();
     context.activeGameState = ActiveGameState();
     context.MainInterpreter = EventInterpreter();

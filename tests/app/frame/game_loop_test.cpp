@@ -7,10 +7,13 @@
 #include "data/temp_folder.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/input/scripted_input_device.h"
+#include "platform/input/scripted_text_entry.h"
 #include "platform/window/window.h"
+#include "shell/hotkeys.h"
 #include "sound/sound_manager.h"
 #include "sound/sound_state.h"
 #include "variables/variable_store.h"
+#include "writer/event_command_writer.h"
 #include "writer/sound_file_writer.h"
 
 #include <filesystem>
@@ -317,6 +320,48 @@ TEST_F(GameLoopTest, AReturnToTheTitleStartsTheSoundValuesOfTheGameAfresh) {
     EXPECT_FALSE(sound.midiPaused);
     EXPECT_EQ(playByName(), 2);
     soundState().kit = &platform::GameMixer();
+}
+
+// F12 while events wait for typed text: the fields they wait in close with the old game, so no
+// typing goes into them and the system's text input is off in the new one.
+TEST_F(GameLoopTest, AReturnToTheTitleClosesTheTextEntriesTheOldGameWaitedIn) {
+    platform::ScriptedTextEntryKit kit;
+    ctx().textEntryKit = &kit;
+    ctx().appState.GameState = 1;
+    SizeVariableStore(ctx().variableStore);
+    // The main context waits in the entry that its string operation opened (code 122: a text entry
+    // into string variable 0).
+    std::vector<EventCommand> list = {writer::Command({122, 3000000, 3, 10}),
+                                      writer::Command({EndOfCommands})};
+    EventInterpreter& main = ctx().MainInterpreter;
+    main.IsMain = true;
+    main.CommandList = &list;
+    RunEventInterpreter(main);
+    const int mainField = main.TextEntry;
+    EXPECT_NE(mainField, 0);
+    EXPECT_EQ(kit.ActiveHandle(), mainField);
+    // A parallel page and a parallel common event wait in fields of their own.
+    const auto waitInField = [&kit](EventInterpreter& context) {
+        context.TextEntry = kit.CreateTextEntry(10, true);
+        return context.TextEntry;
+    };
+    const int pageField =
+        waitInField(ctx().gameMap.events.emplace_back().parallelInterpreters.emplace_back());
+    const int commonField =
+        waitInField(ctx().gameMap.parallelCommonEvents.emplace_back().contexts.emplace_back());
+
+    ctx().gameIni.F12_Reset = 1;
+    ctx().input.f12New = true;
+    HandleHotkeys();
+    EXPECT_EQ(ctx().appState.GameState, 0);
+    bool databasesLoaded = false;
+    EXPECT_TRUE(ResetPass(*scene, databasesLoaded));
+    for (const int field : {mainField, pageField, commonField}) {
+        EXPECT_EQ(kit.Field(field), nullptr) << field;
+    }
+    EXPECT_EQ(kit.ActiveHandle(), 0);
+    EXPECT_FALSE(kit.textInputOn);
+    ctx().textEntryKit = nullptr;
 }
 
 int32_t StateScript(MapScene& scene);

@@ -4,6 +4,8 @@
 #include "app/context.h"
 #include "data/database_files.h"
 #include "map/map_test.h"
+#include "normal_variables.h"
+#include "shell/error_reporter.h"
 #include "shell/hotkeys.h"
 #include "writer/common_event_writer.h"
 #include "writer/database_writer.h"
@@ -123,6 +125,65 @@ TEST_F(TestPlayReloadTest, TheParallelCommonContextsAreTakenDownBeforeTheyGo) {
     EXPECT_EQ(ctx().appState.GameState, 1) << ErrorLog();
     EXPECT_EQ(ctx().messages.message.MessageWaiter, nullptr);
     EXPECT_EQ(ctx().messages.choices.ChoiceWaiter, nullptr);
+}
+
+// F11 pressed while a report waits inside a command of a called event: the reload would take the
+// callee down under its running command, so it waits for the frame's own hotkeys and comes once.
+TEST_F(TestPlayReloadTest, F11DuringAReportInACalledEventReloadsOnceTheCommandsHaveReturned) {
+    Context& c = ctx();
+    c.shell.TestPlayMode = true;
+    for (CommonEvent& event : c.commonEventList) {
+        event.commands = CommandList({});
+    }
+    // Common event 1 reads data 5 of User DB type 0, which does not exist (a report from the
+    // reader, then one from the run loop), and goes on to set V1; common event 2 calls it, then
+    // sets V3.
+    c.commonEventList[1].commands =
+        CommandList({Command(121, {V0, 1000000000 + 5 * 100, 0, 0}), Command(121, {V1, 1, 0, 0})});
+    c.commonEventList[2].commands =
+        CommandList({Command(210, {500001, 0}), Command(121, {V3, 1, 0, 0})});
+    // Panorama item -2: the map leaves the panorama as the reload sets it.
+    NumberCell(c.SystemDatabase, 0, kMap, 3) = -2;
+    MapData map = EmptyMap(20, 15);
+    LoadMap(kMap, map);
+    WriteEditedFiles();
+    // The map on disk has been edited since: an event was added.
+    map.events.push_back(EventAt(1, 1, 1));
+    WriteMap(kMap, map);
+    c.activeGameState.parallax.PanoramaNumber = 3;
+
+    // The main context calls common event 2, then sets V2.
+    std::vector<EventCommand> list =
+        CommandList({Command(210, {500002, 0}), Command(121, {V2, 1, 0, 0})});
+    EventInterpreter& main = c.MainInterpreter;
+    main.IsMain = true;
+    main.MapId = kMap;
+    main.CommandList = &list;
+    SetErrorWaitHooks({.updateInput =
+                           [] {
+                               ctx().input = InputState();
+                               ctx().input.f11New = true;
+                               ctx().input.f11Held = true;
+                           },
+                       .handleHotkeys = {}});
+    RunEventInterpreter(main);
+    EXPECT_EQ(Reports(), 2u) << ErrorLog();
+    EXPECT_EQ(Var(V1), 1) << "the called event goes on after its report";
+    EXPECT_EQ(Var(V3), 1) << "and so do its callers";
+    EXPECT_EQ(Var(V2), 1);
+    EXPECT_EQ(Map().events.size(), 0u) << "nothing is reloaded while the commands run";
+
+    // The frame loop's hotkeys, on the next input sample.
+    c.input = InputState();
+    HandleHotkeys();
+    EXPECT_EQ(c.appState.GameState, 1) << ErrorLog();
+    EXPECT_EQ(Map().events.size(), 1u);
+    EXPECT_EQ(c.activeGameState.parallax.PanoramaNumber, -1);
+    EXPECT_TRUE(c.appState.SceneRefreshPending);
+    // Asked by both reports, served once.
+    c.activeGameState.parallax.PanoramaNumber = 3;
+    HandleHotkeys();
+    EXPECT_EQ(c.activeGameState.parallax.PanoramaNumber, 3);
 }
 
 TEST_F(TestPlayReloadTest, BeforeTheFirstMapOnlyTheDataIsReadAgain) {
