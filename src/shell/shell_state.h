@@ -55,6 +55,9 @@ struct ShellState {
     double windowFrameScale = 1.0;
     // A Windows key was pressed: the full-screen window is set up again once it is active.
     bool WindowsKeyPending = false;
+    // Set with GameState -1 when the run ends for game data that it could not read (and has
+    // reported): the process then ends as a failure.
+    bool RunFailed = false;
 };
 
 inline LiveRecord<ShellState> liveShellState;
