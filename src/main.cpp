@@ -7,6 +7,6 @@
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    // A start-up that failed has said why; it still ends in order, but as a failure.
+    // A start-up or a run that failed has said why; it still ends in order, but as a failure.
     ShutdownGame(RunGame(arguments) == -1 ? 1 : 0);
 }

@@ -41,8 +41,9 @@ void ApplyLoadedScene() {
                        state.screen.TransitionTime, state.screen.TransitionFlag != 0);
 }
 
+// A load ends the program only for a save that the game cannot go on from: a failure.
 void EndGame() {
-    ShutdownGame();
+    ShutdownGame(1);
 }
 
 } // namespace

@@ -68,8 +68,8 @@ void WindowServices::UpdateWindowTitle(int progress) {
 void WindowServices::ShowMouseCursor(int32_t shown) {
     ::ShowMouseCursor(shown);
 }
-void WindowServices::ShutdownGame() {
-    ::ShutdownGame();
+void WindowServices::ShutdownGame(int exitStatus) {
+    ::ShutdownGame(exitStatus);
 }
 
 int32_t LoadServices::LoadGameDat(const std::string& path, bool warn) {

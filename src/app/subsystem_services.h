@@ -36,8 +36,9 @@ public:
     virtual void UpdateWindowTitle(int progress);
     // 0 hides the mouse cursor over the window; other values show it.
     virtual void ShowMouseCursor(int32_t shown);
-    // Ends the process; a test's override may return, and the caller then stops what it did.
-    virtual void ShutdownGame();
+    // Ends the process with exitStatus (1 after a failure); a test's override may return, and the
+    // caller then stops what it did.
+    virtual void ShutdownGame(int exitStatus);
     // While the window is active, each frame with -1 (keep the player's setting).
     virtual void ClipMouseCursor(int32_t setting);
 };

@@ -37,12 +37,6 @@ void ShowVersionBox() {
     platform::ShowMessageBox(GetCatalogText(u"読み込み失敗"), text);
 }
 
-void ShowDamagedCommonEventsBox(const std::string& shownPath) {
-    const std::string text = FormatText(
-        GetCatalogText(u"コモンイベントファイル \"%s\"が破損しています。"), shownPath.c_str());
-    platform::ShowMessageBox("Error", text);
-}
-
 // A list that grows to the count read when it is shorter; entries 0 to count - 1 are overwritten
 // and entries beyond stay.
 template <typename T, typename ReadElement>
@@ -201,7 +195,7 @@ int32_t ReadCommonEventFile(const std::string& path) {
     return 1;
 }
 
-// Parses the file in the cursor's buffer and frees it.
+// Parses the file in the cursor's buffer and frees it; the result of LoadCommonEvents.
 int32_t ParseCommonEventsInCursor(const std::string& fileName, const std::string& path) {
     int32_t result = -1;
     try {
@@ -215,7 +209,8 @@ int32_t ParseCommonEventsInCursor(const std::string& fileName, const std::string
         ShowDamagedCommonEventsBox(shellState().shell.DataFolder + fileName);
         return 0;
     }
-    return result;
+    // A wrong version or end byte is left for the caller to report.
+    return result == 0 ? -1 : result;
 }
 
 // The records of the set file in the cursor from index at on; the number of records, or -1.
@@ -257,6 +252,12 @@ int32_t ParseCommonEventSetInCursor(const std::string& path, int32_t at) {
 }
 
 } // namespace
+
+void ShowDamagedCommonEventsBox(const std::string& shownPath) {
+    const std::string text = FormatText(
+        GetCatalogText(u"コモンイベントファイル \"%s\"が破損しています。"), shownPath.c_str());
+    platform::ShowMessageBox("Error", text);
+}
 
 void InitCommonEventList() {
     list().clear();

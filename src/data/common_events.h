@@ -47,6 +47,10 @@ struct CommonEvent {
 // so a running command list stays valid when common events are inserted.
 using CommonEventList = std::deque<CommonEvent>;
 
+// The message box that names a common-event file damaged; shownPath as the player knows it
+// (DataFolder + the file's name).
+void ShowDamagedCommonEventsBox(const std::string& shownPath);
+
 // Makes the list one default record (id 0).
 void InitCommonEventList();
 // Appends default records or drops records from the end until the list holds count records, then
@@ -58,10 +62,10 @@ void ResizeCommonEventList(int32_t count);
 // inside the record. An unexpected block tag shows the version message box and counts as read.
 bool ReadCommonEvent(CommonEvent& event);
 
-// Reads DataFolder + fileName (below the game folder) into the list; 1 on success, 0 on failure:
-// a message box when the file is missing or damaged, nothing for a wrong version or end byte.
-// The list then has the file's length; records read before a damaged one stay. A failed byte-sum
-// check moves the file aside and ends the run.
+// Reads DataFolder + fileName (below the game folder) into the list: 1 on success; 0 after a
+// message box when the file is missing or damaged; -1, without a word, for a wrong version or end
+// byte, which the caller reports as it sees fit. The list then has the file's length; records read
+// before a damaged one stay. A failed byte-sum check moves the file aside and ends the run.
 int32_t LoadCommonEvents(const std::string& fileName);
 // The parse half of LoadCommonEvents on the bytes of a file already in memory.
 int32_t ParseCommonEvents(std::vector<uint8_t> fileBytes, const std::string& fileName);

@@ -15,6 +15,12 @@ namespace {
 constexpr int32_t kMapListType = 0;
 constexpr int32_t kAnimationCounterModulus = 2400000;
 
+// The map file has told what it could not read; the game cannot go on without the map.
+void EndRunForUnreadableMap() {
+    shellState().appState.GameState = -1;
+    shellState().RunFailed = true;
+}
+
 int32_t WrapInto(int32_t value, int32_t size) {
     return (size + value % size) % size;
 }
@@ -129,7 +135,7 @@ void GameMap::LoadMap(int32_t mapId) {
     CurrentMapId = mapId;
     const std::string fileName = GetDatabaseText(gameData().SystemDatabase, kMapListType, mapId, 0);
     if (!LoadMapFile(data, fileName)) {
-        shellState().appState.GameState = -1;
+        EndRunForUnreadableMap();
         return;
     }
     ApplyTileset(data.header.tileset);
@@ -175,7 +181,7 @@ void GameMap::LoadMapTiles(int32_t mapId) {
     const std::string fileName = GetDatabaseText(gameData().SystemDatabase, kMapListType, mapId, 0);
     MapData fresh;
     if (!LoadMapFile(fresh, fileName)) {
-        shellState().appState.GameState = -1;
+        EndRunForUnreadableMap();
         return;
     }
     data.layers = std::move(fresh.layers);

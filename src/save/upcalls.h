@@ -8,7 +8,7 @@ struct SaveUpcalls {
     void (*releaseLiveScene)() = nullptr;
     // After the body was read: the transition image.
     void (*applyLoadedScene)() = nullptr;
-    // Ends the program; does not return.
+    // Ends the program after a load that failed; does not return.
     void (*shutdownGame)() = nullptr;
     // After the live map was reset: the default font, the font cache and the icons.
     void (*reloadFontsAndIcons)() = nullptr;

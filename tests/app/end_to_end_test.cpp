@@ -266,6 +266,40 @@ TEST_F(EndToEndTest, AWindowThatCannotOpenEndsStartUpAsAFailure) {
     EXPECT_THAT(GameIni(), HasSubstr("Start=0\r\n"));
 }
 
+// Data that the game cannot play on without ends the run after a message that names what could
+// not be read, and as a failure, so that whatever started the game sees it.
+TEST_F(EndToEndTest, DataThatCannotBeReadEndsTheRunAsAFailure) {
+    const fs::path commonEvents = Game() / "Data" / "BasicData" / "CommonEvent.dat";
+    struct Case {
+        std::string name;
+        std::function<void()> spoil;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"no common events", [&] { fs::remove(commonEvents); },
+         "Read error\nFailed to read the common event data"},
+        {"common events of a version nobody wrote",
+         [&] {
+             std::vector<uint8_t> file = ReadBytes(commonEvents);
+             ASSERT_GT(file.size(), 10u);
+             ASSERT_TRUE(file[0] == 0 && file[3] == 0 && file[9] == 0) << "an unseeded file";
+             file[10] = 0x00; // the version byte
+             writer::WriteFileBytes(commonEvents, file);
+         },
+         "Error\nCommon event file \"Data/BasicData/CommonEvent.dat\" is damaged."},
+        {"no start map", [&] { fs::remove(Game() / "Data" / "MapData" / "Map001.mps"); },
+         "Read error\nMap file " + Game().string() + "/Data/MapData/Map001.mps does not exist"},
+    };
+    for (const Case& c : cases) {
+        WriteDemo();
+        c.spoil();
+        const GameExit exit = Run({{"ZEFT_QUIT_AFTER_FRAMES", "30"}});
+        EXPECT_TRUE(exit.exited) << c.name;
+        EXPECT_EQ(exit.status, 1) << c.name << "\n" << exit.standardError;
+        EXPECT_THAT(exit.standardError, HasSubstr(c.message)) << c.name;
+    }
+}
+
 TEST_F(EndToEndTest, TheDemoRunsItsFieldAtItsScreenSizeAndShutsDownInOrder) {
     WriteDemo();
     writer::WriteFileBytes(Game() / "Game_ErrorLog.txt", std::vector<uint8_t>{'o', 'l', 'd'});

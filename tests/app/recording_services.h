@@ -37,7 +37,7 @@ public:
         Record("ShowMouseCursor", shown);
         WindowServices::ShowMouseCursor(shown);
     }
-    void ShutdownGame() override { Record("ShutdownGame"); }
+    void ShutdownGame(int exitStatus) override { Record("ShutdownGame", exitStatus); }
 
     int32_t LoadGameDat(const std::string& path, bool warn) override {
         Record("LoadGameDat", path, warn);

@@ -406,13 +406,14 @@ TEST_F(CommonEventsTest, DamagedRecordsAreReportedAndEarlierRecordsStay) {
     }
 }
 
+// -1 tells the caller that nobody has said why yet.
 TEST_F(CommonEventsTest, WrongVersionOrEndByteFailsWithoutMessage) {
     const std::vector<Bytes> records = {Record("a", {0x8E})};
     for (uint8_t version : {0x00, 0x8E, 0x91, 0xC8, 0xCA}) {
-        EXPECT_EQ(LoadBytes(FileOfRecords(records, version)), 0) << int{version};
+        EXPECT_EQ(LoadBytes(FileOfRecords(records, version)), -1) << int{version};
     }
     for (uint8_t endByte : {0x00, 0x8E, 0x91, 0xC9}) {
-        EXPECT_EQ(LoadBytes(FileOfRecords(records, 0xC9, endByte)), 0) << int{endByte};
+        EXPECT_EQ(LoadBytes(FileOfRecords(records, 0xC9, endByte)), -1) << int{endByte};
     }
     EXPECT_TRUE(boxes_.empty());
     EXPECT_EQ(LoadBytes(FileOfRecords(records, 0x8F, 0x8F)), 1);

@@ -62,6 +62,8 @@ TEST(DemoGame, HelpAndUnknownOptionsShowTheUsageAndWriteNothing) {
         {"-x", 2, false},
         {"--pack 'some dir'", 2, false},
         {"'some dir' -x", 2, false},
+        {"''", 2, false},
+        {"'' --no-title", 2, false},
     };
     for (const Case& c : cases) {
         TempFolder folder;

@@ -57,8 +57,9 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stdout);
         return 0;
     }
-    // A first word that looks like an option is a mistake, not a folder name ("./-x" names one).
-    bool understood = argc >= 2 && argv[1][0] != '-';
+    // A first word that looks like an option is a mistake, not a folder name ("./-x" names one);
+    // an empty one names no folder, and would write the game into the current one.
+    bool understood = argc >= 2 && argv[1][0] != '\0' && argv[1][0] != '-';
     bool pack = false;
     bool withTitle = true;
     for (int i = 2; i < argc; ++i) {

@@ -39,18 +39,24 @@ void IndexCommonEventNames() {
     }
 }
 
-// False when the common events could not be read: the run ends (the loader has said why).
+// False when the common events could not be read: the run ends as a failure, once the player has
+// been told why. The loader tells of a missing or damaged file; a wrong version or end byte it
+// leaves to us, and the game cannot play on without its common events either way.
 bool ReloadCommonEvents(SceneServices services) {
     InterpreterGlobals& interpreter = ctx().interpreter;
     interpreter.InsertedCommonFiles.clear();
     interpreter.CommonEventNameIndex.clear();
     InitCommonEventList();
-    if (services.load.LoadCommonEvents(kGameLoopCommonEventFile) == 0) {
-        services.window.ShutdownGame();
-        return false;
+    const int32_t loaded = services.load.LoadCommonEvents(kGameLoopCommonEventFile);
+    if (loaded == 1) {
+        IndexCommonEventNames();
+        return true;
     }
-    IndexCommonEventNames();
-    return true;
+    if (loaded < 0) {
+        ShowDamagedCommonEventsBox(ctx().shell.DataFolder + kGameLoopCommonEventFile);
+    }
+    services.window.ShutdownGame(1);
+    return false;
 }
 
 void ResetSound(SceneServices services) {

@@ -479,7 +479,7 @@ int RunGame(const std::vector<std::string>& arguments) {
         CloseGame();
     }
     FlushSaveWrites();
-    return 0;
+    return ctx().RunFailed ? -1 : 0;
 }
 
 void CloseGame() {

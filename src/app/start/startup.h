@@ -8,8 +8,9 @@
 #include <vector>
 
 // arguments: the program's arguments without the program name. Returns -1 after a start-up
-// failure that it has reported, 0 when the game-state loop has ended; when the window was asked
-// to close it ends the process itself.
+// failure that it has reported, and when the game-state loop ended for game data that could not
+// be read (reported too); 0 when the loop has ended otherwise. When the window was asked to close
+// it ends the process itself.
 int RunGame(const std::vector<std::string>& arguments);
 
 // MIDI, when the game uses it: loads the synthesiser and opens its device, or says that the game
@@ -17,8 +18,8 @@ int RunGame(const std::vector<std::string>& arguments);
 void StartMidi();
 
 // Releases the pre-loaded archives, writes Game.ini with the start marked as finished, closes the
-// window and ends the process with exitStatus: 0, or 1 after a start-up that failed. Never
-// returns.
+// window and ends the process with exitStatus: 0, or 1 after a failure (a start-up that failed,
+// game data that could not be read). Never returns.
 [[noreturn]] void ShutdownGame(int exitStatus = 0);
 
 // The end that a close request gives wherever it arrives: the cached save records are written,

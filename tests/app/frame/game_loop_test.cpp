@@ -3,11 +3,13 @@
 #include "app/frame/map_scene.h"
 #include "app/recording_services.h"
 #include "catalog/catalog.h"
+#include "catalog/format_text.h"
 #include "data/database_access.h"
 #include "data/temp_folder.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/input/scripted_input_device.h"
 #include "platform/input/scripted_text_entry.h"
+#include "platform/os/message_box.h"
 #include "platform/window/window.h"
 #include "shell/hotkeys.h"
 #include "sound/sound_manager.h"
@@ -242,12 +244,29 @@ TEST_F(GameLoopTest, AMissingGameDatInTheDataFolderIsReadBesideTheGame) {
                             "LoadGameDat(/game/Game.dat,1)"));
 }
 
-TEST_F(GameLoopTest, CommonEventsThatCannotBeReadEndTheRun) {
-    services.commonEventsResult = 0;
-    bool databasesLoaded = false;
-    EXPECT_FALSE(ResetPass(*scene, databasesLoaded));
-    EXPECT_EQ(services.calls.back(), "ShutdownGame");
-    EXPECT_TRUE(services.Only({"UpdateWindowTitle", "LoadDatabases"}).empty());
+// The run ends as a failure. The loader has told of a missing or damaged file (0); a wrong version
+// or end byte, of which it says nothing (-1), the pass reports, naming the file.
+TEST_F(GameLoopTest, CommonEventsThatCannotBeReadEndTheRunAsAFailure) {
+    std::vector<std::string> boxes;
+    platform::SetMessageBoxRecorder([&](const std::string& caption, const std::string& text) {
+        boxes.push_back(caption + "|" + text);
+    });
+    ctx().shell.DataFolder = "Data/";
+    const std::string damaged =
+        "Error|" + FormatText(GetCatalogText(u"コモンイベントファイル \"%s\"が破損しています。"),
+                              "Data/BasicData/CommonEvent.dat");
+    const std::pair<int32_t, std::vector<std::string>> cases[] = {{0, {}}, {-1, {damaged}}};
+    for (const auto& [result, expectedBoxes] : cases) {
+        services.Clear();
+        boxes.clear();
+        services.commonEventsResult = result;
+        bool databasesLoaded = false;
+        EXPECT_FALSE(ResetPass(*scene, databasesLoaded)) << result;
+        EXPECT_EQ(services.calls.back(), "ShutdownGame(1)") << result;
+        EXPECT_TRUE(services.Only({"UpdateWindowTitle", "LoadDatabases"}).empty()) << result;
+        EXPECT_EQ(boxes, expectedBoxes) << result;
+    }
+    platform::SetMessageBoxRecorder({});
 }
 
 TEST_F(GameLoopTest, CommonEventNamesIndexTheLastEventOfEachNameAndSkipEmptyNames) {
