@@ -136,6 +136,32 @@ void BM_LoadLargeState(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadLargeState)->Unit(benchmark::kMillisecond);
 
+// The same save loaded into the running game, as the load command does: the live game is reset
+// and read from the file anew each time.
+void BM_GameLoadLargeState(benchmark::State& state) {
+    TempFolder folder;
+    MakeLargeState(folder);
+    // The game-mode load reads the game's three databases from its files again.
+    const std::filesystem::path data = folder.Path() / "Data";
+    writer::WriteDatabaseFiles(data, SystemDatabaseStem, ctx().SystemDatabase);
+    writer::WriteDatabaseFiles(data, UserDatabaseStem, ctx().UserDatabase);
+    SaveGame(1, "Save/SaveData");
+    bool loaded = true;
+    for (auto _ : state) {
+        loaded = LoadSaveFile(1, true, false, "Save/SaveData") && loaded;
+    }
+    if (!loaded) {
+        state.SkipWithError("the save did not load");
+    }
+    state.counters["pictures"] = static_cast<double>(ctx().pictureList.pictures.size());
+    state.counters["events"] = static_cast<double>(ctx().gameMap.events.size());
+    state.counters["db_types"] = static_cast<double>(ctx().VariableDatabase.types.size());
+    ClearPictureList(true);
+    ResetContext();
+    ResetFileLayer();
+}
+BENCHMARK(BM_GameLoadLargeState)->Unit(benchmark::kMillisecond);
+
 // What a game does that holds images outside the graphic cache: both captures, the screen filter's
 // effect screen, and a picture with a filter (its own copy of its image).
 void UseCapturesAndFilters(platform::Renderer& renderer) {
