@@ -32,11 +32,6 @@ int32_t TileSize() {
     return shellState().shell.TileSize;
 }
 
-// a + b x factor with the wrap-around of 32 bits: a damaged save may hold any cell or offset.
-int32_t WrappingAdd(int32_t a, int32_t b, uint32_t factor) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b) * factor);
-}
-
 int32_t FrameStep() {
     return shellState().shell.FrameStep;
 }
@@ -157,8 +152,10 @@ Game_Character::Game_Character() {
 }
 
 int32_t Game_Character::PreciseOf(int32_t cell, int32_t offset) {
+    // A damaged save may hold any cell or offset: the position wraps at 32 bits.
     const auto unit = static_cast<uint32_t>(TileSize()) * 2;
-    return WrappingAdd(WrappingAdd(0, cell, unit), offset, 4);
+    return static_cast<int32_t>(static_cast<uint32_t>(cell) * unit +
+                                static_cast<uint32_t>(offset) * 4u);
 }
 
 void Game_Character::ApplyCharacterSettings() {

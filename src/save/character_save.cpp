@@ -3,7 +3,6 @@
 #include "map/character.h"
 #include "save/move_route_save.h"
 #include "save/save_stream.h"
-#include "shell/shell_state.h"
 
 #include <cstdint>
 #include <string>
@@ -103,17 +102,11 @@ bool ReadOverlays(SaveStream& stream, Game_Character& character) {
     return true;
 }
 
-// a + b x factor with the wrap-around of 32 bits: a damaged save may hold any cell or offset.
-int32_t WrappingAdd(int32_t a, int32_t b, uint32_t factor) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b) * factor);
-}
-
-// The drawn position that belongs to the cell (tileSize x 2 quarter pixels a half tile), before
-// the pixel offsets are known.
+// The drawn position that belongs to the cell, before the pixel offsets are known. A damaged save
+// may hold any cell: the position wraps at 32 bits.
 void PlaceOnCell(Game_Character& character) {
-    const auto unit = static_cast<uint32_t>(shellState().shell.TileSize) * 2;
-    character.preciseX = WrappingAdd(0, character.cellX, unit);
-    character.preciseY = WrappingAdd(0, character.cellY, unit);
+    character.preciseX = Game_Character::PreciseOf(character.cellX, 0);
+    character.preciseY = Game_Character::PreciseOf(character.cellY, 0);
 }
 
 // Rows 14 to 23, each present from the version that brought it.
@@ -139,8 +132,8 @@ bool ReadVersionedRows(SaveStream& stream, Game_Character& character) {
             !GetI32s(stream, {&c.offsetX, &c.offsetY})) {
             return false;
         }
-        c.preciseX = WrappingAdd(c.preciseX, c.offsetX, 4);
-        c.preciseY = WrappingAdd(c.preciseY, c.offsetY, 4);
+        c.preciseX = Game_Character::PreciseOf(c.cellX, c.offsetX);
+        c.preciseY = Game_Character::PreciseOf(c.cellY, c.offsetY);
     }
     if (version >= 139 && !stream.GetI32(c.animateInPlace)) {
         return false;
