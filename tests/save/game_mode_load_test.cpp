@@ -582,6 +582,14 @@ TEST_F(LoadedGameTest, FontFacesComeBackAndTheStatusLineIsResetOutsideTestPlay) 
     EXPECT_EQ(shutdowns, 0);
 }
 
+// The inline images that were missing in the game left are looked for again in the loaded one.
+TEST_F(LoadedGameTest, ALoadForgetsTheInlineImagesThatWereMissing) {
+    ASSERT_TRUE(SaveGame(1, "Save/SaveData"));
+    ctx().missingInlineImages = {"gone.png"};
+    ASSERT_TRUE(LoadSaveFileForTest(1, true, false)) << ctx().appState.ErrorText;
+    EXPECT_TRUE(ctx().missingInlineImages.empty());
+}
+
 // The player's shadow number comes from the low byte of the number the loaded state keeps for
 // it, as soon as the load ends: the saved player part does not carry it.
 TEST_F(LoadedGameTest, ThePlayersShadowComesFromTheLoadedState) {
