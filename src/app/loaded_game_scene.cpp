@@ -9,6 +9,7 @@
 #include "save/save_loader.h"
 #include "shell/main_window.h"
 #include "text/fonts.h"
+#include "text/text_state.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ namespace {
 void ReleaseLiveScene() {
     platform::Renderer* renderer = MainRenderer();
     ClearGraphicCache(ctx().graphicCache, renderer);
+    ForgetMissingInlineImages();
     if (renderer != nullptr) {
         renderer->SetDrawTarget(platform::BackScreen);
         renderer->DeleteAllImages();

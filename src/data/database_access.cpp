@@ -351,6 +351,10 @@ bool SetDatabaseText(Database& database, int32_t type, int32_t data, int32_t ite
     return true;
 }
 
+void ReportMissingRecord(const Database& database, int32_t type, int32_t data) {
+    ReportBadData(database, type, data);
+}
+
 void SetDataCount(Database& database, int32_t type, int32_t count) {
     if (!DatabaseTypeExists(database, type)) {
         ReportMissingType(type);

@@ -31,6 +31,13 @@ bool SetDatabaseNumber(Database& database, int32_t type, int32_t data, int32_t i
 bool SetDatabaseText(Database& database, int32_t type, int32_t data, int32_t item,
                      std::string value);
 
+// The highest record number that a database write makes exist: ten times the records that the
+// editor gives a type, far above real use, so that a record number gone wrong (a variable holding
+// millions) cannot grow a type to gigabytes. A write past it is refused with ReportMissingRecord.
+constexpr int32_t MaxWrittenRecordNumber = 99999;
+// The report of a read from a record that does not exist (it raises DatabaseReadErrorFlag too).
+void ReportMissingRecord(const Database& database, int32_t type, int32_t data);
+
 // Makes the type hold exactly count records (and as many data names); records appended get the
 // items' default values. A missing type is reported; a negative count changes nothing.
 void SetDataCount(Database& database, int32_t type, int32_t count);

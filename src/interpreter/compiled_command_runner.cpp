@@ -322,11 +322,20 @@ int32_t* NumberAt(Database& database, int32_t type, int32_t data, int32_t k) {
                                                              : nullptr;
 }
 
-// Makes record `data` exist; a data number at the top of the range cannot be reached.
-void GrowForRecord(Database& database, int32_t type, int32_t data) {
-    if (GetDataCount(database, type) <= data && data < INT32_MAX) {
-        SetDataCount(database, type, data + 1);
+// Makes record `data` exist; false, after reporting the record as missing, for a number past the
+// records that a write may make.
+bool GrowForRecord(Database& database, int32_t type, int32_t data) {
+    const int32_t count = GetDataCount(database, type);
+    if (count > data) {
+        return true;
     }
+    if (count >= 0 && data > MaxWrittenRecordNumber) {
+        ReportMissingRecord(database, type, data);
+        return false;
+    }
+    // A type that does not exist is reported here.
+    SetDataCount(database, type, std::min(data, MaxWrittenRecordNumber) + 1);
+    return count >= 0;
 }
 
 int32_t ItemDefaultOf(const Database& database, int32_t type, int32_t item) {
@@ -370,16 +379,17 @@ void RunFastDatabaseWrite(EventInterpreter& context, EventCommand& command) {
         bound ? *command.compiledOperands[1] : ResolveOperand(context, ArgumentAt(command, 5));
     Database& database = DatabaseOf(DatabaseSelector(command));
     if (!bound) {
-        GrowForRecord(database, type, data);
-        if (int32_t* cell = GetNumberItemAddress(database, type, data, item)) {
-            AssignKind(*cell, kind, value);
+        if (GrowForRecord(database, type, data)) {
+            if (int32_t* cell = GetNumberItemAddress(database, type, data, item)) {
+                AssignKind(*cell, kind, value);
+            }
         }
         return;
     }
     const std::vector<int32_t>& numbers = command.compiledNumbers;
-    if (numbers[4] != 1) {
-        // Growing moves cells: nothing bound is read after this.
-        GrowForRecord(database, type, data);
+    // Growing moves cells: nothing bound is read after this.
+    if (numbers[4] != 1 && !GrowForRecord(database, type, data)) {
+        return;
     }
     if (int32_t* cell = NumberAt(database, type, data, numbers[1])) {
         AssignKind(*cell, kind, value);

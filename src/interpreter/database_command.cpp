@@ -332,6 +332,11 @@ void WriteDatabase(EventInterpreter& context, const EventCommand& command, const
     if (!CheckCellNumbers(a, true)) {
         return;
     }
+    // As the compiled forms refuse it; here it would wrap the identifier round into another cell.
+    if (a.data > MaxWrittenRecordNumber) {
+        ReportMissingRecord(SelectedDatabase(a.selector), a.type, a.data);
+        return;
+    }
     const VariableId cell = CellId(a.selector, a.type, a.data, a.item);
     const bool numberCell = IsNumberVariableId(cell);
     switch (a.form) {

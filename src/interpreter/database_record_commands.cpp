@@ -103,6 +103,11 @@ int32_t SelectorOf(const EventCommand& command) {
 void ReadCsvIntoType(Database& database, const std::string& fileName, const RecordRun& run) {
     const int64_t records = GetDataCount(database, run.type);
     if (int64_t{run.data} + run.count >= records) {
+        // As a write through the database command: no record past the bound comes to exist.
+        if (records >= 0 && run.data >= records && run.data > MaxWrittenRecordNumber) {
+            ReportMissingRecord(database, run.type, run.data);
+            return;
+        }
         // The file decides the size: count its records first.
         const int32_t fileRecords = ImportDatabaseCsv(database, fileName, run.type, run.data,
                                                       std::numeric_limits<int32_t>::max(), false);

@@ -162,7 +162,12 @@ void ReloadCommonEventsForTestPlay() {
     if (gameData().commonEventList.empty()) {
         InitCommonEventList();
     }
-    LoadCommonEvents("BasicData/CommonEvent.dat");
+    // The load goes on with what was read, as after a missing file; a wrong version or end byte,
+    // which the loader leaves to its caller, is reported as a damaged file.
+    const std::string fileName = "BasicData/CommonEvent.dat";
+    if (LoadCommonEvents(fileName) < 0) {
+        ShowDamagedCommonEventsBox(shellState().shell.DataFolder + fileName);
+    }
     const CommonEventList& events = gameData().commonEventList;
     for (size_t i = 0; i < events.size(); ++i) {
         if (!events[i].name.empty()) {

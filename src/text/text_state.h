@@ -8,6 +8,9 @@
 #include "text/icons.h"
 #include "text/pending_message.h"
 
+#include <set>
+#include <string>
+
 class ChoiceWindow;
 class MessageWindow;
 
@@ -16,6 +19,11 @@ struct TextState {
     IconTable icons;
     // Every reset pass starts it afresh.
     MessageWindowsState messages;
+    // The inline images that could not be loaded, each reported once: texts are laid out and
+    // drawn every frame, and the player could not get past a report that came back each time. The
+    // reset pass and a load forget them (ForgetMissingInlineImages), so an image added since is
+    // looked for again.
+    std::set<std::string> missingInlineImages;
     MessageWindow* messageWindow = nullptr;
     ChoiceWindow* choiceWindow = nullptr;
 };
@@ -23,4 +31,9 @@ struct TextState {
 inline LiveRecord<TextState> liveTextState;
 inline TextState& textState() {
     return liveTextState.Get();
+}
+
+// Inline images that were missing are looked for, and reported, again.
+inline void ForgetMissingInlineImages() {
+    textState().missingInlineImages.clear();
 }

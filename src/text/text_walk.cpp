@@ -827,8 +827,13 @@ void TextWalk::InlineImage(bool nearest) {
         return;
     }
     const ImageSelector selector = ParseImageSelector(CompiledTextToSource(source));
+    std::set<std::string>& missing = textState().missingInlineImages;
+    if (missing.contains(selector.file)) {
+        return;
+    }
     const TextImage image = CachedTextImage(selector.file);
     if (image.handle == -1) {
+        missing.insert(selector.file);
         ReportMissingImage(selector.file);
         return;
     }

@@ -460,6 +460,59 @@ TEST(DemoGameReplayTest, AReplayCutShortIsRefusedAndTheKeyboardPlaysOn) {
     EXPECT_EQ(dumped["variable " + std::to_string(DemoTitleChoiceVariable)], "1");
 }
 
+// The demo played from the keys of the script (lines of "frame key down|up") until the frame
+// limit; the screens of the frames listed are dumped to screen.pam.<frame> in the root.
+GameExit PlayDemoKeys(const TempFolder& root, const fs::path& game, const std::string& script,
+                      int frames, const std::string& screenFrames = "") {
+    const fs::path keys = root.Path() / "keys.txt";
+    writer::WriteFileBytes(keys, std::vector<uint8_t>(script.begin(), script.end()));
+    GameProcess::Environment environment = {{"LANG", "C"},
+                                            {"ZEFT_FIXED_FRAME_CLOCK", "1"},
+                                            {"ZEFT_INPUT_SCRIPT", keys.string()},
+                                            {"ZEFT_QUIT_AFTER_FRAMES", std::to_string(frames)}};
+    if (!screenFrames.empty()) {
+        environment["ZEFT_SCREEN_DUMP"] = (root.Path() / "screen.pam").string();
+        environment["ZEFT_SCREEN_DUMP_FRAMES"] = screenFrames;
+    }
+    GameProcess process(game, root.Path() / "stderr.txt", environment);
+    return process.Wait(std::chrono::seconds(300));
+}
+
+// "Continue" with a save that cannot be loaded (one that lacks its last byte, which the load
+// leaves in place without a word): the load comes back, and the title shows its entries again,
+// "Continue" not greyed while the file is there. The menu key does not open the field's menu on
+// it, so the decide key that would have picked the menu's "Save" writes no save.
+TEST(DemoGameTitleTest, AContinueThatFailsShowsTheTitleAgainAndWritesNoSave) {
+    TempFolder root;
+    const fs::path game = root.Path() / "game";
+    fs::copy(WrittenDemo(), game, fs::copy_options::recursive);
+    // New game, then the menu's "Save" on the field.
+    const GameExit saving = PlayDemoKeys(root, game,
+                                         "60 enter down\n64 enter up\n"
+                                         "200 14 down\n203 14 up\n"
+                                         "230 enter down\n233 enter up\n",
+                                         260);
+    EXPECT_TRUE(saving.exited) << saving.standardError;
+    const fs::path save = game / DemoSaveFile;
+    ASSERT_TRUE(fs::exists(save)) << saving.standardError;
+    std::string bytes = FileText(save);
+    bytes.pop_back();
+    writer::WriteFileBytes(save, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+
+    // On the title: down to "Continue" and decide; then the menu key and decide.
+    const GameExit exit = PlayDemoKeys(root, game,
+                                       "50 down down\n52 down up\n"
+                                       "60 enter down\n63 enter up\n"
+                                       "110 14 down\n113 14 up\n"
+                                       "140 enter down\n143 enter up\n",
+                                       200, "100");
+    EXPECT_TRUE(exit.exited) << exit.standardError;
+    const auto title = ReadScreenDump((root.Path() / "screen.pam").string() + ".100");
+    ASSERT_TRUE(title.has_value()) << exit.standardError;
+    ExpectTitle(*title, true);
+    EXPECT_TRUE(FileText(save) == bytes) << "a save was written";
+}
+
 // Without an audio device the demo plays on silent, and says so once.
 TEST(DemoGameSoundTest, WithoutAnAudioDeviceTheDemoPlaysSilentAndSaysSoOnce) {
     TempFolder root;

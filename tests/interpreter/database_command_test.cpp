@@ -256,6 +256,43 @@ TEST_F(DatabaseCommandTest, NegativeNumbersAreReportedAndNothingIsWritten) {
     EXPECT_EQ(Var(V1), 0);
 }
 
+// A record number far past any game's records, as a variable gone wrong gives it, is refused with
+// the report of a record that does not exist, whichever road the command takes; the highest record
+// number a write may reach still grows the type.
+TEST_F(DatabaseCommandTest, ARecordNumberFarPastAnyGamesRecordsIsRefusedOnEveryRoad) {
+    enum Road { Plain, Compiled, SourceCarryingCompiledData };
+    const auto write = [](Road road, int32_t data) {
+        SetVar(V0, data);
+        std::vector<EventCommand>& list = ctx().commonEventList[0].commands;
+        list = CommandList({Command(DatabaseCode, {2, V0, 3, Flags(VariableDb, Write), 5})});
+        if (road != Plain) {
+            AccelerateCommonEvents(store());
+            ASSERT_EQ(list[0].arguments[0], 250100);
+        }
+        if (road == SourceCarryingCompiledData) {
+            list[0].arguments[0] = DatabaseCode;
+        }
+        EventInterpreter context = ContextRunning(list);
+        ctx().interpreterRun.CommandCount = 0;
+        ExecuteEventCommands(context);
+    };
+    for (const Road road : {Plain, Compiled, SourceCarryingCompiledData}) {
+        for (const int32_t data : {100000, 33554432, INT_MAX}) {
+            SCOPED_TRACE(testing::Message() << "road " << road << ", record " << data);
+            const size_t reports = Reports();
+            write(road, data);
+            EXPECT_EQ(GetDataCount(ctx().VariableDatabase, 2), 6);
+            EXPECT_EQ(Reports(), reports + 1);
+            EXPECT_TRUE(LogHolds("[Variant DB] Error: Reading type 2 data " + std::to_string(data) +
+                                 ", which does not exist"))
+                << ErrorLog();
+        }
+    }
+    write(Compiled, 99999);
+    EXPECT_EQ(GetDataCount(ctx().VariableDatabase, 2), 100000);
+    EXPECT_EQ(Cell(2, 99999, 3), 5);
+}
+
 TEST_F(DatabaseCommandTest, ResetsRestoreTheLoadedRecordsOfTheVariableDatabaseOnly) {
     Database& variable = ctx().VariableDatabase;
     SetDataCount(variable, 4, 9);

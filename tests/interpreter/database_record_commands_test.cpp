@@ -117,6 +117,26 @@ TEST_F(DatabaseRecordCommandsTest, CsvReadPastTheEndGrowsTheTypeByTheFileThenRea
     EXPECT_EQ(Reports(), 0u) << ErrorLog();
 }
 
+// A first record far past any game's records, as a variable gone wrong gives it, is refused as a
+// record that does not exist: the type does not grow to it.
+TEST_F(DatabaseRecordCommandsTest, CsvReadFarPastAnyGamesRecordsIsRefused) {
+    WriteFileText("table.csv", Signature + "\"a\",\"b\",\"c\",\r\n" + "100,\"x\",1,\r\n");
+    for (const int32_t data : {100000, 33554432}) {
+        SCOPED_TRACE(data);
+        SetVar(V0, data);
+        Csv(1, V0, 1, Flags(VariableDb, ReadFile), "table.csv");
+        EXPECT_EQ(Count(1), 12);
+        EXPECT_TRUE(LogHolds("[Variant DB] Error: Reading type 1 data " + std::to_string(data) +
+                             ", which does not exist"))
+            << ErrorLog();
+    }
+    EXPECT_EQ(Reports(), 2u) << ErrorLog();
+    SetVar(V0, 99999);
+    Csv(1, V0, 1, Flags(VariableDb, ReadFile), "table.csv");
+    EXPECT_EQ(Count(1), 100000);
+    EXPECT_EQ(GetDatabaseNumber(variable(), 1, 99999, 0), 100);
+}
+
 TEST_F(DatabaseRecordCommandsTest, CsvRefusalsAndCountsThatDoNothing) {
     const Database before = variable();
     // n of 0: neither the file nor its name is looked at.

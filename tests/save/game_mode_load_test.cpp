@@ -2,6 +2,8 @@
 // that holds no Variable database ends the game, and loads that the game's own events make.
 
 #include "app/loaded_game_scene.h"
+#include "catalog/catalog.h"
+#include "catalog/format_text.h"
 #include "commands/commands.h"
 #include "data/data_file_reader.h"
 #include "data/database_builders.h"
@@ -14,6 +16,7 @@
 #include "picture/picture_list.h"
 #include "picture/screen_effects.h"
 #include "picture/screen_transition.h"
+#include "platform/os/message_box.h"
 #include "platform/renderer_fixture.h"
 #include "save/save_writer.h"
 #include "save/upcalls.h"
@@ -21,6 +24,7 @@
 #include "shell/main_window.h"
 #include "text/choice_window.h"
 #include "text/message_window.h"
+#include "writer/common_event_writer.h"
 #include "writer/database_writer.h"
 #include "writer/event_command_writer.h"
 #include "writer/image_file_writer.h"
@@ -107,6 +111,43 @@ TEST_F(GameModeLoadTest, MapEventContextsAreTakenDownBeforeTheyGo) {
     EXPECT_TRUE(ctx().gameMap.parallelCommonEvents.empty());
     EXPECT_EQ(ctx().messages.message.MessageWaiter, nullptr);
     EXPECT_EQ(ctx().messages.choices.ChoiceWaiter, nullptr);
+}
+
+// In test play a load reads the common events again: a file of a wrong version or end byte is
+// named damaged, as the reset pass names it, and the load goes on as after a missing file.
+TEST_F(GameModeLoadTest, InTestPlayCommonEventsOfAWrongVersionOrEndByteAreNamedAndTheLoadGoesOn) {
+    ctx().VariableDatabase = DatabaseWith(1, 0, 1);
+    ctx().variableStore.variableGroups[0][10] = 6;
+    ASSERT_TRUE(SaveGame(1, "Save/SaveData"));
+    ctx().shell.TestPlayMode = true;
+    // The boxes about common events (the fixture's game has no map files, which the load says).
+    std::vector<std::string> boxes;
+    platform::SetMessageBoxRecorder([&](const std::string& caption, const std::string& text) {
+        if (text.find("ommon event") != std::string::npos) {
+            boxes.push_back(caption + "|" + text);
+        }
+    });
+    const std::string damaged =
+        "Error|" + FormatText(GetCatalogText(u"コモンイベントファイル \"%s\"が破損しています。"),
+                              "Data/BasicData/CommonEvent.dat");
+    ASSERT_NE(damaged.find("ommon event"), std::string::npos);
+    const std::pair<uint8_t, uint8_t> spoilt[] = {{0x8E, 0x90}, {0xC9, 0x00}};
+    for (const auto& [version, endByte] : spoilt) {
+        SCOPED_TRACE(::testing::Message() << int{version} << " " << int{endByte});
+        writer::CommonEventFileContents events;
+        events.events.resize(2);
+        events.version = version;
+        events.endByte = endByte;
+        writer::WriteFileBytes(folder.Path() / "Data" / "BasicData" / "CommonEvent.dat",
+                               writer::WriteCommonEventFile(events));
+        boxes.clear();
+        ctx().variableStore.variableGroups[0][10] = 0;
+        EXPECT_TRUE(LoadSaveFileForTest(1, true, false)) << ctx().appState.ErrorText;
+        EXPECT_EQ(boxes, std::vector<std::string>{damaged});
+        EXPECT_EQ(ctx().variableStore.variableGroups[0][10], 6);
+        EXPECT_EQ(shutdowns, 0);
+    }
+    platform::SetMessageBoxRecorder({});
 }
 
 // A game that saves and loads from its own events. Common event 0 starts by itself: it saves to
@@ -539,6 +580,14 @@ TEST_F(LoadedGameTest, FontFacesComeBackAndTheStatusLineIsResetOutsideTestPlay) 
         EXPECT_EQ(ctx().appState.InfoDisplayMode, testPlay ? 1 : -10);
     }
     EXPECT_EQ(shutdowns, 0);
+}
+
+// The inline images that were missing in the game left are looked for again in the loaded one.
+TEST_F(LoadedGameTest, ALoadForgetsTheInlineImagesThatWereMissing) {
+    ASSERT_TRUE(SaveGame(1, "Save/SaveData"));
+    ctx().missingInlineImages = {"gone.png"};
+    ASSERT_TRUE(LoadSaveFileForTest(1, true, false)) << ctx().appState.ErrorText;
+    EXPECT_TRUE(ctx().missingInlineImages.empty());
 }
 
 // The player's shadow number comes from the low byte of the number the loaded state keeps for

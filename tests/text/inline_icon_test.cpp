@@ -4,6 +4,11 @@
 
 #include "text/drawn_text_fixture.h"
 #include "text/icons.h"
+#include "text/text_state.h"
+
+#include <fstream>
+#include <gmock/gmock.h>
+#include <iterator>
 
 namespace {
 
@@ -64,6 +69,54 @@ TEST_F(InlineIconTest, AnInlineImageAndACellOfItStandOnTheLine) {
     Draw("a\\img[<DIV/X2/Y1/2>pic.png]", 4, 6);
     EXPECT_EQ(BoxOf(kIconColour), Box{});
     EXPECT_EQ(BoxOf(kOtherColour), (Box{14, 22, 16, 25}));
+}
+
+// A missing inline image is reported once (with its loader's report), however often its text is
+// laid out and drawn; the text goes on without it. Each missing name is reported on its own, and
+// once the names are forgotten, as the reset pass and a load forget them, an image added since is
+// found and a name still missing is reported again.
+TEST_F(InlineIconTest, AMissingInlineImageIsReportedOnceAndTheTextGoesOnWithoutIt) {
+    const auto reports = [this] {
+        std::ifstream in(folder.Path() / "Game_ErrorLog.txt", std::ios::binary);
+        const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        size_t count = 0;
+        for (size_t at = log.find("--------------------"); at != std::string::npos;
+             at = log.find("--------------------", at + 1)) {
+            ++count;
+        }
+        return count;
+    };
+    CompileText(text.text, {}, "\\img[gone.png]a\\img[lost.png]");
+    text.originX = 10;
+    text.originY = 10;
+    text.showAll = 1;
+    ResetTextRenderer(text);
+    const auto frames = [&](int count) {
+        for (int frame = 0; frame < count; ++frame) {
+            renderer->SetDrawTarget(platform::BackScreen);
+            renderer->SetBlendMode(platform::BlendMode::None, 255);
+            screen->ClearDrawTarget();
+            RenderText(text, false, 0, 1.0, 1.0);
+            RenderText(text, true, 0, 1.0, 1.0);
+        }
+    };
+    frames(1);
+    EXPECT_EQ(reports(), 4u) << "two names, each with its loader's report";
+    EXPECT_THAT(TakeReport(), ::testing::HasSubstr("lost.png"));
+    frames(5);
+    EXPECT_EQ(reports(), 4u);
+    EXPECT_EQ(TakeReport(), "");
+    EXPECT_EQ(BoxOf(kWhite), (Box{10, 10, 19, 29})) << "the character takes the images' place";
+
+    WriteImage("gone.png", 6, 4, [](int, int) { return kIconColour; });
+    frames(1);
+    EXPECT_EQ(reports(), 4u) << "an image added is not looked for while its name is remembered";
+    ForgetMissingInlineImages();
+    frames(3);
+    EXPECT_EQ(reports(), 6u) << "lost.png once more";
+    // The image opens the line, before the character raises it to the font's height.
+    EXPECT_EQ(BoxOf(kIconColour), (Box{10, 10, 15, 13}));
+    EXPECT_EQ(BoxOf(kWhite), (Box{16, 10, 25, 29}));
 }
 
 // A nearest-pixel icon switches the filter off for itself only: the text gives back the filter

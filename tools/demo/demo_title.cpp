@@ -173,9 +173,12 @@ CommonEvent DemoTitleEvent() {
             {DemoPlayMusic(-1, DemoNewGameFadeFrames, 1), DemoWait(DemoNewGameWaitFrames, 1),
              Command({DemoCode::Transfer, -1, kStartX, kStartY, kFieldMap, DemoTransferFade}, 1)},
             0));
-    // Continue: the save puts the player where it was made.
+    // Continue: the save puts the player where it was made. A load that comes back has failed and
+    // changed nothing: the title starts again, with "Continue" greyed when the save is gone.
     DemoAppend(c, DemoWhen(DemoTitleChoiceVariable, 2,
-                           {Command({DemoCode::SaveLoad, kLoad, DemoSaveSlot}, 1)}, 0));
+                           {Command({DemoCode::SaveLoad, kLoad, DemoSaveSlot}, 1),
+                            DemoSetVariable(DemoTitleChoiceVariable, 0, 1)},
+                           0));
     DemoAppend(c, DemoWhen(DemoTitleChoiceVariable, 3, {Command({DemoCode::EndGame}, 1)}, 0));
     c.push_back(Command({0}));
     return title;

@@ -46,7 +46,11 @@ void RefreshScene(MapScene& scene) {
     if (context.commonEventList.empty()) {
         InitCommonEventList();
     }
-    services.load.LoadCommonEvents(kCommonEventFile);
+    // Read or not, the scene goes on: a missing or damaged file has been reported by the loader, a
+    // wrong version or end byte is reported here.
+    if (services.load.LoadCommonEvents(kCommonEventFile) < 0) {
+        ShowDamagedCommonEventsBox(context.shell.DataFolder + kCommonEventFile);
+    }
     services.load.AccelerateCommonEvents();
     if (context.mapFrame.MapTilesReloadRequest != 0) {
         services.load.LoadMapTiles(context.gameMap.CurrentMapId);

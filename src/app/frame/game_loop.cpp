@@ -196,6 +196,7 @@ bool ResetPass(MapScene& scene, bool& databasesLoaded) {
     transition.FrozenScreenImage = context.screenTransition.FrozenScreenImage;
     context.screenTransition = std::move(transition);
     context.messages = MessageWindowsState();
+    ForgetMissingInlineImages();
     context.WindowBusy = 0;
     // The sound floor keeps its part of the application state: spare cursors, list volumes and
     // the MIDI pause start afresh with the rest.

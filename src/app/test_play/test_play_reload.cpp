@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr const char* kReloadCommonEventFile = "BasicData/CommonEvent.dat";
+
 void ReloadCommonEventsAndNames(SceneServices services) {
     Context& context = ctx();
     InterpreterGlobals& interpreter = context.interpreter;
@@ -16,7 +18,11 @@ void ReloadCommonEventsAndNames(SceneServices services) {
     if (context.commonEventList.empty()) {
         InitCommonEventList();
     }
-    services.load.LoadCommonEvents("BasicData/CommonEvent.dat");
+    // As after a missing file, the reload goes on with what was read; a wrong version or end byte,
+    // which the loader leaves to its caller, is reported as a damaged file.
+    if (services.load.LoadCommonEvents(kReloadCommonEventFile) < 0) {
+        ShowDamagedCommonEventsBox(context.shell.DataFolder + kReloadCommonEventFile);
+    }
     for (size_t i = 0; i < context.commonEventList.size(); ++i) {
         const std::string& name = context.commonEventList[i].name;
         if (!name.empty()) {

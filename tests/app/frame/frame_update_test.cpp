@@ -4,7 +4,10 @@
 #include "app/frame/map_scene.h"
 #include "app/frame/sprite_rows.h"
 #include "app/recording_services.h"
+#include "catalog/catalog.h"
+#include "catalog/format_text.h"
 #include "data/database_access.h"
+#include "platform/os/message_box.h"
 #include "platform/video_environment.h"
 #include "platform/window/screen.h"
 #include "platform/window/window.h"
@@ -330,6 +333,34 @@ TEST_F(FrameUpdateTest, TheSceneRefreshSwitchesPagesButKeepsWhatTheEventsWereSav
     EXPECT_EQ(event.opacity, 90);
     EXPECT_EQ(event.moveSpeed, 6);
     EXPECT_EQ(ctx().mapFrame.RefreshAfterLoadFlag, 0);
+}
+
+// Common events that cannot be read do not stop the refresh: a missing or damaged file the loader
+// has reported, a wrong version or end byte is reported here, naming the file as the player knows
+// it; the refresh goes on to compile what the list holds.
+TEST_F(FrameUpdateTest, TheSceneRefreshNamesCommonEventsOfAWrongVersionAndGoesOn) {
+    std::vector<std::string> boxes;
+    platform::SetMessageBoxRecorder([&](const std::string& caption, const std::string& text) {
+        boxes.push_back(caption + "|" + text);
+    });
+    ctx().shell.DataFolder = "Data/";
+    const std::string damaged =
+        "Error|" + FormatText(GetCatalogText(u"コモンイベントファイル \"%s\"が破損しています。"),
+                              "Data/BasicData/CommonEvent.dat");
+    const std::pair<int32_t, std::vector<std::string>> cases[] = {{0, {}}, {-1, {damaged}}};
+    for (const auto& [result, expectedBoxes] : cases) {
+        boxes.clear();
+        services.commonEventsResult = result;
+        ctx().appState.SceneRefreshPending = true;
+        const Calls calls = Frame();
+        const auto loaded =
+            std::find(calls.begin(), calls.end(), "LoadCommonEvents(BasicData/CommonEvent.dat)");
+        ASSERT_NE(loaded, calls.end()) << result;
+        EXPECT_EQ(*(loaded + 1), "AccelerateCommonEvents") << result;
+        EXPECT_EQ(boxes, expectedBoxes) << result;
+        EXPECT_EQ(calls.back(), "ApplyScreenFilter(2)") << "the frame is drawn; " << result;
+    }
+    platform::SetMessageBoxRecorder({});
 }
 
 TEST_F(FrameUpdateTest, ASoundPlayedByFileGetsARecordAfterTheDefinedEntries) {

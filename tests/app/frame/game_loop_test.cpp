@@ -289,6 +289,14 @@ TEST_F(GameLoopTest, CommonEventNamesIndexTheLastEventOfEachNameAndSkipEmptyName
     EXPECT_EQ(index.at("Shop"), 2);
 }
 
+// After a return to the title the inline images that were missing are looked for again.
+TEST_F(GameLoopTest, AReturnToTheTitleForgetsTheInlineImagesThatWereMissing) {
+    ctx().missingInlineImages = {"gone.png"};
+    bool databasesLoaded = false;
+    ASSERT_TRUE(ResetPass(*scene, databasesLoaded));
+    EXPECT_TRUE(ctx().missingInlineImages.empty());
+}
+
 TEST_F(GameLoopTest, OutsideJapanTheMessagesAreEnglishWhateverGameDatAsks) {
     services.onCall = [](const std::string& call) {
         if (call.rfind("LoadGameDat", 0) == 0) {

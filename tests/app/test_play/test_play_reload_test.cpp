@@ -2,9 +2,12 @@
 // while the game runs are read again between two frames; the running variables stay.
 
 #include "app/context.h"
+#include "catalog/catalog.h"
+#include "catalog/format_text.h"
 #include "data/database_files.h"
 #include "map/map_test.h"
 #include "normal_variables.h"
+#include "platform/os/message_box.h"
 #include "shell/error_reporter.h"
 #include "shell/hotkeys.h"
 #include "writer/common_event_writer.h"
@@ -184,6 +187,45 @@ TEST_F(TestPlayReloadTest, F11DuringAReportInACalledEventReloadsOnceTheCommandsH
     c.activeGameState.parallax.PanoramaNumber = 3;
     HandleHotkeys();
     EXPECT_EQ(c.activeGameState.parallax.PanoramaNumber, 3);
+}
+
+// Common events of a wrong version or end byte are named damaged, as the reset pass names them, and
+// the reload goes on as after a missing file: the map is read again.
+TEST_F(TestPlayReloadTest, CommonEventsOfAWrongVersionOrEndByteAreNamedAndTheReloadGoesOn) {
+    Context& c = ctx();
+    for (CommonEvent& event : c.commonEventList) {
+        event.commands = CommandList({});
+    }
+    NumberCell(c.SystemDatabase, 0, kMap, 3) = -2;
+    MapData map = EmptyMap(20, 15);
+    LoadMap(kMap, map);
+    WriteEditedFiles();
+    map.events.push_back(EventAt(1, 1, 1));
+    WriteMap(kMap, map);
+    std::vector<std::string> boxes;
+    platform::SetMessageBoxRecorder([&](const std::string& caption, const std::string& text) {
+        boxes.push_back(caption + "|" + text);
+    });
+    const std::string damaged =
+        "Error|" + FormatText(GetCatalogText(u"コモンイベントファイル \"%s\"が破損しています。"),
+                              (c.shell.DataFolder + "BasicData/CommonEvent.dat").c_str());
+    const std::pair<uint8_t, uint8_t> spoilt[] = {{0xC8, 0x90}, {0xC9, 0x91}};
+    for (const auto& [version, endByte] : spoilt) {
+        SCOPED_TRACE(::testing::Message() << int{version} << " " << int{endByte});
+        writer::CommonEventFileContents events;
+        events.events.assign(c.commonEventList.begin(), c.commonEventList.end());
+        events.version = version;
+        events.endByte = endByte;
+        writer::WriteFileBytes(DataFolder() / "BasicData" / "CommonEvent.dat",
+                               writer::WriteCommonEventFile(events));
+        boxes.clear();
+        Map().events.clear();
+        PressF11(true);
+        EXPECT_EQ(boxes, std::vector<std::string>{damaged});
+        EXPECT_EQ(c.appState.GameState, 1) << ErrorLog();
+        EXPECT_EQ(Map().events.size(), 1u) << "the map is read again";
+    }
+    platform::SetMessageBoxRecorder({});
 }
 
 TEST_F(TestPlayReloadTest, BeforeTheFirstMapOnlyTheDataIsReadAgain) {
