@@ -8,6 +8,7 @@
 #include "data/database_files.h"
 #include "interpreter/event_interpreter.h"
 #include "platform/window/window.h"
+#include "shell/hotkeys.h"
 #include "shell/input_replay.h"
 #include "shell/input_state.h"
 #include "shell/random_generator.h"
@@ -148,6 +149,8 @@ bool ResetPass(MapScene& scene, bool& databasesLoaded) {
     SceneServices services = scene.services;
     const ShellGlobals& shell = context.shell;
 
+    // F12 inside a report's wait left the clearing of the old game to now.
+    ServeAskedTitleReturn();
     services.load.ClearGraphicCache();
     services.load.DeleteAllImages();
     services.load.ClearScreenMask();
