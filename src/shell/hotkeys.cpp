@@ -125,6 +125,14 @@ void ReloadTestPlayData() {
     app.ClearScreenAfterRefresh = 1;
 }
 
+// What stops the run at once: no command runs on, no report is shown, and the game-state loop
+// makes the reset pass.
+void StopForTitle() {
+    AppState& app = shellState().appState;
+    app.GameState = 0;
+    app.SceneRefreshPending = true;
+}
+
 void ReturnToTitle() {
     AppState& app = shellState().appState;
     app.ResetCause = 1;
@@ -134,8 +142,7 @@ void ReturnToTitle() {
     }
     AbortRunningDownload();
     ClearCachesForTitle();
-    app.GameState = 0;
-    app.SceneRefreshPending = true;
+    StopForTitle();
 }
 
 void ToggleDebugWindow() {
@@ -204,11 +211,29 @@ void HandleHotkeys() {
         state.TestPlayReloadAsked = false;
         ReloadTestPlayData();
     }
+    // The caches and the picture list go with the old game, and a report may wait inside a command
+    // that holds a picture, a cached image or a text renderer: there only the run stops, and the
+    // rest waits for the frame loop's call (or the reset pass).
     if (input.f12New && state.gameIni.F12_Reset != 0) {
-        ReturnToTitle();
+        state.TitleReturnAsked = true;
+        if (state.ReportWaiting) {
+            StopForTitle();
+        }
+    }
+    if (!state.ReportWaiting) {
+        ServeAskedTitleReturn();
     }
     HandleWindowsKey();
     if (ScreenshotAsked()) {
         TakeScreenshot();
     }
+}
+
+void ServeAskedTitleReturn() {
+    ShellState& state = shellState();
+    if (!state.TitleReturnAsked) {
+        return;
+    }
+    state.TitleReturnAsked = false;
+    ReturnToTitle();
 }

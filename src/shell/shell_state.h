@@ -59,6 +59,9 @@ struct ShellState {
     bool ReportWaiting = false;
     // F11 in test play pressed while a report waited: the reload waits for the frame's hotkeys.
     bool TestPlayReloadAsked = false;
+    // F12 asked for the title and its clearing is not served yet: inside a report's wait the run
+    // only stops, and the clearing waits for the frame's hotkeys or the reset pass.
+    bool TitleReturnAsked = false;
     // Set with GameState -1 when the run ends for game data that it could not read (and has
     // reported): the process then ends as a failure.
     bool RunFailed = false;

@@ -7,6 +7,8 @@
 #include "catalog/catalog.h"
 #include "data/temp_folder.h"
 #include "platform/renderer_fixture.h"
+#include "shell/error_reporter.h"
+#include "shell/hotkeys.h"
 #include "writer/image_file_writer.h"
 #include "writer/scrambled_file_writer.h"
 
@@ -43,6 +45,29 @@ inline Box BoxIn(const platform::RgbaImage& pixels, const Pixel& colour, Box are
         }
     }
     return box.right < 0 ? Box{} : box;
+}
+
+// While it lives, the player answers every report with F12, through the real function keys.
+class F12AtEachReport {
+public:
+    F12AtEachReport() {
+        SetErrorWaitHooks({.updateInput =
+                               [] {
+                                   ctx().input = InputState();
+                                   ctx().input.f12New = true;
+                                   ctx().input.f12Held = true;
+                               },
+                           .handleHotkeys = {}});
+    }
+    ~F12AtEachReport() { SetErrorWaitHooks({}); }
+    F12AtEachReport(const F12AtEachReport&) = delete;
+    F12AtEachReport& operator=(const F12AtEachReport&) = delete;
+};
+
+// The frame loop's own call of the function keys, once the commands have returned.
+inline void FrameHotkeys() {
+    ctx().input = InputState();
+    HandleHotkeys();
 }
 
 class PictureTest : public ::testing::Test {

@@ -112,6 +112,54 @@ TEST_F(PictureShowTest, DivisionChecks) {
     EXPECT_EQ(TakeReport(), "") << "a window of 0 × 0 passes without a check";
 }
 
+// F12 at a report that a show makes: the show ends on the picture and the cached image it holds,
+// and the picture list and the caches go with the old game at the frame's own function keys.
+TEST_F(PictureShowTest, F12AtAShowsReportEmptiesTheListOnceTheShowHasReturned) {
+    WriteSolid("Sheet.png", 96, 128);
+    struct Case {
+        const char* name;
+        bool testPlay;
+        std::function<void()> show;
+    };
+    const Case cases[] = {
+        {"more divisions than pixels", false, [] { ShowImage(1, "Sheet.png", Image(200, 1)); }},
+        {"the same over a range", false,
+         [] { ShowPictureRange(1, 3, "Sheet.png", Image(200, 1), false); }},
+        {"the same delayed, run by the picture update", false,
+         [] {
+             PictureShowValues delayed = Image(200, 1);
+             delayed.delayFrames = 1;
+             ShowImage(1, "Sheet.png", delayed);
+             Frames(2);
+         }},
+        {"0 divisions in test play", true, [] { ShowImage(1, "Sheet.png", Image(0, 0)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ctx().appState.GameState = 1;
+        ctx().appState.SceneRefreshPending = false;
+        ctx().shell.TestPlayMode = c.testPlay;
+        ShowImage(1, "Sheet.png");
+        {
+            F12AtEachReport f12;
+            c.show();
+        }
+        EXPECT_NE(TakeReport(), "");
+        EXPECT_EQ(ctx().appState.GameState, 0);
+        EXPECT_TRUE(ctx().appState.SceneRefreshPending);
+        // Taken whole, one cell.
+        ASSERT_NE(Find(1), nullptr);
+        EXPECT_EQ(Find(1)->width, 96);
+        EXPECT_EQ(Find(1)->cells.size(), 1u);
+
+        FrameHotkeys();
+        EXPECT_TRUE(Pictures().empty());
+        EXPECT_TRUE(ctx().pictureImageCache.names.empty());
+        EXPECT_EQ(ctx().appState.GameState, 0);
+        EXPECT_TRUE(ctx().appState.SceneRefreshPending);
+    }
+}
+
 TEST_F(PictureShowTest, ColourConversion) {
     struct Case {
         int32_t color;

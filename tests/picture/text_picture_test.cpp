@@ -19,6 +19,7 @@
 #include "shell/main_window.h"
 #include "text/glyph_services.h"
 #include "text/text_renderer.h"
+#include "variables/compiled_text.h"
 
 #include <map>
 #include <tuple>
@@ -367,6 +368,27 @@ TEST_F(TextPictureTest, F2CopiesTheHighlightedChoiceOrTheVisibleTextPictureUnder
     platform::SetClipboardText("before");
     pressF2(60, 60);
     EXPECT_EQ(platform::GetClipboardText(), "before") << "nothing under the cursor";
+}
+
+// F12 at the report of a missing inline image, made while the show measures the text: the walk
+// ends in the text renderer it runs in, and the list goes at the frame's own function keys.
+TEST_F(TextPictureTest, F12AtAMissingInlineImageEmptiesTheListOnceTheShowHasReturned) {
+    std::string text;
+    CompileText(text, {}, "a\\img[missing.png]b");
+    {
+        F12AtEachReport f12;
+        Shown(1, text, {});
+    }
+    EXPECT_NE(TakeReport().find("missing.png"), std::string::npos);
+    EXPECT_EQ(ctx().appState.GameState, 0);
+    EXPECT_TRUE(ctx().appState.SceneRefreshPending);
+    ASSERT_EQ(ctx().pictureList.pictures.size(), 1u);
+    EXPECT_EQ(ctx().pictureList.pictures[0].width, 2 * kAdvance) << "measured to its end";
+
+    FrameHotkeys();
+    EXPECT_TRUE(ctx().pictureList.pictures.empty());
+    EXPECT_EQ(ctx().appState.GameState, 0);
+    EXPECT_TRUE(ctx().appState.SceneRefreshPending);
 }
 
 // A copied picture types and shows on its own: the copy holds a renderer of its own with the

@@ -8,6 +8,7 @@
 #include "data/database_files.h"
 #include "interpreter/event_interpreter.h"
 #include "platform/window/window.h"
+#include "shell/hotkeys.h"
 #include "shell/input_replay.h"
 #include "shell/input_state.h"
 #include "shell/random_generator.h"
@@ -78,8 +79,9 @@ void ReloadVariableDatabase(SceneServices services) {
     services.load.LoadDatabaseFiles(variable, VariableDatabaseStem);
 }
 
-// The old game's contexts are taken down before their records are replaced: a text entry that one
-// of them waits in would stay open in the kit and take the new game's typing.
+// The old game's contexts are taken down before anything of the new game is read: a text entry
+// that one of them waits in would stay open in the kit and take the new game's typing, and closing
+// it writes its text back into its target, which must still be the old game's cell.
 void TakeDownRunningContexts() {
     Context& context = ctx();
     DestroyEventInterpreter(context.MainInterpreter);
@@ -88,7 +90,6 @@ void TakeDownRunningContexts() {
 }
 
 void ReplaceStateRecords(SceneServices services) {
-    TakeDownRunningContexts();
     Context& context = ctx();
     context.activeGameState = ActiveGameState();
     context.MainInterpreter = EventInterpreter();
@@ -148,6 +149,9 @@ bool ResetPass(MapScene& scene, bool& databasesLoaded) {
     SceneServices services = scene.services;
     const ShellGlobals& shell = context.shell;
 
+    // F12 inside a report's wait left the clearing of the old game to now.
+    ServeAskedTitleReturn();
+    TakeDownRunningContexts();
     services.load.ClearGraphicCache();
     services.load.DeleteAllImages();
     services.load.ClearScreenMask();

@@ -5,6 +5,8 @@
 #include "catalog/catalog.h"
 #include "catalog/format_text.h"
 #include "data/database_access.h"
+#include "data/database_builders.h"
+#include "data/database_files.h"
 #include "data/temp_folder.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/input/scripted_input_device.h"
@@ -15,6 +17,7 @@
 #include "sound/sound_manager.h"
 #include "sound/sound_state.h"
 #include "variables/variable_store.h"
+#include "writer/database_writer.h"
 #include "writer/event_command_writer.h"
 #include "writer/sound_file_writer.h"
 
@@ -388,6 +391,68 @@ TEST_F(GameLoopTest, AReturnToTheTitleClosesTheTextEntriesTheOldGameWaitedIn) {
     }
     EXPECT_EQ(kit.ActiveHandle(), 0);
     EXPECT_FALSE(kit.textInputOn);
+    ctx().textEntryKit = nullptr;
+}
+
+// F12 while the main context waits in a name entry into a database cell: closing the entry writes
+// its text back into that cell, which must be the old game's, so the new game's cells hold what
+// their files hold.
+TEST_F(GameLoopTest, AReturnToTheTitleLeavesTheNewGamesCellsAsTheirFilesHoldThem) {
+    TempFolder folder;
+    ctx().shell.ExecutableFolder = folder.WithSlash();
+    // User and Variable database type 0: one record whose item 0 is a text.
+    Database& user = ctx().UserDatabase;
+    AddType(user, {2}, 1);
+    SetDatabaseText(user, 0, 0, 0, "Hero");
+    AddType(ctx().VariableDatabase, {2}, 1);
+    SetDatabaseText(ctx().VariableDatabase, 0, 0, 0, "Sword");
+    const std::filesystem::path data = folder.Path() / "Data";
+    writer::WriteDatabaseFiles(data, SystemDatabaseStem, ctx().SystemDatabase);
+    writer::WriteDatabaseFiles(data, UserDatabaseStem, user);
+    writer::WriteDatabaseFiles(data, VariableDatabaseStem, ctx().VariableDatabase);
+    services.onCall = [](const std::string& call) {
+        if (call == "LoadDatabases(0)") {
+            LoadDatabases(false);
+        } else if (call == "LoadDatabaseFiles(BasicData/CDataBase)") {
+            LoadDatabaseFiles(ctx().VariableDatabase, VariableDatabaseStem);
+        }
+    };
+    platform::ScriptedTextEntryKit kit;
+    ctx().textEntryKit = &kit;
+    using Cells = std::pair<std::string, std::string>;
+    const auto cells = [] {
+        return Cells(GetDatabaseText(ctx().UserDatabase, 0, 0, 0),
+                     GetDatabaseText(ctx().VariableDatabase, 0, 0, 0));
+    };
+    const Cells inFiles("Hero", "Sword");
+    struct Case {
+        const char* name;
+        int32_t target;
+        Cells waiting;
+    };
+    for (const Case& c : {Case{"User database 0:0:0", 1000000000, {"", "Sword"}},
+                          Case{"Variable database 0:0:0", 1100000000, {"Hero", ""}}}) {
+        SCOPED_TRACE(c.name);
+        ctx().appState.GameState = 1;
+        SizeVariableStore(ctx().variableStore);
+        // Code 122: a text entry of up to 10 characters into the cell, which it empties.
+        std::vector<EventCommand> list = {writer::Command({122, c.target, 3, 10}),
+                                          writer::Command({EndOfCommands})};
+        EventInterpreter& main = ctx().MainInterpreter;
+        main.IsMain = true;
+        main.CommandList = &list;
+        RunEventInterpreter(main);
+        ASSERT_NE(main.TextEntry, 0);
+        EXPECT_EQ(cells(), c.waiting);
+
+        ctx().input = InputState();
+        ctx().input.f12New = true;
+        HandleHotkeys();
+        ASSERT_EQ(ctx().appState.GameState, 0);
+        bool databasesLoaded = false;
+        EXPECT_TRUE(ResetPass(*scene, databasesLoaded));
+        EXPECT_EQ(cells(), inFiles);
+    }
     ctx().textEntryKit = nullptr;
 }
 
