@@ -188,8 +188,11 @@ bool ResetPass(MapScene& scene, bool& databasesLoaded) {
     services.load.LoadIcons();
     services.load.MakeTransitionScreens();
 
-    // The game starts afresh; the events' clock setting, kept in the run state, outlives it.
+    // The game starts afresh; the events' clock setting, kept in the run state, outlives it, and so
+    // does the cause of this return to the title, which the new game's title events read.
+    const int32_t resetCause = context.appState.ResetCause;
     context.appState = ConstructAppState();
+    context.appState.ResetCause = resetCause;
     context.interpreterRun = InterpreterRun();
     context.mapFrame = MapFrameState();
     // The fresh state's screens are made again below: the old ones are handed on to be deleted

@@ -2,6 +2,7 @@
 #include "app/frame/game_loop.h"
 #include "app/frame/map_scene.h"
 #include "app/recording_services.h"
+#include "app/system_values/system_value_access.h"
 #include "catalog/catalog.h"
 #include "catalog/format_text.h"
 #include "data/database_access.h"
@@ -23,6 +24,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -454,6 +456,39 @@ TEST_F(GameLoopTest, AReturnToTheTitleLeavesTheNewGamesCellsAsTheirFilesHoldThem
         EXPECT_EQ(cells(), inFiles);
     }
     ctx().textEntryKit = nullptr;
+}
+
+// The title's events read why the game came back to them: the cause outlives the state that
+// the reset pass makes afresh.
+TEST_F(GameLoopTest, TheNewGameReadsTheCauseOfItsReturnToTheTitle) {
+    std::vector<EventCommand> toTitle = {writer::Command({174}), writer::Command({EndOfCommands})};
+    const auto byF12 = [] {
+        ctx().gameIni.F12_Reset = 1;
+        ctx().input = InputState();
+        ctx().input.f12New = true;
+        HandleHotkeys();
+    };
+    const auto byCommand = [&toTitle] {
+        EventInterpreter& main = ctx().MainInterpreter;
+        main.IsMain = true;
+        main.CommandList = &toTitle;
+        RunEventInterpreter(main);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> returnToTitle;
+        int32_t cause;
+    };
+    for (const Case& c : {Case{"F12", byF12, 1}, Case{"command 174", byCommand, 2}}) {
+        SCOPED_TRACE(c.name);
+        ctx().appState.GameState = 1;
+        ctx().appState.ResetCause = 0;
+        c.returnToTitle();
+        ASSERT_EQ(ctx().appState.GameState, 0);
+        bool databasesLoaded = false;
+        EXPECT_TRUE(ResetPass(*scene, databasesLoaded));
+        EXPECT_EQ(GameSystemValue(ctx().variableStore, 120), c.cause);
+    }
 }
 
 int32_t StateScript(MapScene& scene);
