@@ -106,6 +106,33 @@ void EndWithoutVariableDatabase() {
     ShutdownGameFromLoad();
 }
 
+// The records that the body's parts are read into, in the body's order.
+struct BodyParts {
+    GameMap& map;
+    ActiveGameState& state;
+    VariableStore& variables;
+    Game_Player& player;
+    PictureList& pictures;
+    Database& variableDatabase;
+    InputReplay& replay;
+};
+
+// Reads the body's parts in their order. Once a part runs out or refuses a count, the parts after
+// it read nothing: they would take unrelated bytes for their fields. True when every part was read
+// whole.
+bool ReadBodyParts(const BodyParts& parts, SaveReadTarget target) {
+    SaveStream& stream = saveStream();
+    const bool live = target == SaveReadTarget::LiveGame;
+    const auto whole = [&stream](bool read) { return read && !stream.underrun; };
+    return whole(RestoreGameMapFromSave(stream, parts.map, target)) &&
+           whole(ReadActiveGameStateFromSave(stream, parts.state, target)) &&
+           whole(ReadVariablesFromSave(stream, parts.variables, live)) &&
+           whole(ReadPlayerFromSave(stream, parts.player)) &&
+           whole(ReadPictureListFromSave(stream, parts.pictures, live)) &&
+           whole(ReadVariableDatabaseFromSave(stream, parts.variableDatabase)) &&
+           whole(ReadInputReplayFromSave(stream, parts.replay));
+}
+
 void ResetLiveRecords() {
     // The old main context is taken down first: the windows it or its called events wait in
     // close, and none of them stays named as a waiter once they are gone.
@@ -172,8 +199,8 @@ void ReloadCommonEventsForTestPlay() {
     AccelerateCommonEvents(variablesState().variableStore);
 }
 
-bool ReadBodyIntoLiveGame() {
-    SaveStream& stream = saveStream();
+// Reads the body, which has passed every check, into the live game reset for it.
+void ReadBodyIntoLiveGame() {
     PlayChannelSound(0, -1, 0, 0, -1);
     PlayChannelSound(1, -1, 0, 0, -1);
     ReleaseSceneBeforeLoad();
@@ -193,13 +220,11 @@ bool ReadBodyIntoLiveGame() {
     IndexDatabaseNames();
 
     ActiveGameState& state = runningGame().activeGameState;
-    RestoreGameMapFromSave(stream, mapState().gameMap, true);
-    ReadActiveGameStateFromSave(stream, state);
-    ReadVariablesFromSave(stream, variablesState().variableStore, true);
+    ReadBodyParts({mapState().gameMap, state, variablesState().variableStore, mapState().player,
+                   pictureState().pictureList, gameData().VariableDatabase,
+                   shellState().inputReplay},
+                  SaveReadTarget::LiveGame);
     variablesState().variableStore.state = &state;
-    ReadPlayerFromSave(stream, mapState().player);
-    ReadPictureListFromSave(stream, pictureState().pictureList, true);
-    ReadVariableDatabaseFromSave(stream, gameData().VariableDatabase);
 
     RestoreInputPermissionsFromState(state, shellState().input);
     mapState().gameMap.EventRefreshRequest = true;
@@ -213,30 +238,16 @@ bool ReadBodyIntoLiveGame() {
     if (!shellState().shell.TestPlayMode) {
         shellState().appState.InfoDisplayMode = kStatusLineOutsideTestPlay;
     }
-    ReadInputReplay(
-        shellState().inputReplay,
-        std::span<const uint8_t>(stream.buffer.data(), static_cast<size_t>(stream.size)),
-        stream.position, stream.underrun);
-    return true;
 }
 
-// Reads the body's parts into the record; true when the Variable database part held its type
-// count, so that an empty database there is the saved one, not a part cut short.
-bool ReadBodyIntoRecord(SaveRecord& record) {
-    SaveStream& stream = saveStream();
+// Reads the body's parts into the record: into a record only checked for a game-mode load, or
+// into one of the save cache. True when every part was read whole.
+bool ReadBodyIntoRecord(SaveRecord& record, SaveReadTarget target) {
     record.map = GameMap();
     record.pictures.pictures.clear();
-    RestoreGameMapFromSave(stream, record.map, false);
-    ReadActiveGameStateFromSave(stream, record.state);
-    ReadVariablesFromSave(stream, record.variables, false);
-    ReadPlayerFromSave(stream, record.player);
-    ReadPictureListFromSave(stream, record.pictures, false);
-    const bool databaseCounted = ReadVariableDatabaseFromSave(stream, record.variableDatabase);
-    ReadInputReplay(
-        record.replay,
-        std::span<const uint8_t>(stream.buffer.data(), static_cast<size_t>(stream.size)),
-        stream.position, stream.underrun);
-    return databaseCounted;
+    return ReadBodyParts({record.map, record.state, record.variables, record.player,
+                          record.pictures, record.variableDatabase, record.replay},
+                         target);
 }
 
 } // namespace
@@ -280,14 +291,6 @@ bool CheckSaveHeader(const std::string& fullName) {
                                    u"ました。\n読み込めないためセーブファイル名を変更します。");
     ReportError(true, GetCatalogText(u"【セーブエラー】"), line2, deleteLine);
     return false;
-}
-
-bool ReadSaveBody(SaveRecord& record, bool loadIntoGame, bool) {
-    if (loadIntoGame) {
-        return ReadBodyIntoLiveGame();
-    }
-    ReadBodyIntoRecord(record);
-    return true;
 }
 
 bool LoadSaveFile(int32_t slot, bool loadIntoGame, bool startReplay, const std::string& baseName) {
@@ -359,14 +362,11 @@ bool LoadSaveFile(int32_t slot, bool loadIntoGame, bool startReplay, const std::
     // changes nothing of the running game; game mode reads it into the live game only once it
     // has passed them all.
     const int32_t bodyStart = stream.position;
-    const bool databaseCounted = ReadBodyIntoRecord(SaveRecordFor(cacheName));
+    const bool bodyWhole =
+        ReadBodyIntoRecord(SaveRecordFor(cacheName), loadIntoGame ? SaveReadTarget::CheckedRecord
+                                                                  : SaveReadTarget::CachedRecord);
 
-    if (loadIntoGame && databaseCounted &&
-        SaveRecordFor(cacheName).variableDatabase.types.empty()) {
-        EndWithoutVariableDatabase();
-        return false;
-    }
-    if (stream.underrun || stream.position < stream.size - MostTrailingBytes) {
+    if (!bodyWhole || stream.position < stream.size - MostTrailingBytes) {
         ReportBrokenSave(*name, cacheName);
         ReleaseStream();
         return false;
@@ -388,6 +388,13 @@ bool LoadSaveFile(int32_t slot, bool loadIntoGame, bool startReplay, const std::
     if (seeds != std::array<uint8_t, 3>{}) {
         ScrambleData(stream.buffer, SaveHeaderLength, stream.position, 0, nullptr, 3, &check,
                      name->fullName);
+    }
+    // Only a file that passed every check ends the game for its empty Variable database: one
+    // that failed may have read a type count of 0 from bytes that were never one, and is
+    // reported and moved aside above instead.
+    if (loadIntoGame && loadedRecord.variableDatabase.types.empty()) {
+        EndWithoutVariableDatabase();
+        return false;
     }
 
     if (startReplay) {
