@@ -32,7 +32,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 namespace {
 
@@ -79,16 +78,10 @@ void ReleaseStream() {
     saveStream().Release();
 }
 
-// Reads the open file whole into the stream and closes it. A file too large for the stream's
-// 32-bit offsets reads as empty, so it fails at the start marker.
-void ReadWholeSave(int32_t handle) {
-    const int64_t size = ReadFileSizeByHandle(handle);
-    const bool readable = size > 0 && size <= std::numeric_limits<int32_t>::max();
-    const std::span<uint8_t> block =
-        saveStream().BeginReadingInto(readable ? static_cast<int32_t>(size) : 0);
-    if (readable) {
-        saveStream().KeepRead(static_cast<int32_t>(ReadFileInSteps(handle, block)));
-    }
+// Reads the open file whole into the stream and closes it.
+void ReadWholeSave(int32_t handle, int64_t size) {
+    const std::span<uint8_t> block = saveStream().BeginReadingInto(static_cast<int32_t>(size));
+    saveStream().KeepRead(static_cast<int32_t>(ReadFileInSteps(handle, block)));
     DeleteHandle(handle);
 }
 
@@ -322,7 +315,15 @@ bool LoadSaveFile(int32_t slot, bool loadIntoGame, bool startReplay, const std::
     ResetSaveRecordParts(SaveRecordFor(cacheName));
     SaveRecordFor(cacheName).state.SavePresent = 0;
 
-    ReadWholeSave(handle);
+    // A file far larger than any save is damage: it is refused before it is read, so that it
+    // neither holds up the game nor takes its size in memory.
+    const int64_t size = ReadFileSizeByHandle(handle);
+    if (size > MostSaveFileBytes) {
+        DeleteHandle(handle);
+        ReportBrokenSave(*name, cacheName);
+        return false;
+    }
+    ReadWholeSave(handle, std::max<int64_t>(size, 0));
     // The file is read now; every way out below releases the block.
     // A file that ends before its start marker (the empty file that a dropped save-variable write
     // leaves behind, too) is no save: false, silently, and the file keeps its name.

@@ -21,5 +21,9 @@ bool LoadSaveFile(int32_t slot, bool loadIntoGame, bool startReplay, const std::
 // moves the file (fullName, found letter case ignored) aside, reports it and gives false.
 bool CheckSaveHeader(const std::string& fullName);
 
+// A larger file is refused as damaged without being read: far above the largest saves this
+// runtime writes (a game with a Variable database of 10 MB and 100,000 variables saves 17 MB).
+inline constexpr int64_t MostSaveFileBytes = int64_t{256} * 1024 * 1024;
+
 // How many further names moving a file aside tries before it gives up.
 inline constexpr int32_t MostMoveAsideAttempts = 64;
