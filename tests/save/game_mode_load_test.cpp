@@ -458,8 +458,8 @@ protected:
         whole = ReadBytes(SlotPath(1));
     }
 
-    // Six walking map events, three pictures, texts in string variables and a Variable database
-    // of three types whose records hold numbers and texts.
+    // A map of drawn layers, six walking map events, three pictures, texts in string variables and
+    // a Variable database of three types whose records hold numbers and texts.
     static void PlayAGameLikeTheDemo() {
         VariableStore& store = ctx().variableStore;
         store.stringVariables = {"Hero", "The gate opens at dawn.", "", "Inn"};
@@ -467,6 +467,12 @@ protected:
             SetVariable(store, 2000000 + n, n * 37);
         }
         GameMap& map = ctx().gameMap;
+        // Ground on the lowest layer; the upper layers mostly empty (tile 0), as a drawn map is.
+        for (size_t cell = 0; cell < map.data.layers[0].size(); ++cell) {
+            map.data.layers[0][cell] = static_cast<int32_t>(1000 + cell % 7);
+            map.data.layers[1][cell] = cell % 23 == 0 ? 1200 : 0;
+            map.data.layers[2][cell] = 0;
+        }
         map.events.resize(6);
         for (size_t i = 0; i < map.events.size(); ++i) {
             Game_Event& event = map.events[i];
@@ -503,8 +509,11 @@ protected:
 
     // Runs the main context, whose event loads slot 1 and then sets variable 5 to 9; false with
     // what went wrong unless the event went on after the damaged file was moved aside and
-    // reported, or (when a whole load may be) the file loaded into the running game.
-    ::testing::AssertionResult LoadIsRefusedOrWhole(bool wholeLoad = false) {
+    // reported, or (when a whole load may be) the file loaded into the running game, or (when the
+    // title may run past the file) the file was refused silently and kept, as a file cut in its
+    // title is.
+    ::testing::AssertionResult LoadIsRefusedOrWhole(bool wholeLoad = false,
+                                                    bool keptWhenCut = false) {
         SetVariable(ctx().variableStore, 2000000, 0);
         SetVariable(ctx().variableStore, 2000005, 0);
         ctx().appState.ErrorText.clear();
@@ -524,10 +533,13 @@ protected:
             return ::testing::AssertionFailure() << "the event did not go on";
         }
         if (std::filesystem::exists(SlotPath(1))) {
+            if (keptWhenCut && ctx().appState.ErrorText.empty()) {
+                return ::testing::AssertionSuccess();
+            }
             return ::testing::AssertionFailure() << "the file kept its name";
         }
         if (ctx().appState.ErrorText.find("Save data is corrupted") == std::string::npos &&
-            ctx().appState.ErrorText.find("different game") == std::string::npos) {
+            ctx().appState.ErrorText.find("[Save Error]") == std::string::npos) {
             return ::testing::AssertionFailure() << "no report: " << ctx().appState.ErrorText;
         }
         return ::testing::AssertionSuccess();
@@ -566,15 +578,29 @@ TEST_F(DamagedGameLikeSaveTest, ASingleBitFlipIsFoundByTheChecksOrLoads) {
     }
     ScrambleData(plain, SaveHeaderLength, static_cast<int32_t>(plain.size()), 3, seeds.data(), 0,
                  nullptr, "");
-    constexpr size_t kFlips = 96;
-    const size_t body = plain.size() - SaveHeaderLength;
-    for (size_t flip = 0; flip < kFlips; ++flip) {
-        const size_t at = SaveHeaderLength + flip * body / kFlips;
-        SCOPED_TRACE(::testing::Message() << "bit " << flip % 8 << " of byte " << at);
+    // Every bit of the body's first 29 bytes (the start marker, the title with its length, the
+    // version, and the map's number, camera and size), then one bit of each of 96 bytes spread
+    // over the rest.
+    constexpr size_t kHead = 29;
+    std::vector<std::pair<size_t, int>> flips;
+    for (size_t at = SaveHeaderLength; at < SaveHeaderLength + kHead; ++at) {
+        for (int bit = 0; bit < 8; ++bit) {
+            flips.emplace_back(at, bit);
+        }
+    }
+    constexpr size_t kSpread = 96;
+    const size_t rest = plain.size() - SaveHeaderLength - kHead;
+    for (size_t i = 0; i < kSpread; ++i) {
+        flips.emplace_back(SaveHeaderLength + kHead + i * rest / kSpread, static_cast<int>(i % 8));
+    }
+    for (const auto& [at, bit] : flips) {
+        SCOPED_TRACE(::testing::Message() << "bit " << bit << " of byte " << at);
         Bytes file = plain;
-        file[at] ^= static_cast<uint8_t>(1u << (flip % 8));
+        file[at] ^= static_cast<uint8_t>(1u << bit);
         writer::WriteFileBytes(SlotPath(1), file);
-        EXPECT_TRUE(LoadIsRefusedOrWhole(true));
+        // The title's length, stored at the body's bytes 1 and 2, may now run past the file.
+        const bool titleLength = at == SaveHeaderLength + 1 || at == SaveHeaderLength + 2;
+        EXPECT_TRUE(LoadIsRefusedOrWhole(true, titleLength));
         RemoveMovedFiles();
     }
 }

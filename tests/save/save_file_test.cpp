@@ -376,7 +376,7 @@ TEST_F(SaveTest, AFileFarLargerThanAnySaveIsRefusedWithoutBeingRead) {
         for (const bool game : {false, true}) {
             SCOPED_TRACE(::testing::Message() << size << (game ? " in game mode" : ""));
             ctx().appState.ErrorText.clear();
-            PutSave(13, Body({}), {});
+            writer::WriteFileBytes(SlotPath(13), Bytes{});
             fs::resize_file(SlotPath(13), static_cast<uintmax_t>(size)); // sparse
             const fs::path moved = SlotPath(13).string() + ".broken";
             const int64_t before = BytesReadByProcess();
