@@ -762,8 +762,9 @@ TEST_F(LoadedGameTest, AFailedReadLeavesNoImageAndAFailedLoadKeepsTheLanguage) {
     ctx().activeGameState.screen.FilterOn = 1;
     ctx().activeGameState.StoredLanguage = 0;
     ASSERT_TRUE(SaveGame(1, "Save/SaveData"));
-    Bytes cut = ReadBytes(SlotPath(1));
-    cut.resize(cut.size() * 9 / 10);
+    const Bytes whole = ReadBytes(SlotPath(1));
+    const Bytes cut(whole.begin(),
+                    whole.begin() + static_cast<std::ptrdiff_t>(whole.size() * 9 / 10));
     ctx().activeGameState.screen.FilterOn = 0;
     ctx().activeGameState.StoredLanguage = -1;
     UiLanguage = 1;
@@ -784,6 +785,12 @@ TEST_F(LoadedGameTest, AFailedReadLeavesNoImageAndAFailedLoadKeepsTheLanguage) {
         EXPECT_EQ(UiLanguage, game ? 1 : 0);
     }
     EXPECT_EQ(ctx().activeGameState.screen.EffectScreen, -1);
+    // The whole file loads, and the loaded game has its effect screen and its language.
+    writer::WriteFileBytes(SlotPath(1), whole);
+    UiLanguage = 1;
+    EXPECT_TRUE(LoadSaveFileForTest(1, true, false)) << ctx().appState.ErrorText;
+    EXPECT_NE(ctx().activeGameState.screen.EffectScreen, -1);
+    EXPECT_EQ(UiLanguage, 0);
     EXPECT_EQ(shutdowns, 0);
     UiLanguage = languageBefore;
 }
