@@ -753,14 +753,16 @@ TEST_F(LoadedGameTest, RepeatedLoadsHoldNoImagesOfTheGamesTheyLeft) {
     }
 }
 
-// A save whose screen filter was on, made in Japanese, cut short: reading it again and again
-// leaves no image behind, whether a load or a variable read reads it, and a load that fails keeps
-// the language of the running game. A variable read takes the saved language, as every read of a
-// save does. (The first read's report fills the font's glyph images of its language.)
+// A save whose screen filter was on, made in Japanese without its tile layers, cut short: reading
+// it again and again leaves no image behind, whether a load or a variable read reads it, and a load
+// that fails keeps the language of the running game and asks for no reload of its tiles. A
+// variable read takes the saved language and asks for the reload, as every read of a save does.
+// (The first read's report fills the font's glyph images of its language.)
 TEST_F(LoadedGameTest, AFailedReadLeavesNoImageAndAFailedLoadKeepsTheLanguage) {
     const int32_t languageBefore = UiLanguage;
     ctx().activeGameState.screen.FilterOn = 1;
     ctx().activeGameState.StoredLanguage = 0;
+    ctx().activeGameState.MapSaveSwitch = 1;
     ASSERT_TRUE(SaveGame(1, "Save/SaveData"));
     const Bytes whole = ReadBytes(SlotPath(1));
     const Bytes cut(whole.begin(),
@@ -768,6 +770,7 @@ TEST_F(LoadedGameTest, AFailedReadLeavesNoImageAndAFailedLoadKeepsTheLanguage) {
     ctx().activeGameState.screen.FilterOn = 0;
     ctx().activeGameState.StoredLanguage = -1;
     UiLanguage = 1;
+    ctx().mapFrame.MapTilesReloadRequest = 0;
     for (const bool game : {true, false}) {
         SCOPED_TRACE(game ? "game mode" : "cache mode");
         int images = 0;
@@ -783,14 +786,17 @@ TEST_F(LoadedGameTest, AFailedReadLeavesNoImageAndAFailedLoadKeepsTheLanguage) {
         }
         EXPECT_EQ(renderer->CountImageHandles(), images) << "after 5 further reads";
         EXPECT_EQ(UiLanguage, game ? 1 : 0);
+        EXPECT_EQ(ctx().mapFrame.MapTilesReloadRequest, game ? 0 : 1);
     }
     EXPECT_EQ(ctx().activeGameState.screen.EffectScreen, -1);
-    // The whole file loads, and the loaded game has its effect screen and its language.
+    // The whole file loads, with its effect screen, its language and its tiles to reload.
     writer::WriteFileBytes(SlotPath(1), whole);
     UiLanguage = 1;
+    ctx().mapFrame.MapTilesReloadRequest = 0;
     EXPECT_TRUE(LoadSaveFileForTest(1, true, false)) << ctx().appState.ErrorText;
     EXPECT_NE(ctx().activeGameState.screen.EffectScreen, -1);
     EXPECT_EQ(UiLanguage, 0);
+    EXPECT_EQ(ctx().mapFrame.MapTilesReloadRequest, 1);
     EXPECT_EQ(shutdowns, 0);
     UiLanguage = languageBefore;
 }
