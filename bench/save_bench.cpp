@@ -5,6 +5,7 @@
 // through the whole loader into the save cache. A further row loads a game into the running one
 // again and again, on a real renderer, and gives how much the resident size grew.
 
+#include "../tests/data/database_builders.h"
 #include "../tests/data/temp_folder.h"
 #include "app/context.h"
 #include "app/loaded_game_scene.h"
@@ -24,9 +25,11 @@
 #include "save/save_state.h"
 #include "save/upcalls.h"
 #include "shell/main_window.h"
+#include "shell/shell_state.h"
 #include "smoke_run.h"
 #include "writer/database_writer.h"
 #include "writer/image_file_writer.h"
+#include "writer/map_file_writer.h"
 #include "writer/scrambled_file_writer.h"
 
 #include <benchmark/benchmark.h>
@@ -136,13 +139,39 @@ void BM_LoadLargeState(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadLargeState)->Unit(benchmark::kMillisecond);
 
-// The same save loaded into the running game, as the load command does: the live game is reset
-// and read from the file anew each time.
+// The map the large state is saved on: map 0 of the System database's map list, 20 x 15 tiles,
+// holding one event of one page for each of the state's map events, so that a load reloads it and
+// lays the saved events over it.
+void WriteMapOfLargeState(const std::filesystem::path& data) {
+    writer::MapFileContents map;
+    map.map.header.width = 20;
+    map.map.header.height = 15;
+    AllocateMapLayers(map.map);
+    const size_t events = ctx().gameMap.events.size();
+    for (size_t i = 0; i < events; ++i) {
+        MapEventData& event = map.map.events.emplace_back();
+        event.id = static_cast<int32_t>(i);
+        event.x = static_cast<int32_t>(i % 20);
+        event.y = static_cast<int32_t>(i / 20 % 15);
+    }
+    writer::WriteFileBytes(data / "MapData" / "Bench.mps", writer::WriteMapFile(map));
+    Database& system = ctx().SystemDatabase;
+    if (system.types.empty()) {
+        AddType(system, {2, 1, 1, 1}, 1);
+    }
+    SetRecord(system, 0, 0, {-2, -2, 0}, {"MapData/Bench.mps"});
+    ctx().gameMap.CurrentMapId = 0;
+}
+
+// The same save loaded into the running game, as the load command does: the live game is reset,
+// its map reloaded from the game data and the save read anew each time.
 void BM_GameLoadLargeState(benchmark::State& state) {
     TempFolder folder;
     MakeLargeState(folder);
-    // The game-mode load reads the game's three databases from its files again.
+    // The game-mode load reads the game's map and its three databases from its files again.
     const std::filesystem::path data = folder.Path() / "Data";
+    ctx().shell.DataRoot = folder.WithSlash() + "Data/";
+    WriteMapOfLargeState(data);
     writer::WriteDatabaseFiles(data, SystemDatabaseStem, ctx().SystemDatabase);
     writer::WriteDatabaseFiles(data, UserDatabaseStem, ctx().UserDatabase);
     SaveGame(1, "Save/SaveData");
@@ -150,8 +179,9 @@ void BM_GameLoadLargeState(benchmark::State& state) {
     for (auto _ : state) {
         loaded = LoadSaveFile(1, true, false, "Save/SaveData") && loaded;
     }
-    if (!loaded) {
-        state.SkipWithError("the save did not load");
+    // A map that cannot be read ends the game: such a load measures no playable game.
+    if (!loaded || shellState().RunFailed) {
+        state.SkipWithError("the save did not load into a playable game");
     }
     state.counters["pictures"] = static_cast<double>(ctx().pictureList.pictures.size());
     state.counters["events"] = static_cast<double>(ctx().gameMap.events.size());

@@ -35,7 +35,7 @@ bool ReadElement(uint8_t element, SaveStream& stream) {
     switch (element % 8) {
     case 0: {
         GameMap map;
-        return RestoreGameMapFromSave(stream, map, false);
+        return RestoreGameMapFromSave(stream, map, SaveReadTarget::CachedRecord);
     }
     case 1: {
         Game_Character character;
@@ -47,7 +47,7 @@ bool ReadElement(uint8_t element, SaveStream& stream) {
     }
     case 3: {
         ActiveGameState state;
-        return ReadActiveGameStateFromSave(stream, state);
+        return ReadActiveGameStateFromSave(stream, state, SaveReadTarget::CachedRecord);
     }
     case 4: {
         MoveRoute route;

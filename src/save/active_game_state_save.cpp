@@ -77,7 +77,11 @@ private:
 
 class Reader {
 public:
-    explicit Reader(SaveStream& stream) : stream_(stream) {}
+    Reader(SaveStream& stream, SaveReadTarget target) : stream_(stream), target_(target) {}
+    // The mouse cursor and the language take the saved values at every read but a check.
+    bool AppliesSettings() const { return target_ != SaveReadTarget::CheckedRecord; }
+    // Only the live game gets images: nothing would delete those of a record.
+    bool MakesImages() const { return target_ == SaveReadTarget::LiveGame; }
     bool U8(uint8_t& value) { return stream_.GetU8(value); }
     bool I16(int16_t& value) {
         uint16_t raw = 0;
@@ -169,6 +173,7 @@ private:
     template <size_t N> static void GrowTo(std::array<std::string, N>&, int32_t) {}
 
     SaveStream& stream_;
+    SaveReadTarget target_;
 };
 
 // Calls field(value) for each value in order; false at the first that fails.
@@ -347,7 +352,9 @@ template <typename S, typename R> bool MiddleFields(S& s, R& r) {
             return false;
         }
         if constexpr (std::is_same_v<S, Reader>) {
-            ShowCursorNow(r.Input.MouseCursorShown != 0);
+            if (s.AppliesSettings()) {
+                ShowCursorNow(r.Input.MouseCursorShown != 0);
+            }
         }
     }
     return !s.Has(110) || s.U8(r.party.FollowersActive);
@@ -388,7 +395,9 @@ template <typename S, typename R> bool LateFields(S& s, R& r) {
             return false;
         }
         if constexpr (std::is_same_v<S, Reader>) {
-            EnsureEffectScreenAfterLoad(r);
+            if (s.MakesImages()) {
+                EnsureEffectScreenAfterLoad(r);
+            }
         }
     }
     if (s.Has(138) && (!Each(i32, r.screen.EffectSwitch, r.message.ChoiceOffsets[0],
@@ -397,7 +406,7 @@ template <typename S, typename R> bool LateFields(S& s, R& r) {
         return false;
     }
     if constexpr (std::is_same_v<S, Reader>) {
-        if (s.Has(138)) {
+        if (s.Has(138) && s.AppliesSettings()) {
             ApplyStoredLanguage(r.StoredLanguage);
         }
     }
@@ -418,8 +427,9 @@ void WriteActiveGameStateToSave(SaveStream& stream, const ActiveGameState& recor
     LateFields(writer, record);
 }
 
-bool ReadActiveGameStateFromSave(SaveStream& stream, ActiveGameState& record) {
-    Reader reader(stream);
+bool ReadActiveGameStateFromSave(SaveStream& stream, ActiveGameState& record,
+                                 SaveReadTarget target) {
+    Reader reader(stream, target);
     return HeadFields(reader, record, record.Sound.currentBgmId, record.Sound.currentBgsId) &&
            MiddleFields(reader, record) && LateFields(reader, record);
 }

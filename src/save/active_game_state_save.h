@@ -5,6 +5,8 @@
 // status counter, map drawing, the key wait, the tile graphics lists, the font text and list, the
 // effect screen and the captures. Main thread only.
 
+#include "save/save_read_target.h"
+
 struct ActiveGameState;
 struct SaveStream;
 
@@ -14,8 +16,11 @@ struct SaveStream;
 void WriteActiveGameStateToSave(SaveStream& stream, const ActiveGameState& record);
 
 // Reads the element into the record. The game speed and the frame-skip setting are skipped (the
-// player's setting stays); fields the file's version lacks keep their values. Reading the mouse
-// cursor flag shows or hides the cursor at once, and a filter that was on gets its effect screen
-// when a main screen exists. False with `underrun` set at the first field that does not fit, or
-// at a list count that the bytes left cannot hold; what was read before keeps its new values.
-bool ReadActiveGameStateFromSave(SaveStream& stream, ActiveGameState& record);
+// player's setting stays); fields the file's version lacks keep their values. Unless the record
+// is only checked, reading the mouse cursor flag shows or hides the cursor at once and a stored
+// language other than -1 becomes the runtime's; in the live game a filter that was on gets its
+// effect screen when a main screen exists. False with `underrun` set at the first field that does
+// not fit, or at a list count that the bytes left cannot hold; what was read before keeps its new
+// values.
+bool ReadActiveGameStateFromSave(SaveStream& stream, ActiveGameState& record,
+                                 SaveReadTarget target);

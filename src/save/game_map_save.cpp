@@ -59,7 +59,7 @@ void WriteLayers(SaveStream& stream, const GameMap& map) {
 }
 
 // Width, height and the layers (or the mark that they were left out).
-bool ReadLayers(SaveStream& stream, GameMap& map) {
+bool ReadLayers(SaveStream& stream, GameMap& map, SaveReadTarget target) {
     MapHeader& header = map.data.header;
     const int32_t sizePosition = stream.position;
     if (!GetMapI32s(stream, {&header.width, &header.height})) {
@@ -88,7 +88,9 @@ bool ReadLayers(SaveStream& stream, GameMap& map) {
     for (std::vector<int32_t>& layer : map.data.layers) {
         layer.assign(static_cast<size_t>(cells), 0);
     }
-    mapState().mapFrame.MapTilesReloadRequest = omitted ? 1 : 0;
+    if (target != SaveReadTarget::CheckedRecord) {
+        mapState().mapFrame.MapTilesReloadRequest = omitted ? 1 : 0;
+    }
     if (omitted) {
         return true;
     }
@@ -244,7 +246,8 @@ void WriteGameMapToSave(SaveStream& stream, const GameMap& map) {
     stream.PutI32(0);
 }
 
-bool RestoreGameMapFromSave(SaveStream& stream, GameMap& map, bool reload) {
+bool RestoreGameMapFromSave(SaveStream& stream, GameMap& map, SaveReadTarget target) {
+    const bool reload = target == SaveReadTarget::LiveGame;
     if (!stream.GetI32(map.CurrentMapId)) {
         return false;
     }
@@ -255,7 +258,7 @@ bool RestoreGameMapFromSave(SaveStream& stream, GameMap& map, bool reload) {
         return false;
     }
     const int16_t version = stream.formatVersion;
-    if (version >= 105 && !ReadLayers(stream, map)) {
+    if (version >= 105 && !ReadLayers(stream, map, target)) {
         return false;
     }
     if (!ReadSheetNames(stream, map) || !ReadAttributeTable(stream, map) ||

@@ -32,7 +32,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 namespace {
 
@@ -79,16 +78,10 @@ void ReleaseStream() {
     saveStream().Release();
 }
 
-// Reads the open file whole into the stream and closes it. A file too large for the stream's
-// 32-bit offsets reads as empty, so it fails at the start marker.
-void ReadWholeSave(int32_t handle) {
-    const int64_t size = ReadFileSizeByHandle(handle);
-    const bool readable = size > 0 && size <= std::numeric_limits<int32_t>::max();
-    const std::span<uint8_t> block =
-        saveStream().BeginReadingInto(readable ? static_cast<int32_t>(size) : 0);
-    if (readable) {
-        saveStream().KeepRead(static_cast<int32_t>(ReadFileInSteps(handle, block)));
-    }
+// Reads the open file whole into the stream and closes it.
+void ReadWholeSave(int32_t handle, int64_t size) {
+    const std::span<uint8_t> block = saveStream().BeginReadingInto(static_cast<int32_t>(size));
+    saveStream().KeepRead(static_cast<int32_t>(ReadFileInSteps(handle, block)));
     DeleteHandle(handle);
 }
 
@@ -104,6 +97,33 @@ void EndWithoutVariableDatabase() {
     app.GameState = -1;
     ReleaseStream();
     ShutdownGameFromLoad();
+}
+
+// The records that the body's parts are read into, in the body's order.
+struct BodyParts {
+    GameMap& map;
+    ActiveGameState& state;
+    VariableStore& variables;
+    Game_Player& player;
+    PictureList& pictures;
+    Database& variableDatabase;
+    InputReplay& replay;
+};
+
+// Reads the body's parts in their order. Once a part runs out or refuses a count, the parts after
+// it read nothing: they would take unrelated bytes for their fields. True when every part was read
+// whole.
+bool ReadBodyParts(const BodyParts& parts, SaveReadTarget target) {
+    SaveStream& stream = saveStream();
+    const bool live = target == SaveReadTarget::LiveGame;
+    const auto whole = [&stream](bool read) { return read && !stream.underrun; };
+    return whole(RestoreGameMapFromSave(stream, parts.map, target)) &&
+           whole(ReadActiveGameStateFromSave(stream, parts.state, target)) &&
+           whole(ReadVariablesFromSave(stream, parts.variables, live)) &&
+           whole(ReadPlayerFromSave(stream, parts.player)) &&
+           whole(ReadPictureListFromSave(stream, parts.pictures, live)) &&
+           whole(ReadVariableDatabaseFromSave(stream, parts.variableDatabase)) &&
+           whole(ReadInputReplayFromSave(stream, parts.replay));
 }
 
 void ResetLiveRecords() {
@@ -177,8 +197,8 @@ void ReloadCommonEventsForTestPlay() {
     AccelerateCommonEvents(variablesState().variableStore);
 }
 
-bool ReadBodyIntoLiveGame() {
-    SaveStream& stream = saveStream();
+// Reads the body, which has passed every check, into the live game reset for it.
+void ReadBodyIntoLiveGame() {
     PlayChannelSound(0, -1, 0, 0, -1);
     PlayChannelSound(1, -1, 0, 0, -1);
     ReleaseSceneBeforeLoad();
@@ -198,13 +218,11 @@ bool ReadBodyIntoLiveGame() {
     IndexDatabaseNames();
 
     ActiveGameState& state = runningGame().activeGameState;
-    RestoreGameMapFromSave(stream, mapState().gameMap, true);
-    ReadActiveGameStateFromSave(stream, state);
-    ReadVariablesFromSave(stream, variablesState().variableStore, true);
+    ReadBodyParts({mapState().gameMap, state, variablesState().variableStore, mapState().player,
+                   pictureState().pictureList, gameData().VariableDatabase,
+                   shellState().inputReplay},
+                  SaveReadTarget::LiveGame);
     variablesState().variableStore.state = &state;
-    ReadPlayerFromSave(stream, mapState().player);
-    ReadPictureListFromSave(stream, pictureState().pictureList, true);
-    ReadVariableDatabaseFromSave(stream, gameData().VariableDatabase);
 
     RestoreInputPermissionsFromState(state, shellState().input);
     mapState().gameMap.EventRefreshRequest = true;
@@ -218,30 +236,16 @@ bool ReadBodyIntoLiveGame() {
     if (!shellState().shell.TestPlayMode) {
         shellState().appState.InfoDisplayMode = kStatusLineOutsideTestPlay;
     }
-    ReadInputReplay(
-        shellState().inputReplay,
-        std::span<const uint8_t>(stream.buffer.data(), static_cast<size_t>(stream.size)),
-        stream.position, stream.underrun);
-    return true;
 }
 
-// Reads the body's parts into the record; true when the Variable database part held its type
-// count, so that an empty database there is the saved one, not a part cut short.
-bool ReadBodyIntoRecord(SaveRecord& record) {
-    SaveStream& stream = saveStream();
+// Reads the body's parts into the record: into a record only checked for a game-mode load, or
+// into one of the save cache. True when every part was read whole.
+bool ReadBodyIntoRecord(SaveRecord& record, SaveReadTarget target) {
     record.map = GameMap();
     record.pictures.pictures.clear();
-    RestoreGameMapFromSave(stream, record.map, false);
-    ReadActiveGameStateFromSave(stream, record.state);
-    ReadVariablesFromSave(stream, record.variables, false);
-    ReadPlayerFromSave(stream, record.player);
-    ReadPictureListFromSave(stream, record.pictures, false);
-    const bool databaseCounted = ReadVariableDatabaseFromSave(stream, record.variableDatabase);
-    ReadInputReplay(
-        record.replay,
-        std::span<const uint8_t>(stream.buffer.data(), static_cast<size_t>(stream.size)),
-        stream.position, stream.underrun);
-    return databaseCounted;
+    return ReadBodyParts({record.map, record.state, record.variables, record.player,
+                          record.pictures, record.variableDatabase, record.replay},
+                         target);
 }
 
 } // namespace
@@ -287,14 +291,6 @@ bool CheckSaveHeader(const std::string& fullName) {
     return false;
 }
 
-bool ReadSaveBody(SaveRecord& record, bool loadIntoGame, bool) {
-    if (loadIntoGame) {
-        return ReadBodyIntoLiveGame();
-    }
-    ReadBodyIntoRecord(record);
-    return true;
-}
-
 bool LoadSaveFile(int32_t slot, bool loadIntoGame, bool startReplay, const std::string& baseName) {
     SaveManager& manager = saveState().saveManager;
     const std::optional<SaveFileName> name = MakeSaveFileName(slot, baseName);
@@ -324,7 +320,15 @@ bool LoadSaveFile(int32_t slot, bool loadIntoGame, bool startReplay, const std::
     ResetSaveRecordParts(SaveRecordFor(cacheName));
     SaveRecordFor(cacheName).state.SavePresent = 0;
 
-    ReadWholeSave(handle);
+    // A file far larger than any save is damage: it is refused before it is read, so that it
+    // neither holds up the game nor takes its size in memory.
+    const int64_t size = ReadFileSizeByHandle(handle);
+    if (size > MostSaveFileBytes) {
+        DeleteHandle(handle);
+        ReportBrokenSave(*name, cacheName);
+        return false;
+    }
+    ReadWholeSave(handle, std::max<int64_t>(size, 0));
     // The file is read now; every way out below releases the block.
     // A file that ends before its start marker (the empty file that a dropped save-variable write
     // leaves behind, too) is no save: false, silently, and the file keeps its name.
@@ -364,14 +368,11 @@ bool LoadSaveFile(int32_t slot, bool loadIntoGame, bool startReplay, const std::
     // changes nothing of the running game; game mode reads it into the live game only once it
     // has passed them all.
     const int32_t bodyStart = stream.position;
-    const bool databaseCounted = ReadBodyIntoRecord(SaveRecordFor(cacheName));
+    const bool bodyWhole =
+        ReadBodyIntoRecord(SaveRecordFor(cacheName), loadIntoGame ? SaveReadTarget::CheckedRecord
+                                                                  : SaveReadTarget::CachedRecord);
 
-    if (loadIntoGame && databaseCounted &&
-        SaveRecordFor(cacheName).variableDatabase.types.empty()) {
-        EndWithoutVariableDatabase();
-        return false;
-    }
-    if (stream.underrun || stream.position < stream.size - MostTrailingBytes) {
+    if (!bodyWhole || stream.position < stream.size - MostTrailingBytes) {
         ReportBrokenSave(*name, cacheName);
         ReleaseStream();
         return false;
@@ -393,6 +394,13 @@ bool LoadSaveFile(int32_t slot, bool loadIntoGame, bool startReplay, const std::
     if (seeds != std::array<uint8_t, 3>{}) {
         ScrambleData(stream.buffer, SaveHeaderLength, stream.position, 0, nullptr, 3, &check,
                      name->fullName);
+    }
+    // Only a file that passed every check ends the game for its empty Variable database: one
+    // that failed may have read a type count of 0 from bytes that were never one, and is
+    // reported and moved aside above instead.
+    if (loadIntoGame && loadedRecord.variableDatabase.types.empty()) {
+        EndWithoutVariableDatabase();
+        return false;
     }
 
     if (startReplay) {

@@ -4,7 +4,8 @@
 // file's cached record; game mode then reads it again into the live game, only once the whole
 // file has passed its checks. Damaged files are moved aside under ".broken", files of another
 // game or a newer format under ".anotherGame" (one "x" more while the name is taken), and
-// reported; a file that fails leaves the running game as it was. Main thread only.
+// reported; a file that fails leaves the running game as it was. A game-mode load of a save that
+// passed every check but holds no Variable database ends the program. Main thread only.
 
 #include "save/save_record.h"
 
@@ -20,9 +21,9 @@ bool LoadSaveFile(int32_t slot, bool loadIntoGame, bool startReplay, const std::
 // moves the file (fullName, found letter case ignored) aside, reports it and gives false.
 bool CheckSaveHeader(const std::string& fullName);
 
-// Reads the body's parts into the record, or with loadIntoGame into the live game. Always true;
-// failures show in the stream's `underrun`.
-bool ReadSaveBody(SaveRecord& record, bool loadIntoGame, bool startReplay);
+// A larger file is refused as damaged without being read: far above the largest saves this
+// runtime writes (a game with a Variable database of 10 MB and 100,000 variables saves 17 MB).
+inline constexpr int64_t MostSaveFileBytes = int64_t{256} * 1024 * 1024;
 
 // How many further names moving a file aside tries before it gives up.
 inline constexpr int32_t MostMoveAsideAttempts = 64;

@@ -484,7 +484,7 @@ protected:
             WrittenBytes([](SaveStream& s) { WriteGameMapToSave(s, Map()); });
         Map() = GameMap();
         SaveStream stream = ReadingStream(bytes);
-        ASSERT_TRUE(RestoreGameMapFromSave(stream, Map(), true));
+        ASSERT_TRUE(RestoreGameMapFromSave(stream, Map(), SaveReadTarget::LiveGame));
     }
 };
 

@@ -130,7 +130,7 @@ TEST_F(ActiveGameStateSaveTest, ALoadedStateReachesTheInputAndTheCharacters) {
     bytes[256] = 0;
     SaveStream stream = ReadingStream(bytes);
     ActiveGameState loaded;
-    ASSERT_TRUE(ReadActiveGameStateFromSave(stream, loaded));
+    ASSERT_TRUE(ReadActiveGameStateFromSave(stream, loaded, SaveReadTarget::CachedRecord));
     ctx().activeGameState = loaded;
 
     ResetInputPermissions();
@@ -179,7 +179,7 @@ TEST_F(ActiveGameStateSaveTest, ReadingBackKeepsThePlayersSpeedAndRestoresTheRes
     SaveStream stream = ReadingStream(bytes);
     ActiveGameState read;
     read.party.PartyTexts = {"x", "y", "z"};
-    ASSERT_TRUE(ReadActiveGameStateFromSave(stream, read));
+    ASSERT_TRUE(ReadActiveGameStateFromSave(stream, read, SaveReadTarget::CachedRecord));
     EXPECT_EQ(stream.position, static_cast<int32_t>(bytes.size()));
     EXPECT_EQ(read.time.GameSpeedFactor, 1.0f);
     EXPECT_EQ(read.time.FrameSkipMode, 0);
@@ -249,7 +249,8 @@ TEST_F(ActiveGameStateSaveTest, OldFilesEndEarlyAndKeepTheFieldsTheyLack) {
         ActiveGameState read;
         read.message.TextShadowOffset = -7;
         read.screen.TransitionTime = 33;
-        ASSERT_TRUE(ReadActiveGameStateFromSave(stream, read)) << c.version;
+        ASSERT_TRUE(ReadActiveGameStateFromSave(stream, read, SaveReadTarget::CachedRecord))
+            << c.version;
         EXPECT_EQ(stream.position, static_cast<int32_t>(c.length)) << c.version;
         EXPECT_EQ(read.view.CameraLocked, 1) << c.version;
         EXPECT_EQ(read.message.TextShadowOffset, c.shadow) << c.version;
@@ -283,7 +284,7 @@ TEST_F(ActiveGameStateSaveTest, TextsOfFilesUpTo125GetTheCurrentBlocks) {
         SCOPED_TRACE(c.version);
         SaveStream stream = ReadingStream(c.bytes, c.version);
         ActiveGameState read;
-        ASSERT_TRUE(ReadActiveGameStateFromSave(stream, read));
+        ASSERT_TRUE(ReadActiveGameStateFromSave(stream, read, SaveReadTarget::CachedRecord));
         EXPECT_EQ(stream.position, static_cast<int32_t>(c.bytes.size()));
         const std::string& expected = c.upgraded ? current : legacy;
         EXPECT_EQ(read.parallax.PanoramaFile, expected);
@@ -302,7 +303,8 @@ TEST_F(ActiveGameStateSaveTest, ShortDataAndImpossibleListCountsFailWithUnderrun
          {size_t{0}, size_t{20}, size_t{165}, size_t{190}, whole.size() - 300, whole.size() - 1}) {
         SaveStream stream = ReadingStream(std::vector<uint8_t>(whole.begin(), whole.begin() + cut));
         ActiveGameState read;
-        EXPECT_FALSE(ReadActiveGameStateFromSave(stream, read)) << cut;
+        EXPECT_FALSE(ReadActiveGameStateFromSave(stream, read, SaveReadTarget::CachedRecord))
+            << cut;
         EXPECT_TRUE(stream.underrun) << cut;
     }
     std::vector<uint8_t> hugeList(whole.begin(), whole.begin() + 183);
@@ -310,7 +312,7 @@ TEST_F(ActiveGameStateSaveTest, ShortDataAndImpossibleListCountsFailWithUnderrun
     hugeList.insert(hugeList.end(), count.begin(), count.end());
     SaveStream stream = ReadingStream(hugeList);
     ActiveGameState read;
-    EXPECT_FALSE(ReadActiveGameStateFromSave(stream, read));
+    EXPECT_FALSE(ReadActiveGameStateFromSave(stream, read, SaveReadTarget::CachedRecord));
     EXPECT_TRUE(stream.underrun);
     EXPECT_EQ(stream.position, 183);
 }
@@ -345,7 +347,7 @@ TEST_F(ActiveGameStateSaveTest, AStoredLanguageBecomesTheMessageLanguage) {
         SaveStream stream = ReadingStream(bytes, c.version);
         UiLanguage = c.before;
         ActiveGameState read;
-        ReadActiveGameStateFromSave(stream, read);
+        ReadActiveGameStateFromSave(stream, read, SaveReadTarget::CachedRecord);
         EXPECT_EQ(UiLanguage, c.after) << c.stored << " at version " << c.version;
     }
     UiLanguage = kept;

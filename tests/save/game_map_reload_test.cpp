@@ -38,7 +38,7 @@ TEST_F(GameMapReloadTest, AMapFileWithFewerEventsThanTheSaveIsReportedOnce) {
     Map() = GameMap();
     GameMap& restored = Map();
     SaveStream stream = ReadingStream(bytes);
-    ASSERT_TRUE(RestoreGameMapFromSave(stream, restored, true));
+    ASSERT_TRUE(RestoreGameMapFromSave(stream, restored, SaveReadTarget::LiveGame));
     EXPECT_EQ(restored.CurrentMapId, 2);
     EXPECT_EQ(restored.data.events.size(), 10u) << "the map file as it is now";
     ASSERT_EQ(restored.events.size(), 12u);
@@ -54,7 +54,7 @@ TEST_F(GameMapReloadTest, AMapFileWithFewerEventsThanTheSaveIsReportedOnce) {
     const size_t logLength = ErrorLog().size();
     Map() = GameMap();
     SaveStream second = ReadingStream(bytes);
-    ASSERT_TRUE(RestoreGameMapFromSave(second, Map(), true));
+    ASSERT_TRUE(RestoreGameMapFromSave(second, Map(), SaveReadTarget::LiveGame));
     EXPECT_EQ(Map().events.size(), 12u);
     EXPECT_EQ(ErrorLog().size(), logLength);
 }

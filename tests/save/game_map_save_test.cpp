@@ -95,7 +95,7 @@ TEST_F(GameMapSaveTest, ReadingBackReproducesTheMapOrZerosAndAReloadRequest) {
         ctx().mapFrame.MapTilesReloadRequest = static_cast<uint8_t>(1 - saveSwitch);
         SaveStream stream = ReadingStream(bytes);
         GameMap read;
-        ASSERT_TRUE(RestoreGameMapFromSave(stream, read, false));
+        ASSERT_TRUE(RestoreGameMapFromSave(stream, read, SaveReadTarget::CachedRecord));
         EXPECT_EQ(stream.position, static_cast<int32_t>(bytes.size()));
         EXPECT_EQ(read.CurrentMapId, 3);
         EXPECT_EQ(read.CameraX, 640);
@@ -139,7 +139,8 @@ TEST_F(GameMapSaveTest, OlderVersionsReadTheirOwnLayout) {
         GameMap read;
         read.zoom.currentPercent = 77;
         read.autotileNames[30] = "kept";
-        ASSERT_TRUE(RestoreGameMapFromSave(stream, read, false)) << c.version;
+        ASSERT_TRUE(RestoreGameMapFromSave(stream, read, SaveReadTarget::CachedRecord))
+            << c.version;
         EXPECT_EQ(stream.position, static_cast<int32_t>(bytes.bytes.size())) << c.version;
         EXPECT_EQ(read.zoom.currentPercent, c.zoom ? 11 : 77) << c.version;
         EXPECT_EQ(read.autotileNames[30], c.autotiles == 31 ? "Auto32.png" : "kept") << c.version;
@@ -159,7 +160,7 @@ TEST_F(GameMapSaveTest, BeforeVersion138BaseTileWordsMoveUpBy16) {
     bytes.I32(0).Repeat(11, [](SaveBytes& b) { b.I32(0); }).I32(0);
     SaveStream stream = ReadingStream(bytes.bytes, 120);
     GameMap read;
-    ASSERT_TRUE(RestoreGameMapFromSave(stream, read, false));
+    ASSERT_TRUE(RestoreGameMapFromSave(stream, read, SaveReadTarget::CachedRecord));
     ASSERT_EQ(read.attributeTable.size(), 56u);
     EXPECT_EQ(read.attributeTable[15], 16);
     for (size_t i = 16; i < 32; ++i) {
@@ -184,7 +185,7 @@ TEST_F(GameMapSaveTest, MoreSavedEventsThanTheMapHasAreAppendedAsDefaults) {
     read.events.resize(10);
     read.events[9].moveSpeed = 6;
     SaveStream stream = ReadingStream(bytes);
-    ASSERT_TRUE(RestoreGameMapFromSave(stream, read, false));
+    ASSERT_TRUE(RestoreGameMapFromSave(stream, read, SaveReadTarget::CachedRecord));
     ASSERT_EQ(read.events.size(), 12u);
     EXPECT_EQ(read.events[9].cellX, 18);
     EXPECT_EQ(read.events[11].cellX, 22);
@@ -198,7 +199,7 @@ TEST_F(GameMapSaveTest, DamagedOrShortDataFailsWithUnderrunBeforeAllocating) {
          {size_t{0}, size_t{6}, size_t{20}, size_t{3000}, whole.size() - 50, whole.size() - 1}) {
         SaveStream stream = ReadingStream(std::vector<uint8_t>(whole.begin(), whole.begin() + cut));
         GameMap read;
-        EXPECT_FALSE(RestoreGameMapFromSave(stream, read, false)) << cut;
+        EXPECT_FALSE(RestoreGameMapFromSave(stream, read, SaveReadTarget::CachedRecord)) << cut;
         EXPECT_TRUE(stream.underrun) << cut;
     }
     // Sizes and counts that the bytes cannot hold.
@@ -210,7 +211,7 @@ TEST_F(GameMapSaveTest, DamagedOrShortDataFailsWithUnderrunBeforeAllocating) {
     for (const SaveBytes& bytes : damaged) {
         SaveStream stream = ReadingStream(bytes.bytes);
         GameMap read;
-        EXPECT_FALSE(RestoreGameMapFromSave(stream, read, false));
+        EXPECT_FALSE(RestoreGameMapFromSave(stream, read, SaveReadTarget::CachedRecord));
         EXPECT_TRUE(stream.underrun);
         EXPECT_EQ(stream.position, 12);
     }

@@ -486,6 +486,180 @@ TEST_F(SumCheckUnderACapitalFolderTest, AFailedSumCheckIsReportedAndMovesTheSave
     EXPECT_TRUE(std::filesystem::exists(SlotPath(1).string() + ".broken"));
 }
 
+// A save of a game like the demo's, made in the field, then damaged and loaded by the game's own
+// event. A part that runs out must not let the parts after it read on from the wrong place: a
+// type count of 0 read from unrelated bytes must not end the game as a save without a Variable
+// database would, with the damaged file kept to end it again at the next load.
+class DamagedGameLikeSaveTest : public DamagedLoadFromEventsTest {
+protected:
+    void SetUp() override {
+        DamagedLoadFromEventsTest::SetUp();
+        PlayAGameLikeTheDemo();
+        ASSERT_TRUE(SaveGame(1, "Save/SaveData"));
+        whole = ReadBytes(SlotPath(1));
+    }
+
+    // A map of drawn layers, six walking map events, three pictures, texts in string variables and
+    // a Variable database of three types whose records hold numbers and texts.
+    static void PlayAGameLikeTheDemo() {
+        VariableStore& store = ctx().variableStore;
+        store.stringVariables = {"Hero", "The gate opens at dawn.", "", "Inn"};
+        for (int32_t n = 1; n < 20; ++n) {
+            SetVariable(store, 2000000 + n, n * 37);
+        }
+        GameMap& map = ctx().gameMap;
+        // Ground on the lowest layer; the upper layers mostly empty (tile 0), as a drawn map is.
+        for (size_t cell = 0; cell < map.data.layers[0].size(); ++cell) {
+            map.data.layers[0][cell] = static_cast<int32_t>(1000 + cell % 7);
+            map.data.layers[1][cell] = cell % 23 == 0 ? 1200 : 0;
+            map.data.layers[2][cell] = 0;
+        }
+        map.events.resize(6);
+        for (size_t i = 0; i < map.events.size(); ++i) {
+            Game_Event& event = map.events[i];
+            event.characterId = static_cast<int32_t>(i);
+            event.forcedRouteActive = 1;
+            event.activeRoute.options = {1, 0, 3, 3, 3, 2};
+            for (uint8_t code = 1; code <= 6; ++code) {
+                event.activeRoute.commands.push_back({code, {1, 2}, ""});
+            }
+        }
+        PictureList& pictures = ctx().pictureList;
+        pictures.pictures.resize(3);
+        for (size_t i = 0; i < pictures.pictures.size(); ++i) {
+            Picture& picture = pictures.pictures[i];
+            picture.number = static_cast<int32_t>(i + 1);
+            picture.fileName = "Picture/Face" + std::to_string(i) + ".png";
+            picture.x = 40.0 * static_cast<double>(i);
+            picture.opacity = 255;
+        }
+        RebuildPictureIndex(pictures);
+        Database& database = ctx().VariableDatabase;
+        database.types.assign(3, DatabaseTypeData());
+        database.definitions.resize(3);
+        for (DatabaseTypeData& type : database.types) {
+            type.itemCodes = {1000, 1001, 1002, 2000, 2001};
+            type.records = DatabaseRecords(0, 3, 2);
+            for (int32_t record = 0; record < 8; ++record) {
+                const int32_t numbers[] = {record, record * 10, -record};
+                const std::string texts[] = {"Potion " + std::to_string(record), "Heals a little."};
+                type.records.Append(numbers, texts);
+            }
+        }
+    }
+
+    // Runs the main context, whose event loads slot 1 and then sets variable 5 to 9; false with
+    // what went wrong unless the event went on after the damaged file was moved aside and
+    // reported, or (when a whole load may be) the file loaded into the running game, or (when the
+    // title may run past the file) the file was refused silently and kept, as a file cut in its
+    // title is.
+    ::testing::AssertionResult LoadIsRefusedOrWhole(bool wholeLoad = false,
+                                                    bool keptWhenCut = false) {
+        SetVariable(ctx().variableStore, 2000000, 0);
+        SetVariable(ctx().variableStore, 2000005, 0);
+        ctx().appState.ErrorText.clear();
+        ctx().appState.GameState = 1;
+        ctx().appState.SceneRefreshPending = false;
+        ctx().interpreterRun.GameLoadedThisFrame = false;
+        shutdowns = 0;
+        StartGameLoadingFrom(LoadPlace::MainContext);
+        RunMainContext();
+        if (shutdowns != 0) {
+            return ::testing::AssertionFailure() << "the game ended: " << ctx().appState.ErrorText;
+        }
+        if (wholeLoad && ctx().interpreterRun.GameLoadedThisFrame) {
+            return ::testing::AssertionSuccess();
+        }
+        if (Variable(5) != 9) {
+            return ::testing::AssertionFailure() << "the event did not go on";
+        }
+        if (std::filesystem::exists(SlotPath(1))) {
+            if (keptWhenCut && ctx().appState.ErrorText.empty()) {
+                return ::testing::AssertionSuccess();
+            }
+            return ::testing::AssertionFailure() << "the file kept its name";
+        }
+        if (ctx().appState.ErrorText.find("Save data is corrupted") == std::string::npos &&
+            ctx().appState.ErrorText.find("[Save Error]") == std::string::npos) {
+            return ::testing::AssertionFailure() << "no report: " << ctx().appState.ErrorText;
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    // The file moved aside, whatever the name it got.
+    void RemoveMovedFiles() {
+        for (const auto& entry : std::filesystem::directory_iterator(SlotPath(1).parent_path())) {
+            std::filesystem::remove(entry.path());
+        }
+    }
+
+    Bytes whole;
+};
+
+TEST_F(DamagedGameLikeSaveTest, ASaveCutAnywhereIsMovedAsideAndTheEventGoesOn) {
+    for (size_t percent = 20; percent <= 45; ++percent) {
+        SCOPED_TRACE(::testing::Message() << "cut to " << percent << " %");
+        const auto length = static_cast<std::ptrdiff_t>(whole.size() * percent / 100);
+        writer::WriteFileBytes(SlotPath(1), Bytes(whole.begin(), whole.begin() + length));
+        EXPECT_TRUE(LoadIsRefusedOrWhole());
+        RemoveMovedFiles();
+    }
+}
+
+// A save stored plain (its seeds 0) has no sum check: each of a set of single bits flipped in its
+// body is found by the file's other checks (the file is moved aside and reported, and the event
+// goes on), or the file loads with the values it now holds; never does the game end for an empty
+// Variable database, keeping the file to end it again at the next load.
+TEST_F(DamagedGameLikeSaveTest, ASingleBitFlipIsFoundByTheChecksOrLoads) {
+    Bytes plain = whole;
+    std::array<uint8_t, 3> seeds{};
+    for (size_t i = 0; i < seeds.size(); ++i) {
+        seeds[i] = plain[static_cast<size_t>(SaveSeedOffsets[i])];
+        plain[static_cast<size_t>(SaveSeedOffsets[i])] = 0;
+    }
+    ScrambleData(plain, SaveHeaderLength, static_cast<int32_t>(plain.size()), 3, seeds.data(), 0,
+                 nullptr, "");
+    // Every bit of the body's first 29 bytes (the start marker, the title with its length, the
+    // version, and the map's number, camera and size), then one bit of each of 96 bytes spread
+    // over the rest.
+    constexpr size_t kHead = 29;
+    std::vector<std::pair<size_t, int>> flips;
+    for (size_t at = SaveHeaderLength; at < SaveHeaderLength + kHead; ++at) {
+        for (int bit = 0; bit < 8; ++bit) {
+            flips.emplace_back(at, bit);
+        }
+    }
+    constexpr size_t kSpread = 96;
+    const size_t rest = plain.size() - SaveHeaderLength - kHead;
+    for (size_t i = 0; i < kSpread; ++i) {
+        flips.emplace_back(SaveHeaderLength + kHead + i * rest / kSpread, static_cast<int>(i % 8));
+    }
+    for (const auto& [at, bit] : flips) {
+        SCOPED_TRACE(::testing::Message() << "bit " << bit << " of byte " << at);
+        Bytes file = plain;
+        file[at] ^= static_cast<uint8_t>(1u << bit);
+        writer::WriteFileBytes(SlotPath(1), file);
+        // The title's length, stored at the body's bytes 1 and 2, may now run past the file.
+        const bool titleLength = at == SaveHeaderLength + 1 || at == SaveHeaderLength + 2;
+        EXPECT_TRUE(LoadIsRefusedOrWhole(true, titleLength));
+        RemoveMovedFiles();
+    }
+}
+
+// Only a file that passed every other check ends the game for its empty Variable database: a file
+// that holds a type count of 0 but is damaged as well is moved aside, and the event goes on.
+TEST_F(DamagedGameLikeSaveTest, AnEmptyVariableDatabaseEndsTheGameOnlyInAWholeFile) {
+    PutSave(1, Body({.trailingBytes = 250}));
+    EXPECT_TRUE(LoadIsRefusedOrWhole());
+    RemoveMovedFiles();
+
+    PutSave(1, Body({}));
+    EXPECT_FALSE(LoadIsRefusedOrWhole());
+    EXPECT_EQ(shutdowns, 1);
+    EXPECT_NE(ctx().appState.ErrorText.find("no map or Variant DB"), std::string::npos)
+        << ctx().appState.ErrorText;
+}
+
 } // namespace
 
 namespace {
@@ -626,6 +800,54 @@ TEST_F(LoadedGameTest, RepeatedLoadsHoldNoImagesOfTheGamesTheyLeft) {
             EXPECT_EQ(renderer->CountImageHandles(), imagesAfterFirst);
         }
     }
+}
+
+// A save whose screen filter was on, made in Japanese without its tile layers, cut short: reading
+// it again and again leaves no image behind, whether a load or a variable read reads it, and a load
+// that fails keeps the language of the running game and asks for no reload of its tiles. A
+// variable read takes the saved language and asks for the reload, as every read of a save does.
+// (The first read's report fills the font's glyph images of its language.)
+TEST_F(LoadedGameTest, AFailedReadLeavesNoImageAndAFailedLoadKeepsTheLanguage) {
+    const int32_t languageBefore = UiLanguage;
+    ctx().activeGameState.screen.FilterOn = 1;
+    ctx().activeGameState.StoredLanguage = 0;
+    ctx().activeGameState.MapSaveSwitch = 1;
+    ASSERT_TRUE(SaveGame(1, "Save/SaveData"));
+    const Bytes whole = ReadBytes(SlotPath(1));
+    const Bytes cut(whole.begin(),
+                    whole.begin() + static_cast<std::ptrdiff_t>(whole.size() * 9 / 10));
+    ctx().activeGameState.screen.FilterOn = 0;
+    ctx().activeGameState.StoredLanguage = -1;
+    UiLanguage = 1;
+    ctx().mapFrame.MapTilesReloadRequest = 0;
+    for (const bool game : {true, false}) {
+        SCOPED_TRACE(game ? "game mode" : "cache mode");
+        int images = 0;
+        for (int read = 0; read < 6; ++read) {
+            writer::WriteFileBytes(SlotPath(1), cut);
+            ClearSaveCache();
+            EXPECT_FALSE(LoadSaveFileForTest(1, game, false));
+            EXPECT_TRUE(std::filesystem::exists(SlotPath(1).string() + ".broken"));
+            std::filesystem::remove(SlotPath(1).string() + ".broken");
+            if (read == 0) {
+                images = renderer->CountImageHandles();
+            }
+        }
+        EXPECT_EQ(renderer->CountImageHandles(), images) << "after 5 further reads";
+        EXPECT_EQ(UiLanguage, game ? 1 : 0);
+        EXPECT_EQ(ctx().mapFrame.MapTilesReloadRequest, game ? 0 : 1);
+    }
+    EXPECT_EQ(ctx().activeGameState.screen.EffectScreen, -1);
+    // The whole file loads, with its effect screen, its language and its tiles to reload.
+    writer::WriteFileBytes(SlotPath(1), whole);
+    UiLanguage = 1;
+    ctx().mapFrame.MapTilesReloadRequest = 0;
+    EXPECT_TRUE(LoadSaveFileForTest(1, true, false)) << ctx().appState.ErrorText;
+    EXPECT_NE(ctx().activeGameState.screen.EffectScreen, -1);
+    EXPECT_EQ(UiLanguage, 0);
+    EXPECT_EQ(ctx().mapFrame.MapTilesReloadRequest, 1);
+    EXPECT_EQ(shutdowns, 0);
+    UiLanguage = languageBefore;
 }
 
 // The load command fades from the screen as it was to the loaded game with the loaded game's

@@ -369,6 +369,29 @@ TEST_F(SaveTest, FailedSumCheckEndsTheRun) {
     EXPECT_EXIT(LoadIntoCache(11), ::testing::ExitedWithCode(1), "");
 }
 
+// A file far larger than any save is refused as damaged before it is read, in every mode: the game
+// neither waits for it nor holds it in memory, and it is moved aside, so no later read meets it.
+TEST_F(SaveTest, AFileFarLargerThanAnySaveIsRefusedWithoutBeingRead) {
+    for (const int64_t size : {MostSaveFileBytes + 1, int64_t{3} << 30}) {
+        for (const bool game : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << size << (game ? " in game mode" : ""));
+            ctx().appState.ErrorText.clear();
+            writer::WriteFileBytes(SlotPath(13), Bytes{});
+            fs::resize_file(SlotPath(13), static_cast<uintmax_t>(size)); // sparse
+            const fs::path moved = SlotPath(13).string() + ".broken";
+            const int64_t before = BytesReadByProcess();
+            EXPECT_FALSE(LoadSaveFileForTest(13, game, false));
+            EXPECT_LT(BytesReadByProcess() - before, int64_t{1} << 20);
+            EXPECT_FALSE(fs::exists(SlotPath(13)));
+            EXPECT_TRUE(fs::exists(moved) && fs::file_size(moved) == static_cast<uintmax_t>(size));
+            EXPECT_TRUE(Contains(ctx().appState.ErrorText, "Save data is corrupted"))
+                << ctx().appState.ErrorText;
+            std::error_code ignored;
+            fs::remove(moved, ignored);
+        }
+    }
+}
+
 // The game's close leaves by ending the process; here it leaves by an exception.
 struct GameClosed {};
 [[noreturn]] void CloseByException() {

@@ -58,7 +58,8 @@ protected:
         EmptySpareEntries(ChannelBgm);
         EmptySpareEntries(ChannelBgs);
         SaveStream stream = ReadingStream(bytes);
-        ASSERT_TRUE(ReadActiveGameStateFromSave(stream, ctx().activeGameState));
+        ASSERT_TRUE(
+            ReadActiveGameStateFromSave(stream, ctx().activeGameState, SaveReadTarget::LiveGame));
         Frames(3);
         kit.calls.clear();
     }
