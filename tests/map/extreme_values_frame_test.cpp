@@ -27,13 +27,14 @@ constexpr int32_t kInfoHalfTileX = 2;
 constexpr int32_t kInfoHalfTileY = 3;
 constexpr int32_t kInfoHeight = 4;
 
-constexpr int32_t kExtremeValues[] = {INT_MIN,   -(1 << 30), -33554689, -(1 << 25), -1,
-                               1 << 25,   33554688,   1 << 30,   INT_MAX};
+constexpr int32_t kExtremeValues[] = {INT_MIN, -(1 << 30), -33554689, -(1 << 25), -1,
+                                      1 << 25, 33554688,   1 << 30,   INT_MAX};
 
 int32_t WalkerEffect(int32_t type) {
     return 1 | (type << 4);
 }
 
+constexpr int32_t kCharacterProperty = 1 << 12;
 constexpr int32_t kZoomEffect = 2;
 constexpr int32_t kPixelScroll = 0x200;
 constexpr int32_t kOneFrameScroll = 8 << 4;
@@ -43,6 +44,7 @@ protected:
     void SetUp() override {
         MapDrawTest::SetUp();
         WriteImage("Hero.png", writer::CharacterSheet(16, 24, 3, 3));
+        WriteImage("Sky.png", writer::PositionImage(32, 32, 50));
     }
 
     // A 10 x 8 map of tiles with the event on tile (4, 4), walking at random every frame, and the
@@ -65,7 +67,13 @@ protected:
         Map().attributeTable.assign(kChipCount, 0x40);
         Player().SetCharacterGraphic("Hero.png");
         ctx().mapFrame.TransferMapId = 1;
-        ctx().activeGameState.view.SpriteValue = 0;
+        ActiveGameState& state = ctx().activeGameState;
+        state.view.SpriteValue = 0;
+        // A panorama that moves against the camera, with the divisor that can trap.
+        state.parallax.PanoramaNumber = -2;
+        state.parallax.PanoramaFile = "Sky.png";
+        state.parallax.PanoramaSpeed = {1, 0};
+        state.parallax.PanoramaParallax = -1;
     }
 
     static Game_Character& Event() { return Map().events.front(); }
@@ -100,6 +108,13 @@ protected:
         Map().baseSheetName = "Tiles.png";
     }
 
+    // The event's places read by the variable operation plus: tile, half tile, screen, on screen.
+    static void ReadPlaces() {
+        for (const int32_t property : {0, 1, 2, 3, 6, 7, 11}) {
+            Run({Command(124, {V1, kCharacterProperty, kWalkerEvent, property})});
+        }
+    }
+
     // Frames of the map scene: the map, the player and the event updated, then drawn.
     static void PlayFrames() {
         SubsystemServices services;
@@ -120,47 +135,77 @@ struct ValueSetter {
 TEST_F(ExtremeValuesFrameTest, ValuesFromEventCommandsPlayOnOnEveryMap) {
     const ValueSetter setters[] = {
         {"121 the event's half-tile X",
-         [](int32_t) { Run({Command(121, {kWalkerInfo + kInfoHalfTileX, V0, 0, 0})}); }},
+         [](int32_t) {
+             Run({Command(121, {kWalkerInfo + kInfoHalfTileX, V0, 0, 0})});
+         }},
         {"121 the event's half-tile Y",
-         [](int32_t) { Run({Command(121, {kWalkerInfo + kInfoHalfTileY, V0, 0, 0})}); }},
+         [](int32_t) {
+             Run({Command(121, {kWalkerInfo + kInfoHalfTileY, V0, 0, 0})});
+         }},
         {"121 the player's half-tile X and Y",
          [](int32_t) {
              Run({Command(121, {kHeroInfo + kInfoHalfTileX, V0, 0, 0}),
                   Command(121, {kHeroInfo + kInfoHalfTileY, V0, 0, 0})});
          }},
         {"121 the event's height",
-         [](int32_t) { Run({Command(121, {kWalkerInfo + kInfoHeight, V0, 0, 0})}); }},
+         [](int32_t) {
+             Run({Command(121, {kWalkerInfo + kInfoHeight, V0, 0, 0})});
+         }},
         {"290 flash frames",
-         [](int32_t) { Run({Command(290, {WalkerEffect(0), V0, kWalkerEvent, 0, 50, 0, 0})}); }},
+         [](int32_t) {
+             Run({Command(290, {WalkerEffect(0), V0, kWalkerEvent, 0, 50, 0, 0})});
+         }},
         {"290 shake period",
-         [](int32_t) { Run({Command(290, {WalkerEffect(1), V0, kWalkerEvent, 0, 7, 7, 100001})}); }},
+         [](int32_t) {
+             Run({Command(290, {WalkerEffect(1), V0, kWalkerEvent, 0, 7, 7, 100001})});
+         }},
         {"290 shake amplitudes and count",
-         [](int32_t) { Run({Command(290, {WalkerEffect(1), 3, kHeroReference, 0, V0, V0, V0})}); }},
+         [](int32_t) {
+             Run({Command(290, {WalkerEffect(1), 3, kHeroReference, 0, V0, V0, V0})});
+         }},
         {"290 blink period, both modes",
          [](int32_t) {
              Run({Command(290, {WalkerEffect(2), V0, kWalkerEvent, 0, 50, 0, 0}),
                   Command(290, {WalkerEffect(3), V0, kHeroReference, 0, 50, 0, 0})});
          }},
         {"290 opacity shift target",
-         [](int32_t) { Run({Command(290, {WalkerEffect(4), 10, kWalkerEvent, 0, V0})}); }},
+         [](int32_t) {
+             Run({Command(290, {WalkerEffect(4), 10, kWalkerEvent, 0, V0})});
+         }},
         {"290 opacity shift frames, twice",
          [](int32_t) {
              Run({Command(290, {WalkerEffect(4), V0, kWalkerEvent, 0, V0}),
                   Command(290, {WalkerEffect(4), V0, kWalkerEvent, 0, 100})});
          }},
-        {"290 height", [](int32_t) { Run({Command(290, {WalkerEffect(6), 0, kHeroReference, 0, V0})}); }},
-        {"290 slide", [](int32_t) { Run({Command(290, {WalkerEffect(7), 0, kHeroReference, 0, V0, V0})}); }},
+        {"290 height",
+         [](int32_t) {
+             Run({Command(290, {WalkerEffect(6), 0, kHeroReference, 0, V0})});
+         }},
+        {"290 slide",
+         [](int32_t) {
+             Run({Command(290, {WalkerEffect(7), 0, kHeroReference, 0, V0, V0})});
+         }},
         {"290 map zoom percent",
-         [](int32_t) { Run({Command(290, {kZoomEffect, 2, 0, 0, 80, 64, V0})}); }},
+         [](int32_t) {
+             Run({Command(290, {kZoomEffect, 2, 0, 0, 80, 64, V0})});
+         }},
         {"290 map zoom centre",
-         [](int32_t) { Run({Command(290, {kZoomEffect, 2, 0, 0, V0, V0, 300})}); }},
+         [](int32_t) {
+             Run({Command(290, {kZoomEffect, 2, 0, 0, V0, V0, 300})});
+         }},
         {"290 map zoom frames, twice",
          [](int32_t) {
              Run({Command(290, {kZoomEffect, V0, 0, 0, 80, 64, 300}),
                   Command(290, {kZoomEffect, V0, 0, 0, 10, 10, 50})});
          }},
-        {"173 erase frames", [](int32_t) { Run({Command(173, {kWalkerEvent, V0})}); }},
-        {"281 scroll by tiles", [](int32_t) { Run({Command(281, {kOneFrameScroll, V0, V0})}); }},
+        {"173 erase frames",
+         [](int32_t) {
+             Run({Command(173, {kWalkerEvent, V0})});
+         }},
+        {"281 scroll by tiles",
+         [](int32_t) {
+             Run({Command(281, {kOneFrameScroll, V0, V0})});
+         }},
         {"281 scroll by a quarter of the value in pixels, again and again",
          [](int32_t value) {
              SetVar(V0, value / 4);
@@ -173,8 +218,8 @@ TEST_F(ExtremeValuesFrameTest, ValuesFromEventCommandsPlayOnOnEveryMap) {
     for (const int32_t loop : {0, 3}) {
         for (const ValueSetter& setter : setters) {
             for (const int32_t value : kExtremeValues) {
-                SCOPED_TRACE(testing::Message() << setter.name << " = " << value << ", loop "
-                                                << loop);
+                SCOPED_TRACE(testing::Message()
+                             << setter.name << " = " << value << ", loop " << loop);
                 Start(loop);
                 SetVar(V0, value);
                 setter.set(value);
@@ -255,11 +300,12 @@ TEST_F(ExtremeValuesFrameTest, ValuesFromALoadedSavePlayOnOnEveryMap) {
     for (const int32_t loop : {0, 3}) {
         for (const ValueSetter& setter : setters) {
             for (const int32_t value : kExtremeValues) {
-                SCOPED_TRACE(testing::Message() << setter.name << " = " << value << ", loop "
-                                                << loop);
+                SCOPED_TRACE(testing::Message()
+                             << setter.name << " = " << value << ", loop " << loop);
                 Start(loop);
                 setter.set(value);
                 SaveAndLoad();
+                ReadPlaces();
                 PlayFrames();
             }
         }
