@@ -379,6 +379,38 @@ TEST_F(CharacterTest, TheMovingFlagComparesWithTheCellsPositionInWrapAround) {
     }
 }
 
+// A pixel slide goes cell by cell (half a tile, 16 pixels, each) and keeps the rest as the offset.
+// On a looping map nothing stops a slide of 2^31 pixels: it ends where going cell by cell would
+// end, its position wrapped at 32 bits like the cell's own.
+TEST_F(CharacterTest, ASlideOfAnyLengthOnALoopingMapEndsAsCellByCell) {
+    struct Case {
+        int32_t dx, dy;
+        int32_t cellX, cellY, offsetX, offsetY;
+    };
+    const Case cases[] = {
+        {100, 0, 4 + 6, 6, 4, 0},
+        {-100, 0, 4 - 7, 6, 12, 0},
+        {INT32_MAX, 0, 4 + 134217727, 6, 15, 0},
+        {INT32_MIN, 0, 4 - 134217728, 6, 0, 0},
+        {0, INT32_MAX, 4, 6 + 134217727, 0, 15},
+        {0, INT32_MIN, 4, 6 - 134217728, 0, 0},
+    };
+    MapData map = EmptyMap(20, 15);
+    LoadMap(1, map, 3, 30, 20);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.dx << ", " << k.dy);
+        Map().events.clear();
+        Map().data.events.clear();
+        Game_Event& walker = Walker(1, 4, 6);
+        walker.SlideCharacter(k.dx, k.dy);
+        EXPECT_EQ(walker.cellX, k.cellX);
+        EXPECT_EQ(walker.cellY, k.cellY);
+        EXPECT_EQ(walker.offsetX, k.offsetX);
+        EXPECT_EQ(walker.offsetY, k.offsetY);
+        EXPECT_FALSE(walker.UpdateMovingFlag()) << "the drawn position is the cell's own";
+    }
+}
+
 TEST_F(CharacterTest, EndlessShakeKeepsAlternating) {
     Game_Character c;
     c.shakeAmplitudeX = 4;
