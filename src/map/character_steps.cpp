@@ -349,53 +349,93 @@ int32_t LapCells(bool horizontal) {
     return map.LoopY ? 2 * map.Height() : 0;
 }
 
+// The cell steps that a slide toward higher cells still takes where nothing blocks it: while the
+// rest and the offset reach half a tile (h), up to the step that leaves exactly h.
+int64_t StepsForward(int64_t rest, int64_t offset, int64_t h) {
+    if (rest + offset < h) {
+        return 0;
+    }
+    int64_t steps = (rest + offset - h) / h + 1;
+    if (rest >= h && (rest - h) % h == 0) {
+        steps = std::min(steps, (rest - h) / h + 1);
+    }
+    return steps;
+}
+
+// The same toward lower cells (rest < 0): while rest and offset stay below 0, up to a rest of 0.
+int64_t StepsBack(int64_t rest, int64_t offset, int64_t h) {
+    const int64_t reach = -rest - offset;
+    if (reach <= 0) {
+        return 0;
+    }
+    int64_t steps = (reach + h - 1) / h;
+    if (-rest % h == 0) {
+        steps = std::min(steps, -rest / h);
+    }
+    return steps;
+}
+
 // A slide on a looping axis that went a whole lap free goes every further lap alike (nothing else
-// moves meanwhile): the laps that leave more than `margin` pixels to go are taken at once instead
-// of cell by cell, so a slide of any length ends. `remaining` counts down toward 0 with `sign`.
-void SkipWholeLaps(Game_Character& c, int32_t& cell, int32_t& precise, int32_t& remaining,
-                   int32_t sign, int32_t lapCells, int32_t h, int64_t margin) {
-    const int64_t lap = int64_t{lapCells} * h;
-    const int64_t left = sign * int64_t{remaining};
-    margin = std::max(margin, lap);
-    if (lap <= 0 || left <= margin) {
+// moves meanwhile): of the `stepsLeft` cell steps still to come, whole laps are taken at once,
+// leaving more than a lap to go cell by cell, so a slide of any length (or from any loaded offset)
+// ends soon. `direction` is the cell change of a step; each step takes h from the rest's size.
+void SkipWholeLaps(Game_Character& c, int32_t& cell, int32_t& precise, int64_t& rest,
+                   int32_t direction, int32_t lapCells, int32_t h, int64_t stepsLeft) {
+    if (lapCells <= 0) {
         return;
     }
-    const int64_t laps = (left - margin) / lap;
-    remaining = static_cast<int32_t>(sign * (left - laps * lap));
-    const auto cells = static_cast<uint64_t>(laps) * static_cast<uint64_t>(lapCells);
-    cell = wrapping::Sum(cell, static_cast<int32_t>(static_cast<uint32_t>(sign * cells)));
-    precise =
-        wrapping::Sum(precise, static_cast<int32_t>(static_cast<uint32_t>(sign * cells * 4 * h)));
+    const int64_t laps = (stepsLeft - 1) / lapCells - 1;
+    if (laps < 1) {
+        return;
+    }
+    const int64_t cells = laps * lapCells;
+    rest -= direction * cells * h;
+    const auto moved = static_cast<uint64_t>(direction * cells);
+    cell = wrapping::Sum(cell, static_cast<int32_t>(static_cast<uint32_t>(moved)));
+    precise = wrapping::Sum(precise, static_cast<int32_t>(static_cast<uint32_t>(moved * 4 * h)));
     NoteCellChanged(c);
 }
 
-// Pixel slides on one axis; each returns after moving what the map allows. Offsets from a save
-// may be of any size: the tests take them in 64 bits and the positions wrap.
+// The quarter pixels of a slide by `pixels`, wrapped at 32 bits as positions are.
+int32_t QuarterPixelsOf(int64_t pixels) {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(pixels) * 4));
+}
+
+// An offset moved by `pixels`; a loaded offset may be of any size, so it wraps.
+int32_t OffsetMoved(int32_t offset, int64_t pixels) {
+    return static_cast<int32_t>(
+        static_cast<uint32_t>(static_cast<uint64_t>(offset) + static_cast<uint64_t>(pixels)));
+}
+
+// Pixel slides on one axis; each returns after moving what the map allows. The rest of the slide
+// is counted in 64 bits: with a loaded offset of any size it may pass 32.
 void SlideRight(Game_Character& c, int32_t dx, int32_t h) {
     const int32_t lapCells = LapCells(true);
     int32_t cells = 0;
+    int64_t rest = dx;
     while (true) {
         if (!c.CanMove(c.cellX, c.cellY, 6) ||
             (c.offsetY > 0 && !c.CanMove(wrapping::Sum(c.cellX, 1), c.cellY, 2))) {
-            c.preciseX = wrapping::Difference(c.preciseX, wrapping::Product(4, c.offsetX));
+            c.preciseX = wrapping::Difference(c.preciseX, QuarterPixelsOf(c.offsetX));
             c.offsetX = 0;
             return;
         }
-        if (int64_t{dx} + c.offsetX < h) {
-            c.offsetX = wrapping::Sum(c.offsetX, dx);
-            c.preciseX = wrapping::Sum(c.preciseX, wrapping::Product(4, dx));
+        if (rest + c.offsetX < h) {
+            c.offsetX = OffsetMoved(c.offsetX, rest);
+            c.preciseX = wrapping::Sum(c.preciseX, QuarterPixelsOf(rest));
             return;
         }
         c.cellX = wrapping::Sum(c.cellX, 1);
         NoteCellChanged(c);
         c.cellChangedBySlide = 1;
         c.preciseX = wrapping::Sum(c.preciseX, 4 * h);
-        if (dx == h) {
+        if (rest == h) {
             return;
         }
-        dx -= h;
+        rest -= h;
         if (++cells == lapCells) {
-            SkipWholeLaps(c, c.cellX, c.preciseX, dx, 1, lapCells, h, int64_t{h} - c.offsetX);
+            SkipWholeLaps(c, c.cellX, c.preciseX, rest, 1, lapCells, h,
+                          StepsForward(rest, c.offsetX, h));
         }
     }
 }
@@ -403,26 +443,28 @@ void SlideRight(Game_Character& c, int32_t dx, int32_t h) {
 void SlideLeft(Game_Character& c, int32_t dx, int32_t h) {
     const int32_t lapCells = LapCells(true);
     int32_t cells = 0;
-    while (dx != 0) {
+    int64_t rest = dx;
+    while (rest != 0) {
         if (!c.CanMove(c.cellX, c.cellY, 4) ||
             (c.offsetY > 0 && !c.CanMove(wrapping::Difference(c.cellX, 1), c.cellY, 2))) {
-            const auto move = static_cast<int32_t>(std::max<int64_t>(dx, -int64_t{c.offsetX}));
-            c.preciseX = wrapping::Sum(c.preciseX, wrapping::Product(4, move));
-            c.offsetX = wrapping::Sum(c.offsetX, move);
+            const int64_t move = std::max<int64_t>(rest, -int64_t{c.offsetX});
+            c.preciseX = wrapping::Sum(c.preciseX, QuarterPixelsOf(move));
+            c.offsetX = OffsetMoved(c.offsetX, move);
             return;
         }
-        if (int64_t{dx} + c.offsetX >= 0) {
-            c.offsetX = wrapping::Sum(c.offsetX, dx);
-            c.preciseX = wrapping::Sum(c.preciseX, wrapping::Product(4, dx));
+        if (rest + c.offsetX >= 0) {
+            c.offsetX = OffsetMoved(c.offsetX, rest);
+            c.preciseX = wrapping::Sum(c.preciseX, QuarterPixelsOf(rest));
             return;
         }
         c.cellX = wrapping::Difference(c.cellX, 1);
         NoteCellChanged(c);
         c.cellChangedBySlide = 1;
         c.preciseX = wrapping::Difference(c.preciseX, 4 * h);
-        dx += h;
+        rest += h;
         if (++cells == lapCells) {
-            SkipWholeLaps(c, c.cellX, c.preciseX, dx, -1, lapCells, h, int64_t{c.offsetX} + 1);
+            SkipWholeLaps(c, c.cellX, c.preciseX, rest, -1, lapCells, h,
+                          StepsBack(rest, c.offsetX, h));
         }
     }
 }
@@ -430,28 +472,30 @@ void SlideLeft(Game_Character& c, int32_t dx, int32_t h) {
 void SlideDown(Game_Character& c, int32_t dy, int32_t h) {
     const int32_t lapCells = LapCells(false);
     int32_t cells = 0;
+    int64_t rest = dy;
     while (true) {
         if (!c.CanMove(c.cellX, c.cellY, 2) ||
             (c.offsetX > 0 && !c.CanMove(c.cellX, wrapping::Sum(c.cellY, 1), 6))) {
-            c.preciseY = wrapping::Difference(c.preciseY, wrapping::Product(4, c.offsetY));
+            c.preciseY = wrapping::Difference(c.preciseY, QuarterPixelsOf(c.offsetY));
             c.offsetY = 0;
             return;
         }
-        if (int64_t{dy} + c.offsetY < h) {
-            c.offsetY = wrapping::Sum(c.offsetY, dy);
-            c.preciseY = wrapping::Sum(c.preciseY, wrapping::Product(4, dy));
+        if (rest + c.offsetY < h) {
+            c.offsetY = OffsetMoved(c.offsetY, rest);
+            c.preciseY = wrapping::Sum(c.preciseY, QuarterPixelsOf(rest));
             return;
         }
         c.cellY = wrapping::Sum(c.cellY, 1);
         NoteCellChanged(c);
         c.cellChangedBySlide = 1;
         c.preciseY = wrapping::Sum(c.preciseY, 4 * h);
-        if (dy == h) {
+        if (rest == h) {
             return;
         }
-        dy -= h;
+        rest -= h;
         if (++cells == lapCells) {
-            SkipWholeLaps(c, c.cellY, c.preciseY, dy, 1, lapCells, h, int64_t{h} - c.offsetY);
+            SkipWholeLaps(c, c.cellY, c.preciseY, rest, 1, lapCells, h,
+                          StepsForward(rest, c.offsetY, h));
         }
     }
 }
@@ -459,32 +503,33 @@ void SlideDown(Game_Character& c, int32_t dy, int32_t h) {
 void SlideUp(Game_Character& c, int32_t dy, int32_t h) {
     const int32_t lapCells = LapCells(false);
     int32_t cells = 0;
+    int64_t rest = dy;
     while (true) {
         const bool upFree = c.CanMove(c.cellX, c.cellY, 8);
         if (upFree && (c.offsetX <= 0 || c.CanMove(c.cellX, wrapping::Difference(c.cellY, 1), 6))) {
-            if (int64_t{dy} + c.offsetY < 0) {
+            if (rest + c.offsetY < 0) {
                 c.cellY = wrapping::Difference(c.cellY, 1);
                 NoteCellChanged(c);
                 c.cellChangedBySlide = 1;
                 c.preciseY = wrapping::Difference(c.preciseY, 4 * h);
-                dy += h;
-                if (dy == 0) {
+                rest += h;
+                if (rest == 0) {
                     return;
                 }
                 if (++cells == lapCells) {
-                    SkipWholeLaps(c, c.cellY, c.preciseY, dy, -1, lapCells, h,
-                                  int64_t{c.offsetY} + 1);
+                    SkipWholeLaps(c, c.cellY, c.preciseY, rest, -1, lapCells, h,
+                                  StepsBack(rest, c.offsetY, h));
                 }
                 continue;
             }
-            c.offsetY = wrapping::Sum(c.offsetY, dy);
-            c.preciseY = wrapping::Sum(c.preciseY, wrapping::Product(4, dy));
+            c.offsetY = OffsetMoved(c.offsetY, rest);
+            c.preciseY = wrapping::Sum(c.preciseY, QuarterPixelsOf(rest));
             return;
         }
-        const int64_t move = upFree ? -std::min<int64_t>(c.offsetY, -int64_t{dy})
-                                    : std::max<int64_t>(dy, -int64_t{c.offsetY});
-        c.offsetY = wrapping::Sum(c.offsetY, static_cast<int32_t>(move));
-        c.preciseY = wrapping::Sum(c.preciseY, wrapping::Product(4, static_cast<int32_t>(move)));
+        const int64_t move = upFree ? -std::min<int64_t>(c.offsetY, -rest)
+                                    : std::max<int64_t>(rest, -int64_t{c.offsetY});
+        c.offsetY = OffsetMoved(c.offsetY, move);
+        c.preciseY = wrapping::Sum(c.preciseY, QuarterPixelsOf(move));
         return;
     }
 }

@@ -380,20 +380,28 @@ TEST_F(CharacterTest, TheMovingFlagComparesWithTheCellsPositionInWrapAround) {
 }
 
 // A pixel slide goes cell by cell (half a tile, 16 pixels, each) and keeps the rest as the offset.
-// On a looping map nothing stops a slide of 2^31 pixels: it ends where going cell by cell would
-// end, its position wrapped at 32 bits like the cell's own.
+// On a looping map nothing stops a slide of 2^31 pixels, nor one of a pixel from an offset that a
+// damaged save put near the end of 32 bits: it ends where going cell by cell would end, its
+// position wrapped at 32 bits like the cell's own.
 TEST_F(CharacterTest, ASlideOfAnyLengthOnALoopingMapEndsAsCellByCell) {
     struct Case {
         int32_t dx, dy;
+        int32_t startOffsetX, startOffsetY;
         int32_t cellX, cellY, offsetX, offsetY;
     };
     const Case cases[] = {
-        {100, 0, 4 + 6, 6, 4, 0},
-        {-100, 0, 4 - 7, 6, 12, 0},
-        {INT32_MAX, 0, 4 + 134217727, 6, 15, 0},
-        {INT32_MIN, 0, 4 - 134217728, 6, 0, 0},
-        {0, INT32_MAX, 4, 6 + 134217727, 0, 15},
-        {0, INT32_MIN, 4, 6 - 134217728, 0, 0},
+        {100, 0, 0, 0, 4 + 6, 6, 4, 0},
+        {-100, 0, 0, 0, 4 - 7, 6, 12, 0},
+        {INT32_MAX, 0, 0, 0, 4 + 134217727, 6, 15, 0},
+        {INT32_MIN, 0, 0, 0, 4 - 134217728, 6, 0, 0},
+        {0, INT32_MAX, 0, 0, 4, 6 + 134217727, 0, 15},
+        {0, INT32_MIN, 0, 0, 4, 6 - 134217728, 0, 0},
+        // 2^31 - 1 + 1 pixels to go: 2^27 cells and nothing left over.
+        {1, 0, INT32_MAX, 0, 4 + 134217728, 6, 0, 0},
+        {0, 1, 0, INT32_MAX, 4, 6 + 134217728, 0, 0},
+        // -2^31 - 1: 2^27 + 1 cells back, 15 pixels into the last.
+        {-1, 0, INT32_MIN, 0, 4 - 134217729, 6, 15, 0},
+        {0, -1, 0, INT32_MIN, 4, 6 - 134217729, 0, 15},
     };
     MapData map = EmptyMap(20, 15);
     LoadMap(1, map, 3, 30, 20);
@@ -402,6 +410,10 @@ TEST_F(CharacterTest, ASlideOfAnyLengthOnALoopingMapEndsAsCellByCell) {
         Map().events.clear();
         Map().data.events.clear();
         Game_Event& walker = Walker(1, 4, 6);
+        walker.offsetX = k.startOffsetX;
+        walker.offsetY = k.startOffsetY;
+        walker.preciseX = Game_Character::PreciseOf(4, k.startOffsetX);
+        walker.preciseY = Game_Character::PreciseOf(6, k.startOffsetY);
         walker.SlideCharacter(k.dx, k.dy);
         EXPECT_EQ(walker.cellX, k.cellX);
         EXPECT_EQ(walker.cellY, k.cellY);
