@@ -348,16 +348,18 @@ int32_t Game_Character::GetCharacterScreenX(bool wrap) const {
 
 int32_t Game_Character::GetCharacterScreenY(bool wrap) const {
     const GameMap& map = mapState().gameMap;
-    const int32_t b = std::abs(jumpFramesLeft - jumpHalf);
-    const int32_t arcDivisor = std::max(1, 160 / TileSize());
-    // A jump across a looping map may be long, and a loaded height of any size: the sums wrap.
-    const int32_t arc =
-        jumpFramesLeft > 0
-            ? wrapping::Product(wrapping::Difference(wrapping::Product(b, b),
+    // A jump across a looping map may be long and its counters of any size: the arc wraps.
+    int32_t arc = 0;
+    if (jumpFramesLeft > 0) {
+        const int32_t fromMiddle = wrapping::Difference(jumpFramesLeft, jumpHalf);
+        const int32_t b = fromMiddle < 0 ? wrapping::Difference(0, fromMiddle) : fromMiddle;
+        const int32_t arcDivisor = std::max(1, 160 / TileSize());
+        arc = wrapping::Product(wrapping::Difference(wrapping::Product(b, b),
                                                      wrapping::Product(jumpHalf, jumpHalf)),
                                 3) /
-                  arcDivisor
-            : 0;
+              arcDivisor;
+    }
+    // A loaded height of any size: the sums wrap.
     const int32_t lifted = wrapping::Difference(
         wrapping::Sum(QuarterToPixels(wrapping::Difference(preciseY, map.CameraY)), TileSize()),
         heightOffset);

@@ -1,3 +1,4 @@
+#include "map/map_event_update.h"
 #include "map/map_test.h"
 #include "map/move_route.h"
 #include "map/tile_passability.h"
@@ -420,6 +421,52 @@ TEST_F(CharacterTest, ASlideOfAnyLengthOnALoopingMapEndsAsCellByCell) {
         EXPECT_EQ(walker.offsetX, k.offsetX);
         EXPECT_EQ(walker.offsetY, k.offsetY);
         EXPECT_FALSE(walker.UpdateMovingFlag()) << "the drawn position is the cell's own";
+    }
+}
+
+// A damaged save may give the player and an event any cell and step size: the action key, the
+// touch check, steps, jumps, turns, approaches and the frames after them stay defined (the test
+// build stops on an overflow), on a map that does not loop and on one that does.
+TEST_F(CharacterTest, MovesAndChecksFromLoadedCellsAndStepSizesOfAnySizeStayDefined) {
+    const int32_t values[] = {INT32_MIN, -(1 << 30), 1 << 30, 33554688, INT32_MAX};
+    for (const int32_t loop : {0, 3}) {
+        for (const int32_t v : values) {
+            SCOPED_TRACE(testing::Message() << v << ", loop " << loop);
+            ctx().player = Game_Player();
+            Map() = GameMap();
+            Map().events.reserve(4);
+            MapData map = EmptyMap(20, 15);
+            map.events.push_back(EventAt(1, 4, 4));
+            LoadMap(1, map, loop, 6, 6);
+            Game_Player& player = Player();
+            Game_Event& event = Map().events.front();
+            for (Game_Character* c :
+                 {static_cast<Game_Character*>(&player), static_cast<Game_Character*>(&event)}) {
+                c->cellX = c->cellY = c->stepSize = v;
+                c->offsetX = c->offsetY = 1;
+                c->preciseX = c->preciseY = Game_Character::PreciseOf(v, 1);
+            }
+            for (const int16_t d : {1, 2, 3, 4, 6, 7, 8, 9}) {
+                player.direction = d;
+                player.ActionCheck(1);
+                player.TouchCheckAtPlayer(0x1F);
+                player.Step(d, true);
+                event.Step(d, true);
+            }
+            player.Jump(3, -2);
+            event.Jump(1 << 20, 1 << 20);
+            event.MoveTowardPlayer();
+            event.MoveAwayFromPlayer();
+            event.TurnTowardPlayer();
+            event.TurnAwayFromPlayer();
+            event.MoveTowardTarget(true, -2, 0);
+            for (int frame = 0; frame < 3; ++frame) {
+                UpdatePlayer(player, ctx().activeGameState, true, true);
+                UpdateMapEvent(event);
+                player.GetCharacterScreenY(true);
+                event.GetCharacterScreenY(true);
+            }
+        }
     }
 }
 
