@@ -5,6 +5,7 @@
 #include "map/interpreter_links.h"
 #include "map/map_state.h"
 #include "shell/main_window.h"
+#include "shell/wrapping_arithmetic.h"
 
 #include <algorithm>
 
@@ -29,9 +30,7 @@ int32_t PackedColour(EventInterpreter& context, const EventCommand& command) {
 
 void StartOpacityShift(Game_Character& c, int32_t target, int32_t frames) {
     // The shift shown now becomes the start, so a new shift goes on from where the old one stands.
-    c.opacityShiftStart = c.opacityShiftTarget - (c.opacityShiftTarget - c.opacityShiftStart) *
-                                                     c.opacityShiftLeft /
-                                                     std::max(c.opacityShiftTotal, 1);
+    c.opacityShiftStart = OpacityShiftNow(c);
     c.opacityShiftTarget = target;
     c.opacityShiftTotal = frames;
     c.opacityShiftLeft = frames;
@@ -78,7 +77,7 @@ void ApplyCharacterEffect(EventInterpreter& context, const EventCommand& command
         c.shakeAmplitudeY = Operand(context, command, 6);
         c.shakeCount = Operand(context, command, 7);
         c.shakeHalfPeriod = period;
-        c.shakePhase = 2 * period;
+        c.shakePhase = wrapping::Product(2, period);
         break;
     }
     case 2:

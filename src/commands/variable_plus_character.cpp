@@ -21,8 +21,9 @@ constexpr int32_t NoAppliedPageVersion = 230;
 constexpr int32_t NoPageFlagVersion = 321;
 
 int32_t WrapInto(int32_t value, int32_t size) {
-    // A map without size has nothing to wrap into.
-    return size > 0 ? (value + size) % size : value;
+    // A map without size has nothing to wrap into. A cell from an event or a save may lie near
+    // either end of 32 bits: the sum is taken in 64.
+    return size > 0 ? static_cast<int32_t>((int64_t{value} + size) % size) : value;
 }
 
 int32_t PositiveModulo(int64_t value, int64_t size) {

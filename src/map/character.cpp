@@ -5,6 +5,7 @@
 #include "map/map_state.h"
 #include "map/move_route.h"
 #include "shell/shell_state.h"
+#include "shell/wrapping_arithmetic.h"
 
 #include <algorithm>
 #include <array>
@@ -38,7 +39,17 @@ int32_t FrameStep() {
 
 // Quarter pixels to pixels, rounding away from the camera as the drawing expects.
 int32_t QuarterToPixels(int32_t v) {
-    return v >= 0 ? (v + 3) / 4 : (v + 1) / 4;
+    return v >= 0 ? static_cast<int32_t>((int64_t{v} + 3) / 4) : (v + 1) / 4;
+}
+
+// The value raised by whole sizes while it is below the floor, in one step: a loaded position may
+// lie billions of pixels away.
+int32_t RaisedToFloor(int32_t value, int32_t floor, int32_t size) {
+    if (value >= floor || size <= 0) {
+        return value;
+    }
+    const int64_t steps = (int64_t{floor} - value + size - 1) / size;
+    return static_cast<int32_t>(value + steps * size);
 }
 
 int32_t ViewWidth() {
@@ -82,12 +93,17 @@ void UpdatePattern(Game_Character& c) {
     c.animationTimer = 0;
 }
 
-// One axis of a character shake: a triangle of 2h frames from 0 to the amplitude and back.
+// One axis of a character shake: a triangle of 2h frames from 0 to the amplitude and back. The
+// effect command gives amplitudes and periods of any size: the arithmetic wraps.
 int32_t ShakeAmplitudeNow(int32_t amplitude, int32_t phase, int32_t half) {
     if (half <= 0) {
         return 0;
     }
-    return phase < half ? amplitude * phase / half : amplitude - (phase - half) * amplitude / half;
+    if (phase < half) {
+        return wrapping::Product(amplitude, phase) / half;
+    }
+    return wrapping::Difference(
+        amplitude, wrapping::Product(wrapping::Difference(phase, half), amplitude) / half);
 }
 
 void UpdateShake(Game_Character& c) {
@@ -97,16 +113,18 @@ void UpdateShake(Game_Character& c) {
         return;
     }
     const int32_t sign = c.shakeCount % 2 == 1 ? 1 : -1;
-    c.shakeOffsetX = sign * ShakeAmplitudeNow(c.shakeAmplitudeX, c.shakePhase, c.shakeHalfPeriod);
-    c.shakeOffsetY = sign * ShakeAmplitudeNow(c.shakeAmplitudeY, c.shakePhase, c.shakeHalfPeriod);
-    c.shakePhase -= 1;
+    c.shakeOffsetX = wrapping::Product(
+        sign, ShakeAmplitudeNow(c.shakeAmplitudeX, c.shakePhase, c.shakeHalfPeriod));
+    c.shakeOffsetY = wrapping::Product(
+        sign, ShakeAmplitudeNow(c.shakeAmplitudeY, c.shakePhase, c.shakeHalfPeriod));
+    c.shakePhase = wrapping::Difference(c.shakePhase, 1);
     if (c.shakePhase <= 0) {
         // Endless counts swing between two values forever.
         if (c.shakeCount >= 100000 && c.shakeCount % 2 == 0) {
-            c.shakeCount += 2;
+            c.shakeCount = wrapping::Sum(c.shakeCount, 2);
         }
-        c.shakeCount -= 1;
-        c.shakePhase = 2 * c.shakeHalfPeriod;
+        c.shakeCount = wrapping::Difference(c.shakeCount, 1);
+        c.shakePhase = wrapping::Product(2, c.shakeHalfPeriod);
     }
 }
 
@@ -143,6 +161,17 @@ int32_t DiagonalFacing(int32_t currentDirection, int32_t diagonal, bool eightDir
     const int32_t vertical = diagonal <= 3 ? 2 : 8;
     // A character facing against the horizontal part turns to it rather than to the vertical.
     return currentDirection == 10 - horizontal ? horizontal : vertical;
+}
+
+int64_t AutonomousWait(int32_t moveFrequency) {
+    return int64_t{moveFrequency} * moveFrequency * 20;
+}
+
+int32_t OpacityShiftNow(const Game_Character& c) {
+    const int32_t distance = wrapping::Difference(c.opacityShiftTarget, c.opacityShiftStart);
+    return wrapping::Difference(c.opacityShiftTarget,
+                                wrapping::Product(distance, c.opacityShiftLeft) /
+                                    std::max(c.opacityShiftTotal, 1));
 }
 
 // A new character has the empty graphic (no chip layout) from its field defaults.
@@ -221,8 +250,8 @@ void Game_Character::UpdateCharacter() {
         jumpFramesLeft = left;
         const int64_t targetX = PreciseOf(cellX, offsetX);
         const int64_t targetY = PreciseOf(cellY, offsetY);
-        preciseX = static_cast<int32_t>((int64_t{preciseX} * left + targetX) / (left + 1));
-        preciseY = static_cast<int32_t>((int64_t{preciseY} * left + targetY) / (left + 1));
+        preciseX = static_cast<int32_t>((int64_t{preciseX} * left + targetX) / (int64_t{left} + 1));
+        preciseY = static_cast<int32_t>((int64_t{preciseY} * left + targetY) / (int64_t{left} + 1));
     } else if (UpdateMovingFlag() || slidingThisFrame != 0) {
         SlideTowardGrid();
     } else {
@@ -232,10 +261,11 @@ void Game_Character::UpdateCharacter() {
         flashLeft -= 1;
     }
     if (blinkPeriod > 0) {
+        // Periods and counters of any size wrap; twice a positive period is never 0 or -1.
         if (blinkMode == 0) {
-            blinkCounter = (blinkCounter + 1) % (2 * blinkPeriod);
+            blinkCounter = wrapping::Sum(blinkCounter, 1) % wrapping::Product(2, blinkPeriod);
         } else if (blinkMode == 1) {
-            blinkCounter = (blinkCounter + 1) % blinkPeriod;
+            blinkCounter = wrapping::Sum(blinkCounter, 1) % blinkPeriod;
         }
     }
     UpdateShake(*this);
@@ -264,20 +294,27 @@ void Game_Character::SlideTowardGrid() {
     const auto& percent = runningGame().activeGameState.party.DiagonalPercent;
     const int32_t kx = std::max(1, static_cast<int32_t>(int64_t{d} * percent[0] / 100));
     const int32_t ky = std::max(1, static_cast<int32_t>(int64_t{d} * percent[1] / 100));
+    // Each move stops at the target, so it is made in 64 bits and never passes 32.
     if (ty > preciseY) {
-        preciseY = std::min(preciseY + (preciseX == tx ? d : ky), ty);
+        preciseY = static_cast<int32_t>(
+            std::min<int64_t>(int64_t{preciseY} + (preciseX == tx ? d : ky), ty));
     }
     if (tx < preciseX) {
-        preciseX = std::max(preciseX - (preciseY == ty ? d : kx), tx);
+        preciseX = static_cast<int32_t>(
+            std::max<int64_t>(int64_t{preciseX} - (preciseY == ty ? d : kx), tx));
     }
     if (preciseX < tx) {
-        preciseX = std::min(preciseX + (preciseY == ty ? d : kx), tx);
+        preciseX = static_cast<int32_t>(
+            std::min<int64_t>(int64_t{preciseX} + (preciseY == ty ? d : kx), tx));
     }
     if (ty < preciseY) {
-        preciseY = std::max(preciseY - (preciseX == tx ? d : ky), ty);
+        preciseY = static_cast<int32_t>(
+            std::max<int64_t>(int64_t{preciseY} - (preciseX == tx ? d : ky), ty));
     }
     const int32_t unit = TileSize() * 2;
-    if (cellX * unit < preciseX - 4 * offsetX && cellY * unit == preciseY - 4 * offsetY) {
+    if (wrapping::Product(cellX, unit) <
+            wrapping::Difference(preciseX, wrapping::Product(4, offsetX)) &&
+        preciseY == ty) {
         assistedWallSlide = 0;
     }
     if (preciseX == tx && preciseY == ty) {
@@ -292,13 +329,14 @@ void Game_Character::SlideTowardGrid() {
 
 int32_t Game_Character::GetCharacterScreenX(bool wrap) const {
     const GameMap& map = mapState().gameMap;
-    int32_t x = QuarterToPixels(preciseX - map.CameraX) + TileSize() / 2 + shakeOffsetX;
+    // A loaded camera, position or shake may be of any size: the sums wrap.
+    int32_t x = wrapping::Sum(
+        wrapping::Sum(QuarterToPixels(wrapping::Difference(preciseX, map.CameraX)), TileSize() / 2),
+        shakeOffsetX);
     if (map.LoopX) {
         const int32_t mapWidth = map.Width() * TileSize();
-        if (wrap && mapWidth > 0) {
-            while (x < 0) {
-                x += mapWidth;
-            }
+        if (wrap) {
+            x = RaisedToFloor(x, 0, mapWidth);
         }
         const int32_t view = ViewWidth();
         if (x > view + std::max(0, (mapWidth - view) / 2)) {
@@ -310,18 +348,27 @@ int32_t Game_Character::GetCharacterScreenX(bool wrap) const {
 
 int32_t Game_Character::GetCharacterScreenY(bool wrap) const {
     const GameMap& map = mapState().gameMap;
-    const int32_t b = std::abs(jumpFramesLeft - jumpHalf);
-    const int32_t arcDivisor = std::max(1, 160 / TileSize());
-    const int32_t arc = jumpFramesLeft > 0 ? (b * b - jumpHalf * jumpHalf) * 3 / arcDivisor : 0;
-    int32_t y =
-        arc + QuarterToPixels(preciseY - map.CameraY) + TileSize() - heightOffset + shakeOffsetY;
+    // A jump across a looping map may be long and its counters of any size: the arc wraps.
+    int32_t arc = 0;
+    if (jumpFramesLeft > 0) {
+        const int32_t fromMiddle = wrapping::Difference(jumpFramesLeft, jumpHalf);
+        const int32_t b = fromMiddle < 0 ? wrapping::Difference(0, fromMiddle) : fromMiddle;
+        const int32_t arcDivisor = std::max(1, 160 / TileSize());
+        arc = wrapping::Product(wrapping::Difference(wrapping::Product(b, b),
+                                                     wrapping::Product(jumpHalf, jumpHalf)),
+                                3) /
+              arcDivisor;
+    }
+    // A loaded height of any size: the sums wrap.
+    const int32_t lifted = wrapping::Difference(
+        wrapping::Sum(QuarterToPixels(wrapping::Difference(preciseY, map.CameraY)), TileSize()),
+        heightOffset);
+    int32_t y = wrapping::Sum(wrapping::Sum(arc, lifted), shakeOffsetY);
     if (map.LoopY) {
         const int32_t mapHeight = map.Height() * TileSize();
         const int32_t upper = UpperLimit();
-        if (wrap && mapHeight > 0) {
-            while (y < upper) {
-                y += mapHeight;
-            }
+        if (wrap) {
+            y = RaisedToFloor(y, upper, mapHeight);
         }
         if (y > mapHeight) {
             y -= mapHeight;
@@ -335,15 +382,12 @@ int32_t Game_Character::GetCharacterScreenY(bool wrap) const {
 
 int32_t Game_Character::GetCharacterBaseY() const {
     const GameMap& map = mapState().gameMap;
-    int32_t b = QuarterToPixels(preciseY - map.CameraY) + TileSize();
+    int32_t b =
+        wrapping::Sum(QuarterToPixels(wrapping::Difference(preciseY, map.CameraY)), TileSize());
     if (map.LoopY) {
         const int32_t mapHeight = map.Height() * TileSize();
         const int32_t upper = UpperLimit();
-        if (mapHeight > 0) {
-            while (b < upper) {
-                b += mapHeight;
-            }
-        }
+        b = RaisedToFloor(b, upper, mapHeight);
         if (b > mapHeight - map.CameraY / 4) {
             b -= mapHeight;
         }
@@ -354,5 +398,5 @@ int32_t Game_Character::GetCharacterBaseY() const {
             b -= mapHeight;
         }
     }
-    return b + shakeOffsetY;
+    return wrapping::Sum(b, shakeOffsetY);
 }

@@ -201,6 +201,12 @@ int32_t AnimationThreshold(int32_t animationSpeed);
 int32_t MoveSpeedDistance(int32_t moveSpeed, bool playerTable);
 // The facing of a diagonal step by the rule of 4-direction chips (8-direction chips face d).
 int32_t DiagonalFacing(int32_t currentDirection, int32_t diagonal, bool eightDirectionChips);
+// The ticks a character stands before it moves by itself: moveFrequency² x 20, in 64 bits for a
+// loaded frequency of any size.
+int64_t AutonomousWait(int32_t moveFrequency);
+// The opacity that the timed opacity shift adds now: target - (target - start) x left / total
+// (total at least 1). Values of any size from events and saves wrap at 32 bits.
+int32_t OpacityShiftNow(const Game_Character& c);
 
 // One single step of a character in a direction, as the plain steps or the event steps (which
 // also start an event that walks into the player) take it.

@@ -10,6 +10,7 @@
 #include "platform/gl/renderer.h"
 #include "shell/error_reporter.h"
 #include "shell/shell_state.h"
+#include "shell/wrapping_arithmetic.h"
 
 #include <algorithm>
 #include <array>
@@ -61,39 +62,31 @@ std::array<int32_t, 3> Channels(int32_t packed) {
     return {(packed >> 16) & 0xFF, (packed >> 8) & 0xFF, packed & 0xFF};
 }
 
-// Events set the flash and blink counters to any value: their arithmetic wraps as the game's
-// integers do.
-int32_t WrappingProduct(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
-}
-
-int32_t WrappingDifference(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
-
 } // namespace
 
+// Events set the flash and blink counters to any value: their arithmetic wraps as the game's
+// integers do.
 std::optional<std::array<int32_t, 3>> ColourEffect(const Game_Character& c) {
     if (c.flashLeft <= 0 && c.blinkPeriod <= 0) {
         return std::nullopt;
     }
-    const int32_t f = WrappingProduct(c.flashLeft, 1000) / std::max(c.flashDuration, 1);
+    const int32_t f = wrapping::Product(c.flashLeft, 1000) / std::max(c.flashDuration, 1);
     int32_t b = f;
     if (c.blinkMode == 0) {
-        const int32_t difference = WrappingDifference(c.blinkCounter, c.blinkPeriod);
-        const int32_t distance = difference < 0 ? WrappingDifference(0, difference) : difference;
-        b = WrappingProduct(distance, 1000) / std::max(c.blinkPeriod, 1);
+        const int32_t difference = wrapping::Difference(c.blinkCounter, c.blinkPeriod);
+        const int32_t distance = difference < 0 ? wrapping::Difference(0, difference) : difference;
+        b = wrapping::Product(distance, 1000) / std::max(c.blinkPeriod, 1);
     } else if (c.blinkMode == 1) {
-        b = WrappingProduct(WrappingDifference(c.blinkPeriod, c.blinkCounter), 1000) /
+        b = wrapping::Product(wrapping::Difference(c.blinkPeriod, c.blinkCounter), 1000) /
             std::max(c.blinkPeriod, 1);
     }
     const auto blink = Channels(c.blinkColour);
     const auto flash = Channels(c.flashColour);
     std::array<int32_t, 3> effect{};
     for (size_t i = 0; i < 3; ++i) {
-        const double flashPart = std::trunc(WrappingProduct(flash[i] - 100, f) / 1000 * 2.55);
+        const double flashPart = std::trunc(wrapping::Product(flash[i] - 100, f) / 1000 * 2.55);
         effect[i] =
-            static_cast<int32_t>(WrappingProduct(blink[i] - 100, b) / 1000 * 2.55 + flashPart);
+            static_cast<int32_t>(wrapping::Product(blink[i] - 100, b) / 1000 * 2.55 + flashPart);
     }
     return effect;
 }
@@ -145,8 +138,20 @@ struct Placement {
     bool bushy = false;
 };
 
+// The drawing's positions and sizes come from loaded cameras, zooms and positions of any size:
+// like the game's integers, they wrap.
 int32_t Zoomed(int32_t value, int32_t zoom) {
-    return value * zoom / 100;
+    return wrapping::Product(value, zoom) / 100;
+}
+
+// A point moved away from the zoom centre by the zoom percent.
+int32_t ZoomedAbout(int32_t value, int32_t centre, int32_t zoom) {
+    return wrapping::Sum(
+        value, Zoomed(wrapping::Difference(value, centre), wrapping::Difference(zoom, 100)));
+}
+
+int32_t Scaled(int32_t value, int32_t scale) {
+    return wrapping::Product(value, scale);
 }
 
 void DrawWhole(platform::Renderer& renderer, const Layer& layer, const Placement& p) {
@@ -158,12 +163,14 @@ void DrawWhole(platform::Renderer& renderer, const Layer& layer, const Placement
     const int32_t ax = Zoomed(layer.anchorX, p.zoom);
     const int32_t ay = Zoomed(layer.anchorY, p.zoom);
     if (p.zoom == 100 && p.scale == 1) {
-        renderer.DrawImage(p.x - ax, p.y - ay, handle, true);
+        renderer.DrawImage(wrapping::Difference(p.x, ax), wrapping::Difference(p.y, ay), handle,
+                           true);
         return;
     }
     const int32_t k = p.scale;
-    renderer.DrawImageStretched((p.x - ax) * k, (p.y - ay) * k, (p.x + ax) * k, p.y * k, handle,
-                                true);
+    renderer.DrawImageStretched(Scaled(wrapping::Difference(p.x, ax), k),
+                                Scaled(wrapping::Difference(p.y, ay), k),
+                                Scaled(wrapping::Sum(p.x, ax), k), Scaled(p.y, k), handle, true);
 }
 
 // The part of the cell from row `top` (cell pixels) down `rows` rows, drawn with its top-left at
@@ -178,31 +185,35 @@ void DrawCellRows(platform::Renderer& renderer, const Layer& layer, const Placem
     const int32_t sourceY = ((p.cell - 1) / p.columns) * layer.cellHeight + top;
     const int32_t ax = Zoomed(layer.anchorX, p.zoom);
     if (p.zoom == 100 && p.scale == 1) {
-        renderer.DrawImagePart(p.x - ax, y, sourceX, sourceY, layer.cellWidth, rows, handles[0],
-                               true);
+        renderer.DrawImagePart(wrapping::Difference(p.x, ax), y, sourceX, sourceY, layer.cellWidth,
+                               rows, handles[0], true);
         return;
     }
     const int32_t part =
         renderer.CreateSubImage(sourceX, sourceY, layer.cellWidth, rows, handles[0]);
     const int32_t k = p.scale;
-    renderer.DrawImageStretched((p.x - ax) * k, y * k, (p.x + ax) * k, (y + drawnRows) * k, part,
-                                true);
+    renderer.DrawImageStretched(Scaled(wrapping::Difference(p.x, ax), k), Scaled(y, k),
+                                Scaled(wrapping::Sum(p.x, ax), k),
+                                Scaled(wrapping::Sum(y, drawnRows), k), part, true);
     renderer.DeleteHandle(part);
 }
 
 // The cell cut in two: the bottom half tile (translucent on a bush) and the rest above it.
 void DrawLowerPart(platform::Renderer& renderer, const Layer& layer, const Placement& p) {
     const int32_t half = SpriteTileSize() / 2;
-    const int32_t drawn = p.zoom == 100 && p.scale == 1 ? half : SpriteTileSize() * p.zoom / 200;
-    DrawCellRows(renderer, layer, p, layer.cellHeight - half, half, p.y - drawn, drawn);
+    const int32_t drawn =
+        p.zoom == 100 && p.scale == 1 ? half : wrapping::Product(SpriteTileSize(), p.zoom) / 200;
+    DrawCellRows(renderer, layer, p, layer.cellHeight - half, half,
+                 wrapping::Difference(p.y, drawn), drawn);
 }
 
 void DrawUpperPart(platform::Renderer& renderer, const Layer& layer, const Placement& p) {
     const int32_t half = SpriteTileSize() / 2;
     const int32_t lowerDrawn =
-        p.zoom == 100 && p.scale == 1 ? half : SpriteTileSize() * p.zoom / 200;
-    const int32_t top = p.y - Zoomed(layer.anchorY, p.zoom);
-    DrawCellRows(renderer, layer, p, 0, layer.cellHeight - half, top, p.y - lowerDrawn - top);
+        p.zoom == 100 && p.scale == 1 ? half : wrapping::Product(SpriteTileSize(), p.zoom) / 200;
+    const int32_t top = wrapping::Difference(p.y, Zoomed(layer.anchorY, p.zoom));
+    DrawCellRows(renderer, layer, p, 0, layer.cellHeight - half, top,
+                 wrapping::Difference(wrapping::Difference(p.y, lowerDrawn), top));
 }
 
 // Puts the blend back to none at 255 when the draw ends, whichever way it returns.
@@ -450,8 +461,9 @@ bool CharacterSprite::Bushy() const {
     }
     const GameMap& map = mapState().gameMap;
     for (int32_t layer = 2; layer >= 0; --layer) {
-        if ((ChipAttribute(map, c.cellX, c.cellY + 1, layer) & TileBush) != 0 &&
-            (ChipAttribute(map, c.cellX + 1, c.cellY + 1, layer) & TileBush) != 0) {
+        const int32_t feetRow = wrapping::Sum(c.cellY, 1);
+        if ((ChipAttribute(map, c.cellX, feetRow, layer) & TileBush) != 0 &&
+            (ChipAttribute(map, wrapping::Sum(c.cellX, 1), feetRow, layer) & TileBush) != 0) {
             return true;
         }
     }
@@ -478,15 +490,12 @@ void CharacterSprite::DrawCharacterSprite(platform::Renderer* renderer,
     }
     ChooseCell();
 
-    screenX = c.GetCharacterScreenX(true) + map.ShakeOffsetX;
-    screenY = c.GetCharacterScreenY(true) + map.ShakeOffsetY;
-    baseY = c.GetCharacterBaseY() + map.ShakeOffsetY;
+    screenX = wrapping::Sum(c.GetCharacterScreenX(true), map.ShakeOffsetX);
+    screenY = wrapping::Sum(c.GetCharacterScreenY(true), map.ShakeOffsetY);
+    baseY = wrapping::Sum(c.GetCharacterBaseY(), map.ShakeOffsetY);
     drawPriority = c.drawOnTop != 0 ? 999 : 0;
     const int32_t ceiling = shellState().gameIni.SoftModeFlag == 1 ? 254 : 255;
-    const int32_t shift = c.opacityShiftTarget - (c.opacityShiftTarget - c.opacityShiftStart) *
-                                                     c.opacityShiftLeft /
-                                                     std::max(c.opacityShiftTotal, 1);
-    drawnOpacity = std::min<int32_t>(c.opacity, ceiling) + shift;
+    drawnOpacity = wrapping::Sum(std::min<int32_t>(c.opacity, ceiling), OpacityShiftNow(c));
     blend = c.blendMode;
     if (drawnOpacity <= 0) {
         return;
@@ -505,21 +514,22 @@ void CharacterSprite::DrawCharacterSprite(platform::Renderer* renderer,
     }
 
     const int32_t zoom = map.zoom.currentPercent;
-    const int32_t x = screenX + (screenX - map.zoom.currentX) * (zoom - 100) / 100;
-    int32_t y = screenY + (screenY - map.zoom.currentY) * (zoom - 100) / 100;
-    int32_t b = baseY + (baseY - map.zoom.currentY) * (zoom - 100) / 100;
+    const int32_t x = ZoomedAbout(screenX, map.zoom.currentX, zoom);
+    int32_t y = ZoomedAbout(screenY, map.zoom.currentY, zoom);
+    int32_t b = ZoomedAbout(baseY, map.zoom.currentY, zoom);
     const int32_t widthZoomed = Zoomed(cellWidth, zoom);
     const int32_t heightZoomed = Zoomed(cellHeight, zoom);
     const ShellGlobals& shell = shellState().shell;
     const int32_t viewWidth = shell.ScreenWidth / ScreenScale();
     const int32_t viewHeight = shell.ScreenHeight / ScreenScale();
     const int32_t tile = SpriteTileSize();
-    if (x + widthZoomed < -tile || x - widthZoomed > viewWidth + tile || b < -4 * tile ||
-        y - heightZoomed > viewHeight + tile) {
+    if (wrapping::Sum(x, widthZoomed) < -tile ||
+        wrapping::Difference(x, widthZoomed) > viewWidth + tile || b < -4 * tile ||
+        wrapping::Difference(y, heightZoomed) > viewHeight + tile) {
         return;
     }
-    y += values.spriteValue;
-    b += values.spriteValue;
+    y = wrapping::Sum(y, values.spriteValue);
+    b = wrapping::Sum(b, values.spriteValue);
 
     Placement place{x, y, zoom, ScreenScale(), cell, std::max(columns, 1), bushy};
     if (addonEntry != -1) {
@@ -531,11 +541,14 @@ void CharacterSprite::DrawCharacterSprite(platform::Renderer* renderer,
             const int32_t lift = std::max(c.heightOffset, 0);
             const int32_t ax = Zoomed(addonAnchorX, zoom);
             const int32_t height = Zoomed(addonHeight, zoom);
-            const int32_t insetX = std::min(lift / 4, ax * 4 / 5);
+            const int32_t insetX = std::min(lift / 4, wrapping::Product(ax, 4) / 5);
             const int32_t insetY = std::min(lift / 8, ax / 2);
             const int32_t k = place.scale;
-            renderer->DrawImageStretched((x - ax + insetX) * k, (b - height + insetY) * k,
-                                         (x + ax - insetX) * k, (b - insetY) * k,
+            const int32_t left = wrapping::Sum(wrapping::Difference(x, ax), insetX);
+            const int32_t right = wrapping::Difference(wrapping::Sum(x, ax), insetX);
+            const int32_t top = wrapping::Sum(wrapping::Difference(b, height), insetY);
+            renderer->DrawImageStretched(Scaled(left, k), Scaled(top, k), Scaled(right, k),
+                                         Scaled(wrapping::Difference(b, insetY), k),
                                          addonHandles[static_cast<size_t>(addonCell)], true);
         }
     }

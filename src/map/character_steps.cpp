@@ -11,6 +11,7 @@
 #include "shell/error_reporter.h"
 #include "shell/random_generator.h"
 #include "shell/shell_state.h"
+#include "shell/wrapping_arithmetic.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,15 +44,28 @@ bool IsDiagonalStep(int32_t d) {
     return d == 1 || d == 3 || d == 7 || d == 9;
 }
 
-// The loop-aware distance on one axis: the shortest of d, d - size, d + size (ties keep d).
+// The loop-aware distance on one axis: the shortest of d, d - size, d + size (ties keep d). The
+// candidates are taken in 64 bits; the one chosen is never longer than d.
 int32_t ShortestDistance(int32_t d, int32_t size) {
-    int32_t best = d;
-    for (const int32_t candidate : {d - size, d + size}) {
+    int64_t best = d;
+    for (const int64_t candidate : {int64_t{d} - size, int64_t{d} + size}) {
         if (std::abs(candidate) < std::abs(best)) {
             best = candidate;
         }
     }
-    return best;
+    return static_cast<int32_t>(best);
+}
+
+// The length of a distance, in 64 bits: a distance between loaded cells may be the most negative
+// value.
+int64_t Length(int32_t d) {
+    return std::abs(int64_t{d});
+}
+
+// The cell `steps` half tiles of `part` (-1, 0 or 1) away. Cells and step sizes from a save may be
+// of any size: the cell wraps as the game's integers do.
+int32_t CellAfter(int32_t cell, int32_t part, int32_t steps) {
+    return wrapping::Sum(cell, wrapping::Product(part, steps));
 }
 
 int32_t MoveDirections() {
@@ -66,7 +80,7 @@ bool EventBlocksStep(const Game_Character& mover, const Game_Event& event, int32
                           ? row == ty || row == ty + 1 ||
                                 (mover.stepSize == 2 && mover.tall != 0 && row == ty - 1)
                           : row == ty;
-    if (!rows || std::abs(column - tx) > 1 || event.passThrough != 0) {
+    if (!rows || std::abs(int64_t{column} - tx) > 1 || event.passThrough != 0) {
         return false;
     }
     // The player and the party walk through events that show nothing.
@@ -92,16 +106,16 @@ bool PlayerBlocksStep(const Game_Character& mover, int32_t tx, int32_t ty) {
     if (mover.isPlayer != 0 || player.passThrough != 0 || !mover.HasGraphic()) {
         return false;
     }
-    const bool rows = player.cellY == ty || (player.tall != 0 && player.cellY - 1 == ty);
-    return rows && std::abs(player.cellX - tx) <= 1;
+    const bool rows = player.cellY == ty || (player.tall != 0 && int64_t{player.cellY} - 1 == ty);
+    return rows && std::abs(int64_t{player.cellX} - tx) <= 1;
 }
 
 // Steps 1 to 6 of the collision test for one row of the character.
 bool CanMoveFromRow(const Game_Character& mover, int32_t x, int32_t y, int32_t d) {
     const GameMap& map = mapState().gameMap;
     const int32_t s = mover.stepSize;
-    int32_t tx = x + HorizontalPart(d) * s;
-    int32_t ty = y + VerticalPart(d) * s;
+    int32_t tx = CellAfter(x, HorizontalPart(d), s);
+    int32_t ty = CellAfter(y, VerticalPart(d), s);
     if (!map.LoopX && (tx < 0 || tx >= 2 * map.Width() - 1)) {
         return false;
     }
@@ -153,8 +167,8 @@ bool StraightStep(Game_Character& c, int32_t d, bool turn) {
     if (c.directionFixed == 0) {
         c.direction = static_cast<int16_t>(d);
     }
-    c.cellX += HorizontalPart(d) * c.stepSize;
-    c.cellY += VerticalPart(d) * c.stepSize;
+    c.cellX = CellAfter(c.cellX, HorizontalPart(d), c.stepSize);
+    c.cellY = CellAfter(c.cellY, VerticalPart(d), c.stepSize);
     NoteCellChanged(c);
     RecordStep(c, d);
     if (d == 2) {
@@ -226,19 +240,19 @@ bool DiagonalStep(Game_Character& c, int32_t d, bool turn) {
     const int32_t s = c.stepSize;
     const int32_t h = HorizontalPart(d) > 0 ? 6 : 4;
     const int32_t v = VerticalPart(d) > 0 ? 2 : 8;
-    const int32_t hs = HorizontalPart(d) * s;
-    const int32_t vs = VerticalPart(d) * s;
+    const int32_t hs = wrapping::Product(HorizontalPart(d), s);
+    const int32_t vs = wrapping::Product(VerticalPart(d), s);
     if (turn && c.directionFixed == 0) {
         FaceDiagonal(c, d);
         c.idleTime = 0;
     }
     const int32_t x = c.cellX;
     const int32_t y = c.cellY;
-    if (c.CanMove(x, y, v) && c.CanMove(x, y + vs, h) && c.CanMove(x, y, h) &&
-        c.CanMove(x + hs, y, v)) {
+    if (c.CanMove(x, y, v) && c.CanMove(x, wrapping::Sum(y, vs), h) && c.CanMove(x, y, h) &&
+        c.CanMove(wrapping::Sum(x, hs), y, v)) {
         FaceDiagonal(c, d);
-        c.cellX += hs;
-        c.cellY += vs;
+        c.cellX = wrapping::Sum(c.cellX, hs);
+        c.cellY = wrapping::Sum(c.cellY, vs);
         NoteCellChanged(c);
         RecordStep(c, d);
         return SettleDiagonalOffsets(c, d, DiagonalOutcome::Diagonal);
@@ -255,9 +269,9 @@ bool DiagonalStep(Game_Character& c, int32_t d, bool turn) {
         }
         FaceDiagonal(c, d);
         if (horizontal) {
-            c.cellX += hs;
+            c.cellX = wrapping::Sum(c.cellX, hs);
         } else {
-            c.cellY += vs;
+            c.cellY = wrapping::Sum(c.cellY, vs);
         }
         NoteCellChanged(c);
         RecordStep(c, axis);
@@ -295,21 +309,21 @@ int32_t TurnAxisDistance(int32_t direct, bool pastQuarter, bool loops, int32_t s
             return wrapped;
         }
     }
-    return direct - (pastQuarter ? 1 : 0);
+    return wrapping::Difference(direct, pastQuarter ? 1 : 0);
 }
 
 void DistanceToPlayerForTurns(const Game_Character& c, int32_t& dx, int32_t& dy) {
     const Game_Player& player = mapState().player;
     const GameMap& map = mapState().gameMap;
     const int32_t quarter = StepTileSize() / 4;
-    dx = TurnAxisDistance(c.cellX - player.cellX, player.offsetX >= quarter, map.LoopX,
-                          2 * map.Width());
-    dy = TurnAxisDistance(c.cellY - player.cellY, player.offsetY >= quarter, map.LoopY,
-                          2 * map.Height());
+    dx = TurnAxisDistance(wrapping::Difference(c.cellX, player.cellX), player.offsetX >= quarter,
+                          map.LoopX, 2 * map.Width());
+    dy = TurnAxisDistance(wrapping::Difference(c.cellY, player.cellY), player.offsetY >= quarter,
+                          map.LoopY, 2 * map.Height());
 }
 
 bool WithinFactorThree(int32_t a, int32_t b) {
-    return std::abs(a) <= 3 * std::abs(b) && std::abs(b) <= 3 * std::abs(a);
+    return Length(a) <= 3 * Length(b) && Length(b) <= 3 * Length(a);
 }
 
 void SetFacing(Game_Character& c, int32_t d) {
@@ -326,99 +340,196 @@ int32_t Combine(int32_t horizontal, int32_t vertical) {
     return horizontal == 4 ? 7 : 9;
 }
 
-// Pixel slides on one axis; each returns after moving what the map allows.
+// The half-tile cells of one lap of a looping axis, or 0 when the axis does not loop.
+int32_t LapCells(bool horizontal) {
+    const GameMap& map = mapState().gameMap;
+    if (horizontal) {
+        return map.LoopX ? 2 * map.Width() : 0;
+    }
+    return map.LoopY ? 2 * map.Height() : 0;
+}
+
+// The cell steps that a slide toward higher cells still takes where nothing blocks it: while the
+// rest and the offset reach half a tile (h), up to the step that leaves exactly h.
+int64_t StepsForward(int64_t rest, int64_t offset, int64_t h) {
+    if (rest + offset < h) {
+        return 0;
+    }
+    int64_t steps = (rest + offset - h) / h + 1;
+    if (rest >= h && (rest - h) % h == 0) {
+        steps = std::min(steps, (rest - h) / h + 1);
+    }
+    return steps;
+}
+
+// The same toward lower cells (rest < 0): while rest and offset stay below 0, up to a rest of 0.
+int64_t StepsBack(int64_t rest, int64_t offset, int64_t h) {
+    const int64_t reach = -rest - offset;
+    if (reach <= 0) {
+        return 0;
+    }
+    int64_t steps = (reach + h - 1) / h;
+    if (-rest % h == 0) {
+        steps = std::min(steps, -rest / h);
+    }
+    return steps;
+}
+
+// A slide on a looping axis that went a whole lap free goes every further lap alike (nothing else
+// moves meanwhile): of the `stepsLeft` cell steps still to come, whole laps are taken at once,
+// leaving more than a lap to go cell by cell, so a slide of any length (or from any loaded offset)
+// ends soon. `direction` is the cell change of a step; each step takes h from the rest's size.
+void SkipWholeLaps(Game_Character& c, int32_t& cell, int32_t& precise, int64_t& rest,
+                   int32_t direction, int32_t lapCells, int32_t h, int64_t stepsLeft) {
+    if (lapCells <= 0) {
+        return;
+    }
+    const int64_t laps = (stepsLeft - 1) / lapCells - 1;
+    if (laps < 1) {
+        return;
+    }
+    const int64_t cells = laps * lapCells;
+    rest -= direction * cells * h;
+    const auto moved = static_cast<uint64_t>(direction * cells);
+    cell = wrapping::Sum(cell, static_cast<int32_t>(static_cast<uint32_t>(moved)));
+    precise = wrapping::Sum(precise, static_cast<int32_t>(static_cast<uint32_t>(moved * 4 * h)));
+    NoteCellChanged(c);
+}
+
+// The quarter pixels of a slide by `pixels`, wrapped at 32 bits as positions are.
+int32_t QuarterPixelsOf(int64_t pixels) {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(pixels) * 4));
+}
+
+// An offset moved by `pixels`; a loaded offset may be of any size, so it wraps.
+int32_t OffsetMoved(int32_t offset, int64_t pixels) {
+    return static_cast<int32_t>(
+        static_cast<uint32_t>(static_cast<uint64_t>(offset) + static_cast<uint64_t>(pixels)));
+}
+
+// Pixel slides on one axis; each returns after moving what the map allows. The rest of the slide
+// is counted in 64 bits: with a loaded offset of any size it may pass 32.
 void SlideRight(Game_Character& c, int32_t dx, int32_t h) {
+    const int32_t lapCells = LapCells(true);
+    int32_t cells = 0;
+    int64_t rest = dx;
     while (true) {
         if (!c.CanMove(c.cellX, c.cellY, 6) ||
-            (c.offsetY > 0 && !c.CanMove(c.cellX + 1, c.cellY, 2))) {
-            c.preciseX -= 4 * c.offsetX;
+            (c.offsetY > 0 && !c.CanMove(wrapping::Sum(c.cellX, 1), c.cellY, 2))) {
+            c.preciseX = wrapping::Difference(c.preciseX, QuarterPixelsOf(c.offsetX));
             c.offsetX = 0;
             return;
         }
-        if (dx + c.offsetX < h) {
-            c.offsetX += dx;
-            c.preciseX += 4 * dx;
+        if (rest + c.offsetX < h) {
+            c.offsetX = OffsetMoved(c.offsetX, rest);
+            c.preciseX = wrapping::Sum(c.preciseX, QuarterPixelsOf(rest));
             return;
         }
-        c.cellX += 1;
+        c.cellX = wrapping::Sum(c.cellX, 1);
         NoteCellChanged(c);
         c.cellChangedBySlide = 1;
-        c.preciseX += 4 * h;
-        if (dx == h) {
+        c.preciseX = wrapping::Sum(c.preciseX, 4 * h);
+        if (rest == h) {
             return;
         }
-        dx -= h;
+        rest -= h;
+        if (++cells == lapCells) {
+            SkipWholeLaps(c, c.cellX, c.preciseX, rest, 1, lapCells, h,
+                          StepsForward(rest, c.offsetX, h));
+        }
     }
 }
 
 void SlideLeft(Game_Character& c, int32_t dx, int32_t h) {
-    while (dx != 0) {
+    const int32_t lapCells = LapCells(true);
+    int32_t cells = 0;
+    int64_t rest = dx;
+    while (rest != 0) {
         if (!c.CanMove(c.cellX, c.cellY, 4) ||
-            (c.offsetY > 0 && !c.CanMove(c.cellX - 1, c.cellY, 2))) {
-            const int32_t move = std::max(dx, -c.offsetX);
-            c.preciseX += 4 * move;
-            c.offsetX += move;
+            (c.offsetY > 0 && !c.CanMove(wrapping::Difference(c.cellX, 1), c.cellY, 2))) {
+            const int64_t move = std::max<int64_t>(rest, -int64_t{c.offsetX});
+            c.preciseX = wrapping::Sum(c.preciseX, QuarterPixelsOf(move));
+            c.offsetX = OffsetMoved(c.offsetX, move);
             return;
         }
-        if (dx + c.offsetX >= 0) {
-            c.offsetX += dx;
-            c.preciseX += 4 * dx;
+        if (rest + c.offsetX >= 0) {
+            c.offsetX = OffsetMoved(c.offsetX, rest);
+            c.preciseX = wrapping::Sum(c.preciseX, QuarterPixelsOf(rest));
             return;
         }
-        c.cellX -= 1;
+        c.cellX = wrapping::Difference(c.cellX, 1);
         NoteCellChanged(c);
         c.cellChangedBySlide = 1;
-        c.preciseX -= 4 * h;
-        dx += h;
+        c.preciseX = wrapping::Difference(c.preciseX, 4 * h);
+        rest += h;
+        if (++cells == lapCells) {
+            SkipWholeLaps(c, c.cellX, c.preciseX, rest, -1, lapCells, h,
+                          StepsBack(rest, c.offsetX, h));
+        }
     }
 }
 
 void SlideDown(Game_Character& c, int32_t dy, int32_t h) {
+    const int32_t lapCells = LapCells(false);
+    int32_t cells = 0;
+    int64_t rest = dy;
     while (true) {
         if (!c.CanMove(c.cellX, c.cellY, 2) ||
-            (c.offsetX > 0 && !c.CanMove(c.cellX, c.cellY + 1, 6))) {
-            c.preciseY -= 4 * c.offsetY;
+            (c.offsetX > 0 && !c.CanMove(c.cellX, wrapping::Sum(c.cellY, 1), 6))) {
+            c.preciseY = wrapping::Difference(c.preciseY, QuarterPixelsOf(c.offsetY));
             c.offsetY = 0;
             return;
         }
-        if (dy + c.offsetY < h) {
-            c.offsetY += dy;
-            c.preciseY += 4 * dy;
+        if (rest + c.offsetY < h) {
+            c.offsetY = OffsetMoved(c.offsetY, rest);
+            c.preciseY = wrapping::Sum(c.preciseY, QuarterPixelsOf(rest));
             return;
         }
-        c.cellY += 1;
+        c.cellY = wrapping::Sum(c.cellY, 1);
         NoteCellChanged(c);
         c.cellChangedBySlide = 1;
-        c.preciseY += 4 * h;
-        if (dy == h) {
+        c.preciseY = wrapping::Sum(c.preciseY, 4 * h);
+        if (rest == h) {
             return;
         }
-        dy -= h;
+        rest -= h;
+        if (++cells == lapCells) {
+            SkipWholeLaps(c, c.cellY, c.preciseY, rest, 1, lapCells, h,
+                          StepsForward(rest, c.offsetY, h));
+        }
     }
 }
 
 void SlideUp(Game_Character& c, int32_t dy, int32_t h) {
+    const int32_t lapCells = LapCells(false);
+    int32_t cells = 0;
+    int64_t rest = dy;
     while (true) {
         const bool upFree = c.CanMove(c.cellX, c.cellY, 8);
-        if (upFree && (c.offsetX <= 0 || c.CanMove(c.cellX, c.cellY - 1, 6))) {
-            if (dy + c.offsetY < 0) {
-                c.cellY -= 1;
+        if (upFree && (c.offsetX <= 0 || c.CanMove(c.cellX, wrapping::Difference(c.cellY, 1), 6))) {
+            if (rest + c.offsetY < 0) {
+                c.cellY = wrapping::Difference(c.cellY, 1);
                 NoteCellChanged(c);
                 c.cellChangedBySlide = 1;
-                c.preciseY -= 4 * h;
-                dy += h;
-                if (dy == 0) {
+                c.preciseY = wrapping::Difference(c.preciseY, 4 * h);
+                rest += h;
+                if (rest == 0) {
                     return;
+                }
+                if (++cells == lapCells) {
+                    SkipWholeLaps(c, c.cellY, c.preciseY, rest, -1, lapCells, h,
+                                  StepsBack(rest, c.offsetY, h));
                 }
                 continue;
             }
-            c.offsetY += dy;
-            c.preciseY += 4 * dy;
+            c.offsetY = OffsetMoved(c.offsetY, rest);
+            c.preciseY = wrapping::Sum(c.preciseY, QuarterPixelsOf(rest));
             return;
         }
-        const int32_t move = upFree ? -std::min(c.offsetY, -dy) : std::max(dy, -c.offsetY);
-        c.offsetY += move;
-        c.preciseY += 4 * move;
+        const int64_t move = upFree ? -std::min<int64_t>(c.offsetY, -rest)
+                                    : std::max<int64_t>(rest, -int64_t{c.offsetY});
+        c.offsetY = OffsetMoved(c.offsetY, move);
+        c.preciseY = wrapping::Sum(c.preciseY, QuarterPixelsOf(move));
         return;
     }
 }
@@ -475,8 +586,8 @@ bool Game_Character::MoveRandom() {
 
 void Game_Character::DistanceTo(int32_t x, int32_t y, int32_t& dx, int32_t& dy) const {
     const GameMap& map = mapState().gameMap;
-    dx = cellX - x;
-    dy = cellY - y;
+    dx = wrapping::Difference(cellX, x);
+    dy = wrapping::Difference(cellY, y);
     if (map.LoopX) {
         dx = ShortestDistance(dx, 2 * map.Width());
     }
@@ -506,7 +617,7 @@ void ApproachWith(Game_Character& c, int32_t targetX, int32_t targetY, bool away
         if (diagonal) {
             step(c, Combine(horizontal, vertical), true);
         } else if (away) {
-            step(c, std::abs(dy) >= std::abs(dx) ? vertical : horizontal, true);
+            step(c, Length(dy) >= Length(dx) ? vertical : horizontal, true);
         } else {
             step(c, dx != 0 ? horizontal : vertical, true);
         }
@@ -515,8 +626,8 @@ void ApproachWith(Game_Character& c, int32_t targetX, int32_t targetY, bool away
     if (count != 4 && !away) {
         return;
     }
-    int32_t ax = std::abs(dx);
-    int32_t ay = std::abs(dy);
+    int64_t ax = Length(dx);
+    int64_t ay = Length(dy);
     if (ax == ay) {
         (StepRandom(0, 0) % 2 == 0 ? ax : ay) += 1;
     }
@@ -587,17 +698,18 @@ bool Game_Character::MoveTowardTarget(bool byCharacter, int32_t a, int32_t b) {
 constexpr int32_t kLongestJump = 1 << 20;
 
 void Game_Character::Jump(int32_t dx, int32_t dy) {
-    const int32_t a = std::clamp(dx, -kLongestJump, kLongestJump) * stepSize;
-    const int32_t b = std::clamp(dy, -kLongestJump, kLongestJump) * stepSize;
+    // A loaded step size may be of any size: the distance wraps as the game's integers do.
+    const int32_t a = wrapping::Product(std::clamp(dx, -kLongestJump, kLongestJump), stepSize);
+    const int32_t b = wrapping::Product(std::clamp(dy, -kLongestJump, kLongestJump), stepSize);
     const bool moves = a != 0 || b != 0;
     if (moves && directionFixed == 0) {
-        if (std::abs(b) >= std::abs(a)) {
+        if (Length(b) >= Length(a)) {
             direction = static_cast<int16_t>(b < 0 ? 8 : 2);
         } else {
             direction = static_cast<int16_t>(a < 0 ? 4 : 6);
         }
     }
-    if (moves && !CanMove(cellX + a, cellY + b, 0)) {
+    if (moves && !CanMove(wrapping::Sum(cellX, a), wrapping::Sum(cellY, b), 0)) {
         return;
     }
     if (walkAnimation != 0 || stepAnimation != 0) {
@@ -605,15 +717,15 @@ void Game_Character::Jump(int32_t dx, int32_t dy) {
     }
     animationTimer = 0;
     directionBeforeTalk = 0;
-    cellX += a;
-    cellY += b;
+    cellX = wrapping::Sum(cellX, a);
+    cellY = wrapping::Sum(cellY, b);
     NoteCellChanged(*this);
     idleTime = 0;
-    const int32_t length =
-        static_cast<int32_t>(std::sqrt(static_cast<double>(a) * a + static_cast<double>(b) * b));
-    const int32_t half = (length - moveSpeed + 15) / 2;
+    const auto length =
+        static_cast<int64_t>(std::sqrt(static_cast<double>(a) * a + static_cast<double>(b) * b));
+    const auto half = static_cast<int32_t>((length - moveSpeed + 15) / 2);
     jumpHalf = half;
-    jumpFramesLeft = 2 * half;
+    jumpFramesLeft = wrapping::Product(2, half);
 }
 
 void Game_Character::TurnClockwise() {
@@ -638,7 +750,7 @@ void Game_Character::TurnTowardPlayer() {
         return;
     }
     if (dx == 0 || dy == 0 || !WithinFactorThree(dx, dy)) {
-        SetFacing(*this, std::abs(dy) < std::abs(dx) ? (dx <= 0 ? 6 : 4) : (dy > 0 ? 8 : 2));
+        SetFacing(*this, Length(dy) < Length(dx) ? (dx <= 0 ? 6 : 4) : (dy > 0 ? 8 : 2));
         return;
     }
     SetFacing(*this, DiagonalFacing(direction, Combine(dx <= 0 ? 6 : 4, dy > 0 ? 8 : 2),
@@ -656,7 +768,7 @@ void Game_Character::TurnAwayFromPlayer() {
         MoveDirections() != 8 ||
         gameData().basicSettings.DataFormatVersion() < kOldDirectionRulesBelow;
     if (straightRules || dx == 0 || dy == 0 || !WithinFactorThree(dx, dy)) {
-        SetFacing(*this, std::abs(dy) >= std::abs(dx) ? (dy <= 0 ? 8 : 2) : (dx <= 0 ? 4 : 6));
+        SetFacing(*this, Length(dy) >= Length(dx) ? (dy <= 0 ? 8 : 2) : (dx <= 0 ? 4 : 6));
         return;
     }
     SetFacing(*this, DiagonalFacing(direction, Combine(dx <= 0 ? 4 : 6, dy <= 0 ? 8 : 2),
@@ -683,8 +795,8 @@ void Game_Character::FaceDirection(int32_t d) {
 }
 
 void Game_Character::SlideCharacter(int32_t dx, int32_t dy) {
-    slideRequestX += dx;
-    slideRequestY += dy;
+    slideRequestX = wrapping::Sum(slideRequestX, dx);
+    slideRequestY = wrapping::Sum(slideRequestY, dy);
     const int32_t savedStep = stepSize;
     stepSize = 1;
     const int32_t oldX = preciseX;
@@ -706,8 +818,8 @@ void Game_Character::SlideCharacter(int32_t dx, int32_t dy) {
             SlideUp(*this, dy, h);
         }
     }
-    slideDoneX += (preciseX - oldX) / 4;
-    slideDoneY += (preciseY - oldY) / 4;
+    slideDoneX = wrapping::Sum(slideDoneX, wrapping::Difference(preciseX, oldX) / 4);
+    slideDoneY = wrapping::Sum(slideDoneY, wrapping::Difference(preciseY, oldY) / 4);
     stepSize = savedStep;
     const ActiveGameState& game = runningGame().activeGameState;
     if (isPlayer != 0 && game.view.CameraLocked == 0) {

@@ -47,8 +47,11 @@ int32_t ChoosePage(const MapEventData& definition, int32_t eventId) {
     return -1;
 }
 
-bool InRange(int32_t value, int32_t low, int32_t high) {
-    return value >= low && value <= high;
+// Whether value lies in [centre - before, centre + after], in 64 bits: a loaded cell may lie at
+// either end of the 32-bit range.
+bool WithinReach(int32_t value, int32_t centre, int32_t before, int32_t after) {
+    const int64_t offset = int64_t{value} - centre;
+    return offset >= -int64_t{before} && offset <= after;
 }
 
 int32_t DataFormatVersion() {
@@ -220,8 +223,8 @@ void Game_Event::StartSwitchedPage() {
             const Game_Player& player = mapState().player;
             const int32_t pt = player.tall;
             const bool overlaps =
-                InRange(player.cellY, cellY - RangeY() - pt, cellY + RangeY() + (tall ? 0 : pt)) &&
-                InRange(player.cellX, cellX - RangeX() - 1, cellX + RangeX() + 1);
+                WithinReach(player.cellY, cellY, RangeY() + pt, RangeY() + (tall ? 0 : pt)) &&
+                WithinReach(player.cellX, cellX, RangeX() + 1, RangeX() + 1);
             if (overlaps && IsWalkable()) {
                 Start();
             }
@@ -277,9 +280,8 @@ void Game_Event::EventTouchesPlayerAt(int32_t x, int32_t y) {
     }
     const Game_Player& player = mapState().player;
     const int32_t pt = player.tall;
-    if (InRange(player.cellY, y - RangeY() - pt, y + RangeY() + pt) &&
-        InRange(player.cellX, x - RangeX() - 1, x + RangeX() + 1) && !IsJumping() &&
-        !IsWalkable()) {
+    if (WithinReach(player.cellY, y, RangeY() + pt, RangeY() + pt) &&
+        WithinReach(player.cellX, x, RangeX() + 1, RangeX() + 1) && !IsJumping() && !IsWalkable()) {
         Start();
     }
 }
@@ -294,8 +296,8 @@ void Game_Event::CheckEventStartEachFrame() {
     }
     const Game_Player& player = mapState().player;
     const int32_t pt = player.tall;
-    if (InRange(player.cellY, cellY - RangeY() - pt, cellY + RangeY() + (tall != 0 ? 0 : pt)) &&
-        InRange(player.cellX, cellX - RangeX() - 1, cellX + RangeX() + 1) && !IsJumping() &&
+    if (WithinReach(player.cellY, cellY, RangeY() + pt, RangeY() + (tall != 0 ? 0 : pt)) &&
+        WithinReach(player.cellX, cellX, RangeX() + 1, RangeX() + 1) && !IsJumping() &&
         IsWalkable()) {
         Start();
     }

@@ -3,11 +3,12 @@
 #include "data/game_data.h"
 #include "game/running_game.h"
 #include "interpreter/interpreter_state.h"
-#include "map/upcalls.h"
 #include "map/map_state.h"
 #include "map/move_route.h"
+#include "map/upcalls.h"
 #include "shell/random_generator.h"
 #include "shell/shell_state.h"
+#include "shell/wrapping_arithmetic.h"
 
 #include <cstdlib>
 
@@ -42,13 +43,15 @@ void RunEraseFade(Game_Event& event) {
     }
     event.eraseLeft -= shellState().shell.FrameStep;
     const int32_t total = event.eraseTotal == 0 ? 1 : event.eraseTotal;
-    event.opacity = static_cast<int16_t>(event.eraseStartOpacity * event.eraseLeft / total);
+    // A fade of any length: the opacity lies between the start and 0, the product needs 64 bits.
+    event.opacity =
+        static_cast<int16_t>(int64_t{event.eraseStartOpacity} * event.eraseLeft / total);
 }
 
 void MoveAutonomously(Game_Event& event) {
     const bool mayMove =
         runningGame().activeGameState.party.MoveDuringEvents != 0 || !MainInterpreterBusy();
-    if (!mayMove || event.idleTime <= event.moveFrequency * event.moveFrequency * 20) {
+    if (!mayMove || event.idleTime <= AutonomousWait(event.moveFrequency)) {
         return;
     }
     if (event.moveType == 1) {
@@ -67,7 +70,7 @@ void MoveAutonomously(Game_Event& event) {
         int32_t dx = 0;
         int32_t dy = 0;
         event.DistanceTo(player.cellX, player.cellY, dx, dy);
-        if (std::abs(dx) + std::abs(dy) >= kApproachReach) {
+        if (std::abs(int64_t{dx}) + std::abs(int64_t{dy}) >= kApproachReach) {
             EventMoveRandom(event);
             return;
         }
@@ -86,39 +89,44 @@ void CheckDiagonalSlideContact(Game_Event& event) {
     if (event.slideRequestX == 0 || event.slideRequestY == 0) {
         return;
     }
-    const int32_t x =
-        event.slideRequestX > 0 ? event.cellX + 1 : event.cellX - 1 + (event.offsetX >= 1 ? 1 : 0);
-    const int32_t y =
-        event.slideRequestY > 0 ? event.cellY + 1 : event.cellY - 1 + (event.offsetY >= 1 ? 1 : 0);
+    const int32_t x = wrapping::Sum(event.cellX, event.slideRequestX > 0 ? 1
+                                                 : event.offsetX >= 1    ? 0
+                                                                         : -1);
+    const int32_t y = wrapping::Sum(event.cellY, event.slideRequestY > 0 ? 1
+                                                 : event.offsetY >= 1    ? 0
+                                                                         : -1);
     event.EventTouchesPlayerAt(x, y);
 }
 
-// Brings a cell that left a looping map back by whole map sizes, once the drawn position has
-// caught up with it, so the drawing does not jump.
+// One axis of the loop wrap: a cell outside 0..count-1 whose drawn position has not passed the
+// cell's own on the outside moves by whole map sizes into the map, its drawn position with it,
+// so the drawing does not jump. All sizes at once: a loaded cell may lie billions of cells away,
+// and its position wraps at 32 bits as the cell's own does.
+void WrapAxisAtSeam(int32_t& cell, int32_t& precise, int32_t count, int32_t perHalfTile) {
+    const int32_t own = wrapping::Product(cell, perHalfTile);
+    const bool caughtUp = (cell < 0 && precise >= own) || (cell >= count && precise <= own);
+    if (!caughtUp) {
+        return;
+    }
+    int32_t inside = cell % count;
+    if (inside < 0) {
+        inside += count;
+    }
+    precise =
+        wrapping::Sum(precise, wrapping::Product(wrapping::Difference(inside, cell), perHalfTile));
+    cell = inside;
+}
+
 void WrapAtLoopSeam(Game_Event& event) {
     const GameMap& map = mapState().gameMap;
     const int32_t perHalfTile = shellState().shell.TileSize * 2;
     const int32_t columns = 2 * map.Width();
     const int32_t rows = 2 * map.Height();
     if (map.LoopX && columns > 0) {
-        while (event.cellX < 0 && event.preciseX >= event.cellX * perHalfTile) {
-            event.cellX += columns;
-            event.preciseX += columns * perHalfTile;
-        }
-        while (event.cellX >= columns && event.preciseX <= event.cellX * perHalfTile) {
-            event.cellX -= columns;
-            event.preciseX -= columns * perHalfTile;
-        }
+        WrapAxisAtSeam(event.cellX, event.preciseX, columns, perHalfTile);
     }
     if (map.LoopY && rows > 0) {
-        while (event.cellY < 0 && event.preciseY >= event.cellY * perHalfTile) {
-            event.cellY += rows;
-            event.preciseY += rows * perHalfTile;
-        }
-        while (event.cellY >= rows && event.preciseY <= event.cellY * perHalfTile) {
-            event.cellY -= rows;
-            event.preciseY -= rows * perHalfTile;
-        }
+        WrapAxisAtSeam(event.cellY, event.preciseY, rows, perHalfTile);
     }
 }
 
@@ -146,8 +154,9 @@ bool EventStep(Game_Character& character, int32_t d, bool turn) {
     const int32_t s = event.stepSize;
     const bool free = event.CanMove(event.cellX, event.cellY, d);
     if (!free || event.RangeX() != 0 || event.RangeY() != 0) {
-        event.EventTouchesPlayerAt(event.cellX + HorizontalStepPart(d) * s,
-                                   event.cellY + VerticalStepPart(d) * s);
+        event.EventTouchesPlayerAt(
+            wrapping::Sum(event.cellX, wrapping::Product(HorizontalStepPart(d), s)),
+            wrapping::Sum(event.cellY, wrapping::Product(VerticalStepPart(d), s)));
     }
     return event.Step(d, turn);
 }

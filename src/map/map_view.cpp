@@ -2,6 +2,7 @@
 
 #include "map/game_map.h"
 #include "shell/shell_state.h"
+#include "shell/wrapping_arithmetic.h"
 
 #include <algorithm>
 #include <climits>
@@ -31,8 +32,25 @@ int32_t ScrollStep(int32_t speed, int32_t distance, double length, int32_t tileS
 }
 
 // The camera limit on a map that does not loop: the map's size less the view, in quarter pixels.
-int32_t CameraLimit(int32_t tiles, int32_t viewPixels) {
-    return (tiles * shellState().shell.TileSize - viewPixels) * 4;
+int64_t CameraLimit(int32_t tiles, int32_t viewPixels) {
+    return (int64_t{tiles} * shellState().shell.TileSize - viewPixels) * 4;
+}
+
+// One axis of the scroll by s (0 < s). A camera moving forward on a looping map is not wrapped and
+// may pass 32 bits: it wraps as the game's integers do. Every other result lies within the map.
+int32_t ScrolledCamera(int32_t camera, int32_t s, bool forward, bool loops, int64_t size,
+                       int64_t limit) {
+    if (forward) {
+        if (loops) {
+            return wrapping::Sum(camera, s);
+        }
+        return static_cast<int32_t>(
+            std::max<int64_t>(0, std::min<int64_t>(int64_t{camera} + s, limit)));
+    }
+    if (loops && size > 0) {
+        return static_cast<int32_t>((size - s + camera) % size);
+    }
+    return static_cast<int32_t>(std::max<int64_t>(int64_t{camera} - s, 0));
 }
 
 void StepShakeAxis(GameMap::Shake& shake) {
@@ -60,9 +78,10 @@ void StepShakeAxis(GameMap::Shake& shake) {
     }
 }
 
+// Loaded zoom values may be of any size: the difference is taken in 64 bits as well.
 int32_t Interpolate(int32_t target, int32_t start, int32_t remaining, int32_t duration) {
     return static_cast<int32_t>(target -
-                                int64_t{target - start} * remaining / std::max(duration, 1));
+                                (int64_t{target} - start) * remaining / std::max(duration, 1));
 }
 
 } // namespace
@@ -83,28 +102,19 @@ void GameMap::StepScroll() {
     const int32_t scale = std::max(shell.WindowScale, 1);
     if (ScrollRemainingX > 0) {
         const int32_t s = std::clamp(ScrollStepX, -ScrollRemainingX, ScrollRemainingX);
-        const int32_t wide = Width() * shell.TileSize * 4;
-        if (ScrollDirectionX == 6) {
-            const int32_t moved = CameraX + s;
-            CameraX =
-                LoopX
-                    ? moved
-                    : std::max(0, std::min(moved, CameraLimit(Width(), shell.ScreenWidth / scale)));
-        } else if (ScrollDirectionX == 4) {
-            CameraX = LoopX && wide > 0 ? (wide - s + CameraX) % wide : std::max(CameraX - s, 0);
+        const int64_t wide = int64_t{Width()} * shell.TileSize * 4;
+        if (ScrollDirectionX == 6 || ScrollDirectionX == 4) {
+            CameraX = ScrolledCamera(CameraX, s, ScrollDirectionX == 6, LoopX, wide,
+                                     CameraLimit(Width(), shell.ScreenWidth / scale));
         }
         ScrollRemainingX = std::max(ScrollRemainingX - ScrollStepX, 0);
     }
     if (ScrollRemainingY > 0) {
         const int32_t s = std::clamp(ScrollStepY, -ScrollRemainingY, ScrollRemainingY);
-        const int32_t high = Height() * shell.TileSize * 4;
-        if (ScrollDirectionY == 2) {
-            const int32_t moved = CameraY + s;
-            CameraY = LoopY ? moved
-                            : std::max(0, std::min(moved, CameraLimit(Height(),
-                                                                      shell.ScreenHeight / scale)));
-        } else if (ScrollDirectionY == 8) {
-            CameraY = LoopY && high > 0 ? (high - s + CameraY) % high : std::max(CameraY - s, 0);
+        const int64_t high = int64_t{Height()} * shell.TileSize * 4;
+        if (ScrollDirectionY == 2 || ScrollDirectionY == 8) {
+            CameraY = ScrolledCamera(CameraY, s, ScrollDirectionY == 2, LoopY, high,
+                                     CameraLimit(Height(), shell.ScreenHeight / scale));
         }
         ScrollRemainingY = std::max(ScrollRemainingY - ScrollStepY, 0);
     }

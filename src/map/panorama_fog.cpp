@@ -9,6 +9,7 @@
 #include "platform/gl/renderer.h"
 #include "shell/error_reporter.h"
 #include "shell/shell_state.h"
+#include "shell/wrapping_arithmetic.h"
 #include "variables/compiled_text.h"
 
 #include <algorithm>
@@ -98,12 +99,12 @@ bool HasImage(const ParallaxLayer& layer) {
 
 // The whole-pixel part of a scroll position wraps into the image, kept in eighths.
 void WrapAxis(int32_t& scroll, int32_t& offset, int32_t size8) {
-    const int32_t s = offset + size8;
+    const int32_t s = wrapping::Sum(offset, size8);
     if (size8 <= 0) {
         return;
     }
     if (s > size8) {
-        scroll -= s - s % size8;
+        scroll = wrapping::Difference(scroll, s - s % size8);
     }
     offset = s % size8;
 }
@@ -124,10 +125,13 @@ void ScrollStep(ParallaxLayer& layer, const ParallaxSettings& s, const LayerKind
     }
     const GameMap& map = mapState().gameMap;
     const int32_t divisor = *s.divisor;
-    const int32_t px = divisor != 0 ? -2 * map.CameraX / divisor : 0;
-    const int32_t py = divisor != 0 ? -2 * map.CameraY / divisor : 0;
-    layer.offsetX = layer.scrollX + px + map.ShakeOffsetX;
-    layer.offsetY = layer.scrollY + py + map.ShakeOffsetY;
+    // A loaded camera may be of any size: the parallax wraps as the game's integers do.
+    const int32_t px =
+        divisor != 0 ? wrapping::Quotient(wrapping::Product(-2, map.CameraX), divisor) : 0;
+    const int32_t py =
+        divisor != 0 ? wrapping::Quotient(wrapping::Product(-2, map.CameraY), divisor) : 0;
+    layer.offsetX = wrapping::Sum(wrapping::Sum(layer.scrollX, px), map.ShakeOffsetX);
+    layer.offsetY = wrapping::Sum(wrapping::Sum(layer.scrollY, py), map.ShakeOffsetY);
     WrapAxis(layer.scrollX, layer.offsetX, w8);
     WrapAxis(layer.scrollY, layer.offsetY, h8);
 }
@@ -238,7 +242,7 @@ void DrawRepeated(ParallaxLayer& layer, platform::Renderer& renderer, bool trans
                                    transparent);
         }
     };
-    if (map.zoom.currentPercent * s == 100) {
+    if (wrapping::Product(map.zoom.currentPercent, s) == 100) {
         const int32_t ox = layer.offsetX / 8;
         const int32_t oy = layer.offsetY / 8;
         part(ox, oy, 0, 0, W - ox, H - oy);
@@ -268,15 +272,19 @@ void DrawRepeated(ParallaxLayer& layer, platform::Renderer& renderer, bool trans
     const int32_t v2 = view(W - ox, H - oy, ox, oy);
     const int32_t v3 = view(W - ox, 0, ox, H - oy);
     const int32_t v4 = view(0, H - oy, W - ox, oy);
-    const int32_t z = map.zoom.currentPercent - 100;
+    // A loaded zoom and centre may be of any size: the corners wrap as the game's integers do.
+    const int32_t z = wrapping::Difference(map.zoom.currentPercent, 100);
     const int32_t cx = map.zoom.currentX;
     const int32_t cy = map.zoom.currentY;
-    const int32_t x0 = -(z * cx * s / 100);
-    const int32_t x1 = (ox - cx) * z * s / 100 + layer.offsetX * s / 8;
-    const int32_t x2 = (W - cx) * z * s / 100 + W * s;
-    const int32_t y0 = -(z * cy * s / 100);
-    const int32_t y1 = (oy - cy) * z * s / 100 + layer.offsetY * s / 8;
-    const int32_t y2 = (H - cy) * z * s / 100 + H * s;
+    const auto scaled = [&](int32_t from, int32_t centre) {
+        return wrapping::Product(wrapping::Product(wrapping::Difference(from, centre), z), s) / 100;
+    };
+    const int32_t x0 = scaled(0, cx);
+    const int32_t x1 = wrapping::Sum(scaled(ox, cx), wrapping::Product(layer.offsetX, s) / 8);
+    const int32_t x2 = wrapping::Sum(scaled(W, cx), W * s);
+    const int32_t y0 = scaled(0, cy);
+    const int32_t y1 = wrapping::Sum(scaled(oy, cy), wrapping::Product(layer.offsetY, s) / 8);
+    const int32_t y2 = wrapping::Sum(scaled(H, cy), H * s);
     renderer.DrawImageStretched(x1, y1, x2, y2, v1, transparent);
     renderer.DrawImageStretched(x0, y0, x1, y1, v2, transparent);
     renderer.DrawImageStretched(x0, y1, x1, y2, v3, transparent);

@@ -8,6 +8,7 @@
 #include "map/tile_passability.h"
 #include "map/upcalls.h"
 #include "shell/shell_state.h"
+#include "shell/wrapping_arithmetic.h"
 
 #include <algorithm>
 
@@ -19,7 +20,9 @@ int32_t TileSize() {
     return shellState().shell.TileSize;
 }
 
-bool InRange(int32_t value, int32_t low, int32_t high) {
+// Whether value lies in [low, high], the bounds taken in 64 bits: a loaded cell may lie at either
+// end of the 32-bit range.
+bool InRange(int32_t value, int64_t low, int64_t high) {
     return value >= low && value <= high;
 }
 
@@ -50,7 +53,11 @@ int32_t VerticalPart(int32_t d) {
 }
 
 int32_t PositiveModulo(int32_t value, int32_t modulus) {
-    return modulus > 0 ? (value % modulus + modulus) % modulus : value;
+    if (modulus <= 0) {
+        return value;
+    }
+    const int32_t rest = value % modulus;
+    return rest < 0 ? rest + modulus : rest;
 }
 
 bool TransferOrTransitionPending() {
@@ -79,7 +86,7 @@ bool WalkingAllowed(int32_t d) {
 bool RowsMatch(const Game_Event& event, int32_t y, int32_t above, int32_t below) {
     const int32_t r2 = event.RangeY();
     const int32_t extra = event.tall != 0 ? 1 : 0;
-    return InRange(event.cellY, y - r2 - above, y + r2 + extra + below);
+    return InRange(event.cellY, int64_t{y} - r2 - above, int64_t{y} + r2 + extra + below);
 }
 
 // One pass of the action check at the front cell; the first matching event, or null.
@@ -90,7 +97,8 @@ Game_Event* FindActionTarget(uint32_t enabled, int32_t x, int32_t y, int32_t v, 
             continue;
         }
         const int32_t r1 = event.RangeX();
-        if (RowsMatch(event, y, v, e) && InRange(event.cellX, x - r1 - 1, x + r1 + 1 + f)) {
+        if (RowsMatch(event, y, v, e) &&
+            InRange(event.cellX, int64_t{x} - r1 - 1, int64_t{x} + r1 + 1 + f)) {
             return &event;
         }
     }
@@ -149,7 +157,8 @@ bool Game_Player::ContactCheckAt(int32_t x, int32_t y, int32_t d) {
             continue;
         }
         const int32_t r1 = event.RangeX();
-        if (RowsMatch(event, y, pt, e) && InRange(event.cellX, x - r1 - 1, x + r1 + 1 + f)) {
+        if (RowsMatch(event, y, pt, e) &&
+            InRange(event.cellX, int64_t{x} - r1 - 1, int64_t{x} + r1 + 1 + f)) {
             event.Start();
             matched = true;
         }
@@ -169,7 +178,7 @@ bool Game_Player::TouchCheckAtPlayer(uint32_t enabled) {
         const int32_t r1 = event.RangeX();
         const int32_t reach = event.trigger == EventTouchTrigger ? 1 : 0;
         if (RowsMatch(event, cellY, tall, 0) &&
-            InRange(event.cellX, cellX - r1 - reach, cellX + r1 + reach)) {
+            InRange(event.cellX, int64_t{cellX} - r1 - reach, int64_t{cellX} + r1 + reach)) {
             event.Start();
             matched = true;
         }
@@ -186,18 +195,19 @@ bool Game_Player::ActionCheck(uint32_t enabled) {
     const int32_t d = direction;
     const int32_t h = HorizontalPart(d);
     const int32_t vertical = VerticalPart(d);
-    int32_t x = cellX + h * s;
+    // A loaded cell or step size of any size: the front cell wraps as the game's integers do.
+    int32_t x = wrapping::Sum(cellX, wrapping::Product(h, s));
     int32_t y = cellY;
     if (vertical > 0) {
-        y += s;
+        y = wrapping::Sum(y, s);
     } else if (vertical < 0) {
-        y -= tall != 0 ? 2 : s;
+        y = wrapping::Difference(y, tall != 0 ? 2 : s);
     }
     if (h < 0 && offsetX >= 1) {
-        x += 1;
+        x = wrapping::Sum(x, 1);
     }
     if (vertical < 0 && offsetY > 0) {
-        y += 1;
+        y = wrapping::Sum(y, 1);
     }
     if (map.LoopX) {
         if (x >= 2 * map.Width() - 1) {
@@ -222,7 +232,8 @@ bool Game_Player::ActionCheck(uint32_t enabled) {
         if (!IsCounterAt(map, x, y)) {
             return false;
         }
-        found = FindActionTarget(enabled, x + 2 * h, y + 2 * vertical, 0, 0, 0);
+        found = FindActionTarget(enabled, wrapping::Sum(x, 2 * h), wrapping::Sum(y, 2 * vertical),
+                                 0, 0, 0);
         if (found == nullptr) {
             return false;
         }
@@ -242,32 +253,34 @@ void Game_Player::FollowCamera(const ActiveGameState& game, int32_t oldX, int32_
     const int32_t limitY = CameraFollowLimit(vh, game.view.ScreenOffsetY, ts);
     const int32_t mapWide = ts * map.Width() * 4;
     const int32_t mapHigh = ts * map.Height() * 4;
-    int32_t sx = preciseX - map.CameraX;
-    int32_t sy = preciseY - map.CameraY;
-    while (map.LoopX && mapWide > 0 && sx < 0) {
-        sx += mapWide;
+    // A loaded camera or position of any size: the distances and the camera wrap as the game's
+    // integers do.
+    int32_t sx = wrapping::Difference(preciseX, map.CameraX);
+    int32_t sy = wrapping::Difference(preciseY, map.CameraY);
+    if (map.LoopX && sx < 0) {
+        sx = PositiveModulo(sx, mapWide);
     }
-    while (map.LoopY && mapHigh > 0 && sy < 0) {
-        sy += mapHigh;
+    if (map.LoopY && sy < 0) {
+        sy = PositiveModulo(sy, mapHigh);
     }
     if (preciseY > oldY && sy > limitY) {
-        map.CameraY += preciseY - oldY;
+        map.CameraY = wrapping::Sum(map.CameraY, wrapping::Difference(preciseY, oldY));
         if (!map.LoopY) {
             map.CameraY = std::clamp(map.CameraY, 0, std::max(0, (ts * map.Height() - vh) * 4));
         }
     }
     if (preciseX < oldX && sx < limitX) {
-        map.CameraX -= oldX - preciseX;
+        map.CameraX = wrapping::Difference(map.CameraX, wrapping::Difference(oldX, preciseX));
         map.CameraX = map.LoopX ? PositiveModulo(map.CameraX, mapWide) : std::max(map.CameraX, 0);
     }
     if (preciseX > oldX && sx > limitX) {
-        map.CameraX += preciseX - oldX;
+        map.CameraX = wrapping::Sum(map.CameraX, wrapping::Difference(preciseX, oldX));
         if (!map.LoopX) {
             map.CameraX = std::max(0, std::min(map.CameraX, (ts * map.Width() - vw) * 4));
         }
     }
     if (preciseY < oldY && sy < limitY) {
-        map.CameraY -= oldY - preciseY;
+        map.CameraY = wrapping::Difference(map.CameraY, wrapping::Difference(oldY, preciseY));
         map.CameraY = map.LoopY ? PositiveModulo(map.CameraY, mapHigh) : std::max(map.CameraY, 0);
     }
 }
@@ -278,28 +291,32 @@ void Game_Player::WrapAtLoopSeam(Game_Character& c, bool moveCamera, const Activ
     const int32_t columns = 2 * map.Width();
     const int32_t rows = 2 * map.Height();
     const int32_t perHalfTile = TileSize() * 2;
-    if (map.LoopX && columns > 0 && (c.cellX < 0 || c.cellX >= columns) &&
-        c.preciseX == c.cellX * perHalfTile) {
-        const int32_t shift = PositiveModulo(c.cellX, columns) - c.cellX;
-        c.cellX += shift;
-        c.preciseX += shift * perHalfTile;
-        if (cameraFollows) {
-            map.CameraX += shift * perHalfTile;
+    // A loaded cell may lie billions of cells away: its position and the move wrap at 32 bits as
+    // the cell's own position does.
+    const auto wrapAxis = [&](int32_t& cell, int32_t& precise, int32_t count, int32_t& camera) {
+        if (count <= 0 || (cell >= 0 && cell < count) ||
+            precise != wrapping::Product(cell, perHalfTile)) {
+            return;
         }
+        const int32_t inside = PositiveModulo(cell, count);
+        const int32_t move = wrapping::Product(wrapping::Difference(inside, cell), perHalfTile);
+        cell = inside;
+        precise = wrapping::Sum(precise, move);
+        if (cameraFollows) {
+            camera = wrapping::Sum(camera, move);
+        }
+    };
+    if (map.LoopX) {
+        wrapAxis(c.cellX, c.preciseX, columns, map.CameraX);
     }
-    if (map.LoopY && rows > 0 && (c.cellY < 0 || c.cellY >= rows) &&
-        c.preciseY == c.cellY * perHalfTile) {
-        const int32_t shift = PositiveModulo(c.cellY, rows) - c.cellY;
-        c.cellY += shift;
-        c.preciseY += shift * perHalfTile;
-        if (cameraFollows) {
-            map.CameraY += shift * perHalfTile;
-        }
+    if (map.LoopY) {
+        wrapAxis(c.cellY, c.preciseY, rows, map.CameraY);
     }
 }
 
 void Game_Player::StepWithContact(int32_t d, bool turn) {
-    ContactCheckAt(cellX + HorizontalPart(d) * stepSize, cellY + VerticalPart(d) * stepSize, 0);
+    ContactCheckAt(wrapping::Sum(cellX, wrapping::Product(HorizontalPart(d), stepSize)),
+                   wrapping::Sum(cellY, wrapping::Product(VerticalPart(d), stepSize)), 0);
     Step(d, turn);
 }
 
@@ -347,14 +364,14 @@ void Game_Player::CheckSlideContact() {
     int32_t x = cellX;
     int32_t y = cellY;
     if (h > 0) {
-        x = cellX + 1;
+        x = wrapping::Sum(cellX, 1);
     } else if (h < 0) {
-        x = cellX - 1 + (offsetX >= 1 ? 1 : 0);
+        x = wrapping::Sum(cellX, offsetX >= 1 ? 0 : -1);
     }
     if (v > 0) {
-        y = cellY + 1;
+        y = wrapping::Sum(cellY, 1);
     } else if (v < 0) {
-        y = cellY - 1 + (offsetY >= 1 ? 1 : 0);
+        y = wrapping::Sum(cellY, offsetY >= 1 ? 0 : -1);
     }
     // The keypad direction of the slide.
     const int32_t d = (v > 0 ? 2 : v < 0 ? 8 : 5) + h;
@@ -453,7 +470,7 @@ void Game_Player::UpdatePlayer(const ActiveGameState& game, bool inputPart, bool
         }
         WrapAtLoopSeam(*this, true, game);
         if ((game.party.MoveDuringEvents != 0 || !MainInterpreterBusy()) &&
-            idleTime > moveFrequency * moveFrequency * 20 && moveType == 1) {
+            idleTime > AutonomousWait(moveFrequency) && moveType == 1) {
             RunMoveRoute(*this);
         }
         if (forcedRouteActive != 0) {

@@ -1,6 +1,7 @@
 #include "map/tile_passability.h"
 
 #include "data/game_data.h"
+#include "shell/wrapping_arithmetic.h"
 
 #include <algorithm>
 
@@ -82,8 +83,9 @@ bool NormalTileBlocks(int32_t a, int32_t i, int32_t x, int32_t y, int32_t d, int
 
 bool ColumnAllowsStep(const GameMap& map, int32_t i, int32_t x, int32_t y, int32_t d,
                       int32_t step) {
-    const int32_t c = x + i;
-    const int32_t r = y + 1;
+    // On a looping map a loaded cell may be any value: the neighbours wrap as positions do.
+    const int32_t c = wrapping::Sum(x, i);
+    const int32_t r = wrapping::Sum(y, 1);
     int32_t layer = NextLayer(map, c, r, 2, true);
     while (layer >= 0) {
         const int32_t chip = map.GetTileId(c, r, layer);
@@ -166,7 +168,8 @@ bool IsCounterAt(const GameMap& map, int32_t x, int32_t y) {
         bool anyMissing = false;
         bool anyCounter = false;
         for (const auto& offset : around) {
-            const int32_t chip = map.GetTileId(x + offset[0], y + offset[1], layer);
+            const int32_t chip =
+                map.GetTileId(wrapping::Sum(x, offset[0]), wrapping::Sum(y, offset[1]), layer);
             anyMissing = anyMissing || chip == -1;
             anyCounter = anyCounter || ChipHasAttribute(map, chip, TileCounter);
         }
@@ -187,8 +190,9 @@ uint8_t GetTileTag(const GameMap& map, int32_t x, int32_t y) {
                    : 0;
     };
     for (int32_t layer = 2; layer >= 0; --layer) {
-        const uint8_t left = tagOf(map.GetTileId(x, y + 1, layer));
-        const uint8_t right = tagOf(map.GetTileId(x + 1, y + 1, layer));
+        const int32_t feetRow = wrapping::Sum(y, 1);
+        const uint8_t left = tagOf(map.GetTileId(x, feetRow, layer));
+        const uint8_t right = tagOf(map.GetTileId(wrapping::Sum(x, 1), feetRow, layer));
         if (left != 0 || right != 0) {
             return std::max(left, right);
         }

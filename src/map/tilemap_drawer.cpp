@@ -11,6 +11,7 @@
 #include "shell/shell_state.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -434,6 +435,17 @@ void TilemapDrawer::DrawCellLayers(int32_t pass, int32_t& done, int32_t mapX, in
     }
 }
 
+namespace {
+
+// A corner of a zoomed chip in whole pixels. A loaded zoom or centre may throw it past the range
+// of int: it is then as far off the screen as the end of that range.
+int ChipCorner(double q) {
+    return static_cast<int>(
+        std::clamp(q, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
+}
+
+} // namespace
+
 void TilemapDrawer::DrawChip(platform::Renderer& renderer, const MapDrawValues& values,
                              const PendingChip& chip) const {
     const int32_t x = chip.x;
@@ -456,14 +468,14 @@ void TilemapDrawer::DrawChip(platform::Renderer& renderer, const MapDrawValues& 
     const double x2 = zoomX(static_cast<double>(x + chip.width) * k);
     const double y2 = zoomY(static_cast<double>(y + chip.height) * k);
     if (values.mapSmoothing == 1) {
-        const double lowered = k * zoom / 100.0 * 0.5;
+        const double lowered = static_cast<double>(k) * zoom / 100.0 * 0.5;
         renderer.DrawImageStretchedF(static_cast<float>(x1), static_cast<float>(y1),
                                      static_cast<float>(x2), static_cast<float>(y2 + lowered),
                                      handle, true);
         return;
     }
-    renderer.DrawImageStretched(static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2),
-                                static_cast<int>(y2), handle, true);
+    renderer.DrawImageStretched(ChipCorner(x1), ChipCorner(y1), ChipCorner(x2), ChipCorner(y2),
+                                handle, true);
 }
 
 int32_t TilemapDrawer::GetAutotileChip(int32_t kind, int32_t value, int32_t x, int32_t y,

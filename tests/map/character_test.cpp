@@ -1,3 +1,4 @@
+#include "map/map_event_update.h"
 #include "map/map_test.h"
 #include "map/move_route.h"
 #include "map/tile_passability.h"
@@ -376,6 +377,96 @@ TEST_F(CharacterTest, TheMovingFlagComparesWithTheCellsPositionInWrapAround) {
         std::swap(c.offsetX, c.offsetY);
         std::swap(c.preciseX, c.preciseY);
         EXPECT_EQ(c.UpdateMovingFlag(), k.moving);
+    }
+}
+
+// A pixel slide goes cell by cell (half a tile, 16 pixels, each) and keeps the rest as the offset.
+// On a looping map nothing stops a slide of 2^31 pixels, nor one of a pixel from an offset that a
+// damaged save put near the end of 32 bits: it ends where going cell by cell would end, its
+// position wrapped at 32 bits like the cell's own.
+TEST_F(CharacterTest, ASlideOfAnyLengthOnALoopingMapEndsAsCellByCell) {
+    struct Case {
+        int32_t dx, dy;
+        int32_t startOffsetX, startOffsetY;
+        int32_t cellX, cellY, offsetX, offsetY;
+    };
+    const Case cases[] = {
+        {100, 0, 0, 0, 4 + 6, 6, 4, 0},
+        {-100, 0, 0, 0, 4 - 7, 6, 12, 0},
+        {INT32_MAX, 0, 0, 0, 4 + 134217727, 6, 15, 0},
+        {INT32_MIN, 0, 0, 0, 4 - 134217728, 6, 0, 0},
+        {0, INT32_MAX, 0, 0, 4, 6 + 134217727, 0, 15},
+        {0, INT32_MIN, 0, 0, 4, 6 - 134217728, 0, 0},
+        // 2^31 - 1 + 1 pixels to go: 2^27 cells and nothing left over.
+        {1, 0, INT32_MAX, 0, 4 + 134217728, 6, 0, 0},
+        {0, 1, 0, INT32_MAX, 4, 6 + 134217728, 0, 0},
+        // -2^31 - 1: 2^27 + 1 cells back, 15 pixels into the last.
+        {-1, 0, INT32_MIN, 0, 4 - 134217729, 6, 15, 0},
+        {0, -1, 0, INT32_MIN, 4, 6 - 134217729, 0, 15},
+    };
+    MapData map = EmptyMap(20, 15);
+    LoadMap(1, map, 3, 30, 20);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.dx << ", " << k.dy);
+        Map().events.clear();
+        Map().data.events.clear();
+        Game_Event& walker = Walker(1, 4, 6);
+        walker.offsetX = k.startOffsetX;
+        walker.offsetY = k.startOffsetY;
+        walker.preciseX = Game_Character::PreciseOf(4, k.startOffsetX);
+        walker.preciseY = Game_Character::PreciseOf(6, k.startOffsetY);
+        walker.SlideCharacter(k.dx, k.dy);
+        EXPECT_EQ(walker.cellX, k.cellX);
+        EXPECT_EQ(walker.cellY, k.cellY);
+        EXPECT_EQ(walker.offsetX, k.offsetX);
+        EXPECT_EQ(walker.offsetY, k.offsetY);
+        EXPECT_FALSE(walker.UpdateMovingFlag()) << "the drawn position is the cell's own";
+    }
+}
+
+// A damaged save may give the player and an event any cell and step size: the action key, the
+// touch check, steps, jumps, turns, approaches and the frames after them stay defined (the test
+// build stops on an overflow), on a map that does not loop and on one that does.
+TEST_F(CharacterTest, MovesAndChecksFromLoadedCellsAndStepSizesOfAnySizeStayDefined) {
+    const int32_t values[] = {INT32_MIN, -(1 << 30), 1 << 30, 33554688, INT32_MAX};
+    for (const int32_t loop : {0, 3}) {
+        for (const int32_t v : values) {
+            SCOPED_TRACE(testing::Message() << v << ", loop " << loop);
+            ctx().player = Game_Player();
+            Map() = GameMap();
+            Map().events.reserve(4);
+            MapData map = EmptyMap(20, 15);
+            map.events.push_back(EventAt(1, 4, 4));
+            LoadMap(1, map, loop, 6, 6);
+            Game_Player& player = Player();
+            Game_Event& event = Map().events.front();
+            for (Game_Character* c :
+                 {static_cast<Game_Character*>(&player), static_cast<Game_Character*>(&event)}) {
+                c->cellX = c->cellY = c->stepSize = v;
+                c->offsetX = c->offsetY = 1;
+                c->preciseX = c->preciseY = Game_Character::PreciseOf(v, 1);
+            }
+            for (const int16_t d : {1, 2, 3, 4, 6, 7, 8, 9}) {
+                player.direction = d;
+                player.ActionCheck(1);
+                player.TouchCheckAtPlayer(0x1F);
+                player.Step(d, true);
+                event.Step(d, true);
+            }
+            player.Jump(3, -2);
+            event.Jump(1 << 20, 1 << 20);
+            event.MoveTowardPlayer();
+            event.MoveAwayFromPlayer();
+            event.TurnTowardPlayer();
+            event.TurnAwayFromPlayer();
+            event.MoveTowardTarget(true, -2, 0);
+            for (int frame = 0; frame < 3; ++frame) {
+                UpdatePlayer(player, ctx().activeGameState, true, true);
+                UpdateMapEvent(event);
+                player.GetCharacterScreenY(true);
+                event.GetCharacterScreenY(true);
+            }
+        }
     }
 }
 

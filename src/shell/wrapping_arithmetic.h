@@ -1,0 +1,26 @@
+#pragma once
+// The arithmetic of the game's 32-bit integers, which wrap around. Event commands and saves may
+// give any value, and the update and drawing that use it each frame must stay defined.
+
+#include <cstdint>
+
+namespace wrapping {
+
+inline int32_t Sum(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+inline int32_t Difference(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+
+inline int32_t Product(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
+
+// a / b; b is not 0. INT_MIN / -1 wraps to INT_MIN instead of trapping.
+inline int32_t Quotient(int32_t a, int32_t b) {
+    return b == -1 ? Difference(0, a) : a / b;
+}
+
+} // namespace wrapping

@@ -1,0 +1,315 @@
+// Event commands and loaded saves may give the characters, the camera, the zoom and the effects any
+// 32-bit value. The frames that follow, update and drawing, stay defined for each: the test build
+// stops on an overflow. Every value is played on a map that loops and on one that does not.
+
+#include "app/frame/frame_update.h"
+#include "app/frame/map_scene.h"
+#include "interpreter/command_dispatcher.h"
+#include "map/map_draw_fixture.h"
+#include "normal_variables.h"
+#include "save/active_game_state_save.h"
+#include "save/game_map_save.h"
+#include "save/player_save.h"
+#include "save/save_bytes.h"
+
+#include <climits>
+#include <functional>
+
+namespace {
+
+constexpr int32_t kWalkerEvent = 1;
+constexpr int32_t kHeroReference = -2;
+constexpr int32_t kPlayedFrames = 4;
+// The event's information and the player's: half-tile X, half-tile Y and height.
+constexpr int32_t kWalkerInfo = 9100000 + 10 * kWalkerEvent;
+constexpr int32_t kHeroInfo = 9180000;
+constexpr int32_t kInfoHalfTileX = 2;
+constexpr int32_t kInfoHalfTileY = 3;
+constexpr int32_t kInfoHeight = 4;
+
+constexpr int32_t kExtremeValues[] = {INT_MIN, -(1 << 30), -33554689, -(1 << 25), -1,
+                                      1 << 25, 33554688,   1 << 30,   INT_MAX};
+
+int32_t WalkerEffect(int32_t type) {
+    return 1 | (type << 4);
+}
+
+constexpr int32_t kCharacterProperty = 1 << 12;
+constexpr int32_t kZoomEffect = 2;
+constexpr int32_t kPixelScroll = 0x200;
+constexpr int32_t kOneFrameScroll = 8 << 4;
+
+class ExtremeValuesFrameTest : public MapDrawTest {
+protected:
+    void SetUp() override {
+        MapDrawTest::SetUp();
+        WriteImage("Hero.png", writer::CharacterSheet(16, 24, 3, 3));
+        WriteImage("Sky.png", writer::PositionImage(32, 32, 50));
+    }
+
+    // A 10 x 8 map of tiles with the event on tile (4, 4), walking at random every frame, and the
+    // player on tile (3, 3); both show the hero sheet.
+    void Start(int32_t loop) {
+        ctx().player = Game_Player();
+        ctx().gameMap = GameMap();
+        Map().events.reserve(8);
+        MapData map = EmptyMap(10, 8);
+        for (int32_t x = 0; x < 10; ++x) {
+            for (int32_t y = 0; y < 8; ++y) {
+                TileAt(map, 0, x, y) = BaseTile(32 + (x + y) % 8);
+            }
+        }
+        MapEventData walker = EventAt(kWalkerEvent, 4, 4, CommandList({}), 0, "Hero.png");
+        walker.pages.front().route.options = {2, 3, 3, 0, 0x02, 2};
+        map.events.push_back(walker);
+        LoadMap(1, map, loop, 6, 6);
+        Map().baseSheetName = "Tiles.png";
+        Map().attributeTable.assign(kChipCount, 0x40);
+        Player().SetCharacterGraphic("Hero.png");
+        ctx().mapFrame.TransferMapId = 1;
+        ActiveGameState& state = ctx().activeGameState;
+        state.view.SpriteValue = 0;
+        // A panorama that moves against the camera, with the divisor that can trap.
+        state.parallax.PanoramaNumber = -2;
+        state.parallax.PanoramaFile = "Sky.png";
+        state.parallax.PanoramaSpeed = {1, 0};
+        state.parallax.PanoramaParallax = -1;
+    }
+
+    static Game_Character& Event() { return Map().events.front(); }
+
+    // Runs the commands as the map event.
+    static void Run(std::initializer_list<EventCommand> commands) {
+        static std::vector<EventCommand> list;
+        list = CommandList(commands);
+        EventInterpreter context;
+        context.MapId = 1;
+        context.MapEventId = kWalkerEvent;
+        context.CommonEventId = -1;
+        context.CommandList = &list;
+        ExecuteEventCommands(context);
+    }
+
+    // The map, the player and the running game's state written into a save and loaded again.
+    static void SaveAndLoad() {
+        const std::vector<uint8_t> bytes = WrittenBytes([](SaveStream& s) {
+            WriteGameMapToSave(s, Map());
+            WritePlayerToSave(s, Player());
+            WriteActiveGameStateToSave(s, ctx().activeGameState);
+        });
+        Map() = GameMap();
+        Map().events.reserve(8);
+        Player() = Game_Player();
+        ctx().activeGameState = ActiveGameState();
+        SaveStream stream = ReadingStream(bytes);
+        ASSERT_TRUE(RestoreGameMapFromSave(stream, Map(), true));
+        ASSERT_TRUE(ReadPlayerFromSave(stream, Player()));
+        ASSERT_TRUE(ReadActiveGameStateFromSave(stream, ctx().activeGameState));
+        Map().baseSheetName = "Tiles.png";
+    }
+
+    // The event's places read by the variable operation plus: tile, half tile, screen, on screen.
+    static void ReadPlaces() {
+        for (const int32_t property : {0, 1, 2, 3, 6, 7, 11}) {
+            Run({Command(124, {V1, kCharacterProperty, kWalkerEvent, property})});
+        }
+    }
+
+    // Frames of the map scene: the map, the player and the event updated, then drawn.
+    static void PlayFrames() {
+        SubsystemServices services;
+        platform::ManualClock clock;
+        MapScene scene(services, clock);
+        for (int frame = 0; frame < kPlayedFrames; ++frame) {
+            scene.pacing.DrawThisFrame = true;
+            UpdateMapSceneFrame(scene);
+        }
+    }
+};
+
+struct ValueSetter {
+    const char* name;
+    std::function<void(int32_t)> set;
+};
+
+TEST_F(ExtremeValuesFrameTest, ValuesFromEventCommandsPlayOnOnEveryMap) {
+    const ValueSetter setters[] = {
+        {"121 the event's half-tile X",
+         [](int32_t) {
+             Run({Command(121, {kWalkerInfo + kInfoHalfTileX, V0, 0, 0})});
+         }},
+        {"121 the event's half-tile Y",
+         [](int32_t) {
+             Run({Command(121, {kWalkerInfo + kInfoHalfTileY, V0, 0, 0})});
+         }},
+        {"121 the player's half-tile X and Y",
+         [](int32_t) {
+             Run({Command(121, {kHeroInfo + kInfoHalfTileX, V0, 0, 0}),
+                  Command(121, {kHeroInfo + kInfoHalfTileY, V0, 0, 0})});
+         }},
+        {"121 the event's height",
+         [](int32_t) {
+             Run({Command(121, {kWalkerInfo + kInfoHeight, V0, 0, 0})});
+         }},
+        {"290 flash frames",
+         [](int32_t) {
+             Run({Command(290, {WalkerEffect(0), V0, kWalkerEvent, 0, 50, 0, 0})});
+         }},
+        {"290 shake period",
+         [](int32_t) {
+             Run({Command(290, {WalkerEffect(1), V0, kWalkerEvent, 0, 7, 7, 100001})});
+         }},
+        {"290 shake amplitudes and count",
+         [](int32_t) {
+             Run({Command(290, {WalkerEffect(1), 3, kHeroReference, 0, V0, V0, V0})});
+         }},
+        {"290 blink period, both modes",
+         [](int32_t) {
+             Run({Command(290, {WalkerEffect(2), V0, kWalkerEvent, 0, 50, 0, 0}),
+                  Command(290, {WalkerEffect(3), V0, kHeroReference, 0, 50, 0, 0})});
+         }},
+        {"290 opacity shift target",
+         [](int32_t) {
+             Run({Command(290, {WalkerEffect(4), 10, kWalkerEvent, 0, V0})});
+         }},
+        {"290 opacity shift frames, twice",
+         [](int32_t) {
+             Run({Command(290, {WalkerEffect(4), V0, kWalkerEvent, 0, V0}),
+                  Command(290, {WalkerEffect(4), V0, kWalkerEvent, 0, 100})});
+         }},
+        {"290 height",
+         [](int32_t) {
+             Run({Command(290, {WalkerEffect(6), 0, kHeroReference, 0, V0})});
+         }},
+        {"290 slide",
+         [](int32_t) {
+             Run({Command(290, {WalkerEffect(7), 0, kHeroReference, 0, V0, V0})});
+         }},
+        {"290 map zoom percent",
+         [](int32_t) {
+             Run({Command(290, {kZoomEffect, 2, 0, 0, 80, 64, V0})});
+         }},
+        {"290 map zoom centre",
+         [](int32_t) {
+             Run({Command(290, {kZoomEffect, 2, 0, 0, V0, V0, 300})});
+         }},
+        {"290 map zoom frames, twice",
+         [](int32_t) {
+             Run({Command(290, {kZoomEffect, V0, 0, 0, 80, 64, 300}),
+                  Command(290, {kZoomEffect, V0, 0, 0, 10, 10, 50})});
+         }},
+        {"173 erase frames",
+         [](int32_t) {
+             Run({Command(173, {kWalkerEvent, V0})});
+         }},
+        {"281 scroll by tiles",
+         [](int32_t) {
+             Run({Command(281, {kOneFrameScroll, V0, V0})});
+         }},
+        {"281 scroll by a quarter of the value in pixels, again and again",
+         [](int32_t value) {
+             SetVar(V0, value / 4);
+             for (int i = 0; i < 8; ++i) {
+                 Run({Command(281, {kOneFrameScroll | kPixelScroll, V0, V0})});
+                 Map().UpdateGameMap();
+             }
+         }},
+    };
+    for (const int32_t loop : {0, 3}) {
+        for (const ValueSetter& setter : setters) {
+            for (const int32_t value : kExtremeValues) {
+                SCOPED_TRACE(testing::Message()
+                             << setter.name << " = " << value << ", loop " << loop);
+                Start(loop);
+                SetVar(V0, value);
+                setter.set(value);
+                PlayFrames();
+            }
+        }
+    }
+}
+
+TEST_F(ExtremeValuesFrameTest, ValuesFromALoadedSavePlayOnOnEveryMap) {
+    const ValueSetter setters[] = {
+        {"camera X and Y",
+         [](int32_t v) {
+             Map().CameraX = v;
+             Map().CameraY = v;
+         }},
+        {"the event's cell X", [](int32_t v) { Event().cellX = v; }},
+        {"the event's cell Y", [](int32_t v) { Event().cellY = v; }},
+        {"the player's cells",
+         [](int32_t v) {
+             Player().cellX = v;
+             Player().cellY = v;
+         }},
+        {"the event's pixel offsets",
+         [](int32_t v) {
+             Event().offsetX = v;
+             Event().offsetY = v;
+         }},
+        {"the event's height", [](int32_t v) { Event().heightOffset = v; }},
+        {"the event's step size", [](int32_t v) { Event().stepSize = v; }},
+        {"the player's step size and move frequency",
+         [](int32_t v) {
+             Player().stepSize = v;
+             Player().moveFrequency = static_cast<int16_t>(v >> 16);
+             Event().moveFrequency = static_cast<int16_t>(v >> 16);
+         }},
+        {"the event's blink",
+         [](int32_t v) {
+             Event().blinkPeriod = v;
+             Event().blinkCounter = v;
+             Event().blinkMode = 0;
+         }},
+        {"the event's opacity shift target",
+         [](int32_t v) {
+             Event().opacityShiftTarget = v;
+             Event().opacityShiftTotal = 10;
+             Event().opacityShiftLeft = 5;
+         }},
+        {"the event's opacity shift frames",
+         [](int32_t v) {
+             Event().opacityShiftTarget = 100;
+             Event().opacityShiftTotal = v;
+             Event().opacityShiftLeft = v;
+         }},
+        {"the zoom targets and starts",
+         [](int32_t v) {
+             GameMap::Zoom& zoom = Map().zoom;
+             zoom.targetX = zoom.targetY = zoom.targetPercent = v;
+             zoom.startX = zoom.startY = zoom.startPercent = ~v;
+             zoom.duration = 10;
+             zoom.remaining = 5;
+         }},
+        {"the zoom frames",
+         [](int32_t v) {
+             GameMap::Zoom& zoom = Map().zoom;
+             zoom.targetPercent = 200;
+             zoom.duration = v;
+             zoom.remaining = v;
+         }},
+        {"the current zoom",
+         [](int32_t v) {
+             GameMap::Zoom& zoom = Map().zoom;
+             zoom.currentX = zoom.currentY = zoom.currentPercent = v;
+             zoom.targetX = zoom.targetY = zoom.targetPercent = v;
+         }},
+        {"the sprite value", [](int32_t v) { ctx().activeGameState.view.SpriteValue = v; }},
+    };
+    for (const int32_t loop : {0, 3}) {
+        for (const ValueSetter& setter : setters) {
+            for (const int32_t value : kExtremeValues) {
+                SCOPED_TRACE(testing::Message()
+                             << setter.name << " = " << value << ", loop " << loop);
+                Start(loop);
+                setter.set(value);
+                SaveAndLoad();
+                ReadPlaces();
+                PlayFrames();
+            }
+        }
+    }
+}
+
+} // namespace
