@@ -151,7 +151,9 @@ CommandResult SetMapChips(EventInterpreter& context, EventCommand& command) {
     const int32_t y = ResolveOperand(context, args[3]);
     const int32_t w = ResolveOperand(context, args[4]);
     const int32_t h = ResolveOperand(context, args[5]);
-    PaintMapChips(layer - 1, x, y, w, h, ChipOfOperand(context, args[6]));
+    const int32_t chip = ChipOfOperand(context, args[6]);
+    // Layers 1 to 3 exist; any other value from an event paints nothing (-1 is no layer).
+    PaintMapChips(layer >= 1 && layer <= 3 ? layer - 1 : -1, x, y, w, h, chip);
     return CommandResult::Finished;
 }
 

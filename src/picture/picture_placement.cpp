@@ -1,5 +1,6 @@
 #include "picture/picture_placement.h"
 
+#include "game/wrapping_arithmetic.h"
 #include "picture/window_shape.h"
 
 #include <algorithm>
@@ -42,6 +43,13 @@ bool IsTableAnchor(int32_t anchor) {
     return anchor >= 0 && anchor <= 6;
 }
 
+// A timed effect's value now: end − (end − from) × remaining ÷ max(1, frames). Events and saves
+// set the pair to any values: their difference wraps as the game's integers do.
+double EffectValueNow(int32_t end, int32_t from, int32_t remaining, int32_t frames) {
+    return end -
+           static_cast<double>(wrapping::Subtract(end, from)) * remaining / std::max(1, frames);
+}
+
 // The working values of one frame: the picture's pairs after the erase freeze and the effects.
 struct Working {
     int32_t x = 0;
@@ -71,11 +79,10 @@ Working Snapshot(const Picture& p) {
 
 void ApplyZoomEffects(const Picture& p, PicturePlacement& out) {
     if (p.extraZoomActive) {
-        const double frames = std::max(1, p.extraZoomFrames);
-        const double fx = p.extraZoomX - static_cast<double>(p.extraZoomX - p.fromExtraZoomX) *
-                                             p.extraZoomRemaining / frames;
-        const double fy = p.extraZoomY - static_cast<double>(p.extraZoomY - p.fromExtraZoomY) *
-                                             p.extraZoomRemaining / frames;
+        const double fx =
+            EffectValueNow(p.extraZoomX, p.fromExtraZoomX, p.extraZoomRemaining, p.extraZoomFrames);
+        const double fy =
+            EffectValueNow(p.extraZoomY, p.fromExtraZoomY, p.extraZoomRemaining, p.extraZoomFrames);
         out.zoomX *= fx / 100.0;
         out.fromZoomX *= fx / 100.0;
         out.zoomY *= fy / 100.0;
@@ -95,14 +102,12 @@ void ApplyAngleAndOpacityEffects(const Picture& p, PicturePlacement& out) {
     if (!p.extraAngleActive) {
         return;
     }
-    const double angleNow = p.extraAngle - static_cast<double>(p.extraAngle - p.fromExtraAngle) *
-                                               p.extraAngleRemaining /
-                                               std::max(1, p.extraAngleFrames);
+    const double angleNow =
+        EffectValueNow(p.extraAngle, p.fromExtraAngle, p.extraAngleRemaining, p.extraAngleFrames);
     out.angle = TruncatePlacement(out.angle + angleNow);
     out.fromAngle = TruncatePlacement(out.fromAngle + angleNow);
-    const double opacityNow =
-        p.extraOpacity - static_cast<double>(p.extraOpacity - p.fromExtraOpacity) *
-                             p.extraOpacityRemaining / std::max(1, p.extraOpacityFrames);
+    const double opacityNow = EffectValueNow(p.extraOpacity, p.fromExtraOpacity,
+                                             p.extraOpacityRemaining, p.extraOpacityFrames);
     out.opacity = TruncatePlacement(out.opacity + opacityNow);
     out.fromOpacity = TruncatePlacement(out.fromOpacity + opacityNow);
 }
@@ -114,22 +119,23 @@ void ApplyAxisShift(const Picture& p, const PicturePlacement& out, Working& w) {
     const double a = out.AngleNowRadians();
     const double zx = out.ZoomXNow();
     const double zy = out.ZoomYNow();
-    const double frames = std::max(1, p.axisShiftFrames);
-    const double ax = p.axisShiftX - static_cast<double>(p.axisShiftX - p.fromAxisShiftX) *
-                                         p.axisShiftRemaining / frames;
-    const double ay = p.axisShiftY - static_cast<double>(p.axisShiftY - p.fromAxisShiftY) *
-                                         p.axisShiftRemaining / frames;
+    const double ax =
+        EffectValueNow(p.axisShiftX, p.fromAxisShiftX, p.axisShiftRemaining, p.axisShiftFrames);
+    const double ay =
+        EffectValueNow(p.axisShiftY, p.fromAxisShiftY, p.axisShiftRemaining, p.axisShiftFrames);
     const int32_t dx = TruncatePlacement((std::cos(a) * ax * zx + std::sin(-a) * ay * zy) / 100.0);
     const int32_t dy = TruncatePlacement((std::sin(a) * ax * zx + std::cos(a) * ay * zy) / 100.0);
-    w.x += dx;
-    w.fromX += dx;
-    w.y += dy;
-    w.fromY += dy;
+    // The positions are the game's integers: a shift past their range wraps.
+    const auto move = [](int32_t& value, int32_t by) { value = wrapping::Add(value, by); };
+    move(w.x, dx);
+    move(w.fromX, dx);
+    move(w.y, dy);
+    move(w.fromY, dy);
     for (size_t i = 0; i < 4; ++i) {
-        w.cornerX[i] += dx;
-        w.fromCornerX[i] += dx;
-        w.cornerY[i] += dy;
-        w.fromCornerY[i] += dy;
+        move(w.cornerX[i], dx);
+        move(w.fromCornerX[i], dx);
+        move(w.cornerY[i], dy);
+        move(w.fromCornerY[i], dy);
     }
 }
 
@@ -154,8 +160,10 @@ Box AnchorBox(const Picture& p, const PicturePlacement& out, const Working& w) {
     const int64_t fromTop =
         int64_t{w.fromY} + kBias - AnchorShift(from.y, p.fromHeight, out.fromZoomY);
     Box box;
-    const int64_t left = endLeft + (fromLeft - endLeft) * r / t;
-    const int64_t top = endTop + (fromTop - endTop) * r / t;
+    // Edges of any size from events and saves: the product wraps at 64 bits instead of
+    // overflowing.
+    const int64_t left = endLeft + wrapping::Multiply64(fromLeft - endLeft, r) / t;
+    const int64_t top = endTop + wrapping::Multiply64(fromTop - endTop, r) / t;
     box.left = static_cast<double>(left);
     box.top = static_cast<double>(top);
     box.right = TruncatePlacement(static_cast<double>(left) + out.ZoomXNow() * p.width / 100.0);
@@ -338,27 +346,31 @@ void WrapCorners(Picture& p, const PictureView& view, PicturePlacement& out) {
 // e + (e − c) × (Z − 100) ÷ 100 + shift, in single precision.
 double ZoomAndShift(double edge, int32_t centre, int32_t zoom, float shift) {
     const auto e = static_cast<float>(edge);
-    return e + (e - static_cast<float>(centre)) * static_cast<float>(zoom - 100) / 100.0f + shift;
+    return e +
+           (e - static_cast<float>(centre)) * static_cast<float>(wrapping::Subtract(zoom, 100)) /
+               100.0f +
+           shift;
 }
 
 void ApplyCentreZoomAndShift(const PictureView& view, PicturePlacement& out, Box& box) {
     const PictureCentreZoom& z = out.centreZoom;
     const PictureShift& s = out.shift;
+    const int32_t zoomChange = wrapping::Subtract(z.zoom, 100);
     switch (out.form) {
     case PictureForm::Text:
-        out.textX += (out.textX - static_cast<double>(z.x) * view.scale) * (z.zoom - 100) / 100.0 +
+        out.textX += (out.textX - static_cast<double>(z.x) * view.scale) * zoomChange / 100.0 +
                      static_cast<double>(s.x) * view.scale;
-        out.textY += (out.textY - static_cast<double>(z.y) * view.scale) * (z.zoom - 100) / 100.0 +
+        out.textY += (out.textY - static_cast<double>(z.y) * view.scale) * zoomChange / 100.0 +
                      static_cast<double>(s.y) * view.scale;
         return;
     case PictureForm::Corners:
         for (size_t i = 0; i < 4; ++i) {
             const auto x = static_cast<int64_t>(out.cornerX[i]);
             const auto y = static_cast<int64_t>(out.cornerY[i]);
-            out.cornerX[i] =
-                TruncatePlacement(static_cast<double>(x + (x - z.x) * (z.zoom - 100) / 100) + s.x);
-            out.cornerY[i] =
-                TruncatePlacement(static_cast<double>(y + (y - z.y) * (z.zoom - 100) / 100) + s.y);
+            out.cornerX[i] = TruncatePlacement(
+                static_cast<double>(x + wrapping::Multiply64(x - z.x, zoomChange) / 100) + s.x);
+            out.cornerY[i] = TruncatePlacement(
+                static_cast<double>(y + wrapping::Multiply64(y - z.y, zoomChange) / 100) + s.y);
         }
         return;
     default:
@@ -519,10 +531,12 @@ std::array<int32_t, 3> PictureColourOffsets(const Picture& p) {
 PictureShift PictureShiftNow(const Picture& p) {
     const float frames = static_cast<float>(std::max(1, p.shiftFrames));
     PictureShift s;
-    s.x = static_cast<float>(p.shiftX) + static_cast<float>(p.fromShiftX - p.shiftX) *
-                                             static_cast<float>(p.shiftRemaining) / frames;
-    s.y = static_cast<float>(p.shiftY) + static_cast<float>(p.fromShiftY - p.shiftY) *
-                                             static_cast<float>(p.shiftRemaining) / frames;
+    s.x = static_cast<float>(p.shiftX) +
+          static_cast<float>(wrapping::Subtract(p.fromShiftX, p.shiftX)) *
+              static_cast<float>(p.shiftRemaining) / frames;
+    s.y = static_cast<float>(p.shiftY) +
+          static_cast<float>(wrapping::Subtract(p.fromShiftY, p.shiftY)) *
+              static_cast<float>(p.shiftRemaining) / frames;
     if (p.shakeCount >= 1) {
         const auto period = static_cast<float>(std::max(1, p.shakePeriod));
         const auto phase = static_cast<float>(p.shakePhase);
@@ -551,7 +565,7 @@ PictureCentreZoom PictureCentreZoomNow(const Picture& p) {
     const double part =
         static_cast<double>(p.centerZoomRemaining) / std::max(1, p.centerZoomFrames);
     const auto now = [part](int32_t end, int32_t from) {
-        return TruncatePlacement(end - static_cast<double>(end - from) * part);
+        return TruncatePlacement(end - static_cast<double>(wrapping::Subtract(end, from)) * part);
     };
     z.zoom = now(p.centerZoom, p.fromCenterZoom);
     z.x = now(p.zoomCenterX, p.fromZoomCenterX);
@@ -669,6 +683,16 @@ PicturePlacement PlacePicture(Picture& p, const PictureView& view) {
     return out;
 }
 
+namespace {
+
+// A colour channel (or any int pair) now, the difference wrapping as the game's integers do.
+int32_t ColourNow(int32_t colour, int32_t from, const PicturePlacement& out) {
+    return TruncatePlacement(colour + static_cast<double>(wrapping::Subtract(from, colour)) *
+                                          out.remaining / out.duration);
+}
+
+} // namespace
+
 std::array<int32_t, 3> PictureToneCaps(int32_t number, int32_t dataVersion,
                                        const std::array<int16_t, 3>& tone) {
     std::array<int32_t, 3> caps{255, 255, 255};
@@ -688,18 +712,22 @@ std::array<int32_t, 3> PictureBrightness(const Picture& p, const PicturePlacemen
     const std::array<int32_t, 3> from{p.fromColorR, p.fromColorG, p.fromColorB};
     std::array<int32_t, 3> brightness{};
     for (size_t c = 0; c < 3; ++c) {
-        const int32_t now = TruncatePlacement(colour[c] + static_cast<double>(from[c] - colour[c]) *
-                                                              out.remaining / out.duration);
-        const int32_t channel = std::min(255, now + 255 + out.colourOffsets[c]);
-        brightness[c] = channel * caps[c] / 255;
+        const int32_t now = ColourNow(colour[c], from[c], out);
+        const int32_t channel =
+            std::min(255, wrapping::Add(wrapping::Add(now, 255), out.colourOffsets[c]));
+        brightness[c] = wrapping::Multiply(channel, caps[c]) / 255;
     }
     return brightness;
 }
 
 bool PictureNeedsSecondPass(const Picture& p, const PicturePlacement& out) {
     const auto& e = out.colourOffsets;
-    return p.colorR + e[0] > 0 || p.fromColorR + e[0] > 0 || p.colorG + e[1] > 0 ||
-           p.fromColorG + e[1] > 0 || p.colorB + e[2] > 0 || p.fromColorB + e[2] > 0;
+    const auto brightens = [](int32_t colour, int32_t offset) {
+        return wrapping::Add(colour, offset) > 0;
+    };
+    return brightens(p.colorR, e[0]) || brightens(p.fromColorR, e[0]) ||
+           brightens(p.colorG, e[1]) || brightens(p.fromColorG, e[1]) ||
+           brightens(p.colorB, e[2]) || brightens(p.fromColorB, e[2]);
 }
 
 std::array<int32_t, 3> PictureSecondPassBrightness(const Picture& p, const PicturePlacement& out) {
@@ -707,9 +735,8 @@ std::array<int32_t, 3> PictureSecondPassBrightness(const Picture& p, const Pictu
     const std::array<int32_t, 3> from{p.fromColorR, p.fromColorG, p.fromColorB};
     std::array<int32_t, 3> brightness{};
     for (size_t c = 0; c < 3; ++c) {
-        const int32_t now = TruncatePlacement(colour[c] + static_cast<double>(from[c] - colour[c]) *
-                                                              out.remaining / out.duration);
-        brightness[c] = std::max(0, now + out.colourOffsets[c]);
+        const int32_t now = ColourNow(colour[c], from[c], out);
+        brightness[c] = std::max(0, wrapping::Add(now, out.colourOffsets[c]));
     }
     return brightness;
 }
@@ -718,6 +745,7 @@ int32_t PictureDrawOpacity(const Picture& p, const PicturePlacement& out) {
     if (p.erasing) {
         return TruncatePlacement(static_cast<double>(out.remaining) * out.opacity / out.duration);
     }
-    return TruncatePlacement(out.opacity + static_cast<double>(out.fromOpacity - out.opacity) *
-                                               out.remaining / out.duration);
+    return TruncatePlacement(out.opacity +
+                             static_cast<double>(wrapping::Subtract(out.fromOpacity, out.opacity)) *
+                                 out.remaining / out.duration);
 }

@@ -92,6 +92,16 @@ int32_t Truncated(double value) {
     return static_cast<int32_t>(std::clamp(value, -2.0e9, 2.0e9));
 }
 
+// A coordinate worked out in 64 bits, kept inside what the renderer takes.
+int ScreenCoordinate(int64_t value) {
+    return static_cast<int>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+// The middle of two coordinates, without overflow.
+int32_t Middle(int32_t a, int32_t b) {
+    return static_cast<int32_t>((int64_t{a} + b) / 2);
+}
+
 const platform::Color kWhite = platform::MakeScreenColor(255, 255, 255);
 
 platform::Color ColourOf(const std::array<int32_t, 3>& colour) {
@@ -99,34 +109,42 @@ platform::Color ColourOf(const std::array<int32_t, 3>& colour) {
 }
 
 // Strips of s pixels from the start edge towards larger coordinates, each colour
-// start − i × (start − end) ÷ k, then the rest in the end colour.
+// start − i × (start − end) ÷ k, then the rest in the end colour. Only the strips that reach the
+// screen are drawn: an event may make the shape billions of pixels wide.
 void DrawGradient(platform::Renderer& renderer, int32_t variant, bool horizontal, int32_t x1,
                   int32_t y1, int32_t x2, int32_t y2, int32_t s) {
     const auto [start, end] = GradientColours(variant);
-    const int32_t span = horizontal ? std::abs(x2 - x1) : std::abs(y2 - y1);
-    const int32_t strips = span / s;
-    for (int32_t i = 0; i < strips; ++i) {
+    const int64_t origin = horizontal ? x1 : y1;
+    const int64_t span = horizontal ? std::abs(int64_t{x2} - x1) : std::abs(int64_t{y2} - y1);
+    const int64_t strips = span / s;
+    const int64_t screen = horizontal ? renderer.Width() : renderer.Height();
+    const int64_t firstShown = std::clamp<int64_t>(-origin / s - 1, 0, strips);
+    const int64_t endShown = std::clamp<int64_t>((screen - origin) / s + 1, 0, strips);
+    for (int64_t i = firstShown; i < endShown; ++i) {
         std::array<int32_t, 3> colour{};
         for (size_t c = 0; c < 3; ++c) {
-            colour[c] = start[c] - (i * (start[c] - end[c])) / strips;
+            colour[c] = static_cast<int32_t>(start[c] - (i * (start[c] - end[c])) / strips);
         }
+        const int low = ScreenCoordinate(origin + i * s);
+        const int high = ScreenCoordinate(origin + (i + 1) * s);
         if (horizontal) {
-            renderer.DrawShapeBox(x1 + i * s, y1, x1 + (i + 1) * s, y2, ColourOf(colour), true);
+            renderer.DrawShapeBox(low, y1, high, y2, ColourOf(colour), true);
         } else {
-            renderer.DrawShapeBox(x1, y1 + i * s, x2, y1 + (i + 1) * s, ColourOf(colour), true);
+            renderer.DrawShapeBox(x1, low, x2, high, ColourOf(colour), true);
         }
     }
+    const int rest = ScreenCoordinate(origin + strips * s);
     if (horizontal) {
-        renderer.DrawShapeBox(x1 + strips * s, y1, x2, y2, ColourOf(end), true);
+        renderer.DrawShapeBox(rest, y1, x2, y2, ColourOf(end), true);
     } else {
-        renderer.DrawShapeBox(x1, y1 + strips * s, x2, y2, ColourOf(end), true);
+        renderer.DrawShapeBox(x1, rest, x2, y2, ColourOf(end), true);
     }
 }
 
 void DrawTriangle(platform::Renderer& renderer, int32_t variant, int32_t x1, int32_t y1, int32_t x2,
                   int32_t y2, bool filled) {
-    const int32_t m = (x1 + x2) / 2;
-    const int32_t n = (y1 + y2) / 2;
+    const int32_t m = Middle(x1, x2);
+    const int32_t n = Middle(y1, y2);
     switch (variant) {
     case 1:
         renderer.DrawShapeTriangle(x1, y1, x2, y1, m, y2, kWhite, filled);
@@ -160,8 +178,9 @@ void DrawShape(platform::Renderer& renderer, const WindowShape& shape, const Sha
         renderer.DrawShapeLine(x1, y1, x2, y2, kWhite, shape.filled);
         break;
     case ShapeKind::Ellipse:
-        renderer.DrawShapeEllipse((x1 + x2) / 2, (y1 + y2) / 2, std::abs(x2 - x1) / 2,
-                                  std::abs(y2 - y1) / 2, kWhite, filled, 1);
+        renderer.DrawShapeEllipse(
+            Middle(x1, x2), Middle(y1, y2), ScreenCoordinate(std::abs(int64_t{x2} - x1) / 2),
+            ScreenCoordinate(std::abs(int64_t{y2} - y1) / 2), kWhite, filled, 1);
         break;
     case ShapeKind::Triangle:
         DrawTriangle(renderer, shape.variant, x1, y1, x2, y2, filled);
@@ -176,23 +195,26 @@ void DrawShape(platform::Renderer& renderer, const WindowShape& shape, const Sha
     }
 }
 
+// In 64 bits: the edges of a frame as large as the screen coordinates allow, plus or minus a
+// cell, times the scale.
 struct Box {
-    int32_t x1 = 0;
-    int32_t y1 = 0;
-    int32_t x2 = 0;
-    int32_t y2 = 0;
+    int64_t x1 = 0;
+    int64_t y1 = 0;
+    int64_t x2 = 0;
+    int64_t y2 = 0;
 };
 
 void DrawFrame(platform::Renderer& renderer, const WindowShape& shape, const ShapeRect& rect,
                int32_t s) {
-    const int32_t left = Truncated(rect.left);
-    const int32_t right = Truncated(rect.right);
-    const int32_t top = Truncated(rect.top);
-    const int32_t bottom = Truncated(rect.bottom);
-    const int32_t cw = shape.cellWidth;
-    const int32_t ch = shape.cellHeight;
+    const int64_t left = Truncated(rect.left);
+    const int64_t right = Truncated(rect.right);
+    const int64_t top = Truncated(rect.top);
+    const int64_t bottom = Truncated(rect.bottom);
+    const int64_t cw = shape.cellWidth;
+    const int64_t ch = shape.cellHeight;
+    const auto at = [s](int64_t edge) { return ScreenCoordinate(s * edge); };
     const auto stretch = [&](int32_t cell, const Box& box) {
-        renderer.DrawImageStretched(s * box.x1, s * box.y1, s * box.x2, s * box.y2,
+        renderer.DrawImageStretched(at(box.x1), at(box.y1), at(box.x2), at(box.y2),
                                     shape.cells[static_cast<size_t>(cell)], true);
     };
     stretch(0, {left, top, left + cw, top + ch});
@@ -202,8 +224,8 @@ void DrawFrame(platform::Renderer& renderer, const WindowShape& shape, const Sha
 
     // Tiles of the cells that span the width (1, 4, 7) or the height (3, 4, 5) start half a
     // remainder in, so that the pattern sits in the middle.
-    const int32_t offsetX = cw > 0 ? ((right - left) - cw) % (2 * cw) / 2 : 0;
-    const int32_t offsetY = ch > 0 ? ((bottom - top) - ch) % (2 * ch) / 2 : 0;
+    const auto offsetX = static_cast<int32_t>(cw > 0 ? ((right - left) - cw) % (2 * cw) / 2 : 0);
+    const auto offsetY = static_cast<int32_t>(ch > 0 ? ((bottom - top) - ch) % (2 * ch) / 2 : 0);
     struct Edge {
         int32_t cell;
         Box box;
@@ -222,7 +244,7 @@ void DrawFrame(platform::Renderer& renderer, const WindowShape& shape, const Sha
             stretch(edge.cell, edge.box);
             continue;
         }
-        renderer.DrawImageTiled(s * edge.box.x1, s * edge.box.y1, s * edge.box.x2, s * edge.box.y2,
+        renderer.DrawImageTiled(at(edge.box.x1), at(edge.box.y1), at(edge.box.x2), at(edge.box.y2),
                                 edge.spansWidth ? offsetX : 0, edge.spansHeight ? offsetY : 0, s,
                                 edge.cell == 4 ? shape.angle : 0,
                                 shape.cells[static_cast<size_t>(edge.cell)], true);

@@ -27,6 +27,13 @@ int32_t ClampPen(int64_t value) {
     return static_cast<int32_t>(std::clamp<int64_t>(value, -kPenLimit, kPenLimit));
 }
 
+// A drawn position or size times the scale of a text picture, whose zoom and place an event sets
+// to any value: truncated, and kept far enough inside int32 that adding two cannot overflow.
+int32_t ScaledPixels(double value) {
+    constexpr double kLimit = 1 << 30;
+    return static_cast<int32_t>(std::clamp(value, -kLimit, kLimit));
+}
+
 int32_t SettingByte(size_t index, int32_t fallback) {
     const std::vector<int8_t>& bytes = gameData().basicSettings.settingBytes;
     return index < bytes.size() ? bytes[index] : fallback;
@@ -609,11 +616,11 @@ void TextWalk::Character(std::string_view character) {
 int32_t TextWalk::AlignmentOffset() const {
     const auto line = static_cast<size_t>(std::max(r_.line, 0));
     const int32_t lineWidth = line < r_.lineRawWidths.size() ? r_.lineRawWidths[line] : 0;
-    return static_cast<int32_t>((r_.widestRawLine - lineWidth) * pass_.alignment * sx_ * 0.5);
+    return ScaledPixels((r_.widestRawLine - lineWidth) * pass_.alignment * sx_ * 0.5);
 }
 
 int32_t TextWalk::Margin(double size) const {
-    return (static_cast<int32_t>(size) + 2 * settings_.tileSize) * settings_.magnification;
+    return ScaledPixels((std::trunc(size) + 2.0 * settings_.tileSize) * settings_.magnification);
 }
 
 bool TextWalk::DrawCharacter(std::string_view character, int32_t font) {
@@ -622,9 +629,8 @@ bool TextWalk::DrawCharacter(std::string_view character, int32_t font) {
         const int32_t mag = settings_.magnification;
         const int32_t w = settings_.screenWidth / mag * mag;
         const int32_t h = settings_.screenHeight / mag * mag;
-        const double y =
-            static_cast<int32_t>((r_.penY - r_.fontSize + pass_.lineSize) * sy_) + r_.originY;
-        const double x = ao + r_.originX + static_cast<int32_t>(r_.penX * sx_);
+        const double y = ScaledPixels((r_.penY - r_.fontSize + pass_.lineSize) * sy_) + r_.originY;
+        const double x = ao + r_.originX + ScaledPixels(r_.penX * sx_);
         if (!(y < h && y > -Margin(r_.fontSize * sy_) && x > -Margin(r_.fontSize * sx_) && x < w)) {
             return true;
         }
@@ -659,13 +665,13 @@ int32_t TextWalk::DrawGlyphsAt(std::string_view text, int32_t font, double x, do
         const double dy = y * sy_;
         request.variant = GlyphVariant::Rotated;
         request.x = static_cast<float>(
-            static_cast<int32_t>(r_.originX + dx * std::cos(angle_) - dy * std::sin(angle_)));
+            ScaledPixels(r_.originX + dx * std::cos(angle_) - dy * std::sin(angle_)));
         request.y = static_cast<float>(
-            static_cast<int32_t>(r_.originY + dx * std::sin(angle_) + dy * std::cos(angle_)));
+            ScaledPixels(r_.originY + dx * std::sin(angle_) + dy * std::cos(angle_)));
     } else if (sx_ == 1.0 && sy_ == 1.0) {
         request.variant = GlyphVariant::Plain;
-        request.x = static_cast<float>(static_cast<int32_t>(ao + r_.originX + x));
-        request.y = static_cast<float>(static_cast<int32_t>(y + r_.originY));
+        request.x = static_cast<float>(ScaledPixels(ao + r_.originX + x));
+        request.y = static_cast<float>(ScaledPixels(y + r_.originY));
     } else {
         request.variant = GlyphVariant::Scaled;
         request.x = static_cast<float>(ao + r_.originX + x * sx_);
@@ -866,9 +872,8 @@ void TextWalk::PlaceImage(int32_t image, int32_t width, int32_t height, bool nea
         const int32_t mag = settings_.magnification;
         const int32_t w = settings_.screenWidth / mag * mag;
         const int32_t h = settings_.screenHeight / mag * mag;
-        const double x = static_cast<int32_t>(r_.penX * sx_) + r_.originX;
-        const double y =
-            static_cast<int32_t>((r_.penY - height + pass_.lineSize) * sy_) + r_.originY;
+        const double x = ScaledPixels(r_.penX * sx_) + r_.originX;
+        const double y = ScaledPixels((r_.penY - height + pass_.lineSize) * sy_) + r_.originY;
         const bool visible = angle_ != 0 || (x > -Margin(width * sx_) && x < w &&
                                              y > -Margin(height * sy_) && y < h);
         const double ao = AlignmentOffset();
@@ -876,33 +881,29 @@ void TextWalk::PlaceImage(int32_t image, int32_t width, int32_t height, bool nea
         const int32_t k = std::max(k_, 1);
         if (visible && angle_ == 0 && whole) {
             target_->DrawImageStretched(
-                static_cast<int32_t>(ao + r_.originX + static_cast<int32_t>(r_.penX * sx_)),
-                static_cast<int32_t>(
-                    static_cast<int32_t>((r_.penY - height + pass_.lineSize) * sy_) + r_.originY),
-                static_cast<int32_t>(ao + r_.originX +
-                                     static_cast<int32_t>((s2_ * width / 2 + r_.penX) * sx_)),
-                static_cast<int32_t>(((s2_ - 2) * height / 2 + r_.penY + pass_.lineSize) * sy_ +
-                                     r_.originY),
+                ScaledPixels(ao + r_.originX + ScaledPixels(r_.penX * sx_)),
+                ScaledPixels(ScaledPixels((r_.penY - height + pass_.lineSize) * sy_) + r_.originY),
+                ScaledPixels(ao + r_.originX + ScaledPixels((s2_ * width / 2 + r_.penX) * sx_)),
+                ScaledPixels(((s2_ - 2) * height / 2 + r_.penY + pass_.lineSize) * sy_ +
+                             r_.originY),
                 image, true);
         } else if (visible && angle_ == 0) {
             target_->DrawImageStretched(
-                static_cast<int32_t>(ao + r_.originX + r_.penX * sx_),
-                static_cast<int32_t>(((pass_.lineSize - 2 * height / k) * k / 2 + r_.penY) * sy_ +
-                                     r_.originY),
-                static_cast<int32_t>(ao + r_.originX + (r_.penX + width * k / mag) * sx_),
-                static_cast<int32_t>((k * pass_.lineSize / 2 + r_.penY) * sy_ + r_.originY), image,
-                true);
+                ScaledPixels(ao + r_.originX + r_.penX * sx_),
+                ScaledPixels(((pass_.lineSize - 2 * height / k) * k / 2 + r_.penY) * sy_ +
+                             r_.originY),
+                ScaledPixels(ao + r_.originX + (r_.penX + width * k / mag) * sx_),
+                ScaledPixels((k * pass_.lineSize / 2 + r_.penY) * sy_ + r_.originY), image, true);
         } else if (visible) {
             const double dx = ao + r_.penX * sx_;
             const double dy = whole ? (r_.penY + pass_.lineSize - height) * sy_
                                     : (r_.penY + (pass_.lineSize - 2 * height / k) * k / 2) * sy_;
             const double x0 = r_.originX + dx * std::cos(angle_) - dy * std::sin(angle_);
             const double y0 = r_.originY + dx * std::sin(angle_) + dy * std::cos(angle_);
-            target_->DrawImageRotatedXY(static_cast<float>(static_cast<int32_t>(x0)),
-                                        static_cast<float>(static_cast<int32_t>(y0)), 0, 0,
-                                        mag * sx_ * pass_.iconSizePercent / 100,
-                                        mag * sy_ * pass_.iconSizePercent / 100, angle_, image,
-                                        true);
+            target_->DrawImageRotatedXY(
+                static_cast<float>(ScaledPixels(x0)), static_cast<float>(ScaledPixels(y0)), 0, 0,
+                mag * sx_ * pass_.iconSizePercent / 100, mag * sy_ * pass_.iconSizePercent / 100,
+                angle_, image, true);
         }
     }
     if (settings_.fontScalePercent == 200) {

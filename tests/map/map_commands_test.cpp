@@ -382,6 +382,8 @@ TEST_F(MapCommandsTest, MapChipsPaintAndReshapeAutotiles) {
 
     Run(Command(242, {4, 0, 0, 1, 1, 8}), context);
     Run(Command(242, {1, 20, 0, 1, 1, 8}), context);
+    SetVar(V0, INT_MIN);
+    Run(Command(242, {V0, 0, 0, 1, 1, 8}), context);
     EXPECT_EQ(TileAt(Map().data, 0, 0, 0), 604120) << "a bad layer or corner paints nothing";
     Run(Command(242, {2, 18, 13, 9, 9, 8}), context);
     EXPECT_EQ(TileAt(Map().data, 1, 19, 14), 8 + 24 - 32) << "clipped to the map";

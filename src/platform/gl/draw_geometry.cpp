@@ -32,32 +32,43 @@ QuadCorners RotatedCorners(float x, float y, float anchorX, float anchorY, float
 
 namespace {
 
-// The first tile start at or before the edge, on the grid through edge + offset.
-float FirstTileStart(float edge, float offset, float size) {
-    return edge + offset - std::ceil(offset / size) * size;
+// The first tile start at or before `from`, on the grid through edge + offset. In double
+// precision: a float cannot step tile by tile far from 0.
+double FirstTileStart(double edge, double offset, double size, double from) {
+    const double origin = edge + offset;
+    return origin + std::floor((from - origin) / size) * size;
 }
 
 } // namespace
 
 std::vector<TilePiece> TileLayout(const RectF& box, float offsetX, float offsetY, float tileWidth,
-                                  float tileHeight) {
+                                  float tileHeight, const RectF& shown) {
     std::vector<TilePiece> pieces;
-    if (tileWidth <= 0 || tileHeight <= 0 || box.right <= box.left || box.bottom <= box.top) {
+    const double left = std::max(box.left, shown.left);
+    const double right = std::min(box.right, shown.right);
+    const double top = std::max(box.top, shown.top);
+    const double bottom = std::min(box.bottom, shown.bottom);
+    if (tileWidth <= 0 || tileHeight <= 0 || right <= left || bottom <= top) {
         return pieces;
     }
-    for (float top = FirstTileStart(box.top, offsetY, tileHeight); top < box.bottom;
-         top += tileHeight) {
-        for (float left = FirstTileStart(box.left, offsetX, tileWidth); left < box.right;
-             left += tileWidth) {
-            const RectF destination{std::max(left, box.left), std::max(top, box.top),
-                                    std::min(left + tileWidth, box.right),
-                                    std::min(top + tileHeight, box.bottom)};
-            if (destination.right <= destination.left || destination.bottom <= destination.top) {
+    for (double tileTop = FirstTileStart(box.top, offsetY, tileHeight, top); tileTop < bottom;
+         tileTop += tileHeight) {
+        for (double tileLeft = FirstTileStart(box.left, offsetX, tileWidth, left); tileLeft < right;
+             tileLeft += tileWidth) {
+            const double toLeft = std::max<double>(tileLeft, box.left);
+            const double toTop = std::max<double>(tileTop, box.top);
+            const double toRight = std::min<double>(tileLeft + tileWidth, box.right);
+            const double toBottom = std::min<double>(tileTop + tileHeight, box.bottom);
+            if (toRight <= toLeft || toBottom <= toTop) {
                 continue;
             }
+            const RectF destination{static_cast<float>(toLeft), static_cast<float>(toTop),
+                                    static_cast<float>(toRight), static_cast<float>(toBottom)};
+            const auto x = static_cast<float>(tileLeft);
+            const auto y = static_cast<float>(tileTop);
             const RectF source{
-                (destination.left - left) / tileWidth, (destination.top - top) / tileHeight,
-                (destination.right - left) / tileWidth, (destination.bottom - top) / tileHeight};
+                (destination.left - x) / tileWidth, (destination.top - y) / tileHeight,
+                (destination.right - x) / tileWidth, (destination.bottom - y) / tileHeight};
             pieces.push_back({destination, source});
         }
     }

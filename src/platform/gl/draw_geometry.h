@@ -4,6 +4,7 @@
 // angles are in radians, clockwise on the screen.
 
 #include <array>
+#include <limits>
 #include <vector>
 
 namespace platform {
@@ -34,6 +35,12 @@ QuadCorners RotatedCorners(float x, float y, float anchorX, float anchorY, float
 
 // One tile of a tiled fill: where it lands and which part of the image (in fractions 0..1 of its
 // width and height) it shows, cut at the edges of the box.
+// A rectangle that holds every coordinate a float can.
+inline RectF EverywhereRect() {
+    constexpr float far = std::numeric_limits<float>::max();
+    return {-far, -far, far, far};
+}
+
 struct TilePiece {
     RectF destination;
     RectF source;
@@ -41,8 +48,10 @@ struct TilePiece {
 
 // Tiles of tileWidth × tileHeight cover the box; one tile's top-left corner lies at
 // (box.left + offsetX, box.top + offsetY), and the others continue from it in every direction.
+// Only the tiles that reach `shown` are laid, so that a box far larger than the screen costs no
+// more than the screen.
 std::vector<TilePiece> TileLayout(const RectF& box, float offsetX, float offsetY, float tileWidth,
-                                  float tileHeight);
+                                  float tileHeight, const RectF& shown = EverywhereRect());
 
 // A point turned about a centre, as RotatedCorners turns corners.
 PointF RotateAbout(PointF point, PointF centre, double angle);

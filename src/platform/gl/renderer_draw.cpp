@@ -5,7 +5,9 @@
 #include "platform/gl/renderer.h"
 #include "platform/gl/renderer_gpu.h"
 
+#include <algorithm>
 #include <array>
+#include <limits>
 #include <vector>
 
 namespace platform {
@@ -41,6 +43,23 @@ SpriteVertex Vertex(PointF position, float u, float v) {
     vertex.u = u;
     vertex.v = v;
     return vertex;
+}
+
+// The part of a tiled box's own (unturned) plane that lands on a draw target of width × height
+// once the box is turned by angle about centre, a pixel wider all round.
+RectF TargetSeenFromBox(int width, int height, PointF centre, double angle) {
+    const auto w = static_cast<float>(width);
+    const auto h = static_cast<float>(height);
+    RectF seen{std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+               std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
+    for (const PointF corner : {PointF{0, 0}, PointF{w, 0}, PointF{0, h}, PointF{w, h}}) {
+        const PointF back = angle == 0 ? corner : RotateAbout(corner, centre, -angle);
+        seen.left = std::min(seen.left, back.x - 1);
+        seen.top = std::min(seen.top, back.y - 1);
+        seen.right = std::max(seen.right, back.x + 1);
+        seen.bottom = std::max(seen.bottom, back.y + 1);
+    }
+    return seen;
 }
 
 } // namespace
@@ -239,9 +258,17 @@ bool Renderer::DrawImageTiled(int x1, int y1, int x2, int y2, int offsetX, int o
     const PointF centre{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
     const auto scale = static_cast<float>(rate);
     const SourceRect whole = WholeImage(*entry);
+    int targetWidth = width_;
+    int targetHeight = height_;
+    if (const ImageEntry* target = gpu_->FindImage(drawTarget_);
+        drawTarget_ != BackScreen && target != nullptr) {
+        targetWidth = target->area.width;
+        targetHeight = target->area.height;
+    }
+    const RectF seen = TargetSeenFromBox(targetWidth, targetHeight, centre, angle);
     for (const TilePiece& piece :
          TileLayout(box, static_cast<float>(offsetX) * scale, static_cast<float>(offsetY) * scale,
-                    whole.right * scale, whole.bottom * scale)) {
+                    whole.right * scale, whole.bottom * scale, seen)) {
         const RectF& to = piece.destination;
         QuadCorners corners = StretchedCorners(to.left, to.top, to.right, to.bottom);
         if (angle != 0) {

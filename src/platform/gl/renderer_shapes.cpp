@@ -44,8 +44,9 @@ void AddRect(std::vector<SpriteVertex>& vertices, int x1, int y1, int x2, int y2
 // A band of the thickness along the line through the pixel centres, from the start to the end.
 void AddLine(std::vector<SpriteVertex>& vertices, int x1, int y1, int x2, int y2, Color colour,
              int thickness) {
-    const float dx = static_cast<float>(x2 - x1);
-    const float dy = static_cast<float>(y2 - y1);
+    // Any two ints: the difference is taken in 64 bits.
+    const auto dx = static_cast<float>(int64_t{x2} - x1);
+    const auto dy = static_cast<float>(int64_t{y2} - y1);
     const float length = std::hypot(dx, dy);
     if (length == 0 || thickness <= 0) {
         return;
@@ -64,7 +65,7 @@ void AddLine(std::vector<SpriteVertex>& vertices, int x1, int y1, int x2, int y2
 }
 
 int EllipseSegments(int radiusX, int radiusY) {
-    return std::clamp(static_cast<int>(std::max(radiusX, radiusY) * 2), 16, 1024);
+    return static_cast<int>(std::clamp<int64_t>(int64_t{std::max(radiusX, radiusY)} * 2, 16, 1024));
 }
 
 PointF EllipsePoint(PointF centre, float radiusX, float radiusY, int index, int segments) {
@@ -84,7 +85,7 @@ void Renderer::DrawShapeBox(int x1, int y1, int x2, int y2, Color colour, bool f
     }
     std::vector<SpriteVertex> vertices;
     // Too thin for a hole: the outline covers the whole area.
-    if (filled || x2 - x1 <= 2 || y2 - y1 <= 2) {
+    if (filled || int64_t{x2} - x1 <= 2 || int64_t{y2} - y1 <= 2) {
         AddRect(vertices, x1, y1, x2, y2, colour);
     } else {
         // Four pieces that do not overlap, so that a blended outline has even corners.
