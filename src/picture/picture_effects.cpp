@@ -3,7 +3,6 @@
 #include "catalog/catalog.h"
 #include "catalog/format_text.h"
 #include "game/running_game.h"
-#include "game/wrapping_arithmetic.h"
 #include "interpreter/event_location.h"
 #include "interpreter/interpreter_state.h"
 #include "picture/picture_image_cache.h"
@@ -12,6 +11,7 @@
 #include "picture/picture_state.h"
 #include "platform/gl/renderer.h"
 #include "shell/shell_state.h"
+#include "shell/wrapping_arithmetic.h"
 
 #include <algorithm>
 
@@ -200,7 +200,7 @@ void ApplyPictureEffect(Picture& p, int32_t code, int32_t p1, int32_t p2, int32_
         p.shakeY = p2;
         p.shakeCount = p3;
         p.shakePeriod = std::max(1, frames);
-        p.shakePhase = wrapping::Multiply(2, std::max(1, frames));
+        p.shakePhase = wrapping::Product(2, std::max(1, frames));
         break;
     case CentreZoom:
         StartCentreZoom(p, p1, p2, p3, frames);
@@ -217,7 +217,7 @@ void ApplyPictureEffect(Picture& p, int32_t code, int32_t p1, int32_t p2, int32_
         p.breathY = p2;
         p.breathPause = p3;
         p.breathPeriod = frames;
-        p.breathPhase = wrapping::Multiply(2, frames);
+        p.breathPhase = wrapping::Product(2, frames);
         break;
     case AxisShift:
         p.fromAxisShiftX =

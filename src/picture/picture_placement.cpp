@@ -1,7 +1,7 @@
 #include "picture/picture_placement.h"
 
-#include "game/wrapping_arithmetic.h"
 #include "picture/window_shape.h"
+#include "shell/wrapping_arithmetic.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,7 +47,7 @@ bool IsTableAnchor(int32_t anchor) {
 // set the pair to any values: their difference wraps as the game's integers do.
 double EffectValueNow(int32_t end, int32_t from, int32_t remaining, int32_t frames) {
     return end -
-           static_cast<double>(wrapping::Subtract(end, from)) * remaining / std::max(1, frames);
+           static_cast<double>(wrapping::Difference(end, from)) * remaining / std::max(1, frames);
 }
 
 // The working values of one frame: the picture's pairs after the erase freeze and the effects.
@@ -126,7 +126,7 @@ void ApplyAxisShift(const Picture& p, const PicturePlacement& out, Working& w) {
     const int32_t dx = TruncatePlacement((std::cos(a) * ax * zx + std::sin(-a) * ay * zy) / 100.0);
     const int32_t dy = TruncatePlacement((std::sin(a) * ax * zx + std::cos(a) * ay * zy) / 100.0);
     // The positions are the game's integers: a shift past their range wraps.
-    const auto move = [](int32_t& value, int32_t by) { value = wrapping::Add(value, by); };
+    const auto move = [](int32_t& value, int32_t by) { value = wrapping::Sum(value, by); };
     move(w.x, dx);
     move(w.fromX, dx);
     move(w.y, dy);
@@ -162,8 +162,8 @@ Box AnchorBox(const Picture& p, const PicturePlacement& out, const Working& w) {
     Box box;
     // Edges of any size from events and saves: the product wraps at 64 bits instead of
     // overflowing.
-    const int64_t left = endLeft + wrapping::Multiply64(fromLeft - endLeft, r) / t;
-    const int64_t top = endTop + wrapping::Multiply64(fromTop - endTop, r) / t;
+    const int64_t left = endLeft + wrapping::Product64(fromLeft - endLeft, r) / t;
+    const int64_t top = endTop + wrapping::Product64(fromTop - endTop, r) / t;
     box.left = static_cast<double>(left);
     box.top = static_cast<double>(top);
     box.right = TruncatePlacement(static_cast<double>(left) + out.ZoomXNow() * p.width / 100.0);
@@ -347,7 +347,7 @@ void WrapCorners(Picture& p, const PictureView& view, PicturePlacement& out) {
 double ZoomAndShift(double edge, int32_t centre, int32_t zoom, float shift) {
     const auto e = static_cast<float>(edge);
     return e +
-           (e - static_cast<float>(centre)) * static_cast<float>(wrapping::Subtract(zoom, 100)) /
+           (e - static_cast<float>(centre)) * static_cast<float>(wrapping::Difference(zoom, 100)) /
                100.0f +
            shift;
 }
@@ -355,7 +355,7 @@ double ZoomAndShift(double edge, int32_t centre, int32_t zoom, float shift) {
 void ApplyCentreZoomAndShift(const PictureView& view, PicturePlacement& out, Box& box) {
     const PictureCentreZoom& z = out.centreZoom;
     const PictureShift& s = out.shift;
-    const int32_t zoomChange = wrapping::Subtract(z.zoom, 100);
+    const int32_t zoomChange = wrapping::Difference(z.zoom, 100);
     switch (out.form) {
     case PictureForm::Text:
         out.textX += (out.textX - static_cast<double>(z.x) * view.scale) * zoomChange / 100.0 +
@@ -368,9 +368,9 @@ void ApplyCentreZoomAndShift(const PictureView& view, PicturePlacement& out, Box
             const auto x = static_cast<int64_t>(out.cornerX[i]);
             const auto y = static_cast<int64_t>(out.cornerY[i]);
             out.cornerX[i] = TruncatePlacement(
-                static_cast<double>(x + wrapping::Multiply64(x - z.x, zoomChange) / 100) + s.x);
+                static_cast<double>(x + wrapping::Product64(x - z.x, zoomChange) / 100) + s.x);
             out.cornerY[i] = TruncatePlacement(
-                static_cast<double>(y + wrapping::Multiply64(y - z.y, zoomChange) / 100) + s.y);
+                static_cast<double>(y + wrapping::Product64(y - z.y, zoomChange) / 100) + s.y);
         }
         return;
     default:
@@ -532,10 +532,10 @@ PictureShift PictureShiftNow(const Picture& p) {
     const float frames = static_cast<float>(std::max(1, p.shiftFrames));
     PictureShift s;
     s.x = static_cast<float>(p.shiftX) +
-          static_cast<float>(wrapping::Subtract(p.fromShiftX, p.shiftX)) *
+          static_cast<float>(wrapping::Difference(p.fromShiftX, p.shiftX)) *
               static_cast<float>(p.shiftRemaining) / frames;
     s.y = static_cast<float>(p.shiftY) +
-          static_cast<float>(wrapping::Subtract(p.fromShiftY, p.shiftY)) *
+          static_cast<float>(wrapping::Difference(p.fromShiftY, p.shiftY)) *
               static_cast<float>(p.shiftRemaining) / frames;
     if (p.shakeCount >= 1) {
         const auto period = static_cast<float>(std::max(1, p.shakePeriod));
@@ -565,7 +565,7 @@ PictureCentreZoom PictureCentreZoomNow(const Picture& p) {
     const double part =
         static_cast<double>(p.centerZoomRemaining) / std::max(1, p.centerZoomFrames);
     const auto now = [part](int32_t end, int32_t from) {
-        return TruncatePlacement(end - static_cast<double>(wrapping::Subtract(end, from)) * part);
+        return TruncatePlacement(end - static_cast<double>(wrapping::Difference(end, from)) * part);
     };
     z.zoom = now(p.centerZoom, p.fromCenterZoom);
     z.x = now(p.zoomCenterX, p.fromZoomCenterX);
@@ -687,7 +687,7 @@ namespace {
 
 // A colour channel (or any int pair) now, the difference wrapping as the game's integers do.
 int32_t ColourNow(int32_t colour, int32_t from, const PicturePlacement& out) {
-    return TruncatePlacement(colour + static_cast<double>(wrapping::Subtract(from, colour)) *
+    return TruncatePlacement(colour + static_cast<double>(wrapping::Difference(from, colour)) *
                                           out.remaining / out.duration);
 }
 
@@ -714,8 +714,8 @@ std::array<int32_t, 3> PictureBrightness(const Picture& p, const PicturePlacemen
     for (size_t c = 0; c < 3; ++c) {
         const int32_t now = ColourNow(colour[c], from[c], out);
         const int32_t channel =
-            std::min(255, wrapping::Add(wrapping::Add(now, 255), out.colourOffsets[c]));
-        brightness[c] = wrapping::Multiply(channel, caps[c]) / 255;
+            std::min(255, wrapping::Sum(wrapping::Sum(now, 255), out.colourOffsets[c]));
+        brightness[c] = wrapping::Product(channel, caps[c]) / 255;
     }
     return brightness;
 }
@@ -723,7 +723,7 @@ std::array<int32_t, 3> PictureBrightness(const Picture& p, const PicturePlacemen
 bool PictureNeedsSecondPass(const Picture& p, const PicturePlacement& out) {
     const auto& e = out.colourOffsets;
     const auto brightens = [](int32_t colour, int32_t offset) {
-        return wrapping::Add(colour, offset) > 0;
+        return wrapping::Sum(colour, offset) > 0;
     };
     return brightens(p.colorR, e[0]) || brightens(p.fromColorR, e[0]) ||
            brightens(p.colorG, e[1]) || brightens(p.fromColorG, e[1]) ||
@@ -736,7 +736,7 @@ std::array<int32_t, 3> PictureSecondPassBrightness(const Picture& p, const Pictu
     std::array<int32_t, 3> brightness{};
     for (size_t c = 0; c < 3; ++c) {
         const int32_t now = ColourNow(colour[c], from[c], out);
-        brightness[c] = std::max(0, wrapping::Add(now, out.colourOffsets[c]));
+        brightness[c] = std::max(0, wrapping::Sum(now, out.colourOffsets[c]));
     }
     return brightness;
 }
@@ -745,7 +745,7 @@ int32_t PictureDrawOpacity(const Picture& p, const PicturePlacement& out) {
     if (p.erasing) {
         return TruncatePlacement(static_cast<double>(out.remaining) * out.opacity / out.duration);
     }
-    return TruncatePlacement(out.opacity +
-                             static_cast<double>(wrapping::Subtract(out.fromOpacity, out.opacity)) *
-                                 out.remaining / out.duration);
+    return TruncatePlacement(
+        out.opacity + static_cast<double>(wrapping::Difference(out.fromOpacity, out.opacity)) *
+                          out.remaining / out.duration);
 }

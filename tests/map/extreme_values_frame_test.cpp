@@ -102,9 +102,10 @@ protected:
         Player() = Game_Player();
         ctx().activeGameState = ActiveGameState();
         SaveStream stream = ReadingStream(bytes);
-        ASSERT_TRUE(RestoreGameMapFromSave(stream, Map(), true));
+        ASSERT_TRUE(RestoreGameMapFromSave(stream, Map(), SaveReadTarget::LiveGame));
         ASSERT_TRUE(ReadPlayerFromSave(stream, Player()));
-        ASSERT_TRUE(ReadActiveGameStateFromSave(stream, ctx().activeGameState));
+        ASSERT_TRUE(
+            ReadActiveGameStateFromSave(stream, ctx().activeGameState, SaveReadTarget::LiveGame));
         Map().baseSheetName = "Tiles.png";
     }
 
