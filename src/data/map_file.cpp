@@ -47,6 +47,9 @@ void RequireLayersFit(const MapHeader& header, bool hasTileData) {
     if (header.width < 0 || header.height < 0) {
         throw DataFileError("negative map size");
     }
+    if (header.width > MaxMapSide || header.height > MaxMapSide) {
+        throw DataFileError("map side too long");
+    }
     const int64_t cells = static_cast<int64_t>(header.width) * header.height;
     const bool fits = hasTileData ? cells <= RemainingDataFileBytes() / (3 * 4)
                                   : cells <= MaxMapCellsWithoutTileData;

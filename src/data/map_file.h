@@ -27,6 +27,11 @@ constexpr int32_t NoTile = 100000;
 // as damaged rather than allocated.
 constexpr int64_t MaxMapCellsWithoutTileData = 2048 * 2048;
 
+// The widest or tallest map, in tiles, far beyond what an editor makes: a side's extent in the
+// finest units that characters and the camera count (and a few times that) then fits in 32 bits,
+// even for a map that holds no cells at all (a width of billions with a height of 0).
+constexpr int32_t MaxMapSide = 100000;
+
 struct MapData {
     MapData(); // header defaults, layers allocated
 

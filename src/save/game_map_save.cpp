@@ -65,7 +65,8 @@ bool ReadLayers(SaveStream& stream, GameMap& map, SaveReadTarget target) {
     if (!GetMapI32s(stream, {&header.width, &header.height})) {
         return false;
     }
-    if (header.width < 0 || header.height < 0) {
+    if (header.width < 0 || header.height < 0 || header.width > MaxMapSide ||
+        header.height > MaxMapSide) {
         return RefuseMapCount(stream, sizePosition);
     }
     const int64_t cells = static_cast<int64_t>(header.width) * header.height;

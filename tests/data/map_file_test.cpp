@@ -474,6 +474,12 @@ TEST_F(MapFileTest, DamagedMapsShowTheDamagedBox) {
              c.map.header.width = 5000;
              c.map.header.height = 5000;
          }},
+        {"height past the longest side",
+         [](MapFileContents& c) {
+             c.tileData = false;
+             c.map.header.width = 0;
+             c.map.header.height = 100001;
+         }},
         {"negative width",
          [](MapFileContents& c) {
              c.tileData = false;

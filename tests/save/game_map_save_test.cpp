@@ -207,6 +207,9 @@ TEST_F(GameMapSaveTest, DamagedOrShortDataFailsWithUnderrunBeforeAllocating) {
         SaveBytes().I32(0).I32(0).I32(0).I32(-5).I32(4).I32(-1),
         SaveBytes().I32(0).I32(0).I32(0).I32(100000).I32(100000).I32(-1),
         SaveBytes().I32(0).I32(0).I32(0).I32(1000).I32(1000).I32(7),
+        // No cells, but a side whose extent no position can hold.
+        SaveBytes().I32(0).I32(0).I32(0).I32(INT32_MAX).I32(0).I32(-1),
+        SaveBytes().I32(0).I32(0).I32(0).I32(0).I32(100001).I32(-1),
     };
     for (const SaveBytes& bytes : damaged) {
         SaveStream stream = ReadingStream(bytes.bytes);
