@@ -5,6 +5,7 @@
 #include "data/event_records.h"
 #include "interpreter/command_dispatcher.h"
 #include "interpreter/event_compiler.h"
+#include "shell/wrapping_arithmetic.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -68,20 +69,20 @@ inline bool IsDatabaseFormCode(int32_t code) {
 // ---- Wrapping arithmetic of the fast forms.
 
 inline int32_t Add(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+    return wrapping::Sum(a, b);
 }
 
 inline int32_t Subtract(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+    return wrapping::Difference(a, b);
 }
 
 inline int32_t Multiply(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+    return wrapping::Product(a, b);
 }
 
 // b is not 0; INT_MIN / -1 wraps instead of trapping.
 inline int32_t Divide(int32_t a, int32_t b) {
-    return b == -1 ? Subtract(0, a) : a / b;
+    return wrapping::Quotient(a, b);
 }
 
 inline int32_t Remainder(int32_t a, int32_t b) {
