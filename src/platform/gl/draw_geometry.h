@@ -33,14 +33,14 @@ QuadCorners StretchedCorners(float x1, float y1, float x2, float y2);
 QuadCorners RotatedCorners(float x, float y, float anchorX, float anchorY, float width,
                            float height, double rateX, double rateY, double angle);
 
-// One tile of a tiled fill: where it lands and which part of the image (in fractions 0..1 of its
-// width and height) it shows, cut at the edges of the box.
 // A rectangle that holds every coordinate a float can.
 inline RectF EverywhereRect() {
     constexpr float far = std::numeric_limits<float>::max();
     return {-far, -far, far, far};
 }
 
+// One tile of a tiled fill: where it lands and which part of the image (in fractions 0..1 of its
+// width and height) it shows, cut at the edges of the box.
 struct TilePiece {
     RectF destination;
     RectF source;
