@@ -3,11 +3,11 @@
 
 #include "app/loaded_game_scene.h"
 #include "catalog/catalog.h"
-#include "catalog/format_text.h"
 #include "commands/commands.h"
 #include "data/data_file_reader.h"
 #include "data/database_builders.h"
 #include "data/database_files.h"
+#include "data/message_box_records.h"
 #include "game/active_game_state.h"
 #include "interpreter/command_table.h"
 #include "map/map_state.h"
@@ -127,9 +127,7 @@ TEST_F(GameModeLoadTest, InTestPlayCommonEventsOfAWrongVersionOrEndByteAreNamedA
             boxes.push_back(caption + "|" + text);
         }
     });
-    const std::string damaged =
-        "Error|" + FormatText(GetCatalogText(u"コモンイベントファイル \"%s\"が破損しています。"),
-                              "Data/BasicData/CommonEvent.dat");
+    const std::string damaged = DamagedCommonEventsBox("Data/BasicData/CommonEvent.dat");
     ASSERT_NE(damaged.find("ommon event"), std::string::npos);
     const std::pair<uint8_t, uint8_t> spoilt[] = {{0x8E, 0x90}, {0xC9, 0x00}};
     for (const auto& [version, endByte] : spoilt) {

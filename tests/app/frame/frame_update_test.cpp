@@ -4,9 +4,8 @@
 #include "app/frame/map_scene.h"
 #include "app/frame/sprite_rows.h"
 #include "app/recording_services.h"
-#include "catalog/catalog.h"
-#include "catalog/format_text.h"
 #include "data/database_access.h"
+#include "data/message_box_records.h"
 #include "platform/os/message_box.h"
 #include "platform/video_environment.h"
 #include "platform/window/screen.h"
@@ -340,13 +339,9 @@ TEST_F(FrameUpdateTest, TheSceneRefreshSwitchesPagesButKeepsWhatTheEventsWereSav
 // it; the refresh goes on to compile what the list holds.
 TEST_F(FrameUpdateTest, TheSceneRefreshNamesCommonEventsOfAWrongVersionAndGoesOn) {
     std::vector<std::string> boxes;
-    platform::SetMessageBoxRecorder([&](const std::string& caption, const std::string& text) {
-        boxes.push_back(caption + "|" + text);
-    });
+    RecordMessageBoxes(boxes);
     ctx().shell.DataFolder = "Data/";
-    const std::string damaged =
-        "Error|" + FormatText(GetCatalogText(u"コモンイベントファイル \"%s\"が破損しています。"),
-                              "Data/BasicData/CommonEvent.dat");
+    const std::string damaged = DamagedCommonEventsBox("Data/BasicData/CommonEvent.dat");
     const std::pair<int32_t, std::vector<std::string>> cases[] = {{0, {}}, {-1, {damaged}}};
     for (const auto& [result, expectedBoxes] : cases) {
         boxes.clear();

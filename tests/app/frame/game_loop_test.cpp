@@ -4,10 +4,10 @@
 #include "app/recording_services.h"
 #include "app/system_values/system_value_access.h"
 #include "catalog/catalog.h"
-#include "catalog/format_text.h"
 #include "data/database_access.h"
 #include "data/database_builders.h"
 #include "data/database_files.h"
+#include "data/message_box_records.h"
 #include "data/temp_folder.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/input/scripted_input_device.h"
@@ -253,13 +253,9 @@ TEST_F(GameLoopTest, AMissingGameDatInTheDataFolderIsReadBesideTheGame) {
 // or end byte, of which it says nothing (-1), the pass reports, naming the file.
 TEST_F(GameLoopTest, CommonEventsThatCannotBeReadEndTheRunAsAFailure) {
     std::vector<std::string> boxes;
-    platform::SetMessageBoxRecorder([&](const std::string& caption, const std::string& text) {
-        boxes.push_back(caption + "|" + text);
-    });
+    RecordMessageBoxes(boxes);
     ctx().shell.DataFolder = "Data/";
-    const std::string damaged =
-        "Error|" + FormatText(GetCatalogText(u"コモンイベントファイル \"%s\"が破損しています。"),
-                              "Data/BasicData/CommonEvent.dat");
+    const std::string damaged = DamagedCommonEventsBox("Data/BasicData/CommonEvent.dat");
     const std::pair<int32_t, std::vector<std::string>> cases[] = {{0, {}}, {-1, {damaged}}};
     for (const auto& [result, expectedBoxes] : cases) {
         services.Clear();

@@ -2,9 +2,8 @@
 // while the game runs are read again between two frames; the running variables stay.
 
 #include "app/context.h"
-#include "catalog/catalog.h"
-#include "catalog/format_text.h"
 #include "data/database_files.h"
+#include "data/message_box_records.h"
 #include "map/map_test.h"
 #include "normal_variables.h"
 #include "platform/os/message_box.h"
@@ -203,12 +202,9 @@ TEST_F(TestPlayReloadTest, CommonEventsOfAWrongVersionOrEndByteAreNamedAndTheRel
     map.events.push_back(EventAt(1, 1, 1));
     WriteMap(kMap, map);
     std::vector<std::string> boxes;
-    platform::SetMessageBoxRecorder([&](const std::string& caption, const std::string& text) {
-        boxes.push_back(caption + "|" + text);
-    });
+    RecordMessageBoxes(boxes);
     const std::string damaged =
-        "Error|" + FormatText(GetCatalogText(u"コモンイベントファイル \"%s\"が破損しています。"),
-                              (c.shell.DataFolder + "BasicData/CommonEvent.dat").c_str());
+        DamagedCommonEventsBox(c.shell.DataFolder + "BasicData/CommonEvent.dat");
     const std::pair<uint8_t, uint8_t> spoilt[] = {{0xC8, 0x90}, {0xC9, 0x91}};
     for (const auto& [version, endByte] : spoilt) {
         SCOPED_TRACE(::testing::Message() << int{version} << " " << int{endByte});
