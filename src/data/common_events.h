@@ -51,6 +51,9 @@ using CommonEventList = std::deque<CommonEvent>;
 // (DataFolder + the file's name).
 void ShowDamagedCommonEventsBox(const std::string& shownPath);
 
+// The game's common events, beneath the data folder.
+inline constexpr const char* CommonEventFileName = "BasicData/CommonEvent.dat";
+
 // Makes the list one default record (id 0).
 void InitCommonEventList();
 // Appends default records or drops records from the end until the list holds count records, then

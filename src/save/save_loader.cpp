@@ -184,9 +184,8 @@ void ReloadCommonEventsForTestPlay() {
     }
     // The load goes on with what was read, as after a missing file; a wrong version or end byte,
     // which the loader leaves to its caller, is reported as a damaged file.
-    const std::string fileName = "BasicData/CommonEvent.dat";
-    if (LoadCommonEvents(fileName) < 0) {
-        ShowDamagedCommonEventsBox(shellState().shell.DataFolder + fileName);
+    if (LoadCommonEvents(CommonEventFileName) < 0) {
+        ShowDamagedCommonEventsBox(shellState().shell.DataFolder + CommonEventFileName);
     }
     const CommonEventList& events = gameData().commonEventList;
     for (size_t i = 0; i < events.size(); ++i) {

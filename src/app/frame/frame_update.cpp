@@ -16,7 +16,6 @@ namespace {
 
 constexpr int32_t kFrameCounterModulus = 10000000;
 constexpr int32_t kRefreshSoundFadeFrames = 20;
-constexpr const char* kCommonEventFile = "BasicData/CommonEvent.dat";
 
 bool FrameMustStop() {
     const Context& context = ctx();
@@ -48,8 +47,8 @@ void RefreshScene(MapScene& scene) {
     }
     // Read or not, the scene goes on: a missing or damaged file has been reported by the loader, a
     // wrong version or end byte is reported here.
-    if (services.load.LoadCommonEvents(kCommonEventFile) < 0) {
-        ShowDamagedCommonEventsBox(context.shell.DataFolder + kCommonEventFile);
+    if (services.load.LoadCommonEvents(CommonEventFileName) < 0) {
+        ShowDamagedCommonEventsBox(context.shell.DataFolder + CommonEventFileName);
     }
     services.load.AccelerateCommonEvents();
     if (context.mapFrame.MapTilesReloadRequest != 0) {

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr const char* kGameLoopCommonEventFile = "BasicData/CommonEvent.dat";
 // System database type 7, record 0: the start map and the start position in tiles.
 constexpr int32_t kStartPositionType = 7;
 
@@ -48,13 +47,13 @@ bool ReloadCommonEvents(SceneServices services) {
     interpreter.InsertedCommonFiles.clear();
     interpreter.CommonEventNameIndex.clear();
     InitCommonEventList();
-    const int32_t loaded = services.load.LoadCommonEvents(kGameLoopCommonEventFile);
+    const int32_t loaded = services.load.LoadCommonEvents(CommonEventFileName);
     if (loaded == 1) {
         IndexCommonEventNames();
         return true;
     }
     if (loaded < 0) {
-        ShowDamagedCommonEventsBox(ctx().shell.DataFolder + kGameLoopCommonEventFile);
+        ShowDamagedCommonEventsBox(ctx().shell.DataFolder + CommonEventFileName);
     }
     services.window.ShutdownGame(1);
     return false;

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr const char* kReloadCommonEventFile = "BasicData/CommonEvent.dat";
-
 void ReloadCommonEventsAndNames(SceneServices services) {
     Context& context = ctx();
     InterpreterGlobals& interpreter = context.interpreter;
@@ -20,8 +18,8 @@ void ReloadCommonEventsAndNames(SceneServices services) {
     }
     // As after a missing file, the reload goes on with what was read; a wrong version or end byte,
     // which the loader leaves to its caller, is reported as a damaged file.
-    if (services.load.LoadCommonEvents(kReloadCommonEventFile) < 0) {
-        ShowDamagedCommonEventsBox(context.shell.DataFolder + kReloadCommonEventFile);
+    if (services.load.LoadCommonEvents(CommonEventFileName) < 0) {
+        ShowDamagedCommonEventsBox(context.shell.DataFolder + CommonEventFileName);
     }
     for (size_t i = 0; i < context.commonEventList.size(); ++i) {
         const std::string& name = context.commonEventList[i].name;
