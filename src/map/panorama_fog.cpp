@@ -116,12 +116,16 @@ void ScrollStep(ParallaxLayer& layer, const ParallaxSettings& s, const LayerKind
     const int32_t step = std::max(shellState().shell.FrameStep, 1);
     const int32_t w8 = layer.width * 8;
     const int32_t h8 = layer.height * 8;
+    // Speeds come from events, the System database and saves, and may be of any size: the own
+    // scrolling wraps as the game's integers do.
     if (kind.fog) {
-        layer.scrollX += *s.speedX / step + w8;
-        layer.scrollY += *s.speedY / step + h8;
+        layer.scrollX = wrapping::Sum(layer.scrollX, wrapping::Sum(*s.speedX / step, w8));
+        layer.scrollY = wrapping::Sum(layer.scrollY, wrapping::Sum(*s.speedY / step, h8));
     } else {
-        layer.scrollX += step * *s.speedX + w8;
-        layer.scrollY += step * *s.speedY + h8;
+        layer.scrollX =
+            wrapping::Sum(layer.scrollX, wrapping::Sum(wrapping::Product(step, *s.speedX), w8));
+        layer.scrollY =
+            wrapping::Sum(layer.scrollY, wrapping::Sum(wrapping::Product(step, *s.speedY), h8));
     }
     const GameMap& map = mapState().gameMap;
     const int32_t divisor = *s.divisor;
