@@ -59,7 +59,7 @@ bool ReadElement(uint8_t element, SaveStream& stream) {
     }
     case 6: {
         PictureList pictures;
-        return ReadPictureListFromSave(stream, pictures, false);
+        return ReadPictureListFromSave(stream, pictures, SaveReadTarget::CachedRecord);
     }
     default: {
         InputReplay replay;

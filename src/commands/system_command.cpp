@@ -16,6 +16,9 @@
 #include "variables/compiled_text.h"
 
 #include <algorithm>
+#include <memory>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -89,7 +92,30 @@ void SaveScreen(const std::string& path) {
     }
 }
 
-// The source is read before the target goes, so copying a file onto itself keeps it.
+// Copies the open file to the target one piece at a time, so that a file of any size costs one
+// piece of memory. A read that fails ends like the end of the file: a copy that came out shorter
+// than the file takes the target's name as little as one that could not be written.
+void CopyInPieces(platform::DiskFile& from, const std::string& target) {
+    const std::unique_ptr<platform::AtomicFile> to = platform::AtomicFile::Create(target);
+    if (to == nullptr) {
+        return;
+    }
+    std::vector<char> piece(CopyPieceBytes);
+    int64_t copied = 0;
+    for (size_t got = from.Read(piece.data(), piece.size()); got != 0;
+         got = from.Read(piece.data(), piece.size())) {
+        if (!to->Write(std::string_view(piece.data(), got))) {
+            return;
+        }
+        copied += static_cast<int64_t>(got);
+    }
+    if (copied >= from.Size()) {
+        to->Commit();
+    }
+}
+
+// The source is opened before the target goes, so copying a file onto itself keeps it: the open
+// file is still read whole.
 void CopyFile(const std::string& text) {
     const size_t at = text.find(">>");
     if (at == std::string::npos) {
@@ -98,10 +124,10 @@ void CopyFile(const std::string& text) {
     }
     const std::string source = GamePath(text.substr(0, at));
     const std::string target = GamePath(text.substr(at + 2));
-    const auto bytes = platform::ReadWholeFile(source);
+    const std::unique_ptr<platform::DiskFile> from = platform::DiskFile::Open(source);
     platform::DeleteFile(target);
-    if (bytes) {
-        platform::WriteFileAtomically(target, *bytes);
+    if (from != nullptr) {
+        CopyInPieces(*from, target);
     }
 }
 

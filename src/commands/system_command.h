@@ -6,5 +6,11 @@
 
 #include "interpreter/event_interpreter.h"
 
+#include <cstddef>
+
+// A file copy reads and writes this many bytes at a time: what a copy holds in memory, whatever
+// the file's size.
+inline constexpr size_t CopyPieceBytes = 64 * 1024;
+
 // True (finished) for every sub-code but the restart, which does not come back in the game.
 bool SystemCommand(EventInterpreter& context);

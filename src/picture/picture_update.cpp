@@ -269,6 +269,10 @@ void ErasePictureNow(Picture& picture) {
     if (!picture.fileName.empty()) {
         RequestPictureImageRelease(picture.fileName, picture.number);
     }
+    EndPictureWithoutRelease(picture);
+}
+
+void EndPictureWithoutRelease(Picture& picture) {
     ReleaseFilterImage(picture);
     picture.erased = true;
     picture.notLoaded = true;

@@ -21,6 +21,9 @@ constexpr int32_t DelayedMoveByCorners = 6;
 void ErasePicture(Picture& picture, int32_t duration, int32_t delay, int32_t colour);
 // Ends the picture now: its file's image is asked to go, and it waits for removal.
 void ErasePictureNow(Picture& picture);
+// The same end for a picture that the running game does not show (one of a save read only to be
+// checked): no image of the running game is asked to go.
+void EndPictureWithoutRelease(Picture& picture);
 // Once per frame, from UpdatePictures only: runs the queued commands whose delay has run down,
 // the typing of text pictures, the effect timers, the movie and the transition.
 void UpdatePicture(Picture& picture);

@@ -340,7 +340,9 @@ void ApplyCutOut(Picture& picture) {
 }
 
 // The record; savedErased receives the erased byte as stored, before the reader ends the picture.
-bool ReadPictureRecord(SaveStream& stream, Picture& picture, bool loadImages, bool& savedErased) {
+bool ReadPictureRecord(SaveStream& stream, Picture& picture, SaveReadTarget target,
+                       bool& savedErased) {
+    const bool loadImages = target == SaveReadTarget::LiveGame;
     Reader io(stream, loadImages);
     if (!HeadFields(io, picture)) {
         return false;
@@ -366,7 +368,13 @@ bool ReadPictureRecord(SaveStream& stream, Picture& picture, bool loadImages, bo
         picture.fromAnchor = picture.anchor;
     }
     if ((!picture.isText && picture.fileName.empty()) || picture.captureKind >= 1) {
-        ErasePictureNow(picture);
+        // A record only checked touches nothing of the running game, whose pictures may show the
+        // same file.
+        if (target == SaveReadTarget::CheckedRecord) {
+            EndPictureWithoutRelease(picture);
+        } else {
+            ErasePictureNow(picture);
+        }
     }
     return true;
 }
@@ -384,12 +392,12 @@ bool WritePictureToSave(SaveStream& stream, const Picture& picture) {
     return true;
 }
 
-bool ReadPictureFromSave(SaveStream& stream, Picture& picture, bool loadImages) {
+bool ReadPictureFromSave(SaveStream& stream, Picture& picture, SaveReadTarget target) {
     bool savedErased = false;
-    return ReadPictureRecord(stream, picture, loadImages, savedErased);
+    return ReadPictureRecord(stream, picture, target, savedErased);
 }
 
-bool ReadPictureListFromSave(SaveStream& stream, PictureList& list, bool loadImages) {
+bool ReadPictureListFromSave(SaveStream& stream, PictureList& list, SaveReadTarget target) {
     uint16_t raw = 0;
     if (!stream.GetU16(raw)) {
         return false;
@@ -407,7 +415,7 @@ bool ReadPictureListFromSave(SaveStream& stream, PictureList& list, bool loadIma
     std::vector<bool> savedErased(static_cast<size_t>(count), false);
     for (size_t i = 0; i < list.pictures.size(); ++i) {
         bool erased = false;
-        ReadPictureRecord(stream, list.pictures[i], loadImages, erased);
+        ReadPictureRecord(stream, list.pictures[i], target, erased);
         savedErased[i] = erased;
         if (stream.underrun) {
             break;

@@ -121,7 +121,7 @@ bool ReadBodyParts(const BodyParts& parts, SaveReadTarget target) {
            whole(ReadActiveGameStateFromSave(stream, parts.state, target)) &&
            whole(ReadVariablesFromSave(stream, parts.variables, live)) &&
            whole(ReadPlayerFromSave(stream, parts.player)) &&
-           whole(ReadPictureListFromSave(stream, parts.pictures, live)) &&
+           whole(ReadPictureListFromSave(stream, parts.pictures, target)) &&
            whole(ReadVariableDatabaseFromSave(stream, parts.variableDatabase)) &&
            whole(ReadInputReplayFromSave(stream, parts.replay));
 }

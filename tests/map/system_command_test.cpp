@@ -2,6 +2,7 @@
 // extra tile images and the restart, with paths kept inside the game folder.
 
 #include "commands/map_setting_text.h"
+#include "commands/system_command.h"
 #include "commands/upcalls.h"
 #include "data/archive/file_layer.h"
 #include "data/temp_folder.h"
@@ -11,10 +12,39 @@
 #include "planted_fifo.h"
 #include "platform/image/image_format_decoders.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/allocator_interface.h>
+#define ZEFT_HEAP_HOOKS 1
+#endif
+#endif
+
 namespace {
+
+#ifdef ZEFT_HEAP_HOOKS
+// The heap that this thread holds while it counts, and its highest point: the sanitizer's
+// allocator calls these on every allocation and release. Installed before main, as the sanitizer
+// asks, so before any other thread runs.
+thread_local bool countingHeap = false;
+thread_local int64_t heldHeap = 0;
+thread_local int64_t peakHeap = 0;
+void CountAllocation(const volatile void*, size_t size) {
+    if (countingHeap) {
+        heldHeap += static_cast<int64_t>(size);
+        peakHeap = std::max(peakHeap, heldHeap);
+    }
+}
+void CountRelease(const volatile void* block) {
+    if (countingHeap) {
+        heldHeap -= static_cast<int64_t>(__sanitizer_get_allocated_size(block));
+    }
+}
+const int heapHooks = __sanitizer_install_malloc_and_free_hooks(&CountAllocation, &CountRelease);
+#endif
 
 constexpr int32_t kSystemCommand = 10001;
 
@@ -108,6 +138,48 @@ TEST_F(SystemCommandTest, CopiesAFileByteForByteOverAnOldTarget) {
     // A file copied onto itself stays whole.
     EXPECT_TRUE(Run(18, "Save/b.bin>>Save/b.bin"));
     EXPECT_EQ(ReadBytes(Game("Save/b.bin")), (std::vector<uint8_t>{9, 9}));
+    EXPECT_EQ(Reports(), 0u);
+}
+
+// Bytes that each depend on their offset, so that a piece out of place or repeated shows.
+std::vector<uint8_t> OffsetPatterned(size_t size) {
+    std::vector<uint8_t> bytes(size);
+    for (size_t i = 0; i < size; ++i) {
+        bytes[i] = static_cast<uint8_t>(i * 7 + i / 251);
+    }
+    return bytes;
+}
+
+TEST_F(SystemCommandTest, ACopyOfManyPiecesIsExactAndItsMemoryDoesNotGrowWithTheFile) {
+    const std::vector<uint8_t> bytes = OffsetPatterned(3 * CopyPieceBytes + 1234);
+    WriteGameFile("Data/big.bin", bytes);
+    WriteGameFile("Save/big.bin", {1, 2});
+    EXPECT_TRUE(Run(18, "Data/big.bin>>Save/big.bin"));
+    EXPECT_EQ(ReadBytes(Game("Save/big.bin")), bytes);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Game("Save"))) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"big.bin"}) << "no temporary file stays";
+
+#ifdef ZEFT_HEAP_HOOKS
+    ASSERT_GT(heapHooks, 0);
+    // Files of 8 and of 80 pieces: the copy's heap at its peak stays below 4 pieces for both.
+    for (const size_t pieces : {8u, 80u}) {
+        SCOPED_TRACE(pieces);
+        const std::vector<uint8_t> large = OffsetPatterned(pieces * CopyPieceBytes + 17);
+        WriteGameFile("Data/large.bin", large);
+        heldHeap = 0;
+        peakHeap = 0;
+        countingHeap = true;
+        EXPECT_TRUE(Run(18, "Data/large.bin>>Save/large.bin"));
+        countingHeap = false;
+        EXPECT_LT(peakHeap, static_cast<int64_t>(4 * CopyPieceBytes));
+        EXPECT_EQ(ReadBytes(Game("Save/large.bin")), large);
+    }
+#else
+    GTEST_SKIP() << "the heap is counted through the address sanitizer's allocation hooks";
+#endif
     EXPECT_EQ(Reports(), 0u);
 }
 

@@ -282,7 +282,8 @@ TEST_F(PictureExtremeValuesTest, SavedValuesOfAnySizeUpdateAndDraw) {
                 });
                 ClearPictureList(true);
                 SaveStream stream = ReadingStream(bytes);
-                ASSERT_TRUE(ReadPictureListFromSave(stream, ctx().pictureList, true));
+                ASSERT_TRUE(
+                    ReadPictureListFromSave(stream, ctx().pictureList, SaveReadTarget::LiveGame));
                 Frames(3);
             }
         }

@@ -314,7 +314,7 @@ TEST_F(TextPictureTest, ASavedTextPictureLoadsBackAndDrawsItsText) {
     ctx().pictureList.pictures.clear();
     SaveStream reading;
     reading.BeginReading(file);
-    ASSERT_TRUE(ReadPictureListFromSave(reading, ctx().pictureList, true));
+    ASSERT_TRUE(ReadPictureListFromSave(reading, ctx().pictureList, SaveReadTarget::LiveGame));
     ASSERT_EQ(ctx().pictureList.pictures.size(), 1u);
     Picture& loaded = ctx().pictureList.pictures[0];
     EXPECT_EQ(PictureTextOf(loaded.textRenderer), text);

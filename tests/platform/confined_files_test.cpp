@@ -119,6 +119,30 @@ TEST_F(ConfinedFilesTest, AtomicWriteReplacesPlantedLinksWithoutWritingThroughTh
     }
 }
 
+// A file written in pieces replaces the old one only when committed; dropped before, it leaves the
+// old file and no temporary file.
+TEST_F(ConfinedFilesTest, AFileWrittenInPiecesTakesItsNameOnlyWhenCommitted) {
+    Write(Game() / "Data" / "Copy.bin", "old");
+    Confine();
+    const std::string path = GameText() + "Data/Copy.bin";
+    {
+        const auto dropped = platform::AtomicFile::Create(path);
+        ASSERT_TRUE(dropped);
+        EXPECT_TRUE(dropped->Write("new "));
+    }
+    EXPECT_EQ(Text(Game() / "Data" / "Copy.bin"), "old");
+    EXPECT_EQ(Names(Game() / "Data"), std::vector<std::string>{"Copy.bin"});
+
+    const auto file = platform::AtomicFile::Create(path);
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(file->Write("new "));
+    EXPECT_TRUE(file->Write("bytes"));
+    EXPECT_TRUE(file->Commit());
+    EXPECT_FALSE(file->Commit());
+    EXPECT_EQ(Text(Game() / "Data" / "Copy.bin"), "new bytes");
+    EXPECT_EQ(Names(Game() / "Data"), std::vector<std::string>{"Copy.bin"});
+}
+
 TEST_F(ConfinedFilesTest, MovesAndDeletesNeverFollowLinks) {
     Write(Game() / "Data" / "Own.txt", "own");
     fs::create_symlink(Outside() / "victim.txt", Game() / "Data" / "Link.txt");

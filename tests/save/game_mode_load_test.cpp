@@ -16,6 +16,7 @@
 #include "picture/picture_list.h"
 #include "picture/screen_effects.h"
 #include "picture/screen_transition.h"
+#include "platform/input/scripted_input_device.h"
 #include "platform/os/message_box.h"
 #include "platform/renderer_fixture.h"
 #include "save/save_writer.h"
@@ -381,12 +382,22 @@ protected:
         ctx().commonEventList[2].trigger = kParallelAlways;
     }
 
-    // A game with variable 3 at 1, saved to slot 1; then the running game moves on: variable 3 is
-    // 77, the map holds two events, and common event 2 runs in parallel.
+    // A game with variable 3 at 1, a full-screen capture shown and the mouse cursor hidden,
+    // saved to slot 1; then the running game moves on: variable 3 is 77, the cursor shows, the map
+    // holds two events, and common event 2 runs in parallel.
     void SaveThenPlayOn(LoadPlace place) {
         SetVariable(ctx().variableStore, 2000003, 1);
+        Picture& capture = ctx().pictureList.pictures.emplace_back();
+        capture.number = 4;
+        capture.fileName = "<SCREENSHOT>";
+        capture.captureKind = 2;
+        RebuildPictureIndex(ctx().pictureList);
+        ctx().activeGameState.Input.MouseCursorShown = 0;
         ASSERT_TRUE(SaveGame(1, "Save/SaveData"));
         SetVariable(ctx().variableStore, 2000003, 77);
+        ctx().activeGameState.Input.MouseCursorShown = 1;
+        cursor.cursorShown = true;
+        ctx().inputDevice = &cursor;
         ctx().gameMap.events.resize(2);
         ctx().gameMap.events[1].characterId = 1;
         ctx().gameMap.parallelCommonEvents.emplace_back().commonEventId = 2;
@@ -401,6 +412,13 @@ protected:
             ctx().gameMap.events[0].definition = data;
         }
     }
+
+    void TearDown() override {
+        ctx().inputDevice = nullptr;
+        LoadFromEventsTest::TearDown();
+    }
+
+    platform::ScriptedInputDevice cursor;
 };
 
 TEST_P(DamagedLoadFromEventsTest, AFileThatFailsItsChecksChangesNothingOfTheRunningGame) {
@@ -426,6 +444,8 @@ TEST_P(DamagedLoadFromEventsTest, AFileThatFailsItsChecksChangesNothingOfTheRunn
     EXPECT_EQ(Variable(3), 77) << "the running game stays";
     EXPECT_EQ(Variable(7), 1) << "the parallel common event runs on";
     EXPECT_EQ(ctx().gameMap.events.size(), 2u);
+    EXPECT_TRUE(ctx().pictureReleaseRequests.requested.empty()) << "the saved capture's image";
+    EXPECT_TRUE(cursor.cursorShown);
     EXPECT_FALSE(ctx().interpreterRun.GameLoadedThisFrame);
     EXPECT_FALSE(ctx().appState.SceneRefreshPending);
     EXPECT_EQ(ctx().appState.GameState, 1);

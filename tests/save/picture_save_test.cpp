@@ -191,7 +191,7 @@ TEST_F(PictureSaveTest, EachVersionReadsOnlyTheFieldsItHas) {
         SCOPED_TRACE(version);
         SaveStream stream = ReadingStream(PopulatedRecord(version).bytes, version);
         Picture p;
-        ASSERT_TRUE(ReadPictureFromSave(stream, p, false));
+        ASSERT_TRUE(ReadPictureFromSave(stream, p, SaveReadTarget::CachedRecord));
         EXPECT_EQ(stream.position, stream.size) << "the record must be read to its end";
         EXPECT_EQ(p.number, 42);
         EXPECT_EQ(p.fileName, "Pic/A.png");
@@ -227,7 +227,7 @@ TEST_F(PictureSaveTest, TruncationAnywhereInTheListIsAnUnderrun) {
     {
         SaveStream stream = ReadingStream(whole.bytes);
         PictureList list;
-        ASSERT_TRUE(ReadPictureListFromSave(stream, list, false));
+        ASSERT_TRUE(ReadPictureListFromSave(stream, list, SaveReadTarget::CachedRecord));
         ASSERT_FALSE(stream.underrun);
         EXPECT_EQ(stream.position, stream.size);
         ASSERT_EQ(list.pictures.size(), 2u);
@@ -238,7 +238,8 @@ TEST_F(PictureSaveTest, TruncationAnywhereInTheListIsAnUnderrun) {
                                         whole.bytes.begin() + static_cast<ptrdiff_t>(cut));
         SaveStream stream = ReadingStream(part);
         PictureList list;
-        EXPECT_FALSE(ReadPictureListFromSave(stream, list, false)) << "cut at " << cut;
+        EXPECT_FALSE(ReadPictureListFromSave(stream, list, SaveReadTarget::CachedRecord))
+            << "cut at " << cut;
         EXPECT_TRUE(stream.underrun) << "cut at " << cut;
     }
 }
@@ -249,7 +250,7 @@ TEST_F(PictureSaveTest, CountsTheBytesCannotHoldAreRefusedBeforeTheListGrows) {
     many.I16(1000).Append(PlainRecord(1, false, "A.png"));
     SaveStream stream = ReadingStream(many.bytes);
     PictureList list;
-    EXPECT_FALSE(ReadPictureListFromSave(stream, list, false));
+    EXPECT_FALSE(ReadPictureListFromSave(stream, list, SaveReadTarget::CachedRecord));
     EXPECT_TRUE(stream.underrun);
     EXPECT_TRUE(list.pictures.empty());
 
@@ -257,7 +258,7 @@ TEST_F(PictureSaveTest, CountsTheBytesCannotHoldAreRefusedBeforeTheListGrows) {
     filters.I32(1000000000).I32(0);
     SaveStream filterStream = ReadingStream(filters.bytes, 137);
     Picture p;
-    EXPECT_FALSE(ReadPictureFromSave(filterStream, p, false));
+    EXPECT_FALSE(ReadPictureFromSave(filterStream, p, SaveReadTarget::CachedRecord));
     EXPECT_TRUE(filterStream.underrun);
 }
 
@@ -268,7 +269,7 @@ TEST_F(PictureSaveTest, NegativeCountLeavesTheListAsItWas) {
     SaveBytes bytes;
     bytes.I16(-1).Append(PlainRecord(1, false, "A.png"));
     SaveStream stream = ReadingStream(bytes.bytes);
-    EXPECT_FALSE(ReadPictureListFromSave(stream, list, false));
+    EXPECT_FALSE(ReadPictureListFromSave(stream, list, SaveReadTarget::CachedRecord));
     EXPECT_FALSE(stream.underrun);
     ASSERT_EQ(list.pictures.size(), 2u);
     EXPECT_EQ(list.pictures[0].number, 3);
@@ -297,7 +298,7 @@ TEST_F(PictureSaveTest, SavedErasedPicturesGoAndCapturesAndNamelessPicturesEnd) 
     });
     SaveStream stream = ReadingStream(bytes);
     PictureList list;
-    ASSERT_TRUE(ReadPictureListFromSave(stream, list, false));
+    ASSERT_TRUE(ReadPictureListFromSave(stream, list, SaveReadTarget::CachedRecord));
     ASSERT_EQ(list.pictures.size(), 2u);
     EXPECT_EQ(list.pictures[0].number, 1);
     EXPECT_EQ(list.pictures[1].number, 3);
@@ -308,7 +309,7 @@ TEST_F(PictureSaveTest, SavedErasedPicturesGoAndCapturesAndNamelessPicturesEnd) 
     SaveStream ended = ReadingStream(
         ListOf({PlainRecord(5, false, "<SCREENSHOT>", 2), PlainRecord(6, false, "")}).bytes);
     PictureList endedList;
-    ASSERT_TRUE(ReadPictureListFromSave(ended, endedList, false));
+    ASSERT_TRUE(ReadPictureListFromSave(ended, endedList, SaveReadTarget::CachedRecord));
     ASSERT_EQ(endedList.pictures.size(), 2u);
     EXPECT_TRUE(endedList.pictures[0].erased);
     EXPECT_TRUE(endedList.pictures[1].erased);
@@ -329,7 +330,7 @@ TEST_F(PictureSaveTest, TextPicturesTakeTheTextAndOldBlocksAreUpgraded) {
         record.bytes[8] = 1; // isText
         SaveStream stream = ReadingStream(record.bytes, static_cast<int16_t>(c.version));
         Picture p;
-        ASSERT_TRUE(ReadPictureFromSave(stream, p, true));
+        ASSERT_TRUE(ReadPictureFromSave(stream, p, SaveReadTarget::LiveGame));
         EXPECT_EQ(PictureTextOf(p.textRenderer), current);
         EXPECT_FALSE(p.erased) << "a text picture has no file name and stays";
         EXPECT_FALSE(p.notLoaded);
@@ -363,7 +364,7 @@ TEST_F(PictureSaveTest, LegacyCodePageNamesAndTextsAreConverted) {
         SaveStream stream = ReadingStream(record.bytes);
         stream.textsAreUtf8 = false;
         Picture p;
-        ASSERT_TRUE(ReadPictureFromSave(stream, p, false));
+        ASSERT_TRUE(ReadPictureFromSave(stream, p, SaveReadTarget::CachedRecord));
         EXPECT_EQ(isText ? PictureTextOf(p.textRenderer) : p.fileName, "\xE3\x83\x86");
     }
 }
@@ -387,7 +388,7 @@ TEST_F(PictureSaveImageTest, LoadedPicturesGetTheirImagesAgain) {
 
     PictureList records;
     SaveStream recordStream = ReadingStream(list.bytes);
-    ASSERT_TRUE(ReadPictureListFromSave(recordStream, records, false));
+    ASSERT_TRUE(ReadPictureListFromSave(recordStream, records, SaveReadTarget::CachedRecord));
     for (const Picture& p : records.pictures) {
         EXPECT_TRUE(p.notLoaded);
         EXPECT_EQ(p.image, 0);
@@ -395,7 +396,7 @@ TEST_F(PictureSaveImageTest, LoadedPicturesGetTheirImagesAgain) {
 
     PictureList live;
     SaveStream stream = ReadingStream(list.bytes);
-    ASSERT_TRUE(ReadPictureListFromSave(stream, live, true));
+    ASSERT_TRUE(ReadPictureListFromSave(stream, live, SaveReadTarget::LiveGame));
     ASSERT_FALSE(stream.underrun);
     ASSERT_EQ(live.pictures.size(), 4u);
     const Picture& cells = live.pictures[0];
@@ -429,7 +430,7 @@ TEST_F(PictureSaveImageTest, FiltersAreAppliedAgainAndTheCutOutHoldsTheSize) {
     });
     PictureList live;
     SaveStream stream = ReadingStream(bytes);
-    ASSERT_TRUE(ReadPictureListFromSave(stream, live, true));
+    ASSERT_TRUE(ReadPictureListFromSave(stream, live, SaveReadTarget::LiveGame));
     ASSERT_EQ(live.pictures.size(), 1u);
     const Picture& p = live.pictures[0];
     EXPECT_NE(p.filterImage, -1) << "the filter needs its private copy again";

@@ -1,6 +1,7 @@
 // Save files on disk: the layout the writer makes, the checks of the loader with every way a file
 // can be wrong, moving bad files aside, the cache flags and the failures of writing.
 
+#include "catalog/catalog.h"
 #include "data/upcalls.h"
 #include "game/active_game_state.h"
 #include "platform/os/close_request.h"
@@ -153,6 +154,12 @@ TEST_F(SaveTest, BadFilesAreRefusedMovedAsideAndReported) {
     };
     Bytes badStart = Body({});
     badStart[0] = 0x18;
+    // The picture count, before the Variable database's marker and type count, the replay flag
+    // and the end marker, at -1: the parts after it would read on as if the list were empty.
+    Bytes negativePictures = Body({});
+    const size_t pictureCount = negativePictures.size() - 9;
+    negativePictures[pictureCount] = 0xFF;
+    negativePictures[pictureCount + 1] = 0xFF;
     const BadFile cases[] = {
         // Ends before its start marker, down to nothing: no save, kept under its name, silent.
         {"shorter than 21 bytes", Bytes(20, 0), "", nullptr, true},
@@ -164,6 +171,8 @@ TEST_F(SaveTest, BadFilesAreRefusedMovedAsideAndReported) {
          "Save data is corrupted", false},
         {"runs out inside the replay", file(Body({.replayCut = true})), ".broken",
          "Save data is corrupted", true},
+        {"picture count negative", file(negativePictures), ".broken", "Save data is corrupted",
+         false},
         {"title differs in letter case", file(Body({}, "abc")), ".anotherGame",
          "different game [abc]", false},
         {"version 143", file(Body({}, SaveTestTitle, 143)), ".anotherGame", "new executable file",
@@ -198,6 +207,41 @@ TEST_F(SaveTest, BadFilesAreRefusedMovedAsideAndReported) {
         fs::remove(movedPath, ignored);
         fs::remove(SlotPath(5), ignored);
     }
+}
+
+// Four bytes lost at the end of the map part, its reserved-value count: the first bytes of the
+// state part (of a game played 32768 seconds: 00 80 00 00 after its two reserved bytes) read as a
+// negative count, which the map part refuses. No part after it is read: the state part, read from
+// there, would set the saved language at once, as every read of a save into the cache does.
+TEST_F(SaveTest, NoPartIsReadAfterOneThatRefusesACount) {
+    ActiveGameState played;
+    ConstructActiveGameState(played);
+    played.time.PlayTimeSeconds = 0x8000;
+    played.StoredLanguage = 0;
+    const Bytes state = WrittenBytes([&](SaveStream& s) { WriteActiveGameStateToSave(s, played); });
+    const Bytes whole = Body({});
+    const size_t mapStart = writer::SaveBodyHead(SaveTestTitle, 142).size();
+    const size_t mapEnd = mapStart + FreshMapPart().bytes.size();
+    const size_t stateEnd = mapEnd + FreshStatePart().bytes.size();
+    const auto bodyWith = [&](size_t mapBytes) {
+        Bytes body(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(mapBytes));
+        body.insert(body.end(), state.begin(), state.end());
+        body.insert(body.end(), whole.begin() + static_cast<std::ptrdiff_t>(stateEnd), whole.end());
+        return body;
+    };
+    const int32_t languageBefore = UiLanguage;
+
+    UiLanguage = 1;
+    PutSave(3, bodyWith(mapEnd - 4));
+    EXPECT_FALSE(LoadIntoCache(3));
+    EXPECT_TRUE(fs::exists(SlotPath(3).string() + ".broken"));
+    EXPECT_EQ(UiLanguage, 1);
+
+    // The same state after a whole map part is read, and takes the saved language.
+    PutSave(3, bodyWith(mapEnd));
+    EXPECT_TRUE(LoadIntoCache(3)) << ctx().appState.ErrorText;
+    EXPECT_EQ(UiLanguage, 0);
+    UiLanguage = languageBefore;
 }
 
 TEST_F(SaveTest, MovingAsideNeverOverwritesAnEarlierFile) {

@@ -317,12 +317,9 @@ std::string TemporaryName(const std::string& name) {
     return text + ".tmp";
 }
 
-// Writes the bytes to a temporary file of a fresh name in the folder (created exclusively, never
-// through a symlink) and renames it over NAME; with syncToDisk the data is on disk before the
-// rename makes it the file. False when any step fails; the temporary file is then removed.
-bool ReplaceThroughTemporary(int folder, const std::string& name, std::string_view bytes,
-                             bool syncToDisk) {
-    std::string temporary;
+// Creates a temporary file of a fresh name for NAME in the folder, exclusively and never through a
+// symlink; its descriptor, or -1. The name it got goes to temporary.
+int CreateTemporary(int folder, const std::string& name, std::string& temporary) {
     int fd = -1;
     for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
         temporary = TemporaryName(name);
@@ -332,6 +329,16 @@ bool ReplaceThroughTemporary(int folder, const std::string& name, std::string_vi
             break;
         }
     }
+    return fd;
+}
+
+// Writes the bytes to a temporary file of a fresh name in the folder (created exclusively, never
+// through a symlink) and renames it over NAME; with syncToDisk the data is on disk before the
+// rename makes it the file. False when any step fails; the temporary file is then removed.
+bool ReplaceThroughTemporary(int folder, const std::string& name, std::string_view bytes,
+                             bool syncToDisk) {
+    std::string temporary;
+    const int fd = CreateTemporary(folder, name, temporary);
     if (fd < 0) {
         return false;
     }
@@ -852,6 +859,53 @@ bool DiskFile::Seek(int64_t offset, int origin) {
     }
     position_ = base + offset;
     return true;
+}
+
+std::unique_ptr<AtomicFile> AtomicFile::Create(const std::string& path) {
+    auto found = Find(path);
+    if (!found || found->name.empty()) {
+        return nullptr;
+    }
+    const int folder = OpenHoldingFolder(*found);
+    if (folder < 0) {
+        return nullptr;
+    }
+    std::string temporary;
+    const int fd = CreateTemporary(folder, found->name, temporary);
+    if (fd < 0) {
+        ::close(folder);
+        return nullptr;
+    }
+    return std::unique_ptr<AtomicFile>(
+        new AtomicFile(folder, fd, found->folder, found->name, std::move(temporary)));
+}
+
+AtomicFile::~AtomicFile() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+    if (!committed_) {
+        ::unlinkat(folder_, temporary_.c_str(), 0);
+        InstalledFolderIndex().Forget(folderPath_);
+    }
+    ::close(folder_);
+}
+
+bool AtomicFile::Write(std::string_view bytes) {
+    failed_ = failed_ || fd_ < 0 || !WriteAll(fd_, bytes);
+    return !failed_;
+}
+
+bool AtomicFile::Commit() {
+    if (fd_ < 0) {
+        return false;
+    }
+    bool written = !failed_ && ::fsync(fd_) == 0;
+    written = ::close(fd_) == 0 && written;
+    fd_ = -1;
+    committed_ = written && ::renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) == 0;
+    InstalledFolderIndex().Forget(folderPath_);
+    return committed_;
 }
 
 std::unique_ptr<NewFile> NewFile::Create(const std::string& path) {

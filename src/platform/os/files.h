@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -168,6 +169,38 @@ private:
     int64_t position_ = 0;
     const uint8_t* mapped_ = nullptr;
     size_t mappedSize_ = 0;
+};
+
+// A file written in pieces that takes its name only when it is whole, for files too large to hold
+// in memory at once: the pieces go to a temporary file of a fresh name beside the path (created
+// exclusively, never through a symlink), and Commit renames it over the file at the path, as
+// WriteFileAtomically does. A file dropped without Commit, or whose Commit failed, is removed and
+// the old file stays.
+class AtomicFile {
+public:
+    // Null when the path is refused or the temporary file cannot be made.
+    static std::unique_ptr<AtomicFile> Create(const std::string& path);
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // False once any write has failed.
+    bool Write(std::string_view bytes);
+    // Puts the data on disk and renames the file over the path; false when that or an earlier
+    // write failed. Later calls give false.
+    bool Commit();
+
+private:
+    AtomicFile(int folder, int fd, std::string folderPath, std::string name, std::string temporary)
+        : folder_(folder), fd_(fd), folderPath_(std::move(folderPath)), name_(std::move(name)),
+          temporary_(std::move(temporary)) {}
+    int folder_;
+    int fd_;
+    std::string folderPath_;
+    std::string name_;
+    std::string temporary_;
+    bool failed_ = false;
+    bool committed_ = false;
 };
 
 // A file made anew for writing, beneath the game folder while there is one: created exclusively
