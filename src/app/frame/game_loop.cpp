@@ -78,16 +78,6 @@ void ReloadVariableDatabase(SceneServices services) {
     services.load.LoadDatabaseFiles(variable, VariableDatabaseStem);
 }
 
-// The old game's contexts are taken down before anything of the new game is read: a text entry
-// that one of them waits in would stay open in the kit and take the new game's typing, and closing
-// it writes its text back into its target, which must still be the old game's cell.
-void TakeDownRunningContexts() {
-    Context& context = ctx();
-    DestroyEventInterpreter(context.MainInterpreter);
-    context.gameMap.RemoveEvents();
-    context.gameMap.RemoveParallelCommonEntries();
-}
-
 void ReplaceStateRecords(SceneServices services) {
     Context& context = ctx();
     context.activeGameState = ActiveGameState();
@@ -123,6 +113,13 @@ void RequestStartTransfer() {
 }
 
 } // namespace
+
+void TakeDownRunningContexts() {
+    Context& context = ctx();
+    DestroyEventInterpreter(context.MainInterpreter);
+    context.gameMap.RemoveEvents();
+    context.gameMap.RemoveParallelCommonEntries();
+}
 
 AppState ConstructAppState() {
     return AppState();

@@ -25,5 +25,12 @@ bool ResetPass(MapScene& scene, bool& databasesLoaded);
 int32_t RunEmptyScene(MapScene& scene);
 int32_t RunMapScene(MapScene& scene);
 
+// Takes down the main context, the map events with their parallel pages and the parallel common
+// events. The old game's contexts are taken down before anything of the new game is read (the
+// reset pass) or of the data is read again (the test-play reload): a text entry that one of them
+// waits in would stay open in the kit and take the new game's typing, and closing it writes its
+// text back into its target, which must still be the old game's cell.
+void TakeDownRunningContexts();
+
 // Reloads the window graphics of the scene.
 void ResetMapScene(MapScene& scene);

@@ -1,10 +1,12 @@
 #include "app/test_play/test_play_reload.h"
 
 #include "app/context.h"
+#include "app/frame/game_loop.h"
 #include "app/subsystem_services.h"
 #include "data/common_events.h"
 #include "data/database_files.h"
 #include "sound/sound_manager.h"
+#include "text/text_state.h"
 
 namespace {
 
@@ -37,6 +39,11 @@ void ReloadTestPlayData(SceneServices services) {
     const int32_t cameraX = map.CameraX;
     const int32_t cameraY = map.CameraY;
 
+    // A name entry that a context waits in writes into a database cell as it closes: into the cell
+    // being left, not the one read again below. The current map's events come back with the map.
+    TakeDownRunningContexts();
+    // An image the author has added since is looked for again.
+    ForgetMissingInlineImages();
     ReloadCommonEventsAndNames(services);
     context.activeGameState.parallax.PanoramaNumber = -1;
     services.load.LoadDatabases(true);
@@ -45,7 +52,6 @@ void ReloadTestPlayData(SceneServices services) {
     services.load.LoadTilesets();
     ResetSoundTables();
 
-    map.RemoveParallelCommonEntries();
     services.update.SetupEventInterpreter(context.MainInterpreter, true);
     LinkDatabases();
 

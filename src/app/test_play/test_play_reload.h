@@ -4,8 +4,9 @@
 
 struct SceneServices;
 
-// Reads the common events, the System and User databases (the Variable database keeps its running
-// values) and the tilesets again, compiles the common events anew, restarts the main interpreter
-// and the parallel common events, and loads the current map again with its music. The camera stays
-// where it was. Main thread only.
+// Takes the running contexts down first (the text entries they wait in close into the cells being
+// left) and forgets the missing inline images. Then reads the common events, the System and User
+// databases (the Variable database keeps its running values) and the tilesets again, compiles the
+// common events anew, restarts the main interpreter and the parallel common events, and loads the
+// current map again with its events and music. The camera stays where it was. Main thread only.
 void ReloadTestPlayData(SceneServices services);

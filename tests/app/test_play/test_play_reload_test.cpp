@@ -2,13 +2,16 @@
 // while the game runs are read again between two frames; the running variables stay.
 
 #include "app/context.h"
+#include "data/database_access.h"
 #include "data/database_files.h"
 #include "data/message_box_records.h"
 #include "map/map_test.h"
 #include "normal_variables.h"
+#include "platform/input/scripted_text_entry.h"
 #include "platform/os/message_box.h"
 #include "shell/error_reporter.h"
 #include "shell/hotkeys.h"
+#include "text/text_state.h"
 #include "writer/common_event_writer.h"
 #include "writer/database_writer.h"
 #include "writer/tileset_writer.h"
@@ -70,6 +73,7 @@ TEST_F(TestPlayReloadTest, F11ReadsTheEditedMapTilesetDatabasesAndCommonEventsAg
     Map().CameraY = 44;
     c.activeGameState.parallax.PanoramaNumber = 3;
     NumberCell(c.VariableDatabase, 0, kCellRecord, 0) = 77;
+    textState().missingInlineImages.insert("face.png");
 
     // The author adds an event on another tileset, renames a common event and changes a cell of
     // each database; the Variable database on disk is not the running one.
@@ -109,6 +113,70 @@ TEST_F(TestPlayReloadTest, F11ReadsTheEditedMapTilesetDatabasesAndCommonEventsAg
     EXPECT_EQ(c.activeGameState.parallax.PanoramaNumber, -1);
     EXPECT_TRUE(c.appState.SceneRefreshPending);
     EXPECT_EQ(c.appState.ClearScreenAfterRefresh, 1);
+    EXPECT_TRUE(textState().missingInlineImages.empty()) << "a missing image is looked for again";
+}
+
+// F11 while an event waits in a name entry into a database cell: closing the entry writes its text
+// into that cell, so it closes before the databases are read again, and the reloaded cell holds
+// what its file holds. No field is left open to take the player's typing.
+TEST_F(TestPlayReloadTest, F11ClosesTheNameEntriesThatEventsWaitInBeforeReadingTheDatabases) {
+    Context& c = ctx();
+    for (CommonEvent& event : c.commonEventList) {
+        event.commands = CommandList({});
+    }
+    // Text item 1 of record 1 in User DB type 0; item 0 of record 1 in System DB type 8.
+    SetTextCell(c.UserDatabase, 0, 1, 0, "Hero");
+    SetTextCell(c.SystemDatabase, 8, 1, 0, "Hero");
+    const auto userCell = [] { return GetDatabaseText(ctx().UserDatabase, 0, 1, 1); };
+    const auto systemCell = [] { return GetDatabaseText(ctx().SystemDatabase, 8, 1, 0); };
+    MapData map = EmptyMap(20, 15);
+    map.events.push_back(EventAt(1, 1, 1));
+    LoadMap(kMap, map);
+    WriteEditedFiles();
+    platform::ScriptedTextEntryKit kit;
+    c.textEntryKit = &kit;
+
+    struct Case {
+        const char* name;
+        EventInterpreter& (*context)();
+        int32_t cell;
+        std::string (*read)();
+    };
+    const Case cases[] = {
+        {"a map event's parallel page",
+         []() -> EventInterpreter& {
+             return Map().events.at(0).parallelInterpreters.emplace_back();
+         },
+         1000000101, +userCell},
+        {"a parallel common event",
+         []() -> EventInterpreter& {
+             return Map().parallelCommonEvents.emplace_back().contexts.emplace_back();
+         },
+         1308000100, +systemCell},
+        {"the main context", []() -> EventInterpreter& { return ctx().MainInterpreter; },
+         1000000101, +userCell},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        // The frame after a reload has refreshed the scene, so commands run again.
+        c.appState.SceneRefreshPending = false;
+        // Code 122: a name entry of up to 10 characters into the cell, which it empties.
+        std::vector<EventCommand> list = CommandList({Command(122, {test.cell, 3, 10})});
+        EventInterpreter& waiting = test.context();
+        waiting = ContextRunning(list);
+        waiting.IsMain = &waiting == &c.MainInterpreter;
+        RunEventInterpreter(waiting);
+        const int field = waiting.TextEntry;
+        EXPECT_NE(field, 0);
+        EXPECT_EQ(test.read(), "");
+
+        PressF11(true);
+        EXPECT_EQ(c.appState.GameState, 1) << ErrorLog();
+        EXPECT_EQ(test.read(), "Hero");
+        EXPECT_EQ(kit.Field(field), nullptr);
+        EXPECT_EQ(kit.ActiveHandle(), 0);
+    }
+    c.textEntryKit = nullptr;
 }
 
 // The parallel common events start over after a reload; a window that one of them waits in must
