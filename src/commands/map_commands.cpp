@@ -11,6 +11,7 @@
 #include "picture/screen_transition.h"
 #include "shell/main_window.h"
 #include "shell/shell_state.h"
+#include "shell/wrapping_arithmetic.h"
 
 #include <algorithm>
 
@@ -139,7 +140,8 @@ int32_t ChipOfOperand(EventInterpreter& context, int32_t operand) {
     const GameBasicSettings& settings = gameData().basicSettings;
     if (chip >= 16 &&
         (settings.DataFormatVersion() < kChipOperandFormatVersion || settings.TextIsUtf8 == 0)) {
-        return chip + 16;
+        // A variable may hold any number: the raise wraps, and the largest name no chip.
+        return wrapping::Sum(chip, 16);
     }
     return chip;
 }
@@ -165,7 +167,7 @@ CommandResult SetTileAttribute(EventInterpreter& context, EventCommand& command)
     } else {
         int32_t chip = ChipOfOperand(context, args[1]);
         if (runningGame().activeGameState.view.MapZoomModeB == 1) {
-            ++chip;
+            chip = wrapping::Sum(chip, 1);
         }
         if (chip >= 0 && chip < static_cast<int32_t>(map.attributeTable.size())) {
             map.attributeTable[static_cast<size_t>(chip)] = args[2];

@@ -5,7 +5,16 @@
 #include "text/glyph_services.h"
 #include "text/text_state.h"
 
+#include <algorithm>
+
 namespace {
+
+// The pixel a glyph's place falls on; a window placed anywhere by the game leaves its glyphs at
+// the nearest int.
+int PixelOf(float position) {
+    constexpr float kLimit = 2147483520.0f; // the largest float below 2^31
+    return static_cast<int>(std::clamp(position, -kLimit - 128.0f, kLimit));
+}
 
 int32_t Measure(std::string_view text, int32_t font) {
     return platform::MeasureTextWithFont(text, font);
@@ -21,9 +30,9 @@ int32_t Draw(platform::Renderer* renderer, const GlyphDraw& request) {
     }
     switch (request.variant) {
     case GlyphVariant::Plain:
-        return platform::DrawTextWithFont(*renderer, static_cast<int>(request.x),
-                                          static_cast<int>(request.y), request.text, request.colour,
-                                          request.font, request.edgeColour);
+        return platform::DrawTextWithFont(*renderer, PixelOf(request.x), PixelOf(request.y),
+                                          request.text, request.colour, request.font,
+                                          request.edgeColour);
     case GlyphVariant::Scaled:
         return platform::DrawTextScaledWithFont(*renderer, request.x, request.y, request.scaleX,
                                                 request.scaleY, request.text, request.colour,

@@ -14,12 +14,17 @@
 
 #include <climits>
 #include <functional>
+#include <utility>
 
 namespace {
 
 constexpr int32_t kWalkerEvent = 1;
+constexpr VariableId kSystemValue = 9000000;
+constexpr int32_t kImageListType = 13;
 constexpr int32_t kHeroReference = -2;
 constexpr int32_t kPlayedFrames = 4;
+// Enough for a message with choices to open.
+constexpr int32_t kWindowFrames = 8;
 // The event's information and the player's: half-tile X, half-tile Y and height.
 constexpr int32_t kWalkerInfo = 9100000 + 10 * kWalkerEvent;
 constexpr int32_t kHeroInfo = 9180000;
@@ -45,6 +50,11 @@ protected:
         MapDrawTest::SetUp();
         WriteImage("Hero.png", writer::CharacterSheet(16, 24, 3, 3));
         WriteImage("Sky.png", writer::PositionImage(32, 32, 50));
+        // Image list entry 0: Sky.png, moving by (1, 0), against the camera.
+        ReplaceSystemType(kImageListType, {2, 1, 1, 1}, 1);
+        SetTextCell(ctx().SystemDatabase, kImageListType, 0, 0, "Sky.png");
+        NumberCell(ctx().SystemDatabase, kImageListType, 0, 0) = 1;
+        NumberCell(ctx().SystemDatabase, kImageListType, 0, 2) = -1;
     }
 
     // A 10 x 8 map of tiles with the event on tile (4, 4), walking at random every frame, and the
@@ -74,6 +84,11 @@ protected:
         state.parallax.PanoramaFile = "Sky.png";
         state.parallax.PanoramaSpeed = {1, 0};
         state.parallax.PanoramaParallax = -1;
+        // A fog over it, moving the same way.
+        state.parallax.FogNumber = -2;
+        state.parallax.FogFile = "Sky.png";
+        state.parallax.FogSpeed = {1, 0};
+        state.parallax.FogParallax = -1;
     }
 
     static Game_Character& Event() { return Map().events.front(); }
@@ -114,6 +129,35 @@ protected:
         for (const int32_t property : {0, 1, 2, 3, 6, 7, 11}) {
             Run({Command(124, {V1, kCharacterProperty, kWalkerEvent, property})});
         }
+    }
+
+    // Frames of the map scene as the game loop plays them, each updated and drawn and then a
+    // second of play time counted; the commands run once after the first frame, when the map is
+    // in place and the scene's windows exist. Whether the message and choice windows are open at
+    // the end.
+    static std::pair<bool, bool> PlayFramesAfter(std::initializer_list<EventCommand> commands) {
+        static std::vector<EventCommand> list;
+        list = CommandList(commands);
+        SubsystemServices services;
+        platform::ManualClock clock;
+        MapScene scene(services, clock);
+        EventInterpreter speaker;
+        ctx().run.frameCounting = FrameCounting();
+        // No key is held: the windows stay open.
+        ctx().input = InputState();
+        for (int frame = 0; frame < kWindowFrames; ++frame) {
+            scene.pacing.DrawThisFrame = true;
+            UpdateMapSceneFrame(scene);
+            CountFrames(true, int64_t{1000} * frame);
+            if (frame == 0) {
+                speaker.MapId = 1;
+                speaker.MapEventId = kWalkerEvent;
+                speaker.CommonEventId = -1;
+                speaker.CommandList = &list;
+                ExecuteEventCommands(speaker);
+            }
+        }
+        return {scene.messageWindow.open != 0, scene.choiceWindow.open != 0};
     }
 
     // Frames of the map scene: the map, the player and the event updated, then drawn.
@@ -202,6 +246,14 @@ TEST_F(ExtremeValuesFrameTest, ValuesFromEventCommandsPlayOnOnEveryMap) {
         {"173 erase frames",
          [](int32_t) {
              Run({Command(173, {kWalkerEvent, V0})});
+         }},
+        {"250 the image list's speeds, then the panorama and the fog chosen from it",
+         [](int32_t) {
+             constexpr int32_t kWriteSystemDatabase = 1 << 8;
+             Run({Command(250, {kImageListType, 0, 1, kWriteSystemDatabase, V0}),
+                  Command(250, {kImageListType, 0, 2, kWriteSystemDatabase, V0}),
+                  Command(121, {kSystemValue + 66, 0, 0, 0}),
+                  Command(121, {kSystemValue + 61, 0, 0, 0})});
          }},
         {"281 scroll by tiles",
          [](int32_t) {
@@ -297,6 +349,12 @@ TEST_F(ExtremeValuesFrameTest, ValuesFromALoadedSavePlayOnOnEveryMap) {
              zoom.targetX = zoom.targetY = zoom.targetPercent = v;
          }},
         {"the sprite value", [](int32_t v) { ctx().activeGameState.view.SpriteValue = v; }},
+        {"the panorama and fog speeds",
+         [](int32_t v) {
+             PanoramaAndFog& layers = ctx().activeGameState.parallax;
+             layers.PanoramaSpeed = {v, v};
+             layers.FogSpeed = {v, v};
+         }},
     };
     for (const int32_t loop : {0, 3}) {
         for (const ValueSetter& setter : setters) {
@@ -308,6 +366,53 @@ TEST_F(ExtremeValuesFrameTest, ValuesFromALoadedSavePlayOnOnEveryMap) {
                 SaveAndLoad();
                 ReadPlaces();
                 PlayFrames();
+            }
+        }
+    }
+}
+
+// The system values that the variable operation writes: every number of the table but the
+// read-only ones and the numbers it leaves out.
+constexpr int32_t kWritableSystemValues[] = {
+    // Message and choice windows.
+    0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 14, 17, 18, 19, 21, 22, 23, 26, 27, 28, 73,
+    // Input.
+    15, 16, 40, 41, 42, 52, 53, 54, 55, 56, 57, 59, 60, 71, 72, 74, 134, 135, 146,
+    // Time, frames and randomness.
+    29, 30, 33, 75, 83, 110,
+    // Characters, map, panorama and fog.
+    36, 37, 61, 62, 63, 64, 65, 66, 67, 68, 87, 88, 89, 90, 91, 104, 105, 122, 127, 129, 130, 131,
+    132,
+    // Screen, window and application.
+    25, 120, 123, 125, 137, 138,
+    // Sound.
+    95, 96, 97, 98, 100, 101, 102,
+    // Transfers.
+    48};
+
+TEST_F(ExtremeValuesFrameTest, EveryWritableSystemValuePlaysOnOnEveryMap) {
+    // The variable operation's sums are limited to 2,000,000,000 either way; a bitwise and with
+    // the literal -1 passes any value whole.
+    constexpr int32_t kAndLiteral = 0x5008;
+    const auto speak = [](int32_t n) {
+        return PlayFramesAfter({Command(121, {kSystemValue + n, V0, -1, kAndLiteral}),
+                                Command(101, {}, 0, {"Hello"}),
+                                Command(102, {2}, 0, {"yes", "no"})});
+    };
+    Start(0);
+    const ActiveGameState initial = ctx().activeGameState;
+    SetVar(V0, 0);
+    EXPECT_EQ(speak(0), std::make_pair(true, true))
+        << "the frames reach an open message and choice";
+    for (const int32_t loop : {0, 3}) {
+        for (const int32_t n : kWritableSystemValues) {
+            for (const int32_t value : {INT_MIN, INT_MAX}) {
+                SCOPED_TRACE(testing::Message()
+                             << "system value " << n << " = " << value << ", loop " << loop);
+                Start(loop);
+                ctx().activeGameState = initial;
+                SetVar(V0, value);
+                speak(n);
             }
         }
     }

@@ -389,6 +389,30 @@ TEST_F(MapCommandsTest, MapChipsPaintAndReshapeAutotiles) {
     EXPECT_EQ(TileAt(Map().data, 1, 19, 14), 8 + 24 - 32) << "clipped to the map";
 }
 
+// A chip from a variable is raised by 16 in games whose texts are not UTF-8; the raise wraps as
+// the game's integers do, so the largest number names no chip and paints nothing.
+TEST_F(MapCommandsTest, MapChipsFromAVariableInAGameWithoutUtf8Texts) {
+    ctx().basicSettings.TextIsUtf8 = 0;
+    EventInterpreter context;
+    SetVar(V0, 20);
+    Run(Command(242, {1, 3, 3, 1, 1, V0}), context);
+    EXPECT_EQ(TileAt(Map().data, 0, 3, 3), 36 - 32) << "chip 20 counts as base chip 36";
+    for (const int32_t chip : {INT_MAX, INT_MAX - 15, INT_MIN}) {
+        SCOPED_TRACE(chip);
+        SetVar(V0, chip);
+        Run(Command(242, {1, 3, 3, 1, 1, V0}), context);
+        EXPECT_EQ(TileAt(Map().data, 0, 3, 3), 36 - 32);
+    }
+    // The rectangle's sides of any size from variables clip to the map or paint nothing.
+    for (const int32_t side : {INT_MAX, INT_MIN, -1}) {
+        SCOPED_TRACE(side);
+        SetVar(V0, side);
+        Run(Command(242, {1, 0, 0, V0, V0, 5}), context);
+        Run(Command(242, {1, V0, V0, 1, 1, 5}), context);
+    }
+    EXPECT_EQ(TileAt(Map().data, 0, 19, 14), 604444) << "INT_MAX sides paint the whole map";
+}
+
 TEST_F(MapCommandsTest, AutotileShapeDigitsPerQuarter) {
     std::array<bool, 9> all{};
     all.fill(true);
@@ -538,6 +562,24 @@ TEST_F(TilesetCommandsTest, AChipOutsideTheTableChangesNothing) {
         Run(Command(TileAttribute, {V0, 0x1F}), context);
     }
     EXPECT_EQ(Map().attributeTable, ctx().tilesetList[0].attributes);
+
+    // Texts not in UTF-8 raise a variable's chip by 16 and map zoom mode B by one more: both
+    // wrap as the game's integers do, so the largest numbers name no chip.
+    struct Case {
+        int32_t textIsUtf8;
+        uint8_t zoomModeB;
+    };
+    for (const Case c : {Case{1, 0}, Case{0, 0}, Case{1, 1}, Case{0, 1}}) {
+        ctx().basicSettings.TextIsUtf8 = c.textIsUtf8;
+        ctx().activeGameState.view.MapZoomModeB = c.zoomModeB;
+        for (int32_t chip : {INT_MAX, INT_MAX - 15, INT_MAX - 16, INT_MIN}) {
+            SCOPED_TRACE(testing::Message()
+                         << chip << ", UTF-8 " << c.textIsUtf8 << ", mode B " << int{c.zoomModeB});
+            SetVar(V0, chip);
+            Run(Command(TileAttribute, {V0, 0x1F}), context);
+            EXPECT_EQ(Map().attributeTable, ctx().tilesetList[0].attributes);
+        }
+    }
 }
 
 TEST_F(TilesetCommandsTest, ASaveKeepsTheChangedAttributesAndTheRestoreGoesToTheTilesets) {

@@ -4,6 +4,7 @@
 #include "platform/window/window.h"
 #include "video_environment.h"
 
+#include <climits>
 #include <gtest/gtest.h>
 
 namespace {
@@ -151,6 +152,15 @@ TEST(ScreenPointToWindowTest, LandsOnThePixelsCentreThroughTheLetterbox) {
                                                 c.screenHeight),
                   (platform::ScreenPoint{c.x, c.y}));
     }
+}
+
+// A game may place the mouse anywhere: a point whose window or screen place passes the int range
+// stays at the nearest int.
+TEST(ScreenPointToWindowTest, PointsFarOffTheScreenStayAtTheNearestInt) {
+    EXPECT_EQ(platform::ScreenPointToWindow(INT_MAX, INT_MIN, 1280, 960, 1280, 960, 640, 480),
+              (platform::ScreenPoint{INT_MAX, INT_MIN}));
+    EXPECT_EQ(platform::WindowPointToScreen(INT_MAX, INT_MIN, 640, 480, 640, 480, 1280, 960),
+              (platform::ScreenPoint{INT_MAX, INT_MIN}));
 }
 
 // The SDL devices, driven by events pushed into SDL and by virtual pads.

@@ -9,6 +9,7 @@
 #include "data/download.h"
 #include "platform/window/screen.h"
 #include "shell/main_window.h"
+#include "shell/wrapping_arithmetic.h"
 
 #include <algorithm>
 
@@ -161,7 +162,8 @@ void UpdateMapSceneFrame(MapScene& scene) {
         RefreshScene(scene);
     }
     ActiveGameState& state = context.activeGameState;
-    state.time.FrameCounter = (state.time.FrameCounter + 1) % kFrameCounterModulus;
+    // Events may set the counter to any number (system value 28): the step wraps.
+    state.time.FrameCounter = wrapping::Sum(state.time.FrameCounter, 1) % kFrameCounterModulus;
     if (context.mapFrame.TilesetGraphicsReload != 0) {
         context.mapFrame.TilesetGraphicsReload = 0;
         services.load.ReloadTilesetGraphics(scene.tileDrawer);

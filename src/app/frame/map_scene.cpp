@@ -5,6 +5,7 @@
 #include "app/frame/game_loop.h"
 #include "app/test_aids/test_aids.h"
 #include "shell/input_state.h"
+#include "shell/wrapping_arithmetic.h"
 #include "sound/midi_player.h"
 
 #include <algorithm>
@@ -176,7 +177,9 @@ void CountFrames(bool count, int64_t nowMs) {
     }
     if (nowMs - counting.secondStartMs >= 1000) {
         const int64_t seconds = (nowMs - counting.secondStartMs) / 1000;
-        state.time.PlayTimeSeconds += static_cast<int32_t>(seconds);
+        // Events may set the play time to any number (system value 29): it wraps.
+        state.time.PlayTimeSeconds =
+            wrapping::Sum(state.time.PlayTimeSeconds, static_cast<int32_t>(seconds));
         counting.secondStartMs += seconds * 1000;
     }
     state.time.PlayTimeMilliseconds = static_cast<int32_t>(nowMs - counting.secondStartMs);

@@ -4,6 +4,7 @@
 #include "app/system_values/system_value_groups.h"
 #include "platform/input/input.h"
 #include "shell/mouse_cursor.h"
+#include "shell/wrapping_arithmetic.h"
 #include "variables/variable_store.h"
 
 #include <algorithm>
@@ -33,8 +34,9 @@ void MoveMouse(int32_t n, int32_t value) {
     const int scale = std::max(ctx().shell.WindowScale, 1);
     const int32_t x = n == kMouseX ? value : input.mouseX;
     const int32_t y = n == kMouseY ? value : input.mouseY;
-    PointerInputDevice().SetMousePosition(x * scale, y * scale, ctx().shell.ScreenWidth,
-                                          ctx().shell.ScreenHeight);
+    // Any number may be written: the window position wraps as the game's integers do.
+    PointerInputDevice().SetMousePosition(wrapping::Product(x, scale), wrapping::Product(y, scale),
+                                          ctx().shell.ScreenWidth, ctx().shell.ScreenHeight);
     if (n == kMouseX) {
         input.mouseX = input.previousMouseX = value;
     } else {

@@ -1,16 +1,28 @@
 #include "platform/input/input.h"
 
-#include "platform/window/letterbox.h"
-#include "platform/os/log.h"
-#include "platform/window/modeless_dialog.h"
 #include "platform/input/sdl_screen_point.h"
+#include "platform/os/log.h"
 #include "platform/os/sdl_video.h"
+#include "platform/window/letterbox.h"
+#include "platform/window/modeless_dialog.h"
 
 #include <SDL.h>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace platform {
+
+namespace {
+
+// A coordinate rounded down; a point far off the window (a game may place the mouse anywhere)
+// stays at the nearest int.
+int FloorToInt(double value) {
+    return static_cast<int>(
+        std::clamp(std::floor(value), static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
+}
+
+} // namespace
 
 ScreenPoint WindowPointToScreen(int x, int y, int windowWidth, int windowHeight, int drawableWidth,
                                 int drawableHeight, int screenWidth, int screenHeight) {
@@ -23,8 +35,8 @@ ScreenPoint WindowPointToScreen(int x, int y, int windowWidth, int windowHeight,
     }
     const double drawableX = static_cast<double>(x) * drawableWidth / windowWidth;
     const double drawableY = static_cast<double>(y) * drawableHeight / windowHeight;
-    return {static_cast<int>(std::floor((drawableX - area.x) * screenWidth / area.width)),
-            static_cast<int>(std::floor((drawableY - area.y) * screenHeight / area.height))};
+    return {FloorToInt((drawableX - area.x) * screenWidth / area.width),
+            FloorToInt((drawableY - area.y) * screenHeight / area.height)};
 }
 
 ScreenPoint ScreenPointToWindow(int x, int y, int windowWidth, int windowHeight, int drawableWidth,
@@ -39,8 +51,8 @@ ScreenPoint ScreenPointToWindow(int x, int y, int windowWidth, int windowHeight,
     }
     const double drawableX = area.x + (x + 0.5) * area.width / screenWidth;
     const double drawableY = area.y + (y + 0.5) * area.height / screenHeight;
-    return {static_cast<int>(std::floor(drawableX * windowWidth / drawableWidth)),
-            static_cast<int>(std::floor(drawableY * windowHeight / drawableHeight))};
+    return {FloorToInt(drawableX * windowWidth / drawableWidth),
+            FloorToInt(drawableY * windowHeight / drawableHeight)};
 }
 
 ScreenPoint ScreenPointInSdlWindow(SDL_Window* window, int x, int y, int screenWidth,

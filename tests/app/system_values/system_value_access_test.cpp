@@ -10,6 +10,7 @@
 #include "shell/window_frame.h"
 #include "variables/variable_store.h"
 
+#include <climits>
 #include <cstdlib>
 #include <ctime>
 #include <gtest/gtest.h>
@@ -335,6 +336,13 @@ TEST_F(SystemValueAccessTest, TheMouseMovesInScreenPixelsAndTheNextSampleSeesNoM
     EXPECT_EQ(input.previousMouseY, 7);
     EXPECT_EQ(Read(71), 50);
     EXPECT_EQ(Read(72), 7);
+
+    // Any number may be written: the doubled position wraps as the game's integers do.
+    Write(71, INT_MAX);
+    Write(72, INT_MIN);
+    EXPECT_EQ(device.mouseMovedTo, (platform::ScreenPoint{-2, 0}));
+    EXPECT_EQ(Read(71), INT_MAX);
+    EXPECT_EQ(Read(72), INT_MIN);
 }
 
 // The map scroll position: the camera in quarter pixels, tile size 32.
