@@ -195,24 +195,30 @@ protected:
     // The field starts of the three parts, with those of each character element (the map event,
     // the player and the five party members, whose lists the cut copies leave unnamed) named by
     // the element cut alone, wherever its bytes stand in the save.
+    // Called on the records that wrote the save, which the cut copies' reads replace.
     static std::vector<int32_t> SavedFieldStarts(const std::vector<uint8_t>& saved) {
-        std::set<int32_t> starts = FieldStarts(saved, [](SaveStream& stream) {
-            return ReadSaved(stream, SaveReadTarget::CheckedRecord);
-        });
         std::vector<const Game_Character*> characters{&Event(), &Player()};
         for (const Game_Character& member : Player().partyMembers) {
             characters.push_back(&member);
         }
+        std::vector<std::vector<uint8_t>> elements;
         for (const Game_Character* character : characters) {
-            const std::vector<uint8_t> element =
-                WrittenBytes([&](SaveStream& s) { WriteCharacterToSave(s, *character); });
+            elements.push_back(
+                WrittenBytes([&](SaveStream& s) { WriteCharacterToSave(s, *character); }));
+        }
+        std::set<int32_t> starts = FieldStarts(saved, [](SaveStream& stream) {
+            return ReadSaved(stream, SaveReadTarget::CheckedRecord);
+        });
+        for (const std::vector<uint8_t>& element : elements) {
             const std::set<int32_t> inside = FieldStarts(element, [](SaveStream& stream) {
                 Game_Character scratch;
                 return ReadCharacterFromSave(stream, scratch);
             });
-            for (auto at = saved.begin();
-                 (at = std::search(at, saved.end(), element.begin(), element.end())) != saved.end();
-                 at += static_cast<long>(element.size())) {
+            auto at = std::search(saved.begin(), saved.end(), element.begin(), element.end());
+            EXPECT_NE(at, saved.end()) << "each character element stands in the save";
+            for (; at != saved.end();
+                 at = std::search(at + static_cast<long>(element.size()), saved.end(),
+                                  element.begin(), element.end())) {
                 for (const int32_t start : inside) {
                     starts.insert(static_cast<int32_t>(at - saved.begin()) + start);
                 }
@@ -504,7 +510,6 @@ TEST_F(ExtremeValuesFrameTest, EveryFieldOfALoadedSaveAtItsExtremesPlaysOnOnEver
                 if (!ReadSaved(stream, SaveReadTarget::LiveGame)) {
                     continue;
                 }
-                Map().baseSheetName = "Tiles.png";
                 StartLoadedScene();
                 PlayLoadedFrames(kSweepFrames);
                 ++played;
