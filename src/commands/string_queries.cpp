@@ -12,6 +12,7 @@
 #include "platform/os/files.h"
 #include "shell/shell_state.h"
 #include "shell/text_conversion.h"
+#include "shell/wrapping_arithmetic.h"
 #include "sound/sound_state.h"
 #include "variables/compiled_text.h"
 
@@ -106,7 +107,8 @@ std::string CharacterGraphicFiles(EventInterpreter& context, int32_t reference) 
         return QueryNotFound;
     }
     if (reference >= 0 && character->tileGraphic != NoCharacterGraphic) {
-        return "<TILE>" + std::to_string(character->tileGraphic + 32);
+        // Map files and saves may give any tile: the sum wraps as the game's integers do.
+        return "<TILE>" + std::to_string(wrapping::Sum(character->tileGraphic, 32));
     }
     std::string files = character->graphicFile;
     size_t overlays = 0;

@@ -216,6 +216,13 @@ void DrawUpperPart(platform::Renderer& renderer, const Layer& layer, const Place
                  wrapping::Difference(wrapping::Difference(p.y, lowerDrawn), top));
 }
 
+// The cell of base tile `tile` in the sheet cut into tiles. Map files and saves may give any tile:
+// past the last one the sum wraps to a negative cell, which draws nothing like any cell beyond the
+// sheet.
+int32_t TileCell(int32_t tile) {
+    return wrapping::Sum(tile, 1);
+}
+
 // Puts the blend back to none at 255 when the draw ends, whichever way it returns.
 struct PlainBlendOnReturn {
     platform::Renderer& renderer;
@@ -267,7 +274,7 @@ bool CharacterSprite::LoadSheet(platform::Renderer& renderer) {
             return false;
         }
         imageEntry = GraphicEntryOf(runningGame().graphicCache, sheet);
-        cell = c.tileGraphic + 1;
+        cell = TileCell(c.tileGraphic);
         cellWidth = cellHeight = anchorY = tile;
         anchorX = tile / 2;
         columns = 8;
@@ -426,7 +433,7 @@ void CharacterSprite::LoadCharacterSprite(platform::Renderer* renderer) {
 void CharacterSprite::ChooseCell() {
     const Game_Character& c = *character;
     if (loadedTile >= 0) {
-        cell = loadedTile + 1;
+        cell = TileCell(loadedTile);
         return;
     }
     if (layout < 0) {

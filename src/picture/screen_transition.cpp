@@ -101,7 +101,9 @@ void DrawScreenTransition(ScreenTransitionState& transition, platform::Renderer&
     }
     renderer.SetDrawBrightness(255, 255, 255);
     if (transition.TransitionRemaining >= 0 && transition.TransitionLength > 0) {
-        const int32_t opacity = transition.TransitionRemaining * 255 / transition.TransitionLength;
+        // In 64 bits: a loaded save may give a transition of any length.
+        const auto opacity = static_cast<int32_t>(int64_t{transition.TransitionRemaining} * 255 /
+                                                  transition.TransitionLength);
         if (transition.TransitionKind != 0) {
             renderer.SetBlendMode(platform::BlendMode::Alpha, opacity);
             renderer.DrawImage(0, 0, transition.OldScreenImage, false);

@@ -69,8 +69,9 @@ bool KeyDown(const platform::KeyTable& table, int keyCode) {
            table[static_cast<size_t>(keyCode)] != 0;
 }
 
+// A loaded save may hold any code: only those from the base up name a key.
 bool ConfiguredKeyDown(const platform::KeyTable& table, int32_t keyboardCode) {
-    return KeyDown(table, keyboardCode - kKeyboardCodeBase);
+    return keyboardCode >= kKeyboardCodeBase && KeyDown(table, keyboardCode - kKeyboardCodeBase);
 }
 
 bool InRange(int value, int from, int to) {

@@ -4,6 +4,7 @@
 #include "shell/error_reporter.h"
 #include "shell/key_names.h"
 #include "shell/shell_state.h"
+#include "shell/wrapping_arithmetic.h"
 
 #include <array>
 
@@ -133,7 +134,10 @@ std::string GetKeyConfigName(int32_t slot, bool keyboard) {
     }
     const size_t index = static_cast<size_t>(slot);
     if (keyboard) {
-        return GetKeyName(Live().KeyConfigKeyboard[index] - kFirstKeyboardCode);
+        // A loaded save may hold any code: the difference wraps as the game's integers do, and
+        // no code that wraps names a key.
+        return GetKeyName(
+            wrapping::Difference(Live().KeyConfigKeyboard[index], kFirstKeyboardCode));
     }
     const int32_t padCode = PadCodeOfBit(Live().KeyConfigPad[index]);
     if (padCode == 0) {

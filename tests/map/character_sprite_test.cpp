@@ -115,6 +115,32 @@ TEST_F(CharacterSpriteTest, TileGraphicAndFixedFrame) {
     }
 }
 
+// A map file's event page may name any tile: one on the sheet draws it, one past the sheet (up to
+// the largest number) draws nothing.
+TEST_F(CharacterSpriteTest, AMapFilesTilePageDrawsItsTileOrNothingPastTheSheet) {
+    struct Case {
+        int32_t graphicNumber;
+        bool drawn;
+    };
+    for (const Case c : {Case{10, true}, Case{INT32_MAX - 1, false}, Case{INT32_MAX, false}}) {
+        MapData map = EmptyMap(10, 8);
+        map.events.push_back(EventAt(1, 2, 2, CommandList({}), 0, ""));
+        map.events.back().pages.front().graphicNumber = c.graphicNumber;
+        LoadMap(1, map);
+        Map().baseSheetName = "Tiles.png";
+        Map().CameraX = 0;
+        Map().CameraY = 0;
+        Game_Event* event = Map().FindEvent(1);
+        ASSERT_NE(event, nullptr);
+        CharacterSprite sprite = ConstructCharacterSprite(event, renderer, CurrentMapDrawValues());
+        screen->ClearDrawTarget();
+        sprite.DrawCharacterSprite(renderer, CurrentMapDrawValues());
+        // Tile (2, 2): the tile covers x 32..47, y 32..47.
+        EXPECT_EQ(screen->ReadPixels().At(40, 40), c.drawn ? BaseTileColour(10) : Rgb(0, 0, 0))
+            << "graphic " << c.graphicNumber;
+    }
+}
+
 // The variable operation plus reads the chip size and the cells of a row as the sprite loaded
 // them: 0 before.
 TEST_F(CharacterSpriteTest, TheLoadedChipSizeIsReadByTheVariableOperationPlus) {

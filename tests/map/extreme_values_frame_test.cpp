@@ -4,16 +4,23 @@
 
 #include "app/frame/frame_update.h"
 #include "app/frame/map_scene.h"
+#include "app/loaded_game_scene.h"
+#include "commands/commands.h"
 #include "interpreter/command_dispatcher.h"
 #include "map/map_draw_fixture.h"
 #include "normal_variables.h"
+#include "platform/input/scripted_input_device.h"
 #include "save/active_game_state_save.h"
+#include "save/character_save.h"
 #include "save/game_map_save.h"
 #include "save/player_save.h"
 #include "save/save_bytes.h"
+#include "shell/input_state.h"
 
+#include <algorithm>
 #include <climits>
 #include <functional>
+#include <set>
 #include <utility>
 
 namespace {
@@ -122,6 +129,167 @@ protected:
         ASSERT_TRUE(
             ReadActiveGameStateFromSave(stream, ctx().activeGameState, SaveReadTarget::LiveGame));
         Map().baseSheetName = "Tiles.png";
+    }
+
+    // The smallest map that shows the faults, written as map 1: 3 x 2 tiles, the event on tile
+    // (1, 1) walking at random and showing the hero sheet.
+    void WriteSmallMap(int32_t loop) {
+        MapData map = EmptyMap(3, 2);
+        for (int32_t x = 0; x < 3; ++x) {
+            for (int32_t y = 0; y < 2; ++y) {
+                TileAt(map, 0, x, y) = BaseTile(32 + x + y);
+            }
+        }
+        MapEventData walker = EventAt(kWalkerEvent, 1, 1, CommandList({}), 0, "Hero.png");
+        walker.pages.front().route.options = {2, 3, 3, 0, 0x02, 2};
+        map.events.push_back(walker);
+        WriteMap(1, map, loop);
+    }
+
+    // A fresh game on the small map: the player and the first party member show the hero sheet
+    // on tile (0, 0); a plain fade of 5 frames is set and the panorama moves.
+    static void StartSmall() {
+        ctx().appState.GameState = 1;
+        ctx().player = Game_Player();
+        ctx().gameMap = GameMap();
+        Map().events.reserve(8);
+        Map().LoadMap(1);
+        ASSERT_EQ(Map().CurrentMapId, 1);
+        Player().PlaceCharacter(0, 0, 1);
+        Map().baseSheetName = "Tiles.png";
+        // One entry, read for every chip: each is a bush.
+        Map().attributeTable.assign(1, 0x40);
+        Player().SetCharacterGraphic("Hero.png");
+        Player().partyMembers[0].SetCharacterGraphic("Hero.png");
+        ctx().mapFrame.TransferMapId = 1;
+        ActiveGameState& state = ctx().activeGameState;
+        state.view.SpriteValue = 0;
+        state.screen.TransitionImage = -1;
+        state.screen.TransitionTime = 5;
+        state.parallax.PanoramaNumber = -2;
+        state.parallax.PanoramaFile = "Sky.png";
+        state.parallax.PanoramaSpeed = {1, 0};
+        state.parallax.PanoramaParallax = -1;
+    }
+
+    static std::vector<uint8_t> SavedBytes() {
+        return WrittenBytes([](SaveStream& s) {
+            WriteGameMapToSave(s, Map());
+            WritePlayerToSave(s, Player());
+            WriteActiveGameStateToSave(s, ctx().activeGameState);
+        });
+    }
+
+    // The three parts read back in order into fresh records; false when a reader refuses them.
+    static bool ReadSaved(SaveStream& stream, SaveReadTarget target) {
+        Map() = GameMap();
+        Map().events.reserve(8);
+        Player() = Game_Player();
+        ctx().activeGameState = ActiveGameState();
+        return RestoreGameMapFromSave(stream, Map(), target) &&
+               ReadPlayerFromSave(stream, Player()) &&
+               ReadActiveGameStateFromSave(stream, ctx().activeGameState, target);
+    }
+
+    // Where the fields of the bytes start, as the reader names them: a reader that lacks bytes
+    // stops at the start of the field they belong to, so each cut copy names one. Behind a count
+    // whose elements the cut copy cannot hold the reader refuses the count, so the fields of
+    // those elements stay unnamed.
+    static std::set<int32_t> FieldStarts(const std::vector<uint8_t>& bytes,
+                                         const std::function<bool(SaveStream&)>& read) {
+        std::set<int32_t> starts{static_cast<int32_t>(bytes.size())};
+        for (size_t length = 0; length < bytes.size(); ++length) {
+            SaveStream stream = ReadingStream(
+                std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(length)));
+            EXPECT_FALSE(read(stream));
+            starts.insert(stream.position);
+        }
+        return starts;
+    }
+
+    // The field starts of the three parts, with those of each character element (the map event,
+    // the player and the five party members, whose lists the cut copies leave unnamed) named by
+    // the element cut alone, wherever its bytes stand in the save.
+    // Called on the records that wrote the save, which the cut copies' reads replace.
+    static std::vector<int32_t> SavedFieldStarts(const std::vector<uint8_t>& saved) {
+        std::vector<const Game_Character*> characters{&Event(), &Player()};
+        for (const Game_Character& member : Player().partyMembers) {
+            characters.push_back(&member);
+        }
+        std::vector<std::vector<uint8_t>> elements;
+        for (const Game_Character* character : characters) {
+            elements.push_back(
+                WrittenBytes([&](SaveStream& s) { WriteCharacterToSave(s, *character); }));
+        }
+        std::set<int32_t> starts = FieldStarts(saved, [](SaveStream& stream) {
+            return ReadSaved(stream, SaveReadTarget::CheckedRecord);
+        });
+        for (const std::vector<uint8_t>& element : elements) {
+            const std::set<int32_t> inside = FieldStarts(element, [](SaveStream& stream) {
+                Game_Character scratch;
+                return ReadCharacterFromSave(stream, scratch);
+            });
+            auto at = std::search(saved.begin(), saved.end(), element.begin(), element.end());
+            EXPECT_NE(at, saved.end()) << "each character element stands in the save";
+            for (; at != saved.end();
+                 at = std::search(at + static_cast<long>(element.size()), saved.end(),
+                                  element.begin(), element.end())) {
+                for (const int32_t start : inside) {
+                    starts.insert(static_cast<int32_t>(at - saved.begin()) + start);
+                }
+            }
+        }
+        return {starts.begin(), starts.end()};
+    }
+
+    // Windows over every 32-bit field: each named field of 4 bytes or more, and every byte of the
+    // unnamed stretches (whose fields may lie at any offset).
+    static std::vector<int32_t> SweptWindows(const std::vector<uint8_t>& bytes) {
+        const std::vector<int32_t> starts = SavedFieldStarts(bytes);
+        std::vector<int32_t> windows;
+        for (size_t i = 0; i + 1 < starts.size(); ++i) {
+            const int32_t length = starts[i + 1] - starts[i];
+            if (length == 4) {
+                windows.push_back(starts[i]);
+            } else if (length > 4) {
+                for (int32_t at = starts[i]; at + 4 <= starts[i + 1]; ++at) {
+                    windows.push_back(at);
+                }
+            }
+        }
+        return windows;
+    }
+
+    // What loading a save does after the read: the saved transition is set up and started.
+    static void StartLoadedScene() {
+        LoadedGameSceneUpcalls().applyLoadedScene();
+        StartTransitionAfterLoad();
+        ctx().appState.SceneRefreshPending = true;
+    }
+
+    // A negative tile on the screen ends the program when the map is drawn, as it should.
+    static bool DrawingEndsTheProgram() {
+        for (const std::vector<int32_t>& layer : Map().data.layers) {
+            for (const int32_t tile : layer) {
+                if (tile < 0) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    // Frames of the game loop: an input sample (which reads the key configuration), then the map
+    // scene's update and, unless it would end the program, its drawing.
+    static void PlayLoadedFrames(int frames) {
+        SubsystemServices services;
+        platform::ManualClock clock;
+        MapScene scene(services, clock);
+        for (int frame = 0; frame < frames; ++frame) {
+            UpdateInput();
+            scene.pacing.DrawThisFrame = !DrawingEndsTheProgram();
+            UpdateMapSceneFrame(scene);
+        }
     }
 
     // The event's places read by the variable operation plus: tile, half tile, screen, on screen.
@@ -416,6 +584,46 @@ TEST_F(ExtremeValuesFrameTest, EveryWritableSystemValuePlaysOnOnEveryMap) {
             }
         }
     }
+}
+
+// Every 32-bit field of the saved map, player and state, in turn at INT_MIN and INT_MAX, read back
+// by the real readers and played for a few frames of input, update and drawing.
+TEST_F(ExtremeValuesFrameTest, EveryFieldOfALoadedSaveAtItsExtremesPlaysOnOnEveryMap) {
+    // Nothing held: every configured key and pad button is tested each sample.
+    platform::ScriptedInputDevice device;
+    ctx().inputDevice = &device;
+    ResetInputPermissions();
+    constexpr int kSweepFrames = 2;
+    for (const int32_t loop : {0, 3}) {
+        WriteSmallMap(loop);
+        StartSmall();
+        const std::vector<uint8_t> saved = SavedBytes();
+        const std::vector<int32_t> windows = SweptWindows(saved);
+        size_t played = 0;
+        for (const int32_t at : windows) {
+            for (const int32_t value : {INT_MIN, INT_MAX}) {
+                SCOPED_TRACE(testing::Message() << "bytes " << at << " of " << saved.size() << " = "
+                                                << value << ", loop " << loop);
+                StartSmall();
+                std::vector<uint8_t> bytes = saved;
+                for (size_t i = 0; i < 4; ++i) {
+                    bytes[static_cast<size_t>(at) + i] =
+                        static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
+                }
+                SaveStream stream = ReadingStream(bytes);
+                // A count or length out of range is refused: the next window.
+                if (!ReadSaved(stream, SaveReadTarget::LiveGame)) {
+                    continue;
+                }
+                StartLoadedScene();
+                PlayLoadedFrames(kSweepFrames);
+                ++played;
+            }
+        }
+        // Not a sweep of refusals only: most of the changed saves load and play.
+        EXPECT_GT(played, windows.size()) << "loop " << loop;
+    }
+    ctx().inputDevice = nullptr;
 }
 
 } // namespace

@@ -19,6 +19,8 @@ protected:
         map.events.back().name = "Door";
         map.events.push_back(EventAt(6, 8, 2, CommandList({}), 0, ""));
         map.events.back().pages.front().graphicNumber = 40;
+        map.events.push_back(EventAt(7, 10, 2, CommandList({}), 0, ""));
+        map.events.back().pages.front().graphicNumber = INT32_MAX;
         ctx().tilesetList[0].imageFiles[1] = "MapChip/water.png";
         LoadMap(3, map, 0, 10, 10);
         Player().graphicFile = "Chara/hero.png";
@@ -58,6 +60,8 @@ TEST_F(StringQueriesMapTest, CharacterGraphicsByReference) {
         {"<<GET_MAPEV_FILENAME>>1", "Chara/one.png\nChara/hat.png\nChara/cape.png"},
         // Tile 40 of the page: its number + 32.
         {"<<GET_MAPEV_FILENAME>>6", "<TILE>72"},
+        // The largest tile number: the sum wraps as the game's integers do.
+        {"<<GET_MAPEV_FILENAME>>7", "<TILE>-2147483617"},
         {"<<GET_MAPEV_FILENAME>>9", "<<NotFound>>"},
     };
     for (const auto& [source, expected] : cases) {

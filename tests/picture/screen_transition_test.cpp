@@ -68,6 +68,18 @@ TEST_F(ScreenTransitionTest, APlainFadeStepsFrameByFrame) {
     EXPECT_EQ(Transition().TransitionKind, -1);
 }
 
+// A loaded save may give a transition of any length: its share is still remaining x 255 / length.
+TEST_F(ScreenTransitionTest, APlainFadeOfTheLongestLengthsDrawsItsShare) {
+    for (const int32_t length : {INT32_MAX, INT32_MAX - 1}) {
+        SetTransitionImage(Transition(), renderer, -1, length, false);
+        StartScreenTransition(Transition(), renderer);
+        // Two frames fewer: (length - 2) x 255 / length is just below 255.
+        EXPECT_TRUE(Near(NextFrame(), Mixed(254 / 255.0))) << length;
+        EXPECT_EQ(Transition().TransitionRemaining, length - 2);
+        Transition().TransitionActive = 0;
+    }
+}
+
 TEST_F(ScreenTransitionTest, ADissolveFollowsTheGreyLevelsOfItsImage) {
     // Grey level 4 × x across the blend image.
     const int blend = SolidImage(1, 1, Rgb(0, 0, 0));

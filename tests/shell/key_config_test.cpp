@@ -166,6 +166,24 @@ TEST_F(KeyConfigTest, ConfiguredNamesOfKeysAndPadButtons) {
     EXPECT_EQ(GetKeyConfigName(0, false), "");
 }
 
+// A loaded save may hold any code in any slot: only a key's code names it, and only a single
+// button's bit names the button.
+TEST_F(KeyConfigTest, LoadedCodesOfAnySizeNameNothing) {
+    UiLanguage = 1;
+    Live().KeyConfigKeyboard = {INT32_MIN, INT32_MIN + 1, 128};
+    Live().KeyConfigPad = {INT32_MIN, -1, 0x10};
+    EXPECT_EQ(GetKeyConfigName(0, true), "???");
+    EXPECT_EQ(GetKeyConfigName(1, true), "???");
+    EXPECT_EQ(GetKeyConfigName(2, true), "Enter");
+    EXPECT_EQ(GetKeyConfigName(0, false), "");
+    EXPECT_EQ(GetKeyConfigName(1, false), "");
+    EXPECT_EQ(GetKeyConfigName(2, false), "Button 1");
+    Live().KeyConfigKeyboard = {INT32_MAX, 99, 355};
+    for (int32_t slot = 0; slot < 3; ++slot) {
+        EXPECT_EQ(GetKeyConfigName(slot, true), "???") << slot;
+    }
+}
+
 class PressedCodeTest : public KeyConfigTest {
 protected:
     void Press(int keyCode) { ctx().input.keyTable[static_cast<size_t>(keyCode)] = 1; }

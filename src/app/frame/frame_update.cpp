@@ -9,9 +9,9 @@
 #include "data/download.h"
 #include "platform/window/screen.h"
 #include "shell/main_window.h"
-#include "shell/wrapping_arithmetic.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -68,11 +68,22 @@ void RefreshScene(MapScene& scene) {
     }
 }
 
+// A loaded save may give a transition of any length: the countdown is taken in 64 bits, and its
+// floor keeps it in range.
 void StepTransitionTimers() {
     ScreenTransitionState& transition = ctx().screenTransition;
-    const int32_t step = ctx().shell.FrameStep;
-    transition.TransitionTimer = std::max(-10, transition.TransitionTimer - step);
-    transition.TransitionRemaining = std::max(-10, transition.TransitionTimer - step);
+    const int64_t step = ctx().shell.FrameStep;
+    const auto stepped = [step](int64_t value) {
+        return static_cast<int32_t>(std::clamp<int64_t>(value - step, -10, INT32_MAX));
+    };
+    transition.TransitionTimer = stepped(transition.TransitionTimer);
+    transition.TransitionRemaining = stepped(transition.TransitionTimer);
+}
+
+// Saves and events may hold any counter; the next one is in 0..9,999,999 whatever it was.
+int32_t NextFrameCounter(int32_t counter) {
+    const int64_t next = (int64_t{counter} + 1) % kFrameCounterModulus;
+    return static_cast<int32_t>(next < 0 ? next + kFrameCounterModulus : next);
 }
 
 // The focus as this frame's input sample saw it.
@@ -162,8 +173,7 @@ void UpdateMapSceneFrame(MapScene& scene) {
         RefreshScene(scene);
     }
     ActiveGameState& state = context.activeGameState;
-    // Events may set the counter to any number (system value 28): the step wraps.
-    state.time.FrameCounter = wrapping::Sum(state.time.FrameCounter, 1) % kFrameCounterModulus;
+    state.time.FrameCounter = NextFrameCounter(state.time.FrameCounter);
     if (context.mapFrame.TilesetGraphicsReload != 0) {
         context.mapFrame.TilesetGraphicsReload = 0;
         services.load.ReloadTilesetGraphics(scene.tileDrawer);

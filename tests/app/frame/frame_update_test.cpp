@@ -406,6 +406,32 @@ TEST_F(FrameUpdateTest, TheFrameCountsModuloTenMillionAndStepsTheTransitionTimer
     EXPECT_EQ(ctx().screenTransition.TransitionRemaining, -10);
 }
 
+// A save or an event may hold any counter and any transition time.
+TEST_F(FrameUpdateTest, ACounterAndATransitionTimerOfAnySizeStepIntoTheirRanges) {
+    struct Case {
+        int32_t counter;
+        int32_t nextCounter;
+        int32_t timer;
+        int32_t nextTimer;
+        int32_t remaining;
+    };
+    const Case cases[] = {
+        {INT32_MAX, 7483648, INT32_MAX, INT32_MAX - 2, INT32_MAX - 4},
+        {INT32_MIN, 2516353, INT32_MIN, -10, -10},
+        {-5, 9999996, INT32_MIN + 1, -10, -10},
+        {-1, 0, 12, 10, 8},
+    };
+    ctx().shell.FrameStep = 2;
+    for (const Case& c : cases) {
+        ctx().activeGameState.time.FrameCounter = c.counter;
+        ctx().screenTransition.TransitionTimer = c.timer;
+        Frame();
+        EXPECT_EQ(ctx().activeGameState.time.FrameCounter, c.nextCounter) << c.counter;
+        EXPECT_EQ(ctx().screenTransition.TransitionTimer, c.nextTimer) << c.timer;
+        EXPECT_EQ(ctx().screenTransition.TransitionRemaining, c.remaining) << c.timer;
+    }
+}
+
 TEST_F(FrameUpdateTest, TheCameraIsCopiedInPixelsRoundedTowardZero) {
     ctx().gameMap.CameraX = -7;
     ctx().gameMap.CameraY = 130;
