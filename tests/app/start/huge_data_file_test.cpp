@@ -18,28 +18,32 @@ using Clock = std::chrono::steady_clock;
 // The largest data file: its format counts its bytes in 32 bits.
 constexpr uintmax_t kHugeFileBytes = 0x7FFFFFFF;
 
-// How far the game has read the file at the path, by the offset of a descriptor it holds open on
-// it; nullopt while it holds none.
-std::optional<int64_t> ReadOffset(pid_t pid, const fs::path& file) {
+// Whether the game holds a descriptor open on the file at the path.
+bool HoldsOpen(pid_t pid, const fs::path& file) {
     std::error_code error;
     const fs::path descriptors = "/proc/" + std::to_string(pid) + "/fd";
     for (fs::directory_iterator it(descriptors, error), end; !error && it != end;
          it.increment(error)) {
         std::error_code linkError;
-        if (fs::read_symlink(it->path(), linkError) != file) {
-            continue;
-        }
-        std::ifstream info("/proc/" + std::to_string(pid) + "/fdinfo/" +
-                           it->path().filename().string());
-        std::string key;
-        int64_t value = 0;
-        while (info >> key >> value) {
-            if (key == "pos:") {
-                return value;
-            }
+        if (fs::read_symlink(it->path(), linkError) == file) {
+            return true;
         }
     }
-    return std::nullopt;
+    return false;
+}
+
+// The bytes the game has read so far, from any file. Its reads are positional, which leave a
+// descriptor's offset at 0, so the offset cannot tell how far it has come.
+int64_t BytesRead(pid_t pid) {
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    std::string key;
+    int64_t value = 0;
+    while (io >> key >> value) {
+        if (key == "rchar:") {
+            return value;
+        }
+    }
+    return 0;
 }
 
 class HugeDataFileTest : public ::testing::Test {
@@ -107,13 +111,15 @@ TEST_F(HugeDataFileTest, ATerminationSignalWhileAHugeDataFileIsReadEndsTheGameAt
 
         const auto startDeadline = Clock::now() + std::chrono::seconds(60);
         std::optional<Clock::time_point> opened;
+        int64_t readBeforeOpen = 0;
         for (;;) {
             ASSERT_LT(Clock::now(), startDeadline) << "the file was never read";
-            const std::optional<int64_t> offset = ReadOffset(game.Pid(), huge);
-            if (offset && !opened) {
+            if (!opened && HoldsOpen(game.Pid(), huge)) {
                 opened = Clock::now();
+                readBeforeOpen = BytesRead(game.Pid());
             }
-            if (offset && (*offset >= (int64_t{16} << 20) ||
+            // On a fast machine the whole file is read well within the few seconds.
+            if (opened && (BytesRead(game.Pid()) - readBeforeOpen >= (int64_t{16} << 20) ||
                            Clock::now() - *opened > std::chrono::seconds(3))) {
                 break;
             }
