@@ -332,6 +332,21 @@ int CreateTemporary(int folder, const std::string& name, std::string& temporary)
     return fd;
 }
 
+// Closes the temporary file and, when everything was written, renames it over NAME; with
+// syncToDisk the data is on disk before the rename makes it the file. False when any step fails;
+// the temporary file is then removed.
+bool PutTemporaryInPlace(int folder, int fd, const std::string& temporary, const std::string& name,
+                         bool written, bool syncToDisk) {
+    written = (!syncToDisk || ::fsync(fd) == 0) && written;
+    written = ::close(fd) == 0 && written;
+    const bool renamed =
+        written && ::renameat(folder, temporary.c_str(), folder, name.c_str()) == 0;
+    if (!renamed) {
+        ::unlinkat(folder, temporary.c_str(), 0);
+    }
+    return renamed;
+}
+
 // Writes the bytes to a temporary file of a fresh name in the folder (created exclusively, never
 // through a symlink) and renames it over NAME; with syncToDisk the data is on disk before the
 // rename makes it the file. False when any step fails; the temporary file is then removed.
@@ -342,15 +357,7 @@ bool ReplaceThroughTemporary(int folder, const std::string& name, std::string_vi
     if (fd < 0) {
         return false;
     }
-    bool written = WriteAll(fd, bytes);
-    written = (!syncToDisk || ::fsync(fd) == 0) && written;
-    written = ::close(fd) == 0 && written;
-    const bool renamed =
-        written && ::renameat(folder, temporary.c_str(), folder, name.c_str()) == 0;
-    if (!renamed) {
-        ::unlinkat(folder, temporary.c_str(), 0);
-    }
-    return renamed;
+    return PutTemporaryInPlace(folder, fd, temporary, name, WriteAll(fd, bytes), syncToDisk);
 }
 
 // A name that TemporaryName made: ".", the file's name, ".", 16 lower-case hex digits, ".tmp".
@@ -883,8 +890,6 @@ std::unique_ptr<AtomicFile> AtomicFile::Create(const std::string& path) {
 AtomicFile::~AtomicFile() {
     if (fd_ >= 0) {
         ::close(fd_);
-    }
-    if (!committed_) {
         ::unlinkat(folder_, temporary_.c_str(), 0);
         InstalledFolderIndex().Forget(folderPath_);
     }
@@ -900,12 +905,10 @@ bool AtomicFile::Commit() {
     if (fd_ < 0) {
         return false;
     }
-    bool written = !failed_ && ::fsync(fd_) == 0;
-    written = ::close(fd_) == 0 && written;
+    const bool committed = PutTemporaryInPlace(folder_, fd_, temporary_, name_, !failed_, true);
     fd_ = -1;
-    committed_ = written && ::renameat(folder_, temporary_.c_str(), folder_, name_.c_str()) == 0;
     InstalledFolderIndex().Forget(folderPath_);
-    return committed_;
+    return committed;
 }
 
 std::unique_ptr<NewFile> NewFile::Create(const std::string& path) {

@@ -200,7 +200,6 @@ private:
     std::string name_;
     std::string temporary_;
     bool failed_ = false;
-    bool committed_ = false;
 };
 
 // A file made anew for writing, beneath the game folder while there is one: created exclusively
