@@ -168,6 +168,58 @@ TEST_F(EndToEndTest, ALeftoverWrittenJustBeforeTheStartIsRemoved) {
     }
 }
 
+TEST_F(EndToEndTest, OneCopyPlaysAGameFolderAtATimeAndAKilledCopyLeavesItFree) {
+    WriteDemo();
+    const auto beforeNow = [] {
+        return fs::file_time_type::clock::now() - std::chrono::minutes(5);
+    };
+    const fs::path log = Game() / "Log.txt";
+    GameProcess first(Game(), root.Path() / "first.txt", {{"LANG", "C"}, {"LC_ALL", std::nullopt}},
+                      {"Test_Of_Main"});
+    ASSERT_TRUE(first.Started());
+    // The first copy has taken the folder and opened its window once its log reaches the title.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (ReadTextFile(log).find("Title Process Start") == std::string::npos) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << ReadTextFile(log);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const std::string firstLog = ReadTextFile(log);
+
+    // What the first copy has in progress as the second starts: a save being written, a transfer
+    // and the downloads it has not merged yet. All of them are older than the second copy.
+    fs::create_directories(Game() / "Save");
+    const fs::path save = Game() / "Save" / ".SaveData01.sav.00ff00ff00ff00ff.tmp";
+    writer::WriteFileBytes(save, std::vector<uint8_t>{1});
+    fs::last_write_time(save, beforeNow());
+    const fs::path transfer = Game() / "data.bin_tmp";
+    writer::WriteFileBytes(transfer, std::vector<uint8_t>{2});
+    ASSERT_EQ(::setxattr(transfer.c_str(), platform::DownloadMarkAttribute, "1", 1, 0), 0);
+    fs::last_write_time(transfer, beforeNow());
+    fs::create_directories(Game() / "Data" / "_NetDownloadData");
+    writer::WriteFileBytes(Game() / "Data" / "_NetDownloadData" / "Late.txt",
+                           std::vector<uint8_t>{3});
+
+    const GameExit second = Run({}, {"Test_Of_Main"});
+    EXPECT_TRUE(second.exited) << second.standardError;
+    EXPECT_EQ(second.status, 1);
+    EXPECT_THAT(second.standardError,
+                HasSubstr("Failed to start.\nGame.exe may already be running."));
+    EXPECT_TRUE(fs::exists(save));
+    EXPECT_TRUE(fs::exists(transfer));
+    EXPECT_TRUE(fs::exists(Game() / "Data" / "_NetDownloadData" / "Late.txt"));
+    EXPECT_EQ(ReadTextFile(log), firstLog) << "the refused copy's log starts over the first's";
+    EXPECT_THAT(GameIni(), HasSubstr("Start=0"));
+
+    // Killed, the first copy holds nothing any more: the next start plays and takes the folder.
+    first.Signal(SIGKILL);
+    EXPECT_EQ(first.Wait().signal, SIGKILL);
+    RunFrames(3);
+    EXPECT_THAT(lastStandardError, Not(HasSubstr("Failed to start")));
+    EXPECT_FALSE(fs::exists(save));
+    EXPECT_FALSE(fs::exists(transfer));
+    EXPECT_TRUE(fs::exists(Game() / "Data" / "Late.txt"));
+}
+
 TEST_F(EndToEndTest, TransferLeftoversOfAKilledRunAreRemovedAtTheNextStartAndNothingElse) {
     fs::create_directories(Game() / "Sub");
     const auto before = fs::file_time_type::clock::now() - std::chrono::minutes(5);

@@ -5,18 +5,35 @@
 #include "app/start/startup.h"
 #include "data/temp_folder.h"
 #include "platform/os/files.h"
+#include "platform/os/folder_lock.h"
 #include "platform/os/program_launch.h"
 #include "writer/scrambled_file_writer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
 struct Started {};
 ProgramLaunch recorded;
+bool folderFreeAtLaunch = false;
+
+// Whether another process could take the game folder: a lock belongs to its open file, so a second
+// open of the folder stands for the new copy.
+bool FreeForAnotherCopy(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool free = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    return free;
+}
 
 void RecordLaunch(const ProgramLaunch& launch) {
     recorded = launch;
+    folderFreeAtLaunch = FreeForAnotherCopy(ctx().shell.ExecutableFolder);
     throw Started{};
 }
 
@@ -30,6 +47,7 @@ protected:
         recorded = {};
     }
     void TearDown() override {
+        platform::ReleaseFolderLock();
         SetProgramLauncher(nullptr);
         platform::ChangeCurrentFolder(savedFolder_);
         ResetContext();
@@ -57,6 +75,13 @@ TEST_F(RestartTest, StartsThisProgramWithItsWordsAfterMarkingTheStartFinished) {
     EXPECT_NE(ini.find("FrameSkip=2"), std::string::npos) << ini;
     EXPECT_EQ(platform::CurrentFolder(), folder_.WithSlash());
     EXPECT_FALSE(ctx().DebugWindowOpen);
+}
+
+TEST_F(RestartTest, TheNewCopyFindsTheGameFolderFree) {
+    ASSERT_EQ(platform::LockFolder(folder_.WithSlash()), platform::FolderLock::Held);
+    folderFreeAtLaunch = false;
+    EXPECT_THROW(RestartGame(), Started);
+    EXPECT_TRUE(folderFreeAtLaunch) << "the new copy would be refused as a second one";
 }
 
 } // namespace

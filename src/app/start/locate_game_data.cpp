@@ -102,7 +102,10 @@ std::string WithoutLeadingDot(const std::string& extension) {
 bool LocateGameData() {
     ShellGlobals& shell = ctx().shell;
     EnableArchiveLookup(true);
-    MergeDownloadedData();
+    // The downloads belong to the copy that plays, when another copy does.
+    if (!ctx().run.AnotherCopyPlays) {
+        MergeDownloadedData();
+    }
 
     std::string keyText = ReadDataFolderName(-1, shell.ArchiveExtension);
     const std::string probePath =

@@ -26,6 +26,7 @@
 #include "platform/os/close_request.h"
 #include "platform/os/display.h"
 #include "platform/os/files.h"
+#include "platform/os/folder_lock.h"
 #include "platform/os/log.h"
 #include "platform/os/message_box.h"
 #include "platform/os/program_launch.h"
@@ -92,9 +93,16 @@ void TakeGameFolder() {
     shell.ExecutableFolder = ChooseGameFolder(platform::ProgramFolder(), platform::CurrentFolder(),
                                               shell.DataFolder, shell.ArchiveExtension);
     platform::ChangeCurrentFolder(shell.ExecutableFolder);
-    // Half-written saves and settings of a run that was killed are of no use to anyone.
-    platform::RemoveLeftoverTemporaryFiles(shell.ExecutableFolder);
-    platform::RemoveLeftoverDownloads(shell.ExecutableFolder);
+    // One copy plays a game folder at a time. Where the file system has no locks, each copy plays
+    // on as if it were the only one.
+    ctx().run.AnotherCopyPlays =
+        platform::LockFolder(shell.ExecutableFolder) == platform::FolderLock::HeldElsewhere;
+    // Half-written saves and settings of a run that was killed are of no use to anyone; those of
+    // a copy still running are its files in progress.
+    if (!ctx().run.AnotherCopyPlays) {
+        platform::RemoveLeftoverTemporaryFiles(shell.ExecutableFolder);
+        platform::RemoveLeftoverDownloads(shell.ExecutableFolder);
+    }
     // The game folder is a download: no name it holds may lead out of it.
     ConfineFilesToGameFolder(shell.ExecutableFolder);
     platform::SetLogFolder(shell.ExecutableFolder);
@@ -127,6 +135,10 @@ int ChooseDisplay() {
 }
 
 bool InitLibrary(bool windowed, int display) {
+    // The kit serves one copy of a game at a time.
+    if (ctx().run.AnotherCopyPlays) {
+        return false;
+    }
     const ShellGlobals& shell = ctx().shell;
     platform::WindowSettings settings;
     settings.title = ctx().windowTitle;
@@ -456,7 +468,8 @@ int RunGame(const std::vector<std::string>& arguments) {
     // Before the window system starts, so that a signal reaches the run loop of a long frame.
     platform::InstallCloseSignalHandlers();
     TakeCommandLine(arguments);
-    platform::EnableLogFile(shell.TestPlayMode);
+    // The log file of a copy that is refused would start over the log of the copy that plays.
+    platform::EnableLogFile(shell.TestPlayMode && !ctx().run.AnotherCopyPlays);
     UiLanguage = SystemLanguageName() == "Japanese" ? 0 : 1;
     const int desktopBits = DesktopBitsPerPixel();
     LogInTestPlay(u"Main 初期化開始\n");
@@ -567,6 +580,8 @@ void RestartGame() {
         platform::ChangeCurrentFolder(context.shell.ExecutableFolder);
     }
     RemovePrivateFonts(context.shell.ExecutableFolder, context.run.PrivateFontList);
+    // The new copy takes the game folder over from this one, which ends at once.
+    platform::ReleaseFolderLock();
     programLauncher(RestartLaunch());
     platform::ExitProcess(0);
 }
