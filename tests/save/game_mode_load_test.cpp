@@ -33,6 +33,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string>
 #include <tuple>
 
 namespace {
@@ -312,6 +314,32 @@ TEST_F(LoadFromEventsTest, ALoadTakesDownTheCalledEventThatAMessageWaitsFor) {
     CloseChoiceWindow();
     CloseMessageWindow();
     EXPECT_TRUE(ctx().messages.message.MessageText.empty());
+}
+
+// What a file that fails its checks must not do, a file that loads does: read into the save cache
+// or into the running game, its full-screen capture ends at once and asks for its image to go.
+TEST_F(LoadFromEventsTest, ALoadedCaptureAsksForItsImageToGoFromTheCacheAndTheRunningGame) {
+    Picture& capture = ctx().pictureList.pictures.emplace_back();
+    capture.number = 4;
+    capture.fileName = "<SCREENSHOT>";
+    capture.captureKind = 2;
+    RebuildPictureIndex(ctx().pictureList);
+    ASSERT_TRUE(SaveGame(1, "Save/SaveData"));
+    const struct {
+        const char* what;
+        bool intoGame;
+    } loads[] = {{"into the save cache", false}, {"into the running game", true}};
+    for (const auto& load : loads) {
+        SCOPED_TRACE(load.what);
+        ctx().pictureReleaseRequests = {};
+        // The save left the file's record loaded; the cache reads the file only once it is gone.
+        ClearSaveCache();
+        ASSERT_TRUE(LoadSaveFileForTest(1, load.intoGame, false)) << ctx().appState.ErrorText;
+        EXPECT_EQ(ctx().pictureReleaseRequests.requested,
+                  (std::map<std::string, int32_t>{{"<SCREENSHOT>", 1}}));
+        EXPECT_EQ(ctx().pictureReleaseRequests.requester,
+                  (std::map<std::string, int32_t>{{"<SCREENSHOT>", 4}}));
+    }
 }
 
 // Saves of this game damaged after they were written, loaded by the game's own events from every
