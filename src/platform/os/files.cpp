@@ -812,6 +812,18 @@ DiskFile::~DiskFile() {
     ::close(fd_);
 }
 
+bool DiskFile::IsSameFileAs(const std::string& path) const {
+    const auto found = FindExisting(path);
+    if (!found) {
+        return false;
+    }
+    const Descriptor other(OpenFound(*found, O_PATH));
+    struct stat mine {};
+    struct stat theirs {};
+    return other.valid() && ::fstat(fd_, &mine) == 0 && ::fstat(other.get(), &theirs) == 0 &&
+           mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino;
+}
+
 bool DiskFile::MapWhole() {
     if (mapped_ != nullptr) {
         return true;

@@ -152,6 +152,11 @@ public:
     int64_t Size() const { return size_; }
     bool AtEnd() const { return position_ >= size_; }
 
+    // True when the path, found as Open finds it, names this very file (the same device and
+    // inode), however it is spelt: in another letter case, as a hard link, or through a symlink
+    // that Open would follow. False when it names nothing or another file.
+    bool IsSameFileAs(const std::string& path) const;
+
     // Maps the whole file for reading, so that readers can take its bytes from the page cache
     // without a copy of their own; false when it cannot, and the file is still read with ReadAt.
     // Meant for files that nothing writes while they are open (a file cut shorter while mapped
