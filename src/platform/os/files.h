@@ -61,7 +61,10 @@ bool RenameNoReplace(const std::string& from, const std::string& to);
 // Writes the bytes to a temporary file of a fresh name beside the path (created exclusively, never
 // through a symlink) and renames that over the file at the path, so that readers see the old file
 // or the new one, never half of one; a symlink at the path is replaced, not followed. False when
-// any step fails; the old file then stays as it was and the temporary file is removed.
+// any step fails; the old file then stays as it was and the temporary file is removed. The
+// temporary name is the file's name with a dot before it and a random stamp after it; where that
+// would pass the folder's name limit, the file's name in it is cut short, so that any file whose
+// name fits can be written. Every atomic writer below names its temporary file so.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 inline bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes) {
     return WriteFileAtomically(
