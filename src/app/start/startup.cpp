@@ -455,6 +455,7 @@ int RunGame(const std::vector<std::string>& arguments) {
     ShellGlobals& shell = ctx().shell;
     // Before the window system starts, so that a signal reaches the run loop of a long frame.
     platform::InstallCloseSignalHandlers();
+    platform::LetWritesPastTheSizeLimitFail();
     TakeCommandLine(arguments);
     platform::EnableLogFile(shell.TestPlayMode);
     UiLanguage = SystemLanguageName() == "Japanese" ? 0 : 1;

@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <dirent.h>
@@ -733,6 +734,15 @@ bool RewriteOneByteInPlace(const std::string& path, std::string_view bytes) {
     }
     return differing == 1 &&
            ::pwrite(file.get(), bytes.data() + at, 1, static_cast<off_t>(at)) == 1;
+}
+
+void LetWritesPastTheSizeLimitFail() {
+    // Ignored, the signal leaves the write to fail with EFBIG, which every writer takes as any
+    // other failed write.
+    struct sigaction action {};
+    action.sa_handler = SIG_IGN;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGXFSZ, &action, nullptr);
 }
 
 bool CreateFolder(const std::string& path) {

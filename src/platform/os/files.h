@@ -109,6 +109,11 @@ constexpr const char* DownloadMarkAttribute = "user.zeft.download";
 // removed; a file system without extended attributes keeps every file. Gives the number removed.
 int RemoveLeftoverDownloads(const std::string& folder);
 
+// Makes a write past the process's file-size limit ("ulimit -f") fail as a write to a full disk
+// does, instead of the signal that would end the process: every writer then reports its failure
+// and an atomic write keeps the old file. Called once at start-up, before anything is written.
+void LetWritesPastTheSizeLimitFail();
+
 // Creates one folder; an existing folder is no failure.
 bool CreateFolder(const std::string& path);
 
