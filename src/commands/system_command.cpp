@@ -114,8 +114,6 @@ void CopyInPieces(platform::DiskFile& from, const std::string& target) {
     }
 }
 
-// The source is opened before the target goes, so copying a file onto itself keeps it: the open
-// file is still read whole.
 void CopyFile(const std::string& text) {
     const size_t at = text.find(">>");
     if (at == std::string::npos) {
@@ -125,6 +123,11 @@ void CopyFile(const std::string& text) {
     const std::string source = GamePath(text.substr(0, at));
     const std::string target = GamePath(text.substr(at + 2));
     const std::unique_ptr<platform::DiskFile> from = platform::DiskFile::Open(source);
+    // A file copied onto itself, however either path is spelt, is its own copy already. Deleting
+    // it first would lose it wherever the disk has no room for a second copy.
+    if (from != nullptr && from->IsSameFileAs(target)) {
+        return;
+    }
     platform::DeleteFile(target);
     if (from != nullptr) {
         CopyInPieces(*from, target);

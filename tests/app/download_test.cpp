@@ -9,6 +9,7 @@
 #include "commands/commands.h"
 #include "data/archive/file_layer.h"
 #include "data/download.h"
+#include "file_size_limit.h"
 #include "http_test_server.h"
 #include "interpreter/command_table.h"
 #include "normal_variables.h"
@@ -16,11 +17,9 @@
 #include "variables/variable_store.h"
 
 #include <algorithm>
-#include <csignal>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/xattr.h>
 
 namespace {
@@ -434,29 +433,6 @@ TEST_F(DownloadTest, ADeclaredLengthBeyondThe32BitTotalIsRefusedBeforeAnyByte) {
     EXPECT_EQ(Value(44), 2147483647);
     AbortDownload();
 }
-
-// The process may write no file beyond a size while it lives: a full disk, as writes see it.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        // Past the limit a write fails instead of the process being ended by the signal.
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-};
 
 TEST_F(DownloadTest, AFailedWriteStopsTheTransferReportsItAndDeletesTheTemporaryFile) {
     TestHttpServer server({.body = std::string(65536, 'f'), .endless = true});

@@ -58,11 +58,12 @@ protected:
     std::string GameIni() const { return ReadTextFile(Game() / "Game.ini"); }
 
     GameExit Run(GameProcess::Environment environment,
-                 const std::vector<std::string>& arguments = {}) {
+                 const std::vector<std::string>& arguments = {},
+                 std::optional<rlim_t> fileSizeLimit = std::nullopt) {
         environment.try_emplace("LANG", "C");
         environment.try_emplace("LC_ALL", std::nullopt);
         environment.try_emplace("LC_MESSAGES", std::nullopt);
-        GameProcess game(Game(), ErrorFile(), environment, arguments);
+        GameProcess game(Game(), ErrorFile(), environment, arguments, fileSizeLimit);
         EXPECT_TRUE(game.Started());
         return game.Wait();
     }
@@ -497,6 +498,25 @@ TEST_F(EndToEndTest, ATerminationSignalClosesTheGameThroughItsShutdown) {
     // Shutdown writes the live frame-skip mode back.
     EXPECT_THAT(GameIni(), HasSubstr("Start=0\r\n"));
     EXPECT_THAT(GameIni(), HasSubstr("FrameSkip=2\r\n"));
+}
+
+// Under a file-size limit ("ulimit -f") smaller than Game.ini, each rewrite of it fails as on a
+// full disk: the old file stays, no temporary file is left, and the game plays on to its end.
+TEST_F(EndToEndTest, UnderAFileSizeLimitWritesFailKeepingTheOldFilesAndTheGamePlaysOn) {
+    WriteDemo();
+    const std::string old = "[DEFAULT]\r\nFrameSkip=2\r\n";
+    WriteGameIni(old);
+    const GameExit exit = Run({{"ZEFT_QUIT_AFTER_FRAMES", "2"}}, {}, old.size());
+    EXPECT_TRUE(exit.exited) << "ended by signal " << exit.signal;
+    EXPECT_EQ(exit.status, 0) << exit.standardError;
+    EXPECT_EQ(GameIni(), old);
+    std::vector<std::string> temporaries;
+    for (const auto& entry : fs::directory_iterator(Game())) {
+        if (entry.path().filename().string().starts_with(".Game.ini.")) {
+            temporaries.push_back(entry.path().filename().string());
+        }
+    }
+    EXPECT_EQ(temporaries, std::vector<std::string>{});
 }
 
 TEST_F(EndToEndTest, AnUnfinishedPreviousStartIsNoticedAndTheGameStartsWindowed) {

@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -32,9 +33,11 @@ public:
     // Environment changes: a value sets the variable, nullopt removes it.
     using Environment = std::map<std::string, std::optional<std::string>>;
 
+    // With a file-size limit the game may write no file beyond that many bytes ("ulimit -f").
     GameProcess(const std::filesystem::path& gameFolder, const std::filesystem::path& errorFile,
-                Environment changes, const std::vector<std::string>& arguments = {})
-        : errorFile_(errorFile) {
+                Environment changes, const std::vector<std::string>& arguments = {},
+                std::optional<rlim_t> fileSizeLimit = std::nullopt)
+        : errorFile_(errorFile), fileSizeLimit_(fileSizeLimit) {
         changes.try_emplace("DISPLAY", std::nullopt);
         changes.try_emplace("WAYLAND_DISPLAY", std::nullopt);
         changes.try_emplace("SDL_VIDEODRIVER", "offscreen");
@@ -116,6 +119,16 @@ private:
             ::dup2(error, STDERR_FILENO);
             ::close(error);
         }
+        if (fileSizeLimit_) {
+            // The game starts from the limit signal's default action, as from a shell.
+            ::signal(SIGXFSZ, SIG_DFL);
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = *fileSizeLimit_;
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+                ::_exit(125);
+            }
+        }
         std::vector<char*> argPointers;
         for (std::string& word : argv) {
             argPointers.push_back(word.data());
@@ -131,6 +144,7 @@ private:
     }
 
     std::filesystem::path errorFile_;
+    std::optional<rlim_t> fileSizeLimit_;
     pid_t pid_ = -1;
     bool reaped_ = false;
 };

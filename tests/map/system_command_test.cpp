@@ -6,6 +6,7 @@
 #include "commands/upcalls.h"
 #include "data/archive/file_layer.h"
 #include "data/temp_folder.h"
+#include "file_size_limit.h"
 #include "interpreter/command_dispatcher.h"
 #include "map/map_draw_fixture.h"
 #include "normal_variables.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <sys/stat.h>
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -148,6 +150,53 @@ std::vector<uint8_t> OffsetPatterned(size_t size) {
         bytes[i] = static_cast<uint8_t>(i * 7 + i / 251);
     }
     return bytes;
+}
+
+// A file copied onto itself is left as it is, however either path names it, even where the disk
+// has no room for a second copy: the limit stands for a full disk.
+TEST_F(SystemCommandTest, AFileCopiedOntoItselfUnderAnySpellingStaysAsItIsOnAFullDisk) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* text;
+        void (*plant)(const fs::path& save); // a second name of Save/b.bin
+        const char* secondName;
+    };
+    const Case cases[] = {
+        {"Save/b.bin>>Save/b.bin", nullptr, nullptr},
+        {"save\\B.BIN>>./Save/./b.bin", nullptr, nullptr},
+        {"Save/hard.bin>>Save/b.bin",
+         [](const fs::path& save) { fs::create_hard_link(save / "b.bin", save / "hard.bin"); },
+         "hard.bin"},
+        {"Save/link.bin>>Save/b.bin",
+         [](const fs::path& save) { fs::create_symlink("b.bin", save / "link.bin"); }, "link.bin"},
+        {"Save/b.bin>>Save/link.bin",
+         [](const fs::path& save) { fs::create_symlink("b.bin", save / "link.bin"); }, "link.bin"},
+    };
+    const std::vector<uint8_t> bytes = OffsetPatterned(160 * 1024);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        fs::remove_all(Game("Save"));
+        WriteGameFile("Save/b.bin", bytes);
+        if (c.plant != nullptr) {
+            c.plant(Game("Save"));
+        }
+        const auto links = fs::hard_link_count(Game("Save/b.bin"));
+        struct stat before {};
+        ASSERT_EQ(::stat(Game("Save/b.bin").c_str(), &before), 0);
+        {
+            const FileSizeLimit full(64 * 1024);
+            EXPECT_TRUE(Run(18, c.text));
+        }
+        struct stat after {};
+        ASSERT_EQ(::stat(Game("Save/b.bin").c_str(), &after), 0) << "the file is gone";
+        EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";
+        EXPECT_EQ(fs::hard_link_count(Game("Save/b.bin")), links);
+        EXPECT_EQ(ReadBytes(Game("Save/b.bin")), bytes);
+        if (c.secondName != nullptr) {
+            EXPECT_EQ(ReadBytes(Game("Save") / c.secondName), bytes);
+        }
+        EXPECT_EQ(Reports(), 0u);
+    }
 }
 
 TEST_F(SystemCommandTest, ACopyOfManyPiecesIsExactAndItsMemoryDoesNotGrowWithTheFile) {

@@ -143,6 +143,58 @@ TEST_F(ConfinedFilesTest, AFileWrittenInPiecesTakesItsNameOnlyWhenCommitted) {
     EXPECT_EQ(Names(Game() / "Data"), std::vector<std::string>{"Copy.bin"});
 }
 
+// A name near the file system's limit of 255 bytes leaves no room for the temporary file's stamp
+// of 22: the temporary takes the front of the name, cut before a character, and a copy of it left
+// by a killed run is still cleared.
+TEST_F(ConfinedFilesTest, ANameNearTheLengthLimitIsWrittenByEveryAtomicWriter) {
+    Confine();
+    std::string twoByteCharacters;
+    for (int i = 0; i < 124; ++i) {
+        twoByteCharacters += "\xC3\xA9";
+    }
+    // The second's cut at 233 bytes would fall inside a character.
+    const std::string names[] = {std::string(250, 'n'), twoByteCharacters + "xx"};
+    const fs::path data = Game() / "Data";
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name.substr(0, 4));
+        ASSERT_EQ(name.size(), 250u);
+        const std::string path = GameText() + "Data/" + name;
+
+        EXPECT_TRUE(platform::WriteFileAtomically(path, "whole"));
+        EXPECT_EQ(Text(data / name), "whole");
+        EXPECT_EQ(Names(data), std::vector<std::string>{name});
+
+        EXPECT_TRUE(platform::WriteFileBeside(data.string(), name,
+                                              std::vector<uint8_t>{'b', 'e', 's', 'i', 'd', 'e'}));
+        EXPECT_EQ(Text(data / name), "beside");
+        EXPECT_EQ(Names(data), std::vector<std::string>{name});
+
+        const auto file = platform::AtomicFile::Create(path);
+        ASSERT_TRUE(file);
+        EXPECT_TRUE(file->Write("in pieces"));
+        std::string temporary;
+        for (const std::string& entry : Names(data)) {
+            temporary = entry != name ? entry : temporary;
+        }
+        ASSERT_FALSE(temporary.empty());
+        EXPECT_LE(temporary.size(), 255u);
+        const size_t kept = temporary.size() - 22;
+        EXPECT_EQ("." + name.substr(0, kept), temporary.substr(0, kept + 1));
+        EXPECT_NE(static_cast<uint8_t>(name[kept]) & 0xC0, 0x80) << "cut inside a character";
+        EXPECT_TRUE(file->Commit());
+        EXPECT_EQ(Text(data / name), "in pieces");
+        EXPECT_EQ(Names(data), std::vector<std::string>{name});
+
+        // The same name, left from before this run started.
+        Write(data / temporary, "left");
+        fs::last_write_time(data / temporary,
+                            fs::file_time_type::clock::now() - std::chrono::minutes(5));
+        EXPECT_EQ(platform::RemoveLeftoverTemporaryFiles(Game().string()), 1);
+        EXPECT_EQ(Names(data), std::vector<std::string>{name});
+        fs::remove(data / name);
+    }
+}
+
 TEST_F(ConfinedFilesTest, MovesAndDeletesNeverFollowLinks) {
     Write(Game() / "Data" / "Own.txt", "own");
     fs::create_symlink(Outside() / "victim.txt", Game() / "Data" / "Link.txt");

@@ -467,6 +467,7 @@ int RunGame(const std::vector<std::string>& arguments) {
     ShellGlobals& shell = ctx().shell;
     // Before the window system starts, so that a signal reaches the run loop of a long frame.
     platform::InstallCloseSignalHandlers();
+    platform::LetWritesPastTheSizeLimitFail();
     TakeCommandLine(arguments);
     // The log file of a copy that is refused would start over the log of the copy that plays.
     platform::EnableLogFile(shell.TestPlayMode && !ctx().run.AnotherCopyPlays);

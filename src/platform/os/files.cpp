@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <dirent.h>
@@ -298,8 +300,32 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
+// The random stamp and the dots around it that TemporaryName adds to the file's name.
+constexpr size_t TemporaryNameExtraBytes = 22;
+
+// The longest name the folder's file system takes; the common limit when it cannot tell.
+size_t NameLimit(int folder) {
+    const long limit = ::fpathconf(folder, _PC_NAME_MAX);
+    return limit > 0 ? static_cast<size_t>(limit) : NAME_MAX;
+}
+
+// As much of the name's front as leaves room for the stamp within the limit, ending before a
+// character rather than inside one.
+std::string NameWithinLimit(const std::string& name, size_t nameLimit) {
+    const size_t room =
+        nameLimit > TemporaryNameExtraBytes ? nameLimit - TemporaryNameExtraBytes : 0;
+    if (name.size() <= room) {
+        return name;
+    }
+    size_t keep = room;
+    while (keep > 0 && (static_cast<uint8_t>(name[keep]) & 0xC0) == 0x80) {
+        --keep;
+    }
+    return name.substr(0, keep);
+}
+
 // A name that no one can have planted in advance.
-std::string TemporaryName(const std::string& name) {
+std::string TemporaryName(const std::string& name, size_t nameLimit) {
     std::array<uint8_t, 8> random{};
     if (::getrandom(random.data(), random.size(), 0) != static_cast<ssize_t>(random.size())) {
         const auto now =
@@ -309,7 +335,7 @@ std::string TemporaryName(const std::string& name) {
         }
     }
     static constexpr char Hex[] = "0123456789abcdef";
-    std::string text = "." + name + ".";
+    std::string text = "." + NameWithinLimit(name, nameLimit) + ".";
     for (const uint8_t byte : random) {
         text += Hex[byte >> 4];
         text += Hex[byte & 15];
@@ -320,9 +346,10 @@ std::string TemporaryName(const std::string& name) {
 // Creates a temporary file of a fresh name for NAME in the folder, exclusively and never through a
 // symlink; its descriptor, or -1. The name it got goes to temporary.
 int CreateTemporary(int folder, const std::string& name, std::string& temporary) {
+    const size_t nameLimit = NameLimit(folder);
     int fd = -1;
     for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
-        temporary = TemporaryName(name);
+        temporary = TemporaryName(name, nameLimit);
         fd = ::openat(folder, temporary.c_str(),
                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0 && errno != EEXIST) {
@@ -360,7 +387,8 @@ bool ReplaceThroughTemporary(int folder, const std::string& name, std::string_vi
     return PutTemporaryInPlace(folder, fd, temporary, name, WriteAll(fd, bytes), syncToDisk);
 }
 
-// A name that TemporaryName made: ".", the file's name, ".", 16 lower-case hex digits, ".tmp".
+// A name that TemporaryName made: ".", the file's name (or the front of it), ".", 16 lower-case hex
+// digits, ".tmp".
 bool IsTemporaryName(std::string_view name) {
     constexpr std::string_view Ending = ".tmp";
     constexpr size_t HexDigits = 16;
@@ -708,6 +736,15 @@ bool RewriteOneByteInPlace(const std::string& path, std::string_view bytes) {
            ::pwrite(file.get(), bytes.data() + at, 1, static_cast<off_t>(at)) == 1;
 }
 
+void LetWritesPastTheSizeLimitFail() {
+    // Ignored, the signal leaves the write to fail with EFBIG, which every writer takes as any
+    // other failed write.
+    struct sigaction action {};
+    action.sa_handler = SIG_IGN;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGXFSZ, &action, nullptr);
+}
+
 bool CreateFolder(const std::string& path) {
     auto found = Find(path);
     if (!found || found->name.empty()) {
@@ -810,6 +847,18 @@ DiskFile::~DiskFile() {
         ::munmap(const_cast<uint8_t*>(mapped_), mappedSize_);
     }
     ::close(fd_);
+}
+
+bool DiskFile::IsSameFileAs(const std::string& path) const {
+    const auto found = FindExisting(path);
+    if (!found) {
+        return false;
+    }
+    const Descriptor other(OpenFound(*found, O_PATH));
+    struct stat mine {};
+    struct stat theirs {};
+    return other.valid() && ::fstat(fd_, &mine) == 0 && ::fstat(other.get(), &theirs) == 0 &&
+           mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino;
 }
 
 bool DiskFile::MapWhole() {

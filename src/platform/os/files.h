@@ -61,7 +61,10 @@ bool RenameNoReplace(const std::string& from, const std::string& to);
 // Writes the bytes to a temporary file of a fresh name beside the path (created exclusively, never
 // through a symlink) and renames that over the file at the path, so that readers see the old file
 // or the new one, never half of one; a symlink at the path is replaced, not followed. False when
-// any step fails; the old file then stays as it was and the temporary file is removed.
+// any step fails; the old file then stays as it was and the temporary file is removed. The
+// temporary name is the file's name with a dot before it and a random stamp after it; where that
+// would pass the folder's name limit, the file's name in it is cut short, so that any file whose
+// name fits can be written. Every atomic writer below names its temporary file so.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 inline bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes) {
     return WriteFileAtomically(
@@ -105,6 +108,11 @@ constexpr const char* DownloadMarkAttribute = "user.zeft.download";
 // download mark and were last changed before this process started. No link is followed or
 // removed; a file system without extended attributes keeps every file. Gives the number removed.
 int RemoveLeftoverDownloads(const std::string& folder);
+
+// Makes a write past the process's file-size limit ("ulimit -f") fail as a write to a full disk
+// does, instead of the signal that would end the process: every writer then reports its failure
+// and an atomic write keeps the old file. Called once at start-up, before anything is written.
+void LetWritesPastTheSizeLimitFail();
 
 // Creates one folder; an existing folder is no failure.
 bool CreateFolder(const std::string& path);
@@ -151,6 +159,11 @@ public:
     int64_t Tell() const { return position_; }
     int64_t Size() const { return size_; }
     bool AtEnd() const { return position_ >= size_; }
+
+    // True when the path, found as Open finds it, names this very file (the same device and
+    // inode), however it is spelt: in another letter case, as a hard link, or through a symlink
+    // that Open would follow. False when it names nothing or another file.
+    bool IsSameFileAs(const std::string& path) const;
 
     // Maps the whole file for reading, so that readers can take its bytes from the page cache
     // without a copy of their own; false when it cannot, and the file is still read with ReadAt.

@@ -62,8 +62,15 @@ int Spawn(const std::string& program, const std::vector<std::string>& arguments,
     }
     sigset_t none;
     sigemptyset(&none);
+    // The signal of the file-size limit is ignored here (a failed write is reported instead); an
+    // ignored signal would stay ignored in the new program.
+    sigset_t ownDefaults;
+    sigemptyset(&ownDefaults);
+    sigaddset(&ownDefaults, SIGXFSZ);
     if (posix_spawnattr_setsigmask(&records.attributes, &none) != 0 ||
-        posix_spawnattr_setflags(&records.attributes, POSIX_SPAWN_SETSIGMASK) != 0) {
+        posix_spawnattr_setsigdefault(&records.attributes, &ownDefaults) != 0 ||
+        posix_spawnattr_setflags(&records.attributes,
+                                 POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) != 0) {
         return -1;
     }
     std::vector<std::string> words;
