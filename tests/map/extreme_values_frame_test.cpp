@@ -16,6 +16,7 @@
 #include "save/player_save.h"
 #include "save/save_bytes.h"
 #include "shell/input_state.h"
+#include "shell/window_frame.h"
 
 #include <algorithm>
 #include <climits>
@@ -300,20 +301,22 @@ protected:
     }
 
     // Frames of the map scene as the game loop plays them, each updated and drawn and then a
-    // second of play time counted; the commands run once after the first frame, when the map is
-    // in place and the scene's windows exist. Whether the message and choice windows are open at
-    // the end.
-    static std::pair<bool, bool> PlayFramesAfter(std::initializer_list<EventCommand> commands) {
+    // second of play time counted, while the game plays; the commands run once after the first
+    // frame, when the map is in place and the scene's windows exist, and afterRun then. Whether
+    // the message and choice windows are open at the end.
+    static std::pair<bool, bool> PlayFramesAfter(MapScene& scene,
+                                                 std::initializer_list<EventCommand> commands,
+                                                 const std::function<void()>& afterRun = {}) {
         static std::vector<EventCommand> list;
         list = CommandList(commands);
-        SubsystemServices services;
-        platform::ManualClock clock;
-        MapScene scene(services, clock);
         EventInterpreter speaker;
         ctx().run.frameCounting = FrameCounting();
         // No key is held: the windows stay open.
         ctx().input = InputState();
-        for (int frame = 0; frame < kWindowFrames; ++frame) {
+        for (int frame = 0; frame < kWindowFrames && ctx().appState.GameState == 1; ++frame) {
+            // The decide press that confirmed a report is new in its frame only: the next
+            // sample finds the key held, or up.
+            ctx().input.decideNew = 0;
             scene.pacing.DrawThisFrame = true;
             UpdateMapSceneFrame(scene);
             CountFrames(true, int64_t{1000} * frame);
@@ -323,9 +326,19 @@ protected:
                 speaker.CommonEventId = -1;
                 speaker.CommandList = &list;
                 ExecuteEventCommands(speaker);
+                if (afterRun) {
+                    afterRun();
+                }
             }
         }
         return {scene.messageWindow.open != 0, scene.choiceWindow.open != 0};
+    }
+    static std::pair<bool, bool> PlayFramesAfter(std::initializer_list<EventCommand> commands,
+                                                 const std::function<void()>& afterRun = {}) {
+        SubsystemServices services;
+        platform::ManualClock clock;
+        MapScene scene(services, clock);
+        return PlayFramesAfter(scene, commands, afterRun);
     }
 
     // Frames of the map scene: the map, the player and the event updated, then drawn.
@@ -558,19 +571,105 @@ constexpr int32_t kWritableSystemValues[] = {
     // Transfers.
     48};
 
+// Reading system value n after writing value, by the write rules of the system values; before is
+// the read before the write. The map is the fixture's, 10 × 8 tiles of 16 pixels, looping both
+// ways or not at all.
+int32_t ReadAfterWrite(int32_t n, int32_t value, int32_t before, bool loops) {
+    switch (n) {
+    case 5:
+    case 6:
+    case 36:
+    case 37:
+    case 40:
+    case 41:
+        return static_cast<int16_t>(value);
+    case 14:
+        return static_cast<int8_t>(value);
+    case 74:
+        return value != 0 ? 1 : 0;
+    case 15:
+    case 16:
+        return std::max(value, 1);
+    case 23:
+    case 100:
+    case 101:
+    case 102:
+        return std::max(value, 0);
+    case 22:
+    case 42:
+        return std::clamp(value, 0, 3);
+    case 120:
+    // The live store's speed index is the clamped one.
+    case 33:
+        return std::clamp(value, 0, 2);
+    case 122:
+    case 123:
+    case 127:
+    case 134:
+    case 135:
+    case 146:
+        return std::clamp(value, 0, 1);
+    case 125:
+        return std::clamp(value, 1, 10);
+    case 129:
+    case 130:
+        return std::clamp(value, 0, 10000);
+    case 131:
+    case 132:
+        return std::clamp(value, -99999, 99999);
+    // Keys and pad buttons outside their codes, a transfer status other than -1 and a screen mode
+    // other than 0, 1 and 2 change nothing.
+    case 48:
+    case 52:
+    case 53:
+    case 54:
+    case 55:
+    case 56:
+    case 57:
+    case 138:
+        return before;
+    // The scroll position: a map smaller than the screen that does not loop holds 0; a looping
+    // one takes the bounds 1 - 10 tiles and 0 across, and -7.5 tiles - 1 and 0.5 tiles + 1 down,
+    // which reads back less a map height.
+    case 104:
+        return loops && value < 0 ? 1 - 10 * kTile : 0;
+    case 105:
+        if (!loops) {
+            return 0;
+        }
+        return value < 0 ? -(kTile * 15 / 2) - 1 : kTile / 2 + 1 - 8 * kTile;
+    // The window size: at least 25 %, at most what the desktop's full-screen area holds.
+    case 137: {
+        const platform::PixelSize area = CurrentWindowFrame().FullScreenArea();
+        const int32_t largest =
+            std::min(area.width * 100 / kScreenWidth, area.height * 100 / kScreenHeight);
+        return std::clamp(value, 25, largest);
+    }
+    default:
+        return value;
+    }
+}
+
 TEST_F(ExtremeValuesFrameTest, EveryWritableSystemValuePlaysOnOnEveryMap) {
     // The variable operation's sums are limited to 2,000,000,000 either way; a bitwise and with
     // the literal -1 passes any value whole.
     constexpr int32_t kAndLiteral = 0x5008;
-    const auto speak = [](int32_t n) {
+    const auto speak = [](int32_t n, const std::function<void()>& afterWrite) {
         return PlayFramesAfter({Command(121, {kSystemValue + n, V0, -1, kAndLiteral}),
                                 Command(101, {}, 0, {"Hello"}),
-                                Command(102, {2}, 0, {"yes", "no"})});
+                                Command(102, {2}, 0, {"yes", "no"})},
+                               afterWrite);
+    };
+    // Read back through the store, but for the milliseconds of play time: a read gives the
+    // clock's, a write goes into the running game's copy that the frame counter replaces.
+    const auto readBack = [](int32_t n) {
+        return n == 30 ? ctx().activeGameState.time.PlayTimeMilliseconds
+                       : GetVariable(ctx().variableStore, kSystemValue + n);
     };
     Start(0);
     const ActiveGameState initial = ctx().activeGameState;
     SetVar(V0, 0);
-    EXPECT_EQ(speak(0), std::make_pair(true, true))
+    EXPECT_EQ(speak(0, {}), std::make_pair(true, true))
         << "the frames reach an open message and choice";
     for (const int32_t loop : {0, 3}) {
         for (const int32_t n : kWritableSystemValues) {
@@ -580,7 +679,10 @@ TEST_F(ExtremeValuesFrameTest, EveryWritableSystemValuePlaysOnOnEveryMap) {
                 Start(loop);
                 ctx().activeGameState = initial;
                 SetVar(V0, value);
-                speak(n);
+                const int32_t before = readBack(n);
+                int32_t read = 0;
+                speak(n, [&] { read = readBack(n); });
+                EXPECT_EQ(read, ReadAfterWrite(n, value, before, loop != 0)) << "the write arrived";
             }
         }
     }
