@@ -1,11 +1,15 @@
 // Event commands and loaded saves may give the characters, the camera, the zoom and the effects any
-// 32-bit value. The frames that follow, update and drawing, stay defined for each: the test build
-// stops on an overflow. Every value is played on a map that loops and on one that does not.
+// 32-bit value, and the game's System database any number. The frames that follow, update and
+// drawing, stay defined for each: the test build stops on an overflow. Every value from events and
+// saves is played on a map that loops and on one that does not.
 
 #include "app/frame/frame_update.h"
+#include "app/frame/game_loop.h"
 #include "app/frame/map_scene.h"
 #include "app/loaded_game_scene.h"
 #include "commands/commands.h"
+#include "data/database_access.h"
+#include "data/database_files.h"
 #include "interpreter/command_dispatcher.h"
 #include "map/map_draw_fixture.h"
 #include "normal_variables.h"
@@ -16,7 +20,13 @@
 #include "save/player_save.h"
 #include "save/save_bytes.h"
 #include "shell/input_state.h"
+#include "shell/shell_state.h"
 #include "shell/window_frame.h"
+#include "sound/sound_state.h"
+#include "writer/common_event_writer.h"
+#include "writer/database_writer.h"
+#include "writer/sound_file_writer.h"
+#include "writer/tileset_writer.h"
 
 #include <algorithm>
 #include <climits>
@@ -29,6 +39,12 @@ namespace {
 constexpr int32_t kWalkerEvent = 1;
 constexpr VariableId kSystemValue = 9000000;
 constexpr int32_t kImageListType = 13;
+constexpr int32_t kMapListType = 0;
+constexpr int32_t kStartPlaceType = 7;
+constexpr int32_t kWindowImageType = 10;
+constexpr int32_t kTextColourType = 12;
+// The small map is map 1.
+constexpr int32_t kStartMap = 1;
 constexpr int32_t kHeroReference = -2;
 constexpr int32_t kPlayedFrames = 4;
 // Enough for a message with choices to open.
@@ -339,6 +355,57 @@ protected:
         platform::ManualClock clock;
         MapScene scene(services, clock);
         return PlayFramesAfter(scene, commands, afterRun);
+    }
+
+    // A game on disk that starts on the small map, the player on tile (1, 1), and plays the
+    // music, background sound and panorama of its map record there (entry 0 of each list); its
+    // windows have cursor sheets, its texts a colour. Every file but Game.dat, whose settings the
+    // fixture keeps, and the System database, which each start writes.
+    void WriteStartingGame() {
+        Context& c = ctx();
+        Database& system = c.SystemDatabase;
+        WriteSmallMap(0);
+        NumberCell(system, kStartPlaceType, 0, 0) = kStartMap;
+        NumberCell(system, kStartPlaceType, 0, 1) = 1;
+        NumberCell(system, kStartPlaceType, 0, 2) = 1;
+        // The BGM and BGS lists: file, volume, speed, loop start; the SE list without the loop.
+        WriteBytes("Tone.wav", writer::WriteWav16(
+                                   writer::ToPcm16(writer::SineTone(440, 22050, 2205)), 1, 22050));
+        ReplaceSystemType(1, {2, 1, 1, 1}, 1);
+        ReplaceSystemType(2, {2, 1, 1, 1}, 1);
+        ReplaceSystemType(3, {2, 1, 1}, 1);
+        for (const int32_t list : {1, 2, 3}) {
+            SetTextCell(system, list, 0, 0, "Tone.wav");
+        }
+        // The window images: the message cursor in 2 frames, the choice frame and its cursor.
+        ReplaceSystemType(kWindowImageType, {2, 1}, 3);
+        WriteImage("Next.png", writer::PositionImage(8, 8, 10));
+        WriteImage("Window.png", writer::PositionImage(12, 12, 20));
+        WriteImage("Cursor.png", writer::PositionImage(12, 12, 30));
+        SetTextCell(system, kWindowImageType, 0, 0, "Next.png");
+        NumberCell(system, kWindowImageType, 0, 0) = 2;
+        SetTextCell(system, kWindowImageType, 1, 0, "Window.png");
+        SetTextCell(system, kWindowImageType, 2, 0, "Cursor.png");
+        NumberCell(system, kWindowImageType, 2, 0) = 1;
+        ReplaceSystemType(kTextColourType, {1, 1, 1}, 1);
+        for (size_t component = 0; component < 3; ++component) {
+            NumberCell(system, kTextColourType, 0, component) = 200;
+        }
+
+        const std::filesystem::path data = folder_.Path() / "Data";
+        writer::WriteDatabaseFiles(data, UserDatabaseStem, c.UserDatabase);
+        writer::WriteDatabaseFiles(data, VariableDatabaseStem, c.VariableDatabase);
+        writer::CommonEventFileContents events;
+        for (CommonEvent& event : c.commonEventList) {
+            event.commands = CommandList({});
+        }
+        events.events.assign(c.commonEventList.begin(), c.commonEventList.end());
+        writer::WriteFileBytes(data / "BasicData" / "CommonEvent.dat",
+                               writer::WriteCommonEventFile(events));
+        writer::TilesetFileContents tilesets;
+        tilesets.tilesets = c.tilesetList;
+        writer::WriteFileBytes(data / "BasicData" / "TileSetData.dat",
+                               writer::WriteTilesetFile(tilesets));
     }
 
     // Frames of the map scene: the map, the player and the event updated, then drawn.
@@ -726,6 +793,119 @@ TEST_F(ExtremeValuesFrameTest, EveryFieldOfALoadedSaveAtItsExtremesPlaysOnOnEver
         EXPECT_GT(played, windows.size()) << "loop " << loop;
     }
     ctx().inputDevice = nullptr;
+}
+
+// The real services, but for the game's settings: the fixture's stay in place of a Game.dat's.
+class FixtureSettingsServices : public SubsystemServices {
+public:
+    int32_t LoadGameDat(const std::string& /*path*/, bool /*warn*/) override { return 1; }
+};
+
+// A number of the System database that the runtime reads: type, data and item.
+struct SystemNumber {
+    const char* name;
+    int32_t type;
+    int32_t data;
+    int32_t item;
+};
+
+// Every number of the System database that starting the game, its map with music, background
+// sound and panorama, a message, a choice and a sound effect read; of a list whose entries are
+// read alike, the entry in use.
+constexpr SystemNumber kReadSystemNumbers[] = {
+    {"the start map's music", kMapListType, kStartMap, 1},
+    {"the start map's background sound", kMapListType, kStartMap, 2},
+    {"the start map's loop kind", kMapListType, kStartMap, 3},
+    {"the start map's panorama", kMapListType, kStartMap, 4},
+    {"BGM 0's volume", 1, 0, 1},
+    {"BGM 0's speed", 1, 0, 2},
+    {"BGM 0's loop start", 1, 0, 3},
+    {"BGS 0's volume", 2, 0, 1},
+    {"BGS 0's speed", 2, 0, 2},
+    {"BGS 0's loop start", 2, 0, 3},
+    {"SE 0's volume", 3, 0, 1},
+    {"SE 0's speed", 3, 0, 2},
+    {"the start map", kStartPlaceType, 0, 0},
+    {"the start X", kStartPlaceType, 0, 1},
+    {"the start Y", kStartPlaceType, 0, 2},
+    {"the message cursor's frames", kWindowImageType, 0, 1},
+    {"the choice cursor's frames", kWindowImageType, 2, 1},
+    {"text colour 0's red", kTextColourType, 0, 0},
+    {"text colour 0's green", kTextColourType, 0, 1},
+    {"text colour 0's blue", kTextColourType, 0, 2},
+    {"image 0's speed across", kImageListType, 0, 1},
+    {"image 0's speed down", kImageListType, 0, 2},
+    {"image 0's parallax divisor", kImageListType, 0, 3},
+};
+
+// Each number at the ends of the 32-bit range and at 2^30, read from the database files as
+// start-up reads them; then the map scene made, the reset pass run and the game's first frames
+// played, with a message, a choice and a sound effect.
+TEST_F(ExtremeValuesFrameTest, EveryReadSystemDatabaseNumberPlaysOnFromTheStart) {
+    WriteStartingGame();
+    const Database written = ctx().SystemDatabase;
+    // The sound command's options: play (0), on the SE channel (2), entry 0.
+    constexpr int32_t kPlayFirstSoundEffect = 2 << 4;
+    // Start-up's last steps and the game's first frames; inspect sees the scene at the end.
+    const auto startAndPlay = [this](const Database& system,
+                                     const std::function<void(MapScene&, bool, bool)>& inspect) {
+        writer::WriteDatabaseFiles(folder_.Path() / "Data", SystemDatabaseStem, system);
+        ctx().SystemDatabase = Database();
+        LoadDatabases(false);
+        IndexDatabaseNames();
+        shellState().RunFailed = false;
+        FixtureSettingsServices services;
+        platform::ManualClock clock;
+        MapScene scene(services, clock);
+        bool databasesLoaded = true;
+        ASSERT_TRUE(ResetPass(scene, databasesLoaded));
+        const auto [message, choice] = PlayFramesAfter(
+            scene, {Command(140, {kPlayFirstSoundEffect, 0, 0, 0, 0, 0, 0}),
+                    Command(101, {}, 0, {"Hello"}), Command(102, {2}, 0, {"yes", "no"})});
+        inspect(scene, message, choice);
+    };
+
+    // The game as written reads every one of the numbers.
+    startAndPlay(written, [](MapScene& scene, bool message, bool choice) {
+        EXPECT_TRUE(message && choice);
+        const SoundState& sound = soundState();
+        EXPECT_EQ(savedSoundState().currentBgmId, 0);
+        EXPECT_NE(sound.soundManager.bgmHandle, 0);
+        EXPECT_EQ(savedSoundState().currentBgsId, 0);
+        EXPECT_NE(sound.soundManager.bgsHandle, 0);
+        EXPECT_NE(sound.soundManager.soundHandles[2].count(0), 0u) << "the sound effect loaded";
+        EXPECT_EQ(scene.panorama.shownNumber, 0);
+        EXPECT_NE(scene.panorama.cacheEntry, -1);
+        EXPECT_EQ(Player().cellX, 2);
+        EXPECT_EQ(Player().cellY, 2);
+        EXPECT_EQ(scene.messageWindow.cursorLoaded, 1);
+        EXPECT_EQ(scene.messageWindow.cursorFrames, 2);
+        EXPECT_EQ(scene.choiceWindow.windowLoaded, 1);
+        EXPECT_EQ(scene.choiceWindow.cursorLoaded, 1);
+        EXPECT_EQ(scene.messageWindow.renderer.colourTable.size(), 1u);
+    });
+
+    for (const SystemNumber& number : kReadSystemNumbers) {
+        for (const int32_t value : {INT_MIN, INT_MAX, 1 << 30}) {
+            SCOPED_TRACE(testing::Message() << number.name << " = " << value);
+            Database system = written;
+            ASSERT_TRUE(SetDatabaseNumber(system, number.type, number.data, number.item, value));
+            startAndPlay(system, [&](MapScene& /*scene*/, bool message, bool choice) {
+                EXPECT_EQ(
+                    GetDatabaseNumber(ctx().SystemDatabase, number.type, number.data, number.item),
+                    value)
+                    << "the game played with the number as its files hold it";
+                if (number.type == kStartPlaceType && number.item == 0) {
+                    // No map of the list has such a number: the run ends, as for a map file
+                    // that cannot be read.
+                    EXPECT_EQ(ctx().appState.GameState, -1);
+                    EXPECT_TRUE(shellState().RunFailed);
+                } else {
+                    EXPECT_TRUE(message && choice) << "the frames reach an open message and choice";
+                }
+            });
+        }
+    }
 }
 
 } // namespace
