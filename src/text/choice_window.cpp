@@ -20,8 +20,6 @@
 namespace {
 
 constexpr int32_t kWindowImageType = 10;
-// Far more frames than any sheet has rows; keeps 3 × frames inside int32 for damaged data.
-constexpr int32_t kMostCursorFrames = 1 << 20;
 constexpr int32_t kLeftKeyResult = 98;
 constexpr int32_t kRightKeyResult = 99;
 constexpr int32_t kCloseRequestResult = 100;
@@ -254,8 +252,7 @@ void ChoiceWindow::LoadChoiceWindowGraphics() {
     const Database& database = gameData().SystemDatabase;
     const std::string windowFile = GetDatabaseText(database, kWindowImageType, 1, 0);
     const std::string cursorFile = GetDatabaseText(database, kWindowImageType, 2, 0);
-    cursorFrames =
-        std::clamp(GetDatabaseNumber(database, kWindowImageType, 2, 1), 1, kMostCursorFrames);
+    cursorFrames = CursorSheetFrames(2);
     platform::Renderer* target = WindowTarget();
     windowLoaded = 0;
     windowCellWidth = 0;

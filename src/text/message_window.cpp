@@ -138,7 +138,7 @@ void MessageWindow::LoadMessageWindowGraphics() {
     cursorVisible = 0;
     const Database& database = gameData().SystemDatabase;
     const std::string file = GetDatabaseText(database, kMessageWindowImageType, 0, 0);
-    cursorFrames = std::max(GetDatabaseNumber(database, kMessageWindowImageType, 0, 1), 1);
+    cursorFrames = CursorSheetFrames(0);
     cursorImage = LoadWindowGraphic(1, 1, nullptr, false, file);
     cursorLoaded = cursorImage != -1 ? 1 : 0;
     cursorWidth = 0;

@@ -1,11 +1,15 @@
 // Event commands and loaded saves may give the characters, the camera, the zoom and the effects any
-// 32-bit value. The frames that follow, update and drawing, stay defined for each: the test build
-// stops on an overflow. Every value is played on a map that loops and on one that does not.
+// 32-bit value, and the game's System database any number. The frames that follow, update and
+// drawing, stay defined for each: the test build stops on an overflow. Every value from events and
+// saves is played on a map that loops and on one that does not.
 
 #include "app/frame/frame_update.h"
+#include "app/frame/game_loop.h"
 #include "app/frame/map_scene.h"
 #include "app/loaded_game_scene.h"
 #include "commands/commands.h"
+#include "data/database_access.h"
+#include "data/database_files.h"
 #include "interpreter/command_dispatcher.h"
 #include "map/map_draw_fixture.h"
 #include "normal_variables.h"
@@ -16,6 +20,13 @@
 #include "save/player_save.h"
 #include "save/save_bytes.h"
 #include "shell/input_state.h"
+#include "shell/shell_state.h"
+#include "shell/window_frame.h"
+#include "sound/sound_state.h"
+#include "writer/common_event_writer.h"
+#include "writer/database_writer.h"
+#include "writer/sound_file_writer.h"
+#include "writer/tileset_writer.h"
 
 #include <algorithm>
 #include <climits>
@@ -28,6 +39,12 @@ namespace {
 constexpr int32_t kWalkerEvent = 1;
 constexpr VariableId kSystemValue = 9000000;
 constexpr int32_t kImageListType = 13;
+constexpr int32_t kMapListType = 0;
+constexpr int32_t kStartPlaceType = 7;
+constexpr int32_t kWindowImageType = 10;
+constexpr int32_t kTextColourType = 12;
+// The small map is map 1.
+constexpr int32_t kStartMap = 1;
 constexpr int32_t kHeroReference = -2;
 constexpr int32_t kPlayedFrames = 4;
 // Enough for a message with choices to open.
@@ -300,20 +317,22 @@ protected:
     }
 
     // Frames of the map scene as the game loop plays them, each updated and drawn and then a
-    // second of play time counted; the commands run once after the first frame, when the map is
-    // in place and the scene's windows exist. Whether the message and choice windows are open at
-    // the end.
-    static std::pair<bool, bool> PlayFramesAfter(std::initializer_list<EventCommand> commands) {
+    // second of play time counted, while the game plays; the commands run once after the first
+    // frame, when the map is in place and the scene's windows exist, and afterRun then. Whether
+    // the message and choice windows are open at the end.
+    static std::pair<bool, bool> PlayFramesAfter(MapScene& scene,
+                                                 std::initializer_list<EventCommand> commands,
+                                                 const std::function<void()>& afterRun = {}) {
         static std::vector<EventCommand> list;
         list = CommandList(commands);
-        SubsystemServices services;
-        platform::ManualClock clock;
-        MapScene scene(services, clock);
         EventInterpreter speaker;
         ctx().run.frameCounting = FrameCounting();
         // No key is held: the windows stay open.
         ctx().input = InputState();
-        for (int frame = 0; frame < kWindowFrames; ++frame) {
+        for (int frame = 0; frame < kWindowFrames && ctx().appState.GameState == 1; ++frame) {
+            // The decide press that confirmed a report is new in its frame only: the next
+            // sample finds the key held, or up.
+            ctx().input.decideNew = 0;
             scene.pacing.DrawThisFrame = true;
             UpdateMapSceneFrame(scene);
             CountFrames(true, int64_t{1000} * frame);
@@ -323,9 +342,70 @@ protected:
                 speaker.CommonEventId = -1;
                 speaker.CommandList = &list;
                 ExecuteEventCommands(speaker);
+                if (afterRun) {
+                    afterRun();
+                }
             }
         }
         return {scene.messageWindow.open != 0, scene.choiceWindow.open != 0};
+    }
+    static std::pair<bool, bool> PlayFramesAfter(std::initializer_list<EventCommand> commands,
+                                                 const std::function<void()>& afterRun = {}) {
+        SubsystemServices services;
+        platform::ManualClock clock;
+        MapScene scene(services, clock);
+        return PlayFramesAfter(scene, commands, afterRun);
+    }
+
+    // A game on disk that starts on the small map, the player on tile (1, 1), and plays the
+    // music, background sound and panorama of its map record there (entry 0 of each list); its
+    // windows have cursor sheets, its texts a colour. Every file but Game.dat, whose settings the
+    // fixture keeps, and the System database, which each start writes.
+    void WriteStartingGame() {
+        Context& c = ctx();
+        Database& system = c.SystemDatabase;
+        WriteSmallMap(0);
+        NumberCell(system, kStartPlaceType, 0, 0) = kStartMap;
+        NumberCell(system, kStartPlaceType, 0, 1) = 1;
+        NumberCell(system, kStartPlaceType, 0, 2) = 1;
+        // The BGM and BGS lists: file, volume, speed, loop start; the SE list without the loop.
+        WriteBytes("Tone.wav", writer::WriteWav16(
+                                   writer::ToPcm16(writer::SineTone(440, 22050, 2205)), 1, 22050));
+        ReplaceSystemType(1, {2, 1, 1, 1}, 1);
+        ReplaceSystemType(2, {2, 1, 1, 1}, 1);
+        ReplaceSystemType(3, {2, 1, 1}, 1);
+        for (const int32_t list : {1, 2, 3}) {
+            SetTextCell(system, list, 0, 0, "Tone.wav");
+        }
+        // The window images: the message cursor in 2 frames, the choice frame and its cursor.
+        ReplaceSystemType(kWindowImageType, {2, 1}, 3);
+        WriteImage("Next.png", writer::PositionImage(8, 8, 10));
+        WriteImage("Window.png", writer::PositionImage(12, 12, 20));
+        WriteImage("Cursor.png", writer::PositionImage(12, 12, 30));
+        SetTextCell(system, kWindowImageType, 0, 0, "Next.png");
+        NumberCell(system, kWindowImageType, 0, 0) = 2;
+        SetTextCell(system, kWindowImageType, 1, 0, "Window.png");
+        SetTextCell(system, kWindowImageType, 2, 0, "Cursor.png");
+        NumberCell(system, kWindowImageType, 2, 0) = 1;
+        ReplaceSystemType(kTextColourType, {1, 1, 1}, 1);
+        for (size_t component = 0; component < 3; ++component) {
+            NumberCell(system, kTextColourType, 0, component) = 200;
+        }
+
+        const std::filesystem::path data = folder_.Path() / "Data";
+        writer::WriteDatabaseFiles(data, UserDatabaseStem, c.UserDatabase);
+        writer::WriteDatabaseFiles(data, VariableDatabaseStem, c.VariableDatabase);
+        writer::CommonEventFileContents events;
+        for (CommonEvent& event : c.commonEventList) {
+            event.commands = CommandList({});
+        }
+        events.events.assign(c.commonEventList.begin(), c.commonEventList.end());
+        writer::WriteFileBytes(data / "BasicData" / "CommonEvent.dat",
+                               writer::WriteCommonEventFile(events));
+        writer::TilesetFileContents tilesets;
+        tilesets.tilesets = c.tilesetList;
+        writer::WriteFileBytes(data / "BasicData" / "TileSetData.dat",
+                               writer::WriteTilesetFile(tilesets));
     }
 
     // Frames of the map scene: the map, the player and the event updated, then drawn.
@@ -558,19 +638,105 @@ constexpr int32_t kWritableSystemValues[] = {
     // Transfers.
     48};
 
+// Reading system value n after writing value, by the write rules of the system values; before is
+// the read before the write. The map is the fixture's, 10 × 8 tiles of 16 pixels, looping both
+// ways or not at all.
+int32_t ReadAfterWrite(int32_t n, int32_t value, int32_t before, bool loops) {
+    switch (n) {
+    case 5:
+    case 6:
+    case 36:
+    case 37:
+    case 40:
+    case 41:
+        return static_cast<int16_t>(value);
+    case 14:
+        return static_cast<int8_t>(value);
+    case 74:
+        return value != 0 ? 1 : 0;
+    case 15:
+    case 16:
+        return std::max(value, 1);
+    case 23:
+    case 100:
+    case 101:
+    case 102:
+        return std::max(value, 0);
+    case 22:
+    case 42:
+        return std::clamp(value, 0, 3);
+    case 120:
+    // The live store's speed index is the clamped one.
+    case 33:
+        return std::clamp(value, 0, 2);
+    case 122:
+    case 123:
+    case 127:
+    case 134:
+    case 135:
+    case 146:
+        return std::clamp(value, 0, 1);
+    case 125:
+        return std::clamp(value, 1, 10);
+    case 129:
+    case 130:
+        return std::clamp(value, 0, 10000);
+    case 131:
+    case 132:
+        return std::clamp(value, -99999, 99999);
+    // Keys and pad buttons outside their codes, a transfer status other than -1 and a screen mode
+    // other than 0, 1 and 2 change nothing.
+    case 48:
+    case 52:
+    case 53:
+    case 54:
+    case 55:
+    case 56:
+    case 57:
+    case 138:
+        return before;
+    // The scroll position: a map smaller than the screen that does not loop holds 0; a looping
+    // one takes the bounds 1 - 10 tiles and 0 across, and -7.5 tiles - 1 and 0.5 tiles + 1 down,
+    // which reads back less a map height.
+    case 104:
+        return loops && value < 0 ? 1 - 10 * kTile : 0;
+    case 105:
+        if (!loops) {
+            return 0;
+        }
+        return value < 0 ? -(kTile * 15 / 2) - 1 : kTile / 2 + 1 - 8 * kTile;
+    // The window size: at least 25 %, at most what the desktop's full-screen area holds.
+    case 137: {
+        const platform::PixelSize area = CurrentWindowFrame().FullScreenArea();
+        const int32_t largest =
+            std::min(area.width * 100 / kScreenWidth, area.height * 100 / kScreenHeight);
+        return std::clamp(value, 25, largest);
+    }
+    default:
+        return value;
+    }
+}
+
 TEST_F(ExtremeValuesFrameTest, EveryWritableSystemValuePlaysOnOnEveryMap) {
     // The variable operation's sums are limited to 2,000,000,000 either way; a bitwise and with
     // the literal -1 passes any value whole.
     constexpr int32_t kAndLiteral = 0x5008;
-    const auto speak = [](int32_t n) {
+    const auto speak = [](int32_t n, const std::function<void()>& afterWrite) {
         return PlayFramesAfter({Command(121, {kSystemValue + n, V0, -1, kAndLiteral}),
                                 Command(101, {}, 0, {"Hello"}),
-                                Command(102, {2}, 0, {"yes", "no"})});
+                                Command(102, {2}, 0, {"yes", "no"})},
+                               afterWrite);
+    };
+    // Read back through the store, but for the milliseconds of play time: a read gives the
+    // clock's, a write goes into the running game's copy that the frame counter replaces.
+    const auto readBack = [](int32_t n) {
+        return n == 30 ? ctx().activeGameState.time.PlayTimeMilliseconds
+                       : GetVariable(ctx().variableStore, kSystemValue + n);
     };
     Start(0);
     const ActiveGameState initial = ctx().activeGameState;
     SetVar(V0, 0);
-    EXPECT_EQ(speak(0), std::make_pair(true, true))
+    EXPECT_EQ(speak(0, {}), std::make_pair(true, true))
         << "the frames reach an open message and choice";
     for (const int32_t loop : {0, 3}) {
         for (const int32_t n : kWritableSystemValues) {
@@ -580,7 +746,10 @@ TEST_F(ExtremeValuesFrameTest, EveryWritableSystemValuePlaysOnOnEveryMap) {
                 Start(loop);
                 ctx().activeGameState = initial;
                 SetVar(V0, value);
-                speak(n);
+                const int32_t before = readBack(n);
+                int32_t read = 0;
+                speak(n, [&] { read = readBack(n); });
+                EXPECT_EQ(read, ReadAfterWrite(n, value, before, loop != 0)) << "the write arrived";
             }
         }
     }
@@ -624,6 +793,119 @@ TEST_F(ExtremeValuesFrameTest, EveryFieldOfALoadedSaveAtItsExtremesPlaysOnOnEver
         EXPECT_GT(played, windows.size()) << "loop " << loop;
     }
     ctx().inputDevice = nullptr;
+}
+
+// The real services, but for the game's settings: the fixture's stay in place of a Game.dat's.
+class FixtureSettingsServices : public SubsystemServices {
+public:
+    int32_t LoadGameDat(const std::string& /*path*/, bool /*warn*/) override { return 1; }
+};
+
+// A number of the System database that the runtime reads: type, data and item.
+struct SystemNumber {
+    const char* name;
+    int32_t type;
+    int32_t data;
+    int32_t item;
+};
+
+// Every number of the System database that starting the game, its map with music, background
+// sound and panorama, a message, a choice and a sound effect read; of a list whose entries are
+// read alike, the entry in use.
+constexpr SystemNumber kReadSystemNumbers[] = {
+    {"the start map's music", kMapListType, kStartMap, 1},
+    {"the start map's background sound", kMapListType, kStartMap, 2},
+    {"the start map's loop kind", kMapListType, kStartMap, 3},
+    {"the start map's panorama", kMapListType, kStartMap, 4},
+    {"BGM 0's volume", 1, 0, 1},
+    {"BGM 0's speed", 1, 0, 2},
+    {"BGM 0's loop start", 1, 0, 3},
+    {"BGS 0's volume", 2, 0, 1},
+    {"BGS 0's speed", 2, 0, 2},
+    {"BGS 0's loop start", 2, 0, 3},
+    {"SE 0's volume", 3, 0, 1},
+    {"SE 0's speed", 3, 0, 2},
+    {"the start map", kStartPlaceType, 0, 0},
+    {"the start X", kStartPlaceType, 0, 1},
+    {"the start Y", kStartPlaceType, 0, 2},
+    {"the message cursor's frames", kWindowImageType, 0, 1},
+    {"the choice cursor's frames", kWindowImageType, 2, 1},
+    {"text colour 0's red", kTextColourType, 0, 0},
+    {"text colour 0's green", kTextColourType, 0, 1},
+    {"text colour 0's blue", kTextColourType, 0, 2},
+    {"image 0's speed across", kImageListType, 0, 1},
+    {"image 0's speed down", kImageListType, 0, 2},
+    {"image 0's parallax divisor", kImageListType, 0, 3},
+};
+
+// Each number at the ends of the 32-bit range and at 2^30, read from the database files as
+// start-up reads them; then the map scene made, the reset pass run and the game's first frames
+// played, with a message, a choice and a sound effect.
+TEST_F(ExtremeValuesFrameTest, EveryReadSystemDatabaseNumberPlaysOnFromTheStart) {
+    WriteStartingGame();
+    const Database written = ctx().SystemDatabase;
+    // The sound command's options: play (0), on the SE channel (2), entry 0.
+    constexpr int32_t kPlayFirstSoundEffect = 2 << 4;
+    // Start-up's last steps and the game's first frames; inspect sees the scene at the end.
+    const auto startAndPlay = [this](const Database& system,
+                                     const std::function<void(MapScene&, bool, bool)>& inspect) {
+        writer::WriteDatabaseFiles(folder_.Path() / "Data", SystemDatabaseStem, system);
+        ctx().SystemDatabase = Database();
+        LoadDatabases(false);
+        IndexDatabaseNames();
+        shellState().RunFailed = false;
+        FixtureSettingsServices services;
+        platform::ManualClock clock;
+        MapScene scene(services, clock);
+        bool databasesLoaded = true;
+        ASSERT_TRUE(ResetPass(scene, databasesLoaded));
+        const auto [message, choice] = PlayFramesAfter(
+            scene, {Command(140, {kPlayFirstSoundEffect, 0, 0, 0, 0, 0, 0}),
+                    Command(101, {}, 0, {"Hello"}), Command(102, {2}, 0, {"yes", "no"})});
+        inspect(scene, message, choice);
+    };
+
+    // The game as written reads every one of the numbers.
+    startAndPlay(written, [](MapScene& scene, bool message, bool choice) {
+        EXPECT_TRUE(message && choice);
+        const SoundState& sound = soundState();
+        EXPECT_EQ(savedSoundState().currentBgmId, 0);
+        EXPECT_NE(sound.soundManager.bgmHandle, 0);
+        EXPECT_EQ(savedSoundState().currentBgsId, 0);
+        EXPECT_NE(sound.soundManager.bgsHandle, 0);
+        EXPECT_NE(sound.soundManager.soundHandles[2].count(0), 0u) << "the sound effect loaded";
+        EXPECT_EQ(scene.panorama.shownNumber, 0);
+        EXPECT_NE(scene.panorama.cacheEntry, -1);
+        EXPECT_EQ(Player().cellX, 2);
+        EXPECT_EQ(Player().cellY, 2);
+        EXPECT_EQ(scene.messageWindow.cursorLoaded, 1);
+        EXPECT_EQ(scene.messageWindow.cursorFrames, 2);
+        EXPECT_EQ(scene.choiceWindow.windowLoaded, 1);
+        EXPECT_EQ(scene.choiceWindow.cursorLoaded, 1);
+        EXPECT_EQ(scene.messageWindow.renderer.colourTable.size(), 1u);
+    });
+
+    for (const SystemNumber& number : kReadSystemNumbers) {
+        for (const int32_t value : {INT_MIN, INT_MAX, 1 << 30}) {
+            SCOPED_TRACE(testing::Message() << number.name << " = " << value);
+            Database system = written;
+            ASSERT_TRUE(SetDatabaseNumber(system, number.type, number.data, number.item, value));
+            startAndPlay(system, [&](MapScene& /*scene*/, bool message, bool choice) {
+                EXPECT_EQ(
+                    GetDatabaseNumber(ctx().SystemDatabase, number.type, number.data, number.item),
+                    value)
+                    << "the game played with the number as its files hold it";
+                if (number.type == kStartPlaceType && number.item == 0) {
+                    // No map of the list has such a number: the run ends, as for a map file
+                    // that cannot be read.
+                    EXPECT_EQ(ctx().appState.GameState, -1);
+                    EXPECT_TRUE(shellState().RunFailed);
+                } else {
+                    EXPECT_TRUE(message && choice) << "the frames reach an open message and choice";
+                }
+            });
+        }
+    }
 }
 
 } // namespace

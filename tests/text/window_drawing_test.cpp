@@ -7,6 +7,9 @@
 #include "shell/main_window.h"
 #include "text/choice_window.h"
 #include "text/message_window.h"
+#include "text/window_target.h"
+
+#include <climits>
 
 namespace {
 
@@ -162,6 +165,25 @@ TEST_F(WindowDrawingTest, TheMessageCursorShowsItsFramesBelowTheText) {
     Frame();
     Frame();
     EXPECT_TRUE(Near(At(18, 45), Rgb(0, 255, 0)));
+}
+
+// A frame count far beyond any sheet's rows, as damaged data may hold, is bounded as the choice
+// cursor's is: the cursor animates on, and its frames, no row high, draw nothing.
+TEST_F(WindowDrawingTest, AMessageCursorFrameCountBeyondAnySheetIsBounded) {
+    ctx().activeGameState.message.MessageLayout = {20, 0};
+    for (const int32_t frames : {429496730, 1 << 30, INT_MAX}) {
+        SCOPED_TRACE(frames);
+        NumberCell(ctx().SystemDatabase, 10, 0, 0) = frames;
+        message.LoadMessageWindowGraphics();
+        EXPECT_EQ(message.cursorFrames, kMostCursorFrames);
+        ctx().messages.message.MessageText = "a";
+        for (int frame = 0; frame < 8; ++frame) {
+            Frame();
+        }
+        ASSERT_EQ(message.cursorVisible, 1);
+        EXPECT_EQ(message.cursorCounter, 8);
+        EXPECT_TRUE(Near(At(18, 45), Rgb(0, 0, 0)));
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "shell/input_replay.h"
 #include "shell/input_state.h"
 #include "shell/random_generator.h"
+#include "shell/wrapping_arithmetic.h"
 #include "sound/sound_lists.h"
 #include "sound/sound_state.h"
 
@@ -108,8 +109,11 @@ void RequestStartTransfer() {
     context.mapFrame.TransferPending = 0;
     const Database& system = context.SystemDatabase;
     context.mapFrame.TransferMapId = GetDatabaseNumber(system, kStartPositionType, 0, 0);
-    context.mapFrame.TransferX = GetDatabaseNumber(system, kStartPositionType, 0, 1) * 2;
-    context.mapFrame.TransferY = GetDatabaseNumber(system, kStartPositionType, 0, 2) * 2;
+    // Tiles to half tiles: any number the data holds wraps as the game's integers do.
+    context.mapFrame.TransferX =
+        wrapping::Product(GetDatabaseNumber(system, kStartPositionType, 0, 1), 2);
+    context.mapFrame.TransferY =
+        wrapping::Product(GetDatabaseNumber(system, kStartPositionType, 0, 2), 2);
 }
 
 } // namespace

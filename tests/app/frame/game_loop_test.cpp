@@ -22,6 +22,7 @@
 #include "writer/event_command_writer.h"
 #include "writer/sound_file_writer.h"
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -151,6 +152,32 @@ TEST_F(GameLoopTest, TheResetPassEndsInPlayWithAFreshStateAndTheStartTransfer) {
     EXPECT_EQ(app.InfoDisplayMode, -10);
     EXPECT_EQ(ctx().VariableDatabase.systemDatabaseLink, &ctx().SystemDatabase);
     EXPECT_EQ(ctx().UserDatabase.variableDatabaseLink, &ctx().VariableDatabase);
+}
+
+// The start position in tiles becomes half tiles as the game's 32-bit integers double it: the
+// numbers from 2^30 up and below -2^30 wrap.
+TEST_F(GameLoopTest, TheStartPositionDoublesIntoHalfTilesWrapping) {
+    struct Case {
+        int32_t tiles;
+        int32_t halfTiles;
+    };
+    const Case cases[] = {
+        {1 << 30, INT_MIN},
+        {INT_MAX, -2},
+        {INT_MIN, 0},
+        {-(1 << 30), INT_MIN},
+        {-(1 << 30) - 1, INT_MAX - 1},
+        {(1 << 30) - 1, INT_MAX - 1},
+        {-3, -6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tiles);
+        SetStartPosition(1, c.tiles, c.tiles);
+        bool databasesLoaded = false;
+        ASSERT_TRUE(ResetPass(*scene, databasesLoaded));
+        EXPECT_EQ(ctx().mapFrame.TransferX, c.halfTiles);
+        EXPECT_EQ(ctx().mapFrame.TransferY, c.halfTiles);
+    }
 }
 
 // Writing -1 to system values 1 to 4 places the windows by the tile size and the window scale.
