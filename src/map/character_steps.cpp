@@ -657,8 +657,10 @@ bool Game_Character::MoveAwayFromPlayer() {
 
 bool Game_Character::MoveTowardTarget(bool byCharacter, int32_t a, int32_t b) {
     MapState& state = mapState();
-    int32_t targetX = 2 * a;
-    int32_t targetY = 2 * b;
+    // Tiles from route operands may be of any size: the half-tile cell wraps as the game's integers
+    // do.
+    int32_t targetX = wrapping::Product(2, a);
+    int32_t targetY = wrapping::Product(2, b);
     if (byCharacter) {
         if (state.gameMap.events.empty() || a == -1) {
             return false;

@@ -46,6 +46,28 @@ int32_t WalkerEffect(int32_t type) {
     return 1 | (type << 4);
 }
 
+// A route that starts again after its last command.
+MoveRoute RepeatingRoute(std::vector<MoveRouteCommand> commands) {
+    MoveRoute route;
+    route.options = {0, 3, 3, 3, 3, 1};
+    route.commands = std::move(commands);
+    return route;
+}
+
+MoveRouteCommand RouteStep(uint8_t code, std::vector<int32_t> operands) {
+    MoveRouteCommand step;
+    step.code = code;
+    step.arguments = std::move(operands);
+    return step;
+}
+
+// The set-move-route command giving the route to the character.
+EventCommand SetRoute(int32_t reference, const MoveRoute& route) {
+    EventCommand command = Command(201, {reference});
+    command.route = {route};
+    return command;
+}
+
 constexpr int32_t kCharacterProperty = 1 << 12;
 constexpr int32_t kZoomEffect = 2;
 constexpr int32_t kPixelScroll = 0x200;
@@ -410,6 +432,11 @@ TEST_F(ExtremeValuesFrameTest, ValuesFromEventCommandsPlayOnOnEveryMap) {
          [](int32_t) {
              Run({Command(290, {kZoomEffect, V0, 0, 0, 80, 64, 300}),
                   Command(290, {kZoomEffect, V0, 0, 0, 10, 10, 50})});
+         }},
+        {"201 routes of the event and the player toward event V0 and toward tile (V0, V0)",
+         [](int32_t) {
+             const MoveRoute route = RepeatingRoute({RouteStep(53, {V0}), RouteStep(54, {V0, V0})});
+             Run({SetRoute(kWalkerEvent, route), SetRoute(kHeroReference, route)});
          }},
         {"173 erase frames",
          [](int32_t) {
