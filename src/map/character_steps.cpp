@@ -680,10 +680,10 @@ bool Game_Character::MoveTowardTarget(bool byCharacter, int32_t a, int32_t b) {
         } else if (target == nullptr) {
             return false;
         } else {
-            // The horizontal offset decides both coordinates.
+            // The horizontal offset decides both coordinates; a loaded cell may be the last one.
             const int32_t past = target->offsetX >= StepTileSize() / 4 ? 1 : 0;
-            targetX = target->cellX + past;
-            targetY = target->cellY + past;
+            targetX = wrapping::Sum(target->cellX, past);
+            targetY = wrapping::Sum(target->cellY, past);
         }
     }
     int32_t dx = 0;

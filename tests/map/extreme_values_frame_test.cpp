@@ -491,6 +491,14 @@ TEST_F(ExtremeValuesFrameTest, ValuesFromALoadedSavePlayOnOnEveryMap) {
              Player().cellX = v;
              Player().cellY = v;
          }},
+        {"the player's cells, past a quarter tile, which the event moves toward",
+         [](int32_t v) {
+             Player().cellX = v;
+             Player().cellY = v;
+             Player().offsetX = 16;
+             Event().forcedRouteActive = 1;
+             Event().activeRoute = RepeatingRoute({RouteStep(53, {kHeroReference})});
+         }},
         {"the event's pixel offsets",
          [](int32_t v) {
              Event().offsetX = v;
