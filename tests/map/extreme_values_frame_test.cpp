@@ -68,6 +68,10 @@ EventCommand SetRoute(int32_t reference, const MoveRoute& route) {
     return command;
 }
 
+// Route operands: this character's self variable 2 and its half-tile X.
+constexpr int32_t kThisSelf2 = 1100002;
+constexpr int32_t kThisInfoX = 9190002;
+
 constexpr int32_t kCharacterProperty = 1 << 12;
 constexpr int32_t kZoomEffect = 2;
 constexpr int32_t kPixelScroll = 0x200;
@@ -505,6 +509,12 @@ TEST_F(ExtremeValuesFrameTest, ValuesFromALoadedSavePlayOnOnEveryMap) {
              Event().offsetY = v;
          }},
         {"the event's height", [](int32_t v) { Event().heightOffset = v; }},
+        {"the event's number, in a route on its own self variable and information",
+         [](int32_t v) {
+             Event().characterId = v;
+             Event().forcedRouteActive = 1;
+             Event().activeRoute = RepeatingRoute({RouteStep(28, {kThisSelf2, kThisInfoX})});
+         }},
         {"the event's step size", [](int32_t v) { Event().stepSize = v; }},
         {"the player's step size and move frequency",
          [](int32_t v) {
