@@ -657,8 +657,10 @@ bool Game_Character::MoveAwayFromPlayer() {
 
 bool Game_Character::MoveTowardTarget(bool byCharacter, int32_t a, int32_t b) {
     MapState& state = mapState();
-    int32_t targetX = 2 * a;
-    int32_t targetY = 2 * b;
+    // Tiles from route operands may be of any size: the half-tile cell wraps as the game's integers
+    // do.
+    int32_t targetX = wrapping::Product(2, a);
+    int32_t targetY = wrapping::Product(2, b);
     if (byCharacter) {
         if (state.gameMap.events.empty() || a == -1) {
             return false;
@@ -678,10 +680,10 @@ bool Game_Character::MoveTowardTarget(bool byCharacter, int32_t a, int32_t b) {
         } else if (target == nullptr) {
             return false;
         } else {
-            // The horizontal offset decides both coordinates.
+            // The horizontal offset decides both coordinates; a loaded cell may be the last one.
             const int32_t past = target->offsetX >= StepTileSize() / 4 ? 1 : 0;
-            targetX = target->cellX + past;
-            targetY = target->cellY + past;
+            targetX = wrapping::Sum(target->cellX, past);
+            targetY = wrapping::Sum(target->cellY, past);
         }
     }
     int32_t dx = 0;

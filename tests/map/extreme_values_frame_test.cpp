@@ -32,6 +32,7 @@
 #include <climits>
 #include <functional>
 #include <set>
+#include <span>
 #include <utility>
 
 namespace {
@@ -62,6 +63,69 @@ constexpr int32_t kExtremeValues[] = {INT_MIN, -(1 << 30), -33554689, -(1 << 25)
 int32_t WalkerEffect(int32_t type) {
     return 1 | (type << 4);
 }
+
+// A route that starts again after its last command.
+MoveRoute RepeatingRoute(std::vector<MoveRouteCommand> commands) {
+    MoveRoute route;
+    route.options = {0, 3, 3, 3, 3, 1};
+    route.commands = std::move(commands);
+    return route;
+}
+
+MoveRouteCommand RouteStep(uint8_t code, std::vector<int32_t> operands) {
+    MoveRouteCommand step;
+    step.code = code;
+    step.arguments = std::move(operands);
+    return step;
+}
+
+// The set-move-route command giving the route to the character.
+EventCommand SetRoute(int32_t reference, const MoveRoute& route) {
+    EventCommand command = Command(201, {reference});
+    command.route = {route};
+    return command;
+}
+
+// The operands of the saved routes: this character's self variables 2 and 3 and its half-tile X
+// and Y, and normal variables that hold the values. Each variable has a number of its own, by
+// which its operands are found in the save's bytes.
+constexpr int32_t kThisSelf2 = 1100002;
+constexpr int32_t kThisSelf3 = 1100003;
+constexpr int32_t kWalkerSelf2 = 1000000 + 10 * kWalkerEvent + 2;
+constexpr int32_t kWalkerSelf3 = 1000000 + 10 * kWalkerEvent + 3;
+constexpr int32_t kThisInfoX = 9190002;
+constexpr int32_t kThisInfoY = 9190003;
+constexpr int32_t kValueToStore = 2000002;
+constexpr int32_t kOpacity = 2000003;
+constexpr int32_t kWait = 2000004;
+constexpr int32_t kHeight = 2000005;
+constexpr int32_t kHeroToApproach = 2000006;
+constexpr int32_t kTileX = 2000007;
+constexpr int32_t kTileY = 2000008;
+constexpr int32_t kJumpX = 2000009;
+constexpr int32_t kJumpY = 2000010;
+constexpr int32_t kPlayerStore = 2000011;
+constexpr int32_t kEventToApproach = 2000012;
+// No event of the map has this number: a move toward it ends at once.
+constexpr int32_t kMissingEvent = 7;
+
+struct RouteVariable {
+    int32_t id;
+    int32_t value;
+};
+
+constexpr RouteVariable kRouteVariables[] = {{kValueToStore, 5},
+                                             {kOpacity, 200},
+                                             {kWait, 0},
+                                             {kHeight, 4},
+                                             {kHeroToApproach, kHeroReference},
+                                             {kTileX, 2},
+                                             {kTileY, 1},
+                                             {kJumpX, 0},
+                                             {kJumpY, 0},
+                                             {kPlayerStore, 0},
+                                             {kEventToApproach, kMissingEvent}};
+constexpr int32_t kSavedValue = 0x5A5A0001;
 
 constexpr int32_t kCharacterProperty = 1 << 12;
 constexpr int32_t kZoomEffect = 2;
@@ -187,6 +251,47 @@ protected:
         state.parallax.PanoramaFile = "Sky.png";
         state.parallax.PanoramaSpeed = {1, 0};
         state.parallax.PanoramaParallax = -1;
+        FillSavedLists();
+    }
+
+    // Entries in every list the save holds, so that their fields are swept as well: the routes of
+    // the event (a forced one, which runs) and the player (its own, which runs), with operands read
+    // through variables and this character's self variables and information; the saved values
+    // and overlays of both; the follow history that the followers read; a slide; a party text.
+    static void FillSavedLists() {
+        for (const RouteVariable& variable : kRouteVariables) {
+            SetVar(variable.id, variable.value);
+        }
+        SetVar(kWalkerSelf2, 0);
+        SetVar(kWalkerSelf3, 0);
+        Game_Character& event = Event();
+        event.forcedRouteActive = 1;
+        event.activeRoute = RepeatingRoute(
+            {RouteStep(28, {kThisSelf2, kValueToStore}), RouteStep(55, {kThisSelf3, kThisInfoX}),
+             RouteStep(45, {kOpacity}), RouteStep(47, {kWait}), RouteStep(58, {kHeight}),
+             RouteStep(53, {kHeroToApproach}), RouteStep(54, {kTileX, kTileY}),
+             RouteStep(21, {kJumpX, kJumpY})});
+        event.suspendedRoute = RepeatingRoute({RouteStep(58, {kHeight})});
+        event.savedValues = {kSavedValue};
+        event.SetOverlayGraphic("Hero.png", 1);
+        Game_Player& player = Player();
+        // The player's own route runs whenever it stands.
+        player.moveType = 1;
+        player.moveFrequency = 0;
+        player.activeRoute =
+            RepeatingRoute({RouteStep(28, {kPlayerStore, kThisInfoY}),
+                            RouteStep(53, {kEventToApproach}), RouteStep(54, {kTileX, kTileY})});
+        player.suspendedRoute = RepeatingRoute({RouteStep(45, {kOpacity})});
+        player.savedValues = {kSavedValue};
+        player.SetOverlayGraphic("Hero.png", 1);
+        // The first follower steps by the third entry.
+        player.followHistory = {2, 4, 6};
+        player.historyPushed = 1;
+        player.slideHistoryX = {8};
+        player.slideHistoryY = {-8};
+        PartySettings& party = ctx().activeGameState.party;
+        party.PartyTexts = {"Hero.png"};
+        party.RouteWhileMoving = 1;
     }
 
     static std::vector<uint8_t> SavedBytes() {
@@ -275,6 +380,90 @@ protected:
             }
         }
         return windows;
+    }
+
+    // Fields inside the saved lists: the bytes that hold them, found in the save, and where each
+    // field of `width` bytes lies within them.
+    struct ListFields {
+        std::vector<uint8_t> bytes;
+        std::vector<int32_t> fields;
+        int32_t width = 4;
+    };
+
+    // A list of numbers as the save holds it: its count, then its entries.
+    static ListFields NumberList(int64_t count, std::span<const int32_t> numbers) {
+        SaveBytes list;
+        list.I32(count);
+        std::vector<int32_t> fields;
+        for (const int32_t number : numbers) {
+            fields.push_back(static_cast<int32_t>(list.bytes.size()));
+            list.I32(number);
+        }
+        return {list.bytes, fields};
+    }
+
+    // The fields inside the lists of the records that wrote the save: each operand of the routes
+    // of the event and the player, the entries of the number lists and the lengths of the texts.
+    static std::vector<ListFields> SavedListFields() {
+        std::vector<ListFields> lists;
+        const Game_Player& player = Player();
+        const Game_Character& event = Event();
+        for (const Game_Character* c : {&event, static_cast<const Game_Character*>(&player)}) {
+            for (const MoveRoute* route : {&c->activeRoute, &c->suspendedRoute}) {
+                for (const MoveRouteCommand& command : route->commands) {
+                    for (const int32_t operand : command.arguments) {
+                        lists.push_back({SaveBytes().I32(operand).bytes, {0}});
+                    }
+                }
+            }
+            lists.push_back(NumberList(std::ssize(c->savedValues), c->savedValues));
+            // The overlay count and the name's length are 16 bits wide.
+            SaveBytes overlays;
+            overlays.I16(static_cast<int32_t>(c->overlayFiles.size()));
+            for (const std::string& file : c->overlayFiles) {
+                overlays.Text(file, 2);
+            }
+            lists.push_back({overlays.bytes, {0, 2}, 2});
+        }
+        lists.push_back(NumberList(std::ssize(player.followHistory), player.followHistory));
+        // The slides are counted in pairs of X and Y.
+        std::vector<int32_t> slides;
+        for (size_t i = 0; i < player.slideHistoryX.size(); ++i) {
+            slides.push_back(player.slideHistoryX[i]);
+            slides.push_back(player.slideHistoryY[i]);
+        }
+        lists.push_back(NumberList(std::ssize(player.slideHistoryX), slides));
+        const PartySettings& party = ctx().activeGameState.party;
+        lists.push_back(
+            NumberList(std::ssize(party.MemberAddOnGraphics), party.MemberAddOnGraphics));
+        SaveBytes texts;
+        texts.I32(static_cast<int64_t>(party.PartyTexts.size()));
+        for (const std::string& text : party.PartyTexts) {
+            texts.Text(text, 4);
+        }
+        lists.push_back({texts.bytes, {4}});
+        return lists;
+    }
+
+    // Each field of the lists, wherever their bytes stand in the save, lies inside a window.
+    static void ExpectListFieldsSwept(const std::vector<uint8_t>& saved,
+                                      const std::vector<int32_t>& windows,
+                                      const std::vector<ListFields>& lists) {
+        const auto swept = [&](int32_t start, int32_t width) {
+            return std::ranges::any_of(
+                windows, [&](int32_t at) { return at <= start && start + width <= at + 4; });
+        };
+        for (const ListFields& list : lists) {
+            auto at = std::search(saved.begin(), saved.end(), list.bytes.begin(), list.bytes.end());
+            EXPECT_NE(at, saved.end()) << "each list stands in the save";
+            for (; at != saved.end();
+                 at = std::search(at + 1, saved.end(), list.bytes.begin(), list.bytes.end())) {
+                for (const int32_t field : list.fields) {
+                    const auto start = static_cast<int32_t>(at - saved.begin()) + field;
+                    EXPECT_TRUE(swept(start, list.width)) << "the field at byte " << start;
+                }
+            }
+        }
     }
 
     // What loading a save does after the read: the saved transition is set up and started.
@@ -491,6 +680,11 @@ TEST_F(ExtremeValuesFrameTest, ValuesFromEventCommandsPlayOnOnEveryMap) {
              Run({Command(290, {kZoomEffect, V0, 0, 0, 80, 64, 300}),
                   Command(290, {kZoomEffect, V0, 0, 0, 10, 10, 50})});
          }},
+        {"201 routes of the event and the player toward event V0 and toward tile (V0, V0)",
+         [](int32_t) {
+             const MoveRoute route = RepeatingRoute({RouteStep(53, {V0}), RouteStep(54, {V0, V0})});
+             Run({SetRoute(kWalkerEvent, route), SetRoute(kHeroReference, route)});
+         }},
         {"173 erase frames",
          [](int32_t) {
              Run({Command(173, {kWalkerEvent, V0})});
@@ -544,12 +738,26 @@ TEST_F(ExtremeValuesFrameTest, ValuesFromALoadedSavePlayOnOnEveryMap) {
              Player().cellX = v;
              Player().cellY = v;
          }},
+        {"the player's cells, past a quarter tile, which the event moves toward",
+         [](int32_t v) {
+             Player().cellX = v;
+             Player().cellY = v;
+             Player().offsetX = 16;
+             Event().forcedRouteActive = 1;
+             Event().activeRoute = RepeatingRoute({RouteStep(53, {kHeroReference})});
+         }},
         {"the event's pixel offsets",
          [](int32_t v) {
              Event().offsetX = v;
              Event().offsetY = v;
          }},
         {"the event's height", [](int32_t v) { Event().heightOffset = v; }},
+        {"the event's number, in a route on its own self variable and information",
+         [](int32_t v) {
+             Event().characterId = v;
+             Event().forcedRouteActive = 1;
+             Event().activeRoute = RepeatingRoute({RouteStep(28, {kThisSelf2, kThisInfoX})});
+         }},
         {"the event's step size", [](int32_t v) { Event().stepSize = v; }},
         {"the player's step size and move frequency",
          [](int32_t v) {
@@ -755,8 +963,9 @@ TEST_F(ExtremeValuesFrameTest, EveryWritableSystemValuePlaysOnOnEveryMap) {
     }
 }
 
-// Every 32-bit field of the saved map, player and state, in turn at INT_MIN and INT_MAX, read back
-// by the real readers and played for a few frames of input, update and drawing.
+// Every 32-bit field of the saved map, player and state, with entries in each of their lists, in
+// turn at INT_MIN and INT_MAX, read back by the real readers and played for a few frames of input,
+// update and drawing.
 TEST_F(ExtremeValuesFrameTest, EveryFieldOfALoadedSaveAtItsExtremesPlaysOnOnEveryMap) {
     // Nothing held: every configured key and pad button is tested each sample.
     platform::ScriptedInputDevice device;
@@ -767,7 +976,9 @@ TEST_F(ExtremeValuesFrameTest, EveryFieldOfALoadedSaveAtItsExtremesPlaysOnOnEver
         WriteSmallMap(loop);
         StartSmall();
         const std::vector<uint8_t> saved = SavedBytes();
+        const std::vector<ListFields> lists = SavedListFields();
         const std::vector<int32_t> windows = SweptWindows(saved);
+        ExpectListFieldsSwept(saved, windows, lists);
         size_t played = 0;
         for (const int32_t at : windows) {
             for (const int32_t value : {INT_MIN, INT_MAX}) {
@@ -782,6 +993,10 @@ TEST_F(ExtremeValuesFrameTest, EveryFieldOfALoadedSaveAtItsExtremesPlaysOnOnEver
                 SaveStream stream = ReadingStream(bytes);
                 // A count or length out of range is refused: the next window.
                 if (!ReadSaved(stream, SaveReadTarget::LiveGame)) {
+                    continue;
+                }
+                // A map id that names no map ends the run: the game plays no frame after it.
+                if (ctx().appState.GameState != 1) {
                     continue;
                 }
                 StartLoadedScene();
