@@ -847,9 +847,10 @@ void Game_Character::PlaceCharacter(int32_t x, int32_t y, int32_t inHalfTiles) {
         x = std::min(x, (width - 1) * u);
         y = std::min(y, (height - 1) * u);
     }
-    // A map without width or height has no cell to wrap into: the value stays as given.
-    cellX = width > 0 ? (x % (2 * width)) * (2 / u) : x * (2 / u);
-    cellY = height > 0 ? (y % (2 * height)) * (2 / u) : y * (2 / u);
+    // A map without width or height has no cell to wrap into: the value stays as given, in half
+    // tiles that wrap as the game's integers do.
+    cellX = width > 0 ? (x % (2 * width)) * (2 / u) : wrapping::Product(x, 2 / u);
+    cellY = height > 0 ? (y % (2 * height)) * (2 / u) : wrapping::Product(y, 2 / u);
     NoteCellChanged(*this);
     offsetX = 0;
     offsetY = 0;

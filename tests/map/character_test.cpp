@@ -4,6 +4,8 @@
 #include "map/tile_passability.h"
 #include "shell/random_generator.h"
 
+#include <climits>
+
 namespace {
 
 class CharacterTest : public MapTest {
@@ -342,6 +344,31 @@ TEST_F(CharacterTest, PlacingOffTheMapIsReportedAndClamped) {
     EXPECT_EQ(c.cellY, 6);
     EXPECT_TRUE(LogHolds("outside the map"));
     EXPECT_EQ(Reports(), 1u);
+}
+
+// A map file may give a map no width or no height, and events may place a character at any
+// tile there: its half-tile cell is the tile doubled, wrapping as the game's integers do.
+TEST_F(CharacterTest, PlacingOnAMapWithoutWidthOrHeightKeepsTheDoubledTile) {
+    struct Row {
+        int32_t width, height, x, y, cellX, cellY;
+    };
+    const Row rows[] = {
+        {0, 15, -3, 2, -6, 4},
+        {0, 15, INT_MIN, 2, 0, 4},
+        {20, 0, 2, INT_MIN + 1, 4, 2},
+        {0, 0, INT_MIN, -1073741825, 0, 2147483646},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message()
+                     << row.width << " x " << row.height << " at " << row.x << ", " << row.y);
+        MapData map = EmptyMap(row.width, row.height);
+        map.events.push_back(EventAt(1, 0, 0));
+        LoadMap(1, map, 0, 10, 10);
+        Game_Character c;
+        c.PlaceCharacter(row.x, row.y, 0);
+        EXPECT_EQ(c.cellX, row.cellX);
+        EXPECT_EQ(c.cellY, row.cellY);
+    }
 }
 
 // Moving while the drawn position is not the cell's own, cell x tileSize x 2 + 4 x offset quarter
