@@ -50,7 +50,7 @@ std::string CompileNetworkOperand(const EventInterpreter& context, const std::st
 // This common event's self variables become the absolute slot of the running common event.
 int32_t ResultVariableOf(const EventInterpreter& context, int32_t id) {
     if (id >= 1600000 && id <= 1699999) {
-        return 15000000 + 100 * context.CommonEventId + id % 100;
+        return OwnedIdentifier(15000000, 100, context.CommonEventId, id % 100);
     }
     return id;
 }

@@ -224,7 +224,7 @@ int32_t& BranchStateAt(EventInterpreter& context, int32_t indent) {
 int32_t ReadStartVariable(const CommonEvent& event) {
     int32_t id = event.conditionVariable;
     if (id >= 1600000 && id <= 1699999) {
-        id = 15000000 + 100 * event.id + id % 100;
+        id = OwnedIdentifier(15000000, 100, event.id, id % 100);
     }
     return GetVariable(variablesState().variableStore, id);
 }

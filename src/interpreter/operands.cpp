@@ -9,6 +9,7 @@
 #include "shell/debug_window.h"
 #include "shell/error_reporter.h"
 #include "shell/shell_state.h"
+#include "shell/wrapping_arithmetic.h"
 #include "variables/variables_state.h"
 
 #include <cctype>
@@ -38,13 +39,13 @@ bool IsThisEventSelf(int32_t id) {
 // The common-self and event-info forms; the this-event self form only when withSelfEvent.
 VariableId MakeAbsolute(const EventInterpreter& context, VariableId id, bool withSelfEvent) {
     if (withSelfEvent && IsThisEventSelf(id)) {
-        return 1000000 + 10 * context.MapEventId + id % 10;
+        return OwnedIdentifier(1000000, 10, context.MapEventId, id % 10);
     }
     if (InRange(id, ThisCommonSelfFirst, ThisCommonSelfLast)) {
-        return 15000000 + 100 * context.CommonEventId + id % 100;
+        return OwnedIdentifier(15000000, 100, context.CommonEventId, id % 100);
     }
     if (InRange(id, ThisEventInfoFirst, ThisEventInfoLast)) {
-        return 9100000 + 10 * context.MapEventId + id % 10;
+        return OwnedIdentifier(9100000, 10, context.MapEventId, id % 10);
     }
     return id;
 }
@@ -74,6 +75,10 @@ void AppendWatchLine(const std::string& head) {
 }
 
 } // namespace
+
+VariableId OwnedIdentifier(int32_t first, int32_t stride, int32_t owner, int32_t k) {
+    return wrapping::Sum(first, wrapping::Sum(wrapping::Product(stride, owner), k));
+}
 
 VariableId MakeAbsoluteForContext(const EventInterpreter& context, VariableId id) {
     return MakeAbsolute(context, id, true);
@@ -153,7 +158,7 @@ MoveRoute ResolveRouteOperands(EventInterpreter& context, const MoveRoute& route
             if (resolveAll) {
                 argument = ResolveOperand(context, argument);
             } else if (IsThisEventSelf(argument)) {
-                argument = 1000000 + 10 * context.MapEventId + argument % 10;
+                argument = OwnedIdentifier(1000000, 10, context.MapEventId, argument % 10);
             } else if (!InRange(argument, 1000000, 1099999) &&
                        !InRange(argument, 2000000, 2999999)) {
                 argument = ResolveOperand(context, argument);

@@ -12,6 +12,11 @@
 
 #include <string>
 
+// Identifier k of those that the event numbered `owner` owns from `first` on, `stride` a piece
+// (a map event's self variables: 1,000,000 and 10; a common event's: 15,000,000 and 100). Map
+// files may number their events with any value: the identifier wraps as the game's integers do.
+VariableId OwnedIdentifier(int32_t first, int32_t stride, int32_t owner, int32_t k);
+
 // The identifier with its relative forms (this event's self variables, this common event's self
 // variables, this event's properties) made absolute for the context.
 VariableId MakeAbsoluteForContext(const EventInterpreter& context, VariableId id);

@@ -4,13 +4,13 @@
 #include "data/database_access.h"
 #include "data/game_data.h"
 #include "game/running_game.h"
+#include "interpreter/operands.h"
 #include "map/map_event_update.h"
 #include "map/map_state.h"
 #include "map/upcalls.h"
 #include "shell/error_reporter.h"
 #include "shell/random_generator.h"
 #include "shell/shell_state.h"
-#include "shell/wrapping_arithmetic.h"
 #include "variables/variables_state.h"
 
 #include <algorithm>
@@ -41,19 +41,13 @@ void ReportCommonSelfInRoute() {
                 FormatEventLocation());
 }
 
-// Slot k of the character's ten identifiers from `first` on. A loaded character number may be of
-// any size: the identifier wraps as the game's integers do.
-int32_t CharacterSlot(int32_t first, int32_t characterId, int32_t k) {
-    return wrapping::Sum(first, wrapping::Sum(wrapping::Product(characterId, 10), k));
-}
-
 // The operand made absolute for the character; names a routes cannot use become 0.
 int32_t RewriteOperand(const Game_Character& c, int32_t v, bool eventRoute, bool keepInformation) {
     if (IsThisSelf(v)) {
-        return HasNoSelfVariables(c) ? 0 : CharacterSlot(1000000, c.characterId, v % 10);
+        return HasNoSelfVariables(c) ? 0 : OwnedIdentifier(1000000, 10, c.characterId, v % 10);
     }
     if (IsThisInformation(v) && !keepInformation) {
-        return CharacterSlot(9100000, c.characterId, v % 10);
+        return OwnedIdentifier(9100000, 10, c.characterId, v % 10);
     }
     if (IsCommonSelf(v)) {
         if (eventRoute) {

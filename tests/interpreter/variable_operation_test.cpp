@@ -1,6 +1,7 @@
 #include "app/context.h"
 #include "interpreter/command_handlers.h"
 #include "interpreter/interpreter_test.h"
+#include "interpreter/operands.h"
 #include "shell/random_generator.h"
 
 #include <climits>
@@ -350,6 +351,34 @@ TEST_F(VariableOperationTest, NumbersIntoTextTargetsAreReported) {
     EXPECT_TRUE(LogHolds("Error: [Variable Operation] Attempted to store a number although the "
                          "target holds a string\r\nTo store it, put a number only into [the left "
                          "of the right side]\r\n"));
+}
+
+// A map file may number its events with any 32-bit value: the identifier of the running event's
+// self variable is computed as the game's integers compute it, wrapping. Event 429,596,730 gives
+// 10 x 429,596,730 = 2^32 + 1,000,004, so its self variable 0 is normal variable 4.
+TEST_F(VariableOperationTest, ThisEventsSelfVariableOfAnEventNumberOfAnySizeWraps) {
+    EventCommand self = Command(VariableOperation, {1100000, 9, 0, Options(0, 0, LiteralRight1)});
+    Run(self, 429596730);
+    EXPECT_EQ(Var(2000004), 9);
+    // The largest numbers name identifiers below the variables: reported, and the game goes on.
+    for (const int32_t event : {INT_MAX, 300000000}) {
+        SCOPED_TRACE(event);
+        Run(self, event);
+        EventCommand information = Command(VariableOperation, {2000007, 9190000, 0, Options(0, 0)});
+        Run(information, event);
+    }
+}
+
+// A route given by that event reads its own self variables the same way.
+TEST_F(VariableOperationTest, ARouteOfAnEventNumberOfAnySizeNamesTheWrappedSelfVariable) {
+    ctx().basicSettings.shorts[15] = 325;
+    EventCommand none = Command(VariableOperation, {});
+    EventInterpreter context = ContextFor(none, 0, 429596730);
+    context.CurrentCommand = nullptr;
+    MoveRoute route;
+    route.commands.push_back({54, {1100000, 1100003}, ""});
+    const MoveRoute resolved = ResolveRouteOperands(context, route);
+    EXPECT_EQ(resolved.commands[0].arguments, (std::vector<int32_t>{2000004, 2000007}));
 }
 
 TEST_F(VariableOperationTest, DatabaseTargetIsTheCellOfItsThreeOperands) {
