@@ -175,7 +175,8 @@ TEST_F(EndToEndTest, OneCopyPlaysAGameFolderAtATimeAndAKilledCopyLeavesItFree) {
         return fs::file_time_type::clock::now() - std::chrono::minutes(5);
     };
     const fs::path log = Game() / "Log.txt";
-    GameProcess first(Game(), root.Path() / "first.txt", {{"LANG", "C"}, {"LC_ALL", std::nullopt}},
+    GameProcess first(Game(), root.Path() / "first.txt",
+                      {{"LANG", "C"}, {"LC_ALL", std::nullopt}, {"LC_MESSAGES", std::nullopt}},
                       {"Test_Of_Main"});
     ASSERT_TRUE(first.Started());
     // The first copy has taken the folder and opened its window once its log reaches the title.
