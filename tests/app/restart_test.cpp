@@ -4,32 +4,19 @@
 #include "app/context.h"
 #include "app/start/startup.h"
 #include "data/temp_folder.h"
+#include "folder_lock_probe.h"
 #include "platform/os/files.h"
 #include "platform/os/folder_lock.h"
 #include "platform/os/program_launch.h"
 #include "writer/scrambled_file_writer.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace {
 
 struct Started {};
 ProgramLaunch recorded;
 bool folderFreeAtLaunch = false;
-
-// Whether another process could take the game folder: a lock belongs to its open file, so a second
-// open of the folder stands for the new copy.
-bool FreeForAnotherCopy(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const bool free = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-    if (fd >= 0) {
-        ::close(fd);
-    }
-    return free;
-}
 
 void RecordLaunch(const ProgramLaunch& launch) {
     recorded = launch;

@@ -1,4 +1,5 @@
 #include "data/temp_folder.h"
+#include "folder_lock_probe.h"
 #include "platform/os/folder_lock.h"
 
 #include <fcntl.h>
@@ -7,17 +8,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Whether another copy could take the folder now. A lock belongs to its open file, so a second
-// open of the folder stands for another process.
-bool FreeForAnotherCopy(const std::filesystem::path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const bool free = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-    if (fd >= 0) {
-        ::close(fd);
-    }
-    return free;
-}
 
 TEST(FolderLockTest, OneHolderAtATimeAndTheLockGoesWithItsRelease) {
     TempFolder game;

@@ -855,10 +855,7 @@ bool DiskFile::IsSameFileAs(const std::string& path) const {
         return false;
     }
     const Descriptor other(OpenFound(*found, O_PATH));
-    struct stat mine {};
-    struct stat theirs {};
-    return other.valid() && ::fstat(fd_, &mine) == 0 && ::fstat(other.get(), &theirs) == 0 &&
-           mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino;
+    return other.valid() && SameFile(fd_, other.get());
 }
 
 bool DiskFile::MapWhole() {

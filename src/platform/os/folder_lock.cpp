@@ -1,9 +1,10 @@
 #include "platform/os/folder_lock.h"
 
+#include "platform/os/regular_file.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -13,13 +14,6 @@ namespace {
 // The descriptor holding the lock. It is closed on exec, so programs the game starts never keep
 // the lock after the game has ended.
 int heldFolder = -1;
-
-bool SameFile(int first, int second) {
-    struct stat a {};
-    struct stat b {};
-    return ::fstat(first, &a) == 0 && ::fstat(second, &b) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
-}
 
 } // namespace
 

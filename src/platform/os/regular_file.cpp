@@ -6,6 +6,13 @@
 
 namespace platform {
 
+bool SameFile(int first, int second) {
+    struct stat a {};
+    struct stat b {};
+    return ::fstat(first, &a) == 0 && ::fstat(second, &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
 int OpenRegularForWriting(int folderFd, const std::string& name, int flags, unsigned mode) {
     const bool truncate = (flags & O_TRUNC) != 0;
     const int fd = ::openat(folderFd, name.c_str(),

@@ -1,6 +1,6 @@
 #pragma once
-// Opening a file to write it when something may have been planted at its name. For the platform
-// layer's own use.
+// Opening a file to write it when something may have been planted at its name, and telling two
+// open files apart. For the platform layer's own use.
 
 #include <string>
 
@@ -13,5 +13,9 @@ namespace platform {
 // before anything is truncated; a symlink at the name is not followed. -1 when refused or not
 // opened.
 int OpenRegularForWriting(int folderFd, const std::string& name, int flags, unsigned mode);
+
+// True when both descriptors stand for one file (the same device and inode), however each was
+// reached; false when either cannot be asked.
+bool SameFile(int first, int second);
 
 } // namespace platform
