@@ -51,9 +51,6 @@ struct StatusLineMemory {
 struct RunState {
     // The monitor that shows the game; the debug window is placed against its right edge.
     MonitorRect DebugMonitorRect;
-    // Another copy of the game plays this game folder: this start changes none of that copy's files
-    // and is refused where its window would open.
-    bool AnotherCopyPlays = false;
     // Game.ini has been read: shutdown rewrites it only then, so that a start that failed before
     // does not store the defaults over the player's settings.
     bool GameIniRead = false;

@@ -65,7 +65,9 @@ protected:
         environment.try_emplace("LC_MESSAGES", std::nullopt);
         GameProcess game(Game(), ErrorFile(), environment, arguments, fileSizeLimit);
         EXPECT_TRUE(game.Started());
-        return game.Wait();
+        GameExit exit = game.Wait();
+        EXPECT_FALSE(exit.SanitizerReported()) << exit.standardError;
+        return exit;
     }
 
     // Runs the game until it has presented the frames, then reads the screen it presented last.
@@ -169,6 +171,12 @@ TEST_F(EndToEndTest, ALeftoverWrittenJustBeforeTheStartIsRemoved) {
     }
 }
 
+// What a refused copy shows on standard error: its message box, nothing else.
+const std::string kRefusal =
+    "Error\nFailed to start.\nGame.exe may already be running.\n\n*If Game cannot be found on "
+    "the taskbar either,\n  end the Game process from the [Task Manager] of Ctrl+Alt+Del.\n";
+const std::string kFailedStartNotice = "A failed start-up was detected last time.";
+
 TEST_F(EndToEndTest, OneCopyPlaysAGameFolderAtATimeAndAKilledCopyLeavesItFree) {
     WriteDemo();
     const auto beforeNow = [] {
@@ -200,26 +208,69 @@ TEST_F(EndToEndTest, OneCopyPlaysAGameFolderAtATimeAndAKilledCopyLeavesItFree) {
     fs::create_directories(Game() / "Data" / "_NetDownloadData");
     writer::WriteFileBytes(Game() / "Data" / "_NetDownloadData" / "Late.txt",
                            std::vector<uint8_t>{3});
+    // The player's settings as the first copy plays: full screen, a frame skip, and the mark of a
+    // start in progress, which a copy that read it would answer with its notice.
+    const std::string settings =
+        "[DEFAULT]\r\nStart=1\r\nWindowModeFlag=0\r\nFrameSkip=2\r\nF12_Reset=0\r\n";
+    WriteGameIni(settings);
 
-    const GameExit second = Run({}, {"Test_Of_Main"});
-    EXPECT_TRUE(second.exited) << second.standardError;
-    EXPECT_EQ(second.status, 1);
-    EXPECT_THAT(second.standardError,
-                HasSubstr("Failed to start.\nGame.exe may already be running."));
+    // Refused at the lock, again and again: nothing of the first copy's is read or written, and no
+    // thread of the refused copy outlives its exit.
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        SCOPED_TRACE(attempt);
+        const GameExit second = Run({}, {"Test_Of_Main"});
+        EXPECT_TRUE(second.exited) << second.standardError;
+        EXPECT_EQ(second.status, 1);
+        EXPECT_EQ(second.standardError, kRefusal);
+    }
     EXPECT_TRUE(fs::exists(save));
     EXPECT_TRUE(fs::exists(transfer));
     EXPECT_TRUE(fs::exists(Game() / "Data" / "_NetDownloadData" / "Late.txt"));
     EXPECT_EQ(ReadTextFile(log), firstLog) << "the refused copy's log starts over the first's";
-    EXPECT_THAT(GameIni(), HasSubstr("Start=0"));
+    EXPECT_EQ(GameIni(), settings);
 
     // Killed, the first copy holds nothing any more: the next start plays and takes the folder.
     first.Signal(SIGKILL);
     EXPECT_EQ(first.Wait().signal, SIGKILL);
+    WriteGameIni("");
     RunFrames(3);
     EXPECT_THAT(lastStandardError, Not(HasSubstr("Failed to start")));
     EXPECT_FALSE(fs::exists(save));
     EXPECT_FALSE(fs::exists(transfer));
     EXPECT_TRUE(fs::exists(Game() / "Data" / "Late.txt"));
+}
+
+// A player who starts the game twice in a row: of the copies, one plays and the other is refused
+// before it could write the mark of a start in progress, which the copy that plays would read as a
+// start that failed, and answer with its notice and a window in place of the full screen.
+TEST_F(EndToEndTest, OfCopiesStartedAtOnceOnePlaysWithThePlayersSettings) {
+    WriteDemo();
+    for (int pair = 0; pair < 4; ++pair) {
+        SCOPED_TRACE(pair);
+        WriteGameIni("[DEFAULT]\r\nStart=0\r\nWindowModeFlag=0\r\n");
+        const GameProcess::Environment environment = {{"LANG", "C"},
+                                                      {"LC_ALL", std::nullopt},
+                                                      {"LC_MESSAGES", std::nullopt},
+                                                      {"ZEFT_QUIT_AFTER_FRAMES", "3"}};
+        GameProcess one(Game(), root.Path() / "one.txt", environment);
+        GameProcess other(Game(), root.Path() / "other.txt", environment);
+        ASSERT_TRUE(one.Started() && other.Started());
+        const std::array<GameExit, 2> exits = {one.Wait(), other.Wait()};
+        int played = 0;
+        for (const GameExit& exit : exits) {
+            EXPECT_TRUE(exit.exited) << exit.standardError;
+            EXPECT_FALSE(exit.SanitizerReported()) << exit.standardError;
+            EXPECT_THAT(exit.standardError, Not(HasSubstr(kFailedStartNotice)));
+            if (exit.status == 0) {
+                ++played;
+            } else {
+                EXPECT_EQ(exit.status, 1);
+                EXPECT_EQ(exit.standardError, kRefusal);
+            }
+        }
+        EXPECT_EQ(played, 1);
+        EXPECT_THAT(GameIni(), HasSubstr("\r\nWindowModeFlag=0\r\n"));
+    }
 }
 
 TEST_F(EndToEndTest, TransferLeftoversOfAKilledRunAreRemovedAtTheNextStartAndNothingElse) {
@@ -311,13 +362,18 @@ TEST_F(EndToEndTest, DataThatIsNoArchiveEndsStartUpNamingIt) {
 // message, through the shutdown, which marks the start finished in Game.ini.
 TEST_F(EndToEndTest, AWindowThatCannotOpenEndsStartUpAsAFailure) {
     WriteDemo();
-    const GameExit exit = Run({{"SDL_VIDEODRIVER", "no-such-driver"}});
-    EXPECT_TRUE(exit.exited);
-    EXPECT_EQ(exit.status, 1) << exit.standardError;
-    EXPECT_THAT(exit.standardError,
-                HasSubstr("Failed to start.\nGame.exe may already be running."));
-    // The start was marked as in progress before the window was asked for.
-    EXPECT_THAT(GameIni(), HasSubstr("Start=0\r\n"));
+    // Start-up's own threads are still at work when the window fails; a few runs give them each
+    // moment to be in.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        SCOPED_TRACE(attempt);
+        const GameExit exit = Run({{"SDL_VIDEODRIVER", "no-such-driver"}});
+        EXPECT_TRUE(exit.exited);
+        EXPECT_EQ(exit.status, 1) << exit.standardError;
+        EXPECT_THAT(exit.standardError,
+                    HasSubstr("Failed to start.\nGame.exe may already be running."));
+        // The start was marked as in progress before the window was asked for.
+        EXPECT_THAT(GameIni(), HasSubstr("Start=0\r\n"));
+    }
 }
 
 // Data that the game cannot play on without ends the run after a message that names what could

@@ -26,6 +26,13 @@ struct GameExit {
     int status = -1;     // exit status when exited
     int signal = 0;      // the signal that ended it otherwise
     std::string standardError;
+
+    // A sanitizer that stops the game ends it with status 1, as a start that fails does: only its
+    // report tells the two apart.
+    bool SanitizerReported() const {
+        return standardError.find("Sanitizer") != std::string::npos ||
+               standardError.find("runtime error:") != std::string::npos;
+    }
 };
 
 class GameProcess {

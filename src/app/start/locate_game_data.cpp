@@ -102,10 +102,7 @@ std::string WithoutLeadingDot(const std::string& extension) {
 bool LocateGameData() {
     ShellGlobals& shell = ctx().shell;
     EnableArchiveLookup(true);
-    // The downloads belong to the copy that plays, when another copy does.
-    if (!ctx().run.AnotherCopyPlays) {
-        MergeDownloadedData();
-    }
+    MergeDownloadedData();
 
     std::string keyText = ReadDataFolderName(-1, shell.ArchiveExtension);
     const std::string probePath =

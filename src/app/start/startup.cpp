@@ -82,6 +82,21 @@ void ShowNotice(const char16_t* caption, const char16_t* text) {
     platform::ShowMessageBox(GetCatalogText(caption), GetCatalogText(text));
 }
 
+void ShowStartFailure() {
+    ShowNotice(u"エラー",
+               u"起動に失敗しました。\r\nすでにGame.exeが実行されている可能性があります。\r\n\r\n※"
+               u"タスクバー上にもGameを確認できない場合は、\r\n　Ctrl+Alt+Delの「タスクマネージャ」"
+               u"からGameプロセスを切ってください。");
+}
+
+// The copy that plays owns Game.ini, the log, the leftovers and the downloads: a second copy
+// learns of it at the lock and ends before it reads or writes any of them, shows any other notice
+// or starts anything.
+[[noreturn]] void RefuseSecondCopy() {
+    ShowStartFailure();
+    platform::ExitProcess(1);
+}
+
 int DesktopBitsPerPixel() {
     const std::optional<platform::DisplayInfo> primary = platform::GetDisplayInfo(0);
     return primary ? primary->bitsPerPixel : 32;
@@ -95,14 +110,12 @@ void TakeGameFolder() {
     platform::ChangeCurrentFolder(shell.ExecutableFolder);
     // One copy plays a game folder at a time. Where the file system has no locks, each copy plays
     // on as if it were the only one.
-    ctx().run.AnotherCopyPlays =
-        platform::LockFolder(shell.ExecutableFolder) == platform::FolderLock::HeldElsewhere;
-    // Half-written saves and settings of a run that was killed are of no use to anyone; those of
-    // a copy still running are its files in progress.
-    if (!ctx().run.AnotherCopyPlays) {
-        platform::RemoveLeftoverTemporaryFiles(shell.ExecutableFolder);
-        platform::RemoveLeftoverDownloads(shell.ExecutableFolder);
+    if (platform::LockFolder(shell.ExecutableFolder) == platform::FolderLock::HeldElsewhere) {
+        RefuseSecondCopy();
     }
+    // Half-written saves and settings of a run that was killed are of no use to anyone.
+    platform::RemoveLeftoverTemporaryFiles(shell.ExecutableFolder);
+    platform::RemoveLeftoverDownloads(shell.ExecutableFolder);
     // The game folder is a download: no name it holds may lead out of it.
     ConfineFilesToGameFolder(shell.ExecutableFolder);
     platform::SetLogFolder(shell.ExecutableFolder);
@@ -135,10 +148,6 @@ int ChooseDisplay() {
 }
 
 bool InitLibrary(bool windowed, int display) {
-    // The kit serves one copy of a game at a time.
-    if (ctx().run.AnotherCopyPlays) {
-        return false;
-    }
     const ShellGlobals& shell = ctx().shell;
     platform::WindowSettings settings;
     settings.title = ctx().windowTitle;
@@ -200,8 +209,11 @@ void PreloadArchives() {
 // until the window and its screen are made: during the waits after it the main thread needs
 // nothing.
 struct BackgroundStart {
-    // An exit during start-up (a lost display) waits for the threads rather than aborting.
-    ~BackgroundStart() {
+    // A thread still joinable when it is destroyed would abort the process.
+    ~BackgroundStart() { End(); }
+    // The threads write statics that the exit handlers destroy: every end of the process waits
+    // for them first, whatever they have done by then.
+    void End() {
         AllowLibraryLoads(false);
         for (std::thread* thread : {&audio, &fonts}) {
             if (thread->joinable()) {
@@ -324,7 +336,6 @@ void TakeCommandLine(const std::vector<std::string>& arguments) {
     if (options.dataFolder) {
         shell.DataFolder = *options.dataFolder;
     }
-    TakeGameFolder();
 }
 
 void TakeGameSettings() {
@@ -383,11 +394,7 @@ ScreenChoice TakePlayerSettings(int desktopBits) {
 void OpenMainWindow(const ScreenChoice& choice) {
     UpdateWindowTitle(-1);
     if (!InitLibrary(choice.windowed, choice.display)) {
-        platform::ShowMessageBox(
-            GetCatalogText(u"エラー"),
-            GetCatalogText(u"起動に失敗しました。\r\nすでにGame.exeが実行されている可能性があります"
-                           u"。\r\n\r\n※タスクバー上にもGameを確認できない場合は、\r\n　Ctrl+Alt+"
-                           u"Delの「タスクマネージャ」からGameプロセスを切ってください。"));
+        ShowStartFailure();
         WriteGameIni(0, 0);
         ShutdownGame(1);
     }
@@ -469,9 +476,10 @@ int RunGame(const std::vector<std::string>& arguments) {
     platform::InstallCloseSignalHandlers();
     platform::LetWritesPastTheSizeLimitFail();
     TakeCommandLine(arguments);
-    // The log file of a copy that is refused would start over the log of the copy that plays.
-    platform::EnableLogFile(shell.TestPlayMode && !ctx().run.AnotherCopyPlays);
     UiLanguage = SystemLanguageName() == "Japanese" ? 0 : 1;
+    // In the language just chosen, for the refusal of a second copy.
+    TakeGameFolder();
+    platform::EnableLogFile(shell.TestPlayMode);
     const int desktopBits = DesktopBitsPerPixel();
     LogInTestPlay(u"Main 初期化開始\n");
 
@@ -515,7 +523,7 @@ void ShutdownGame(int exitStatus) {
     }
     platform::DeleteAllFonts();
     platform::GameMixer().DeleteAllSounds();
-    FinishAudioStart();
+    PendingStart().End();
     platform::CloseAudioOutput();
     if (run.GameIniRead) {
         WriteGameIni(0, context.activeGameState.time.FrameSkipMode);
@@ -573,7 +581,7 @@ void RestartGame() {
     }
     platform::GameMixer().DeleteAllSounds();
     platform::DeleteAllFonts();
-    FinishAudioStart();
+    PendingStart().End();
     platform::CloseAudioOutput();
     ShutdownLibrary();
     WriteGameIni(0, context.activeGameState.time.FrameSkipMode);

@@ -15,6 +15,8 @@
 #include "writer/name_files_writer.h"
 #include "writer/scrambled_file_writer.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -372,6 +374,76 @@ TEST(StartMidi, AMissingSynthesiserIsAnOkCancelNoticeAndTheGameGoesOnWithoutMidi
     EXPECT_EQ(boxes[0].buttons, platform::MessageBoxButtons::OkCancel);
     EXPECT_EQ(ctx().MidiAvailable, 0);
     ResetContext();
+}
+
+// Start-up's threads write statics that the exit handlers destroy; every exit waits for them.
+// The child process of the test counts its threads as the exit handlers begin, and then removes
+// its folder, which no destructor of it will.
+std::filesystem::path& ChildFolder() {
+    static std::filesystem::path folder;
+    return folder;
+}
+
+void ReportThreadsLeftAtExit() {
+    const auto tasks = std::filesystem::directory_iterator("/proc/self/task");
+    const auto count = std::distance(begin(tasks), end(tasks));
+    std::fprintf(stderr, "threads left at exit: %ld\n", static_cast<long>(count));
+    std::error_code ignored;
+    std::filesystem::remove_all(ChildFolder(), ignored);
+}
+
+TEST(StartUpThreads, AStartWhoseWindowCannotOpenEndsItsThreadsBeforeTheProcessEnds) {
+    namespace fs = std::filesystem;
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    // The child runs the program anew rather than a fork of one that may hold threads.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            TempFolder folder;
+            ChildFolder() = folder.Path();
+            fs::create_directories(folder.Path() / "game" / "Data");
+            // Fonts that fontconfig has never seen keep the fonts thread scanning well past the
+            // moment the window fails.
+            fs::path font;
+            for (const fs::directory_entry& entry :
+                 fs::recursive_directory_iterator("/usr/share/fonts")) {
+                if (entry.is_regular_file() && entry.path().extension() == ".ttf" &&
+                    (font.empty() || entry.file_size() > fs::file_size(font))) {
+                    font = entry.path();
+                }
+            }
+            const fs::path fonts = folder.Path() / "fonts";
+            fs::create_directories(fonts);
+            for (int i = 0; i < 400 && !font.empty(); ++i) {
+                fs::create_symlink(font, fonts / ("font" + std::to_string(i) + ".ttf"));
+            }
+            const std::string config = "<?xml version=\"1.0\"?><fontconfig><dir>" + fonts.string() +
+                                       "</dir><cachedir>" + (folder.Path() / "cache").string() +
+                                       "</cachedir></fontconfig>";
+            writer::WriteFileBytes(folder.Path() / "fonts.conf",
+                                   std::vector<uint8_t>(config.begin(), config.end()));
+            ::setenv("FONTCONFIG_FILE", (folder.Path() / "fonts.conf").c_str(), 1);
+            ::setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+            // A device that opens, so that nothing of SDL's own audio stays behind either.
+            ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+            ::setenv("ZEFT_MESSAGE_BOXES", "stderr", 1);
+            ::setenv("LANG", "C", 1);
+            ::unsetenv("LC_ALL");
+            ::unsetenv("LC_MESSAGES");
+            fs::current_path(folder.Path() / "game");
+            ResetContext();
+            // Registered after everything start-up made, the count runs before any of it is
+            // destroyed.
+            platform::SetMessageBoxRecorder([](const std::string&, const std::string& text) {
+                if (text.find("Failed to start.") == 0) {
+                    std::fputs("the start failed\n", stderr);
+                    std::atexit(ReportThreadsLeftAtExit);
+                }
+            });
+            RunGame({"zeft-game"});
+        },
+        testing::ExitedWithCode(1), "the start failed\nthreads left at exit: 1\n");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 } // namespace
