@@ -60,6 +60,13 @@ constexpr int32_t kInfoHeight = 4;
 constexpr int32_t kExtremeValues[] = {INT_MIN, -(1 << 30), -33554689, -(1 << 25), -1,
                                       1 << 25, 33554688,   1 << 30,   INT_MAX};
 
+// The variable operation storing V0 into the target. Its sums are limited to 2,000,000,000 either
+// way; a bitwise and with the literal -1 passes any value whole.
+EventCommand StoreV0Whole(VariableId target) {
+    constexpr int32_t kAndLiteral = 0x5008;
+    return Command(121, {target, V0, -1, kAndLiteral});
+}
+
 int32_t WalkerEffect(int32_t type) {
     return 1 | (type << 4);
 }
@@ -167,6 +174,7 @@ protected:
         ctx().mapFrame.TransferMapId = 1;
         ActiveGameState& state = ctx().activeGameState;
         state.view.SpriteValue = 0;
+        state.party.RouteWhileMoving = 0;
         // A panorama that moves against the camera, with the divisor that can trap.
         state.parallax.PanoramaNumber = -2;
         state.parallax.PanoramaFile = "Sky.png";
@@ -222,7 +230,14 @@ protected:
             }
         }
         MapEventData walker = EventAt(kWalkerEvent, 1, 1, CommandList({}), 0, "Hero.png");
-        walker.pages.front().route.options = {2, 3, 3, 0, 0x02, 2};
+        EventPage& page = walker.pages.front();
+        page.route.options = {2, 3, 3, 0, 0x02, 2};
+        // The page tests its own self variable, named by the event's number at each refresh:
+        // (self variable 2 AND 0) = 0 holds whatever the variable holds.
+        constexpr uint8_t kBitwiseAnd = 1 | (6 << 4);
+        page.conditionFlags[0] = kBitwiseAnd;
+        page.conditionLeft[0] = kThisSelf2;
+        page.conditionRight[0] = 0;
         map.events.push_back(walker);
         WriteMap(1, map, loop);
     }
@@ -617,22 +632,22 @@ struct ValueSetter {
 TEST_F(ExtremeValuesFrameTest, ValuesFromEventCommandsPlayOnOnEveryMap) {
     const ValueSetter setters[] = {
         {"121 the event's half-tile X",
-         [](int32_t) {
-             Run({Command(121, {kWalkerInfo + kInfoHalfTileX, V0, 0, 0})});
-         }},
+         [](int32_t) { Run({StoreV0Whole(kWalkerInfo + kInfoHalfTileX)}); }},
         {"121 the event's half-tile Y",
+         [](int32_t) { Run({StoreV0Whole(kWalkerInfo + kInfoHalfTileY)}); }},
+        {"121 the half-tile Y of the event, tall, whose route steps up while it moves",
          [](int32_t) {
-             Run({Command(121, {kWalkerInfo + kInfoHalfTileY, V0, 0, 0})});
+             Event().tall = 1;
+             ctx().activeGameState.party.RouteWhileMoving = 1;
+             Run({StoreV0Whole(kWalkerInfo + kInfoHalfTileY)});
+             Run({SetRoute(kWalkerEvent, RepeatingRoute({RouteStep(3, {})}))});
          }},
         {"121 the player's half-tile X and Y",
          [](int32_t) {
-             Run({Command(121, {kHeroInfo + kInfoHalfTileX, V0, 0, 0}),
-                  Command(121, {kHeroInfo + kInfoHalfTileY, V0, 0, 0})});
+             Run({StoreV0Whole(kHeroInfo + kInfoHalfTileX),
+                  StoreV0Whole(kHeroInfo + kInfoHalfTileY)});
          }},
-        {"121 the event's height",
-         [](int32_t) {
-             Run({Command(121, {kWalkerInfo + kInfoHeight, V0, 0, 0})});
-         }},
+        {"121 the event's height", [](int32_t) { Run({StoreV0Whole(kWalkerInfo + kInfoHeight)}); }},
         {"290 flash frames",
          [](int32_t) {
              Run({Command(290, {WalkerEffect(0), V0, kWalkerEvent, 0, 50, 0, 0})});
@@ -926,12 +941,8 @@ int32_t ReadAfterWrite(int32_t n, int32_t value, int32_t before, bool loops) {
 }
 
 TEST_F(ExtremeValuesFrameTest, EveryWritableSystemValuePlaysOnOnEveryMap) {
-    // The variable operation's sums are limited to 2,000,000,000 either way; a bitwise and with
-    // the literal -1 passes any value whole.
-    constexpr int32_t kAndLiteral = 0x5008;
     const auto speak = [](int32_t n, const std::function<void()>& afterWrite) {
-        return PlayFramesAfter({Command(121, {kSystemValue + n, V0, -1, kAndLiteral}),
-                                Command(101, {}, 0, {"Hello"}),
+        return PlayFramesAfter({StoreV0Whole(kSystemValue + n), Command(101, {}, 0, {"Hello"}),
                                 Command(102, {2}, 0, {"yes", "no"})},
                                afterWrite);
     };
