@@ -33,6 +33,7 @@
 #include <functional>
 #include <set>
 #include <span>
+#include <string>
 #include <utility>
 
 namespace {
@@ -398,15 +399,19 @@ protected:
     }
 
     // Fields inside the saved lists: the bytes that hold them, found in the save, and where each
-    // field of `width` bytes lies within them.
+    // field of `width` bytes lies within them. `entries` counts what the list holds: every list
+    // here is one the fixture fills, and an empty one would leave its entries out of the sweep.
     struct ListFields {
+        std::string name;
+        int64_t entries = 0;
         std::vector<uint8_t> bytes;
         std::vector<int32_t> fields;
         int32_t width = 4;
     };
 
     // A list of numbers as the save holds it: its count, then its entries.
-    static ListFields NumberList(int64_t count, std::span<const int32_t> numbers) {
+    static ListFields NumberList(std::string name, int64_t count,
+                                 std::span<const int32_t> numbers) {
         SaveBytes list;
         list.I32(count);
         std::vector<int32_t> fields;
@@ -414,53 +419,70 @@ protected:
             fields.push_back(static_cast<int32_t>(list.bytes.size()));
             list.I32(number);
         }
-        return {list.bytes, fields};
+        return {std::move(name), count, list.bytes, fields};
     }
 
     // The fields inside the lists of the records that wrote the save: each operand of the routes
     // of the event and the player, the entries of the number lists and the lengths of the texts.
+    // A route, or a command of it, without operands stands for itself with no bytes.
     static std::vector<ListFields> SavedListFields() {
         std::vector<ListFields> lists;
         const Game_Player& player = Player();
         const Game_Character& event = Event();
         for (const Game_Character* c : {&event, static_cast<const Game_Character*>(&player)}) {
+            const std::string who = c == &event ? "the event's " : "the player's ";
             for (const MoveRoute* route : {&c->activeRoute, &c->suspendedRoute}) {
-                for (const MoveRouteCommand& command : route->commands) {
-                    for (const int32_t operand : command.arguments) {
-                        lists.push_back({SaveBytes().I32(operand).bytes, {0}});
+                const std::string name =
+                    who + (route == &c->activeRoute ? "active route" : "suspended route");
+                if (route->commands.empty()) {
+                    lists.push_back({name, 0, {}, {}});
+                }
+                for (size_t k = 0; k < route->commands.size(); ++k) {
+                    const std::vector<int32_t>& operands = route->commands[k].arguments;
+                    const std::string command = name + ", command " + std::to_string(k);
+                    if (operands.empty()) {
+                        lists.push_back({command, 0, {}, {}});
+                    }
+                    for (const int32_t operand : operands) {
+                        lists.push_back({command, 1, SaveBytes().I32(operand).bytes, {0}});
                     }
                 }
             }
-            lists.push_back(NumberList(std::ssize(c->savedValues), c->savedValues));
+            lists.push_back(
+                NumberList(who + "saved values", std::ssize(c->savedValues), c->savedValues));
             // The overlay count and the name's length are 16 bits wide.
             SaveBytes overlays;
             overlays.I16(static_cast<int32_t>(c->overlayFiles.size()));
             for (const std::string& file : c->overlayFiles) {
                 overlays.Text(file, 2);
             }
-            lists.push_back({overlays.bytes, {0, 2}, 2});
+            lists.push_back(
+                {who + "overlays", std::ssize(c->overlayFiles), overlays.bytes, {0, 2}, 2});
         }
-        lists.push_back(NumberList(std::ssize(player.followHistory), player.followHistory));
+        lists.push_back(NumberList("the follow history", std::ssize(player.followHistory),
+                                   player.followHistory));
         // The slides are counted in pairs of X and Y.
         std::vector<int32_t> slides;
         for (size_t i = 0; i < player.slideHistoryX.size(); ++i) {
             slides.push_back(player.slideHistoryX[i]);
             slides.push_back(player.slideHistoryY[i]);
         }
-        lists.push_back(NumberList(std::ssize(player.slideHistoryX), slides));
+        lists.push_back(NumberList("the slide history", std::ssize(player.slideHistoryX), slides));
         const PartySettings& party = ctx().activeGameState.party;
-        lists.push_back(
-            NumberList(std::ssize(party.MemberAddOnGraphics), party.MemberAddOnGraphics));
+        lists.push_back(NumberList("the members' add-on graphics",
+                                   std::ssize(party.MemberAddOnGraphics),
+                                   party.MemberAddOnGraphics));
         SaveBytes texts;
         texts.I32(static_cast<int64_t>(party.PartyTexts.size()));
         for (const std::string& text : party.PartyTexts) {
             texts.Text(text, 4);
         }
-        lists.push_back({texts.bytes, {4}});
+        lists.push_back({"the party texts", std::ssize(party.PartyTexts), texts.bytes, {4}});
         return lists;
     }
 
-    // Each field of the lists, wherever their bytes stand in the save, lies inside a window.
+    // Each list has entries, and each field of the lists, wherever their bytes stand in the save,
+    // lies inside a window.
     static void ExpectListFieldsSwept(const std::vector<uint8_t>& saved,
                                       const std::vector<int32_t>& windows,
                                       const std::vector<ListFields>& lists) {
@@ -469,6 +491,11 @@ protected:
                 windows, [&](int32_t at) { return at <= start && start + width <= at + 4; });
         };
         for (const ListFields& list : lists) {
+            SCOPED_TRACE(list.name);
+            EXPECT_GT(list.entries, 0) << "the fixture fills the list";
+            if (list.entries == 0) {
+                continue;
+            }
             auto at = std::search(saved.begin(), saved.end(), list.bytes.begin(), list.bytes.end());
             EXPECT_NE(at, saved.end()) << "each list stands in the save";
             for (; at != saved.end();
