@@ -549,8 +549,9 @@ bool Game_Character::CanMove(int32_t x, int32_t y, int32_t d) {
     if (!CanMoveFromRow(*this, x, y, d)) {
         return false;
     }
-    // A tall character stepping half tiles also needs its upper row free.
-    return !(tall != 0 && stepSize == 1) || CanMoveFromRow(*this, x, y - 1, d);
+    // A tall character stepping half tiles also needs its upper row free. Events and saves may
+    // set any row: the one above wraps as the game's integers do.
+    return !(tall != 0 && stepSize == 1) || CanMoveFromRow(*this, x, wrapping::Difference(y, 1), d);
 }
 
 bool Game_Character::Step(int32_t d, bool turn) {

@@ -2,11 +2,13 @@
 
 #include "data/game_data.h"
 #include "interpreter/interpreter_state.h"
+#include "interpreter/operands.h"
 #include "map/map_state.h"
 #include "map/move_route.h"
 #include "map/tile_passability.h"
 #include "map/upcalls.h"
 #include "shell/shell_state.h"
+#include "shell/wrapping_arithmetic.h"
 #include "variables/variables_state.h"
 
 #include <algorithm>
@@ -16,13 +18,14 @@ namespace {
 constexpr int32_t kEraseLockVersion = 323;
 constexpr int32_t kPageDirectionVersion = 317;
 
-// This event's self variables and properties, in their relative forms, name this event.
+// This event's self variables and properties, in their relative forms, name this event, as they
+// do for its commands and routes (an event of any number names a variable).
 int32_t MakeConditionOperandAbsolute(int32_t id, int32_t eventId) {
     if (id >= 1100000 && id <= 1199999) {
-        return 1000000 + eventId * 10 + id % 10;
+        return OwnedIdentifier(1000000, 10, eventId, id % 10);
     }
     if (id >= 9190000 && id <= 9199999) {
-        return 9100000 + eventId * 10 + id % 10;
+        return OwnedIdentifier(9100000, 10, eventId, id % 10);
     }
     return id;
 }
@@ -95,13 +98,14 @@ Game_Event::Game_Event(int32_t eventMapId, const MapEventData& eventDefinition)
     if (!definition.pages.empty()) {
         const int32_t chosen = std::max(ChoosePage(definition, definition.id), 0);
         const uint8_t options = definition.pages[static_cast<size_t>(chosen)].route.options[4];
-        // Bits 6 and 7 start the event half a tile higher or further left.
+        // Bits 6 and 7 start the event half a tile higher or further left. The file's tile may be
+        // of any size: the half-tile cell wraps as the game's integers do.
         if ((options & 0x40) != 0) {
-            cellY = 2 * definition.y - 1;
+            cellY = wrapping::Difference(wrapping::Product(2, definition.y), 1);
             preciseY = PreciseOf(cellY, 0);
         }
         if ((options & 0x80) != 0) {
-            cellX = 2 * definition.x - 1;
+            cellX = wrapping::Difference(wrapping::Product(2, definition.x), 1);
             preciseX = PreciseOf(cellX, 0);
         }
     }

@@ -33,6 +33,7 @@
 #include <functional>
 #include <set>
 #include <span>
+#include <string>
 #include <utility>
 
 namespace {
@@ -59,6 +60,13 @@ constexpr int32_t kInfoHeight = 4;
 
 constexpr int32_t kExtremeValues[] = {INT_MIN, -(1 << 30), -33554689, -(1 << 25), -1,
                                       1 << 25, 33554688,   1 << 30,   INT_MAX};
+
+// The variable operation storing V0 into the target. Its sums are limited to 2,000,000,000 either
+// way; a bitwise and with the literal -1 passes any value whole.
+EventCommand StoreV0Whole(VariableId target) {
+    constexpr int32_t kAndLiteral = 0x5008;
+    return Command(121, {target, V0, -1, kAndLiteral});
+}
 
 int32_t WalkerEffect(int32_t type) {
     return 1 | (type << 4);
@@ -167,6 +175,7 @@ protected:
         ctx().mapFrame.TransferMapId = 1;
         ActiveGameState& state = ctx().activeGameState;
         state.view.SpriteValue = 0;
+        state.party.RouteWhileMoving = 0;
         // A panorama that moves against the camera, with the divisor that can trap.
         state.parallax.PanoramaNumber = -2;
         state.parallax.PanoramaFile = "Sky.png";
@@ -222,7 +231,14 @@ protected:
             }
         }
         MapEventData walker = EventAt(kWalkerEvent, 1, 1, CommandList({}), 0, "Hero.png");
-        walker.pages.front().route.options = {2, 3, 3, 0, 0x02, 2};
+        EventPage& page = walker.pages.front();
+        page.route.options = {2, 3, 3, 0, 0x02, 2};
+        // The page tests its own self variable, named by the event's number at each refresh:
+        // (self variable 2 AND 0) = 0 holds whatever the variable holds.
+        constexpr uint8_t kBitwiseAnd = 1 | (6 << 4);
+        page.conditionFlags[0] = kBitwiseAnd;
+        page.conditionLeft[0] = kThisSelf2;
+        page.conditionRight[0] = 0;
         map.events.push_back(walker);
         WriteMap(1, map, loop);
     }
@@ -383,15 +399,19 @@ protected:
     }
 
     // Fields inside the saved lists: the bytes that hold them, found in the save, and where each
-    // field of `width` bytes lies within them.
+    // field of `width` bytes lies within them. `entries` counts what the list holds: every list
+    // here is one the fixture fills, and an empty one would leave its entries out of the sweep.
     struct ListFields {
+        std::string name;
+        int64_t entries = 0;
         std::vector<uint8_t> bytes;
         std::vector<int32_t> fields;
         int32_t width = 4;
     };
 
     // A list of numbers as the save holds it: its count, then its entries.
-    static ListFields NumberList(int64_t count, std::span<const int32_t> numbers) {
+    static ListFields NumberList(std::string name, int64_t count,
+                                 std::span<const int32_t> numbers) {
         SaveBytes list;
         list.I32(count);
         std::vector<int32_t> fields;
@@ -399,53 +419,70 @@ protected:
             fields.push_back(static_cast<int32_t>(list.bytes.size()));
             list.I32(number);
         }
-        return {list.bytes, fields};
+        return {std::move(name), count, list.bytes, fields};
     }
 
     // The fields inside the lists of the records that wrote the save: each operand of the routes
     // of the event and the player, the entries of the number lists and the lengths of the texts.
+    // A route, or a command of it, without operands stands for itself with no bytes.
     static std::vector<ListFields> SavedListFields() {
         std::vector<ListFields> lists;
         const Game_Player& player = Player();
         const Game_Character& event = Event();
         for (const Game_Character* c : {&event, static_cast<const Game_Character*>(&player)}) {
+            const std::string who = c == &event ? "the event's " : "the player's ";
             for (const MoveRoute* route : {&c->activeRoute, &c->suspendedRoute}) {
-                for (const MoveRouteCommand& command : route->commands) {
-                    for (const int32_t operand : command.arguments) {
-                        lists.push_back({SaveBytes().I32(operand).bytes, {0}});
+                const std::string name =
+                    who + (route == &c->activeRoute ? "active route" : "suspended route");
+                if (route->commands.empty()) {
+                    lists.push_back({name, 0, {}, {}});
+                }
+                for (size_t k = 0; k < route->commands.size(); ++k) {
+                    const std::vector<int32_t>& operands = route->commands[k].arguments;
+                    const std::string command = name + ", command " + std::to_string(k);
+                    if (operands.empty()) {
+                        lists.push_back({command, 0, {}, {}});
+                    }
+                    for (const int32_t operand : operands) {
+                        lists.push_back({command, 1, SaveBytes().I32(operand).bytes, {0}});
                     }
                 }
             }
-            lists.push_back(NumberList(std::ssize(c->savedValues), c->savedValues));
+            lists.push_back(
+                NumberList(who + "saved values", std::ssize(c->savedValues), c->savedValues));
             // The overlay count and the name's length are 16 bits wide.
             SaveBytes overlays;
             overlays.I16(static_cast<int32_t>(c->overlayFiles.size()));
             for (const std::string& file : c->overlayFiles) {
                 overlays.Text(file, 2);
             }
-            lists.push_back({overlays.bytes, {0, 2}, 2});
+            lists.push_back(
+                {who + "overlays", std::ssize(c->overlayFiles), overlays.bytes, {0, 2}, 2});
         }
-        lists.push_back(NumberList(std::ssize(player.followHistory), player.followHistory));
+        lists.push_back(NumberList("the follow history", std::ssize(player.followHistory),
+                                   player.followHistory));
         // The slides are counted in pairs of X and Y.
         std::vector<int32_t> slides;
         for (size_t i = 0; i < player.slideHistoryX.size(); ++i) {
             slides.push_back(player.slideHistoryX[i]);
             slides.push_back(player.slideHistoryY[i]);
         }
-        lists.push_back(NumberList(std::ssize(player.slideHistoryX), slides));
+        lists.push_back(NumberList("the slide history", std::ssize(player.slideHistoryX), slides));
         const PartySettings& party = ctx().activeGameState.party;
-        lists.push_back(
-            NumberList(std::ssize(party.MemberAddOnGraphics), party.MemberAddOnGraphics));
+        lists.push_back(NumberList("the members' add-on graphics",
+                                   std::ssize(party.MemberAddOnGraphics),
+                                   party.MemberAddOnGraphics));
         SaveBytes texts;
         texts.I32(static_cast<int64_t>(party.PartyTexts.size()));
         for (const std::string& text : party.PartyTexts) {
             texts.Text(text, 4);
         }
-        lists.push_back({texts.bytes, {4}});
+        lists.push_back({"the party texts", std::ssize(party.PartyTexts), texts.bytes, {4}});
         return lists;
     }
 
-    // Each field of the lists, wherever their bytes stand in the save, lies inside a window.
+    // Each list has entries, and each field of the lists, wherever their bytes stand in the save,
+    // lies inside a window.
     static void ExpectListFieldsSwept(const std::vector<uint8_t>& saved,
                                       const std::vector<int32_t>& windows,
                                       const std::vector<ListFields>& lists) {
@@ -454,6 +491,11 @@ protected:
                 windows, [&](int32_t at) { return at <= start && start + width <= at + 4; });
         };
         for (const ListFields& list : lists) {
+            SCOPED_TRACE(list.name);
+            EXPECT_GT(list.entries, 0) << "the fixture fills the list";
+            if (list.entries == 0) {
+                continue;
+            }
             auto at = std::search(saved.begin(), saved.end(), list.bytes.begin(), list.bytes.end());
             EXPECT_NE(at, saved.end()) << "each list stands in the save";
             for (; at != saved.end();
@@ -617,22 +659,22 @@ struct ValueSetter {
 TEST_F(ExtremeValuesFrameTest, ValuesFromEventCommandsPlayOnOnEveryMap) {
     const ValueSetter setters[] = {
         {"121 the event's half-tile X",
-         [](int32_t) {
-             Run({Command(121, {kWalkerInfo + kInfoHalfTileX, V0, 0, 0})});
-         }},
+         [](int32_t) { Run({StoreV0Whole(kWalkerInfo + kInfoHalfTileX)}); }},
         {"121 the event's half-tile Y",
+         [](int32_t) { Run({StoreV0Whole(kWalkerInfo + kInfoHalfTileY)}); }},
+        {"121 the half-tile Y of the event, tall, whose route steps up while it moves",
          [](int32_t) {
-             Run({Command(121, {kWalkerInfo + kInfoHalfTileY, V0, 0, 0})});
+             Event().tall = 1;
+             ctx().activeGameState.party.RouteWhileMoving = 1;
+             Run({StoreV0Whole(kWalkerInfo + kInfoHalfTileY)});
+             Run({SetRoute(kWalkerEvent, RepeatingRoute({RouteStep(3, {})}))});
          }},
         {"121 the player's half-tile X and Y",
          [](int32_t) {
-             Run({Command(121, {kHeroInfo + kInfoHalfTileX, V0, 0, 0}),
-                  Command(121, {kHeroInfo + kInfoHalfTileY, V0, 0, 0})});
+             Run({StoreV0Whole(kHeroInfo + kInfoHalfTileX),
+                  StoreV0Whole(kHeroInfo + kInfoHalfTileY)});
          }},
-        {"121 the event's height",
-         [](int32_t) {
-             Run({Command(121, {kWalkerInfo + kInfoHeight, V0, 0, 0})});
-         }},
+        {"121 the event's height", [](int32_t) { Run({StoreV0Whole(kWalkerInfo + kInfoHeight)}); }},
         {"290 flash frames",
          [](int32_t) {
              Run({Command(290, {WalkerEffect(0), V0, kWalkerEvent, 0, 50, 0, 0})});
@@ -926,12 +968,8 @@ int32_t ReadAfterWrite(int32_t n, int32_t value, int32_t before, bool loops) {
 }
 
 TEST_F(ExtremeValuesFrameTest, EveryWritableSystemValuePlaysOnOnEveryMap) {
-    // The variable operation's sums are limited to 2,000,000,000 either way; a bitwise and with
-    // the literal -1 passes any value whole.
-    constexpr int32_t kAndLiteral = 0x5008;
     const auto speak = [](int32_t n, const std::function<void()>& afterWrite) {
-        return PlayFramesAfter({Command(121, {kSystemValue + n, V0, -1, kAndLiteral}),
-                                Command(101, {}, 0, {"Hello"}),
+        return PlayFramesAfter({StoreV0Whole(kSystemValue + n), Command(101, {}, 0, {"Hello"}),
                                 Command(102, {2}, 0, {"yes", "no"})},
                                afterWrite);
     };

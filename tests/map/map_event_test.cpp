@@ -5,6 +5,8 @@
 #include "text/choice_window.h"
 #include "text/message_window.h"
 
+#include <climits>
+
 namespace {
 
 EventCommand AddTo(VariableId target, int32_t amount) {
@@ -56,6 +58,33 @@ TEST_F(MapEventTest, TheLastPageWhoseConditionsHoldIsShown) {
     EXPECT_EQ(event.cellY, 4);
 }
 
+// Option bits 6 and 7 of the page start the event half a tile higher and further left: half-tile
+// cell 2 x tile - 1, of any tile a map file holds, wrapping as the game's integers do.
+TEST_F(MapEventTest, ThePageOptionsStartTheEventHalfATileHigherOrFurtherLeft) {
+    LoadMap(1, EmptyMap(20, 15));
+    struct Case {
+        int32_t tile;
+        int32_t cell;
+    };
+    const Case cases[] = {{2, 3},
+                          {1 << 30, INT_MAX},
+                          {INT_MAX, -3},
+                          {-(1 << 30), INT_MAX},
+                          {-(1 << 30) - 1, INT_MAX - 2},
+                          {INT_MIN, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "tile " << c.tile);
+        MapEventData data = EventAt(3, c.tile, c.tile);
+        data.pages.front().route.options[4] = 0xC2;
+        const Game_Event event(1, data);
+        EXPECT_EQ(event.cellX, c.cell);
+        EXPECT_EQ(event.cellY, c.cell);
+        const auto precise = static_cast<int32_t>(static_cast<uint32_t>(c.cell) * 64u);
+        EXPECT_EQ(event.preciseX, precise);
+        EXPECT_EQ(event.preciseY, precise);
+    }
+}
+
 TEST_F(MapEventTest, ConditionOperatorsAndTheEndOfTheConditionList) {
     struct Case {
         int32_t op;
@@ -98,6 +127,28 @@ TEST_F(MapEventTest, SelfVariableOperandsNameTheTestingEventOrTheOneTheyNumber) 
     page.conditionLeft[0] = 1100007;
     EXPECT_TRUE(CheckPageConditions(page, 3));
     EXPECT_FALSE(CheckPageConditions(page, 5));
+
+    // Map files and saves may number an event with any 32-bit value: its own identifiers wrap as
+    // the game's integers do. 10 x 429,596,730 = 2^32 + 1,000,004 and 10 x -1,717,886,918 =
+    // 1,000,004 - 4 x 2^32 give normal variable 4 as self variable 0; 9,100,000 + 10 x
+    // 428,786,730 = 2^32 + 2,000,004 gives it as information 0; 10 x INT_MIN wraps to 0.
+    struct Case {
+        int32_t event;
+        int32_t operand;
+        VariableId named;
+    };
+    const Case cases[] = {{429596730, 1100000, 2000004},
+                          {-1717886918, 1100000, 2000004},
+                          {428786730, 9190000, 2000004},
+                          {INT_MIN, 1100007, 1000007}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "event " << c.event << ", operand " << c.operand);
+        page.conditionLeft[0] = c.operand;
+        SetVar(c.named, 9);
+        EXPECT_TRUE(CheckPageConditions(page, c.event));
+        SetVar(c.named, 8);
+        EXPECT_FALSE(CheckPageConditions(page, c.event));
+    }
 }
 
 TEST_F(MapEventTest, ThePageRouteCheckNamesTheEventWhoseRouteItIs) {
