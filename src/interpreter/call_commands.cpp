@@ -128,7 +128,8 @@ void SetReturnValue(EventInterpreter& caller, const EventCommand& command, int32
     const auto at = static_cast<size_t>(3 + flags.NumberCount() + flags.TextCount());
     caller.ReturnTarget = ReturnTargetFor(caller, ArgumentAt(command, at));
     if (caller.ReturnTarget != 0) {
-        caller.ReturnSource = CommonSelfBase + commonEvent * 100 + returnVariable;
+        // The setting is any value the common-event file holds.
+        caller.ReturnSource = OwnedIdentifier(CommonSelfBase, 100, commonEvent, returnVariable);
     }
 }
 

@@ -180,6 +180,18 @@ TEST_F(CallCommandsTest, ReturnTargetIsMadeAbsoluteForTheCaller) {
     EXPECT_EQ(Reports(), 0u);
 }
 
+// The callee's setting comes from the common-event file as any 32-bit value: the source wraps as
+// the game's integers do. 15,000,200 + 2,132,483,448 = 2^31.
+TEST_F(CallCommandsTest, AReturnSettingOfAnySizeNamesTheWrappedSource) {
+    const std::pair<int32_t, int32_t> cases[] = {
+        {2132483448, INT32_MIN}, {INT32_MAX, -2132483449}, {INT32_MIN, -2132483448}};
+    for (const auto& [setting, source] : cases) {
+        ctx().commonEventList[2].returnVariable = setting;
+        Run(Command(Call, {500002, ReturnWanted, 2000005}), 1);
+        EXPECT_EQ(caller_.ReturnSource, source) << setting;
+    }
+}
+
 TEST_F(CallCommandsTest, ThisEventSelfTargetWithoutMapEventIsReportedAndTheChildStillRuns) {
     Run(Command(Call, {500002, ReturnWanted, 1100004}), 1, -1);
     EXPECT_EQ(OnlyChild().CommonEventId, 2);
