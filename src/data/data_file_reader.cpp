@@ -4,8 +4,8 @@
 #include "catalog/format_text.h"
 #include "data/archive/file_layer.h"
 #include "data/game_data.h"
+#include "data/run_end.h"
 #include "data/upcalls.h"
-#include "platform/audio/audio_output.h"
 #include "platform/os/close_request.h"
 #include "platform/os/files.h"
 #include "shell/error_reporter.h"
@@ -145,7 +145,7 @@ void MoveDamagedFileAside(const std::string& fileName) {
         GetCatalogText(u"ファイル %s が改竄されたか、破損している可能性があります。\n"
                        u"ファイル名を変更しました。");
     ReportError(true, FormatText(format, fileName.c_str()), "", "");
-    platform::ExitProcess(1);
+    EndRunForFault();
 }
 
 // The next count bytes, moving the position past them; throws unless they remain.

@@ -4,7 +4,7 @@
 #include "catalog/format_text.h"
 #include "data/database_access.h"
 #include "data/game_data.h"
-#include "platform/audio/audio_output.h"
+#include "data/run_end.h"
 #include "platform/os/message_box.h"
 #include "shell/shell_state.h"
 
@@ -62,7 +62,7 @@ int32_t ReadRecordCount(int64_t recordBytes, int64_t& fieldlessBudget) {
                                   u"\r\nのファイルがあるか確認してください"),
                    shownPath.c_str());
     platform::ShowMessageBox(GetCatalogText(u"読み込みエラー"), text);
-    platform::ExitProcess(1);
+    EndRunForFault();
 }
 
 void ShowDamagedFileBox(const std::string& stem) {

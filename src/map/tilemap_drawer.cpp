@@ -2,10 +2,10 @@
 
 #include "catalog/catalog.h"
 #include "catalog/format_text.h"
+#include "data/run_end.h"
 #include "game/running_game.h"
 #include "map/map_settings.h"
 #include "map/map_state.h"
-#include "platform/audio/audio_output.h"
 #include "platform/gl/renderer.h"
 #include "shell/error_reporter.h"
 #include "shell/shell_state.h"
@@ -384,7 +384,7 @@ void TilemapDrawer::DrawCellLayers(int32_t pass, int32_t& done, int32_t mapX, in
                 FormatText(GetCatalogText(u"　=>　タイルID %d 　座標(レイヤー%d X:%d Y:%d)"), v,
                            layer + 1, column, row));
             // The map cannot be drawn: the program ends at once, with status 1.
-            platform::ExitProcess(1);
+            EndRunForFault();
         }
         const bool extra = ExtraImageOf(v) != nullptr;
         if (v < NoTile) {

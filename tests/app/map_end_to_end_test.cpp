@@ -1,8 +1,10 @@
 // A game written by the test-data writer alone, played headless by zeft-game with scripted keys:
 // the player walks up to a map event, talks to it by the action key, and the event sets a
-// variable and sends the player to a second map.
+// variable and sends the player to a second map; and runs that end for a fault of the data while
+// a transfer runs.
 
 #include "app/game_process.h"
+#include "app/http_test_server.h"
 #include "app/state_dump.h"
 #include "data/database_builders.h"
 #include "data/database_files.h"
@@ -13,6 +15,7 @@
 #include "writer/game_dat_writer.h"
 #include "writer/image_file_writer.h"
 #include "writer/map_file_writer.h"
+#include "writer/scrambled_file_writer.h"
 #include "writer/tileset_writer.h"
 
 #include <gtest/gtest.h>
@@ -232,6 +235,81 @@ TEST_F(MapEndToEndTest, TheEndOfTheGameRunsNoLaterEventInItsFrame) {
     ASSERT_TRUE(fs::exists(save / "SaveData02.sav"));
     EXPECT_GT(fs::file_size(save / "SaveData02.sav"), 0u) << "the write made before the end";
     EXPECT_FALSE(fs::exists(save / "SaveData01.sav")) << "the later event saved";
+}
+
+} // namespace
+
+namespace {
+
+// A transfer stalls on the server when the run ends for a fault of the game's data: the run ends
+// with status 1 and stops the transfer on its way, so that neither its temporary file nor the
+// folder made for it stays behind.
+TEST_F(MapEndToEndTest, AnEndForAFaultOfTheDataStopsTheRunningTransfer) {
+    enum class End { DamagedMap, MissingDatabase, MissingTile };
+    constexpr int32_t kFileAndNetwork = 260;
+    constexpr int32_t kWait = 180;
+    constexpr int32_t kReturnToTitle = 174;
+    constexpr uint8_t kParallelAlways = 3;
+    for (const auto& [name, end] : {std::pair{"damaged map", End::DamagedMap},
+                                    std::pair{"missing database", End::MissingDatabase},
+                                    std::pair{"missing tile", End::MissingTile}}) {
+        SCOPED_TRACE(name);
+        const fs::path game = root.Path() / "game";
+        fs::remove_all(game);
+        // The answer's first bytes come, the rest never does.
+        TestHttpServer server({.body = std::string(200000, 'z'), .holdAfter = 5000});
+        // The transfer starts, and two seconds later the player goes to the other map or the game
+        // back to the title.
+        CommonEvent starter;
+        starter.trigger = kParallelAlways;
+        starter.commands = {
+            Command({kFileAndNetwork, 0, 0, 0}, 0, {server.Url("/got.bin"), "Down/got.bin"}),
+            Command({kWait, 120}),
+            end == End::MissingDatabase
+                ? Command({kReturnToTitle})
+                : Command({kTransferCommand, kTransferThePlayer, 1, 1, kTargetMap}),
+            Command({kWait, 100000}), Command({0})};
+        WriteGame(game, {CommonEvent(), starter});
+        const fs::path other = game / "Data" / "MapData" / "Other.mps";
+        if (end == End::DamagedMap) {
+            // Seeded, so that its sum is checked, and the check byte no longer matching.
+            const std::vector<uint8_t> original = ReadBytes(other);
+            constexpr size_t kMapHeader = 20;
+            writer::ScrambleOptions options;
+            options.seeds = {11, 22, 33};
+            options.plain = true;
+            options.utf8 = original[16] == 'U';
+            std::vector<uint8_t> damaged = writer::WriteScrambledFile(
+                ScrambledHeaderKind::Map, std::span(original).subspan(kMapHeader), options);
+            damaged[2] ^= 0xFF;
+            writer::WriteFileBytes(other, damaged);
+        } else if (end == End::MissingTile) {
+            writer::MapFileContents contents;
+            contents.map.header.width = 20;
+            contents.map.header.height = 15;
+            AllocateMapLayers(contents.map);
+            std::fill(contents.map.layers[0].begin(), contents.map.layers[0].end(), -5);
+            writer::WriteFileBytes(other, writer::WriteMapFile(contents));
+        }
+
+        GameProcess process(game, root.Path() / "stderr.txt", {{"LANG", "C"}});
+        ASSERT_TRUE(process.Started());
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (server.Requests().empty() || !fs::exists(game / "got.bin_tmp")) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no transfer started";
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (end == End::MissingDatabase) {
+            // Read again by the reset that the return to the title starts.
+            fs::remove(game / "Data" / "BasicData" / "DataBase.dat");
+        }
+        const GameExit exit = process.Wait(std::chrono::seconds(60));
+        EXPECT_TRUE(exit.exited) << "signal " << exit.signal << "\n" << exit.standardError;
+        EXPECT_EQ(exit.status, 1) << exit.standardError;
+        EXPECT_FALSE(exit.SanitizerReported()) << exit.standardError;
+        EXPECT_FALSE(fs::exists(game / "got.bin_tmp")) << "the temporary file stays";
+        EXPECT_FALSE(fs::exists(game / "Down")) << "the folder made for the transfer stays";
+    }
 }
 
 } // namespace
