@@ -237,10 +237,6 @@ TEST_F(MapEndToEndTest, TheEndOfTheGameRunsNoLaterEventInItsFrame) {
     EXPECT_FALSE(fs::exists(save / "SaveData01.sav")) << "the later event saved";
 }
 
-} // namespace
-
-namespace {
-
 // A transfer stalls on the server when the run ends for a fault of the game's data: the run ends
 // with status 1 and stops the transfer on its way, so that neither its temporary file nor the
 // folder made for it stays behind.
