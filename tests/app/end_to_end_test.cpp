@@ -632,14 +632,7 @@ TEST_F(EndToEndTest, ADamagedMapEndsTheRunWithStatusOneWhileMusicPlays) {
     constexpr size_t kMapHeader = 20;
     ASSERT_GT(original.size(), kMapHeader);
     ASSERT_TRUE(original[0] == 0 && original[3] == 0 && original[9] == 0) << "an unseeded map";
-    writer::ScrambleOptions options;
-    options.seeds = {11, 22, 33};
-    options.plain = true;
-    options.utf8 = original[16] == 'U';
-    std::vector<uint8_t> damaged = writer::WriteScrambledFile(
-        ScrambledHeaderKind::Map, std::span(original).subspan(kMapHeader), options);
-    damaged[2] ^= 0xFF; // the check byte
-    writer::WriteFileBytes(cave, damaged);
+    writer::WriteFileBytes(cave, writer::MapWithWrongCheckByte(original));
     const fs::path scriptFile = root.Path() / "input.txt";
     const std::string script = "5 right down\n200 right up\n210 up down\n211 up up\n"
                                "240 up down\n241 up up\n";

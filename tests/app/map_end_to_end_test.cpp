@@ -268,17 +268,7 @@ TEST_F(MapEndToEndTest, AnEndForAFaultOfTheDataStopsTheRunningTransfer) {
         WriteGame(game, {CommonEvent(), starter});
         const fs::path other = game / "Data" / "MapData" / "Other.mps";
         if (end == End::DamagedMap) {
-            // Seeded, so that its sum is checked, and the check byte no longer matching.
-            const std::vector<uint8_t> original = ReadBytes(other);
-            constexpr size_t kMapHeader = 20;
-            writer::ScrambleOptions options;
-            options.seeds = {11, 22, 33};
-            options.plain = true;
-            options.utf8 = original[16] == 'U';
-            std::vector<uint8_t> damaged = writer::WriteScrambledFile(
-                ScrambledHeaderKind::Map, std::span(original).subspan(kMapHeader), options);
-            damaged[2] ^= 0xFF;
-            writer::WriteFileBytes(other, damaged);
+            writer::WriteFileBytes(other, writer::MapWithWrongCheckByte(ReadBytes(other)));
         } else if (end == End::MissingTile) {
             writer::MapFileContents contents;
             contents.map.header.width = 20;

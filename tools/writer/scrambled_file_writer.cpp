@@ -82,4 +82,18 @@ void WriteFileBytes(const std::filesystem::path& path, std::span<const uint8_t> 
     }
 }
 
+std::vector<uint8_t> MapWithWrongCheckByte(std::span<const uint8_t> unseededMap) {
+    constexpr size_t kMapHeader = 20;
+    constexpr size_t kUtf8Letter = 16;
+    constexpr size_t kCheckByte = 2;
+    ScrambleOptions options;
+    options.seeds = {11, 22, 33};
+    options.plain = true;
+    options.utf8 = unseededMap[kUtf8Letter] == 'U';
+    std::vector<uint8_t> damaged =
+        WriteScrambledFile(ScrambledHeaderKind::Map, unseededMap.subspan(kMapHeader), options);
+    damaged[kCheckByte] ^= 0xFF;
+    return damaged;
+}
+
 } // namespace writer

@@ -29,6 +29,10 @@ struct ScrambleOptions {
 std::vector<uint8_t> WriteScrambledFile(ScrambledHeaderKind kind, std::span<const uint8_t> body,
                                         const ScrambleOptions& options);
 
+// An unseeded map file written again seeded (and plain), so that its body is checked by a sum,
+// with the check byte no longer matching: a map file that the reader finds damaged.
+std::vector<uint8_t> MapWithWrongCheckByte(std::span<const uint8_t> unseededMap);
+
 // The scrambler with its own generator, so that the reader's is tested against a second one.
 // Self-inverse; all-zero seeds leave the bytes alone.
 void ScrambleBytes(std::span<uint8_t> bytes, const std::array<uint8_t, 3>& seeds);
